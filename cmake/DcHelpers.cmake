@@ -1,0 +1,43 @@
+# Warnings for our own code only.
+set(DC_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
+    -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+
+# One static library per folder of src/: every .cpp of the folder and its sub-folders.
+function(dc_add_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE _sources CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  list(FILTER _sources INCLUDE REGEX "\\.cpp$")
+  if(NOT _sources)
+    # A subsystem that has no code yet still takes part in the link.
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} INTERFACE ${ARG_LIBS})
+    return()
+  endif()
+  file(GLOB_RECURSE _all CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  add_library(${name} STATIC ${_all})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${DC_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# dc_add_test(<name> [DB] [WIDGETS] LIBS ...) builds tests/<dir>/<name>.cpp.
+# DB registers the test twice: on SQLite and, with the label pg, on PostgreSQL.
+function(dc_add_test name)
+  cmake_parse_arguments(ARG "DB" "" "LIBS;SOURCES" ${ARGN})
+  add_executable(${name} ${name}.cpp ${ARG_SOURCES})
+  target_compile_options(${name} PRIVATE ${DC_WARNINGS})
+  target_link_libraries(${name} PRIVATE dc_testsupport ${ARG_LIBS} Qt6::Test)
+  set(_env "QT_QPA_PLATFORM=offscreen;DC_TEST_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+  if(ARG_DB)
+    add_test(NAME ${name}_sqlite COMMAND ${name})
+    set_tests_properties(${name}_sqlite PROPERTIES ENVIRONMENT "${_env};DC_TEST_DB=sqlite" LABELS "sqlite")
+    add_test(NAME ${name}_pg COMMAND ${name})
+    set_tests_properties(${name}_pg PROPERTIES ENVIRONMENT "${_env};DC_TEST_DB=pg" LABELS "pg")
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}")
+  endif()
+endfunction()

@@ -1,0 +1,15 @@
+#!/usr/bin/env bash
+# Installs, builds, creates a SQLite demo database and starts the program on it.
+set -euo pipefail
+here="$(cd "$(dirname "$0")/.." && pwd)"
+bash "$here/scripts/install-packages.sh"
+bash "$here/scripts/build.sh"
+demo="$here/build/demo"
+mkdir -p "$demo"
+if [ ! -f "$demo/Oravel.ini" ]; then
+  printf '[BILL_SH DB]\r\nDriver=QSQLITE\r\nSqliteFile=demo.sqlite\r\n' > "$demo/Oravel.ini"
+fi
+if [ ! -f "$demo/demo.sqlite" ]; then
+  "$here/build/tools/depositdb/depositdb" --config "$demo/Oravel.ini" demo | tee "$demo/demo.txt"
+fi
+exec "$here/build/src/app/deposit-counter" --config "$demo/Oravel.ini" "$@"

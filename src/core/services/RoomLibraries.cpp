@@ -1,0 +1,11 @@
+#include "core/services/RoomLibraries.h"
+
+namespace dc::services {
+
+RoomLibraryLoader &roomLibraries()
+{
+    static RoomLibraryLoader loader;
+    return loader;
+}
+
+} // namespace dc::services

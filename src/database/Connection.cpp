@@ -1,0 +1,87 @@
+#include "database/Connection.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace dc::db {
+
+namespace {
+
+bool prepareSession(QSqlDatabase &db, QString *error)
+{
+    QSqlQuery q(db);
+    const QStringList statements = db.driverName() == QLatin1String("QPSQL")
+        ? QStringList{QStringLiteral("SET client_min_messages TO WARNING"),
+                      QStringLiteral("SET statement_timeout TO 60000")}
+        : QStringList{QStringLiteral("PRAGMA foreign_keys = ON"),
+                      QStringLiteral("PRAGMA journal_mode = WAL"),
+                      QStringLiteral("PRAGMA synchronous = NORMAL")};
+    for (const QString &s : statements) {
+        if (!q.exec(s)) {
+            if (error)
+                *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool openPrepared(QSqlDatabase &db, QString *error)
+{
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    if (!prepareSession(db, error)) {
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QSqlDatabase openConnection(const QString &name, const ConnectionSettings &s, QString *error)
+{
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(s.driver, name);
+    if (!db.isValid()) {
+        if (error)
+            *error = QStringLiteral("database driver %1 is not available").arg(s.driver);
+        return db;
+    }
+    if (s.driver == QLatin1String("QSQLITE")) {
+        if (s.sqliteFile.trimmed().isEmpty()) {
+            if (error)
+                *error = QStringLiteral("no SQLite file is configured");
+            return db;
+        }
+        db.setDatabaseName(s.sqliteFile);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    } else {
+        db.setHostName(s.host);
+        db.setPort(s.port);
+        db.setDatabaseName(s.database);
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
+    openPrepared(db, error);
+    return db;
+}
+
+QSqlDatabase cloneConnection(const QSqlDatabase &source, const QString &name, QString *error)
+{
+    if (QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(source, name);
+    openPrepared(db, error);
+    return db;
+}
+
+} // namespace dc::db

@@ -1,0 +1,20 @@
+#include "database/demo/Demo.h"
+
+#include "database/Dialect.h"
+#include "database/Sql.h"
+
+namespace dc::db::demo {
+
+void loadDemo(const QSqlDatabase &db, QTextStream &out)
+{
+    exec(db, dialectOf(db) == Dialect::Postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        loadCoreDemo(db, out);
+        exec(db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+}
+
+} // namespace dc::db::demo

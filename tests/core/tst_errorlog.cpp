@@ -1,0 +1,45 @@
+#include "core/AppPaths.h"
+#include "core/ErrorLog.h"
+
+#include <QtTest>
+
+using namespace dc;
+
+namespace {
+QDateTime g_now;
+QDateTime fakeNow() { return g_now; }
+} // namespace
+
+class TstErrorLog : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void entriesAppendAndRollOverAtMidnight()
+    {
+        QTemporaryDir dir;
+        AppPaths::setProgramFolder(dir.path());
+        setErrorLogClock(&fakeNow);
+        g_now = QDateTime(QDate(2026, 3, 1), QTime(23, 59, 59));
+        WriteErrorLog(QStringLiteral("SELECT 1"), QStringLiteral("UnitPub"));
+        WriteErrorLog(QStringLiteral("SELECT 2"), QStringLiteral("UnitPub"), QStringLiteral("no such table"));
+        g_now = QDateTime(QDate(2026, 3, 2), QTime(0, 0, 1));
+        WriteErrorLog(QStringLiteral("SELECT 3"), QStringLiteral("uPublicData"));
+        setErrorLogClock(nullptr);
+
+        QFile first(dir.filePath(QStringLiteral("error/20260301.txt")));
+        QVERIFY(first.open(QIODevice::ReadOnly));
+        const QString dashes(51, QLatin1Char('-'));
+        const QString expected = QStringLiteral("error time:[2026-03-01 23:59:59]\r\nerror pas:[UnitPub]\r\n"
+                                                "error message:[SELECT 1]\r\n")
+            + dashes + QStringLiteral("\r\nerror time:[2026-03-01 23:59:59]\r\nerror pas:[UnitPub]\r\n"
+                                      "error message:[SELECT 2]\r\nerror database:[no such table]\r\n")
+            + dashes + QStringLiteral("\r\n");
+        QCOMPARE(QString::fromUtf8(first.readAll()), expected);
+        QFile second(dir.filePath(QStringLiteral("error/20260302.txt")));
+        QVERIFY(second.open(QIODevice::ReadOnly));
+        QVERIFY(second.readAll().startsWith("error time:[2026-03-02 00:00:01]\r\nerror pas:[uPublicData]"));
+        AppPaths::setProgramFolder({});
+    }
+};
+
+QTEST_GUILESS_MAIN(TstErrorLog)
+#include "tst_errorlog.moc"

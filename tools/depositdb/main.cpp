@@ -1,0 +1,128 @@
+// depositdb: creates or upgrades the schema of the database that an
+// Oravel.ini names, loads the demo data, adds staff, seals secrets.
+
+#include "core/AppPaths.h"
+#include "core/CodeLibrary.h"
+#include "core/Configuration.h"
+#include "core/SqlRoutines.h"
+#include "database/Connection.h"
+#include "database/Migrations.h"
+#include "database/demo/Demo.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+#include <cstdio>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+QTextStream &out()
+{
+    static QTextStream s(stdout);
+    return s;
+}
+
+QTextStream &err()
+{
+    static QTextStream s(stderr);
+    return s;
+}
+
+int usage()
+{
+    err() << "usage: depositdb [--config Oravel.ini] COMMAND\n"
+             "  migrate            create or upgrade the schema\n"
+             "  demo               migrate, then load the demo data into an empty database\n"
+             "  seal-secret        read a secret on standard input and print its sealed form\n"
+             "                     (for \"Password\" in Oravel.ini)\n";
+    err().flush();
+    return 2;
+}
+
+QString readSecretLine(const QString &prompt)
+{
+    const bool tty = isatty(STDIN_FILENO);
+    termios saved{};
+    if (tty) {
+        err() << prompt;
+        err().flush();
+        tcgetattr(STDIN_FILENO, &saved);
+        termios silent = saved;
+        silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+    }
+    QTextStream in(stdin);
+    const QString line = in.readLine();
+    if (tty) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        err() << "\n";
+        err().flush();
+    }
+    return line;
+}
+
+bool connect(QSqlDatabase *db)
+{
+    dc::db::ConnectionSettings settings;
+    if (!dc::DatabaseConfiguration::read(dc::AppPaths::configFile(), &settings)) {
+        err() << "cannot read " << dc::AppPaths::configFile() << "\n";
+        return false;
+    }
+    QString error;
+    *db = dc::db::openConnection(QLatin1String(dc::kSharedConnection), settings, &error);
+    if (!db->isOpen()) {
+        err() << "cannot connect: " << error << "\n";
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    dc::AppPaths::initFromArguments(args);
+    QString command;
+    for (int i = 1; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--config") || args[i] == QLatin1String("--home"))
+            ++i;
+        else
+            command = args[i];
+    }
+    if (command == QLatin1String("seal-secret")) {
+        QString error;
+        const QString sealed = dc::SealSecret(readSecretLine(QStringLiteral("Secret: ")), &error);
+        if (sealed.isEmpty()) {
+            err() << "cannot seal: " << error << "\n";
+            return 1;
+        }
+        out() << sealed << "\n";
+        return 0;
+    }
+    if (command != QLatin1String("migrate") && command != QLatin1String("demo"))
+        return usage();
+
+    QSqlDatabase db;
+    if (!connect(&db))
+        return 1;
+    int rc = 0;
+    try {
+        const int applied = dc::db::migrate(db);
+        out() << "schema version " << dc::db::schemaVersion(db) << " (" << applied << " migrations applied)\n";
+        if (command == QLatin1String("demo")) {
+            dc::db::demo::loadDemo(db, out());
+            out() << "demo data loaded\n";
+        }
+    } catch (const dc::db::SqlFailure &f) {
+        err() << "failed: " << f.databaseError() << "\n  in: " << f.statement() << "\n";
+        rc = 1;
+    }
+    out().flush();
+    err().flush();
+    db = QSqlDatabase();
+    return rc;
+}
