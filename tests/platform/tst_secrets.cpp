@@ -26,8 +26,9 @@ private Q_SLOTS:
         QVERIFY(other.ensureKey());
         QCOMPARE(other.open(sealed, &ok), QString());
         QVERIFY(!ok);
-        QString damaged = sealed;
-        damaged[damaged.size() - 3] = damaged[damaged.size() - 3] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+        QByteArray raw = QByteArray::fromBase64(sealed.mid(7).toLatin1());
+        raw[raw.size() - 1] = static_cast<char>(raw[raw.size() - 1] ^ 0x01);
+        const QString damaged = QStringLiteral("sealed:") + QString::fromLatin1(raw.toBase64());
         QCOMPARE(box.open(damaged, &ok), QString());
         QCOMPARE(box.open(QStringLiteral("plain"), &ok), QString());
     }
