@@ -9,7 +9,9 @@ mkdir -p "$demo"
 if [ ! -f "$demo/Oravel.ini" ]; then
   printf '[BILL_SH DB]\r\nDriver=QSQLITE\r\nSqliteFile=demo.sqlite\r\n' > "$demo/Oravel.ini"
 fi
-if [ ! -f "$demo/demo.sqlite" ]; then
+if [ -f "$demo/demo.sqlite" ]; then
+  "$here/build/tools/depositdb/depositdb" --config "$demo/Oravel.ini" migrate
+else
   "$here/build/tools/depositdb/depositdb" --config "$demo/Oravel.ini" demo | tee "$demo/demo.txt"
 fi
 exec "$here/build/src/app/deposit-counter" --config "$demo/Oravel.ini" "$@"
