@@ -6,6 +6,8 @@
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "core/StartupSteps.h"
+#include "core/SystemParameters.h"
+#include "core/Workstation.h"
 #include "core/services/RoomLibraries.h"
 #include "database/Connection.h"
 #include "database/Dialect.h"
@@ -74,7 +76,7 @@ TfrmPublicData::StartupResult TfrmPublicData::DataModuleCreate()
 {
     // Dates and times are formatted with fixed patterns in code
     // (yyyy-MM-dd, HH:mm:ss): the workstation's locale is left alone.
-    startup::settleLocalAddress();
+    settleLocalAddress();
 
     if (!connectDatabase()) {
         ShowMsg(QStringLiteral("连接数据库服务器失败，请检查配置文件正确！"), 1);
@@ -88,14 +90,15 @@ TfrmPublicData::StartupResult TfrmPublicData::DataModuleCreate()
 
     SyncServerTime();
     try {
-        startup::loadPayTypeNames();
+        LoadPayTypeNames();
         startup::checkCustomerDisplay();
-        startup::settleMachineIP();
-        startup::lookupServerAddress();
-        startup::loadSystemParameters();
-        startup::loadWorkstationRows();
+        settleMachineIP();
+        lookupServerAddress();
+        loadSystemParameters();
+        loadLoginType();
+        loadWorkstationRows();
         startup::computeBusinessDay();
-        startup::computeVersionText();
+        computeVersionText();
         auto &rooms = services::roomLibraries();
         if (rooms.loadMsgToSTBLibrary)
             rooms.loadMsgToSTBLibrary();

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+class QComboBox;
+
+// Who this workstation is to the shared database and what its own rows say;
+// fills the globals of WorkstationGlobals.h during the start-up pass.
+namespace dc {
+
+// The key of Oravel.ini's "BILL_SH DB" section that sets the workstation's
+// address outright (several workstations on one host, NAT, tests).
+inline constexpr const char *kMachineIPKey = "MachineIP";
+
+// The first network adapter's hardware address as "AA-BB-CC-DD-EE-FF", or
+// "mac not found".
+QString GetMACAddress();
+// The computer's host name; false (and `name` unchanged) when there is none.
+bool GetLocalComputerName(QString *name);
+// The first IPv4 address of an adapter that is up, loopback last.
+QString localIPAddress();
+// Name of a storage unit, "未设定仓库" when there is no such unit.
+void GetStorageName(int storageUnitId, QString *name);
+// "Version <major>.<minor>()" of a version text such as "3.6.0.0"; empty
+// when it has no major and minor number.
+QString versionTextOf(const QString &version);
+
+// Fills `items` with the card tools of BL_V_CardToolTypeOfCustomer, each
+// tool's name with its CardToolID as the item's data.
+void FillCardToolList(QComboBox *items);
+// Builds PayTypeNames from the pay-type dictionary; cash is always enabled.
+void LoadPayTypeNames();
+
+// The start-up pass, in its order.
+void settleLocalAddress();   // first MachineIP and MachineMAC
+void settleMachineIP();      // Oravel.ini's MachineIP, else PostgreSQL's view of us, else the local address
+void lookupServerAddress();  // an address listed in the Server table becomes that row's IP1
+void loadLoginType();        // the workstation's row first, else the LoginType parameter
+void loadWorkstationRows();  // printing flags, storage unit, printers, machine row, card ports
+void computeVersionText();   // and MachineName when still empty
+
+} // namespace dc
