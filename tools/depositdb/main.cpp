@@ -10,6 +10,7 @@
 #include "database/demo/Demo.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <cstdio>
@@ -30,11 +31,19 @@ QTextStream &err()
     return s;
 }
 
+// One stream over standard input, so that no line is lost in another's buffer.
+QTextStream &in()
+{
+    static QTextStream s(stdin);
+    return s;
+}
+
 int usage()
 {
     err() << "usage: depositdb [--config Oravel.ini] COMMAND\n"
              "  migrate            create or upgrade the schema\n"
              "  demo               migrate, then load the demo data into an empty database\n"
+             "  add-staff          add a staff member (asks for number, name, right group, password)\n"
              "  seal-secret        read a secret on standard input and print its sealed form\n"
              "                     (for \"Password\" in Oravel.ini)\n";
     err().flush();
@@ -53,14 +62,52 @@ QString readSecretLine(const QString &prompt)
         silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
         tcsetattr(STDIN_FILENO, TCSANOW, &silent);
     }
-    QTextStream in(stdin);
-    const QString line = in.readLine();
+    const QString line = in().readLine();
     if (tty) {
         tcsetattr(STDIN_FILENO, TCSANOW, &saved);
         err() << "\n";
         err().flush();
     }
     return line;
+}
+
+QString readLine(const QString &prompt)
+{
+    err() << prompt;
+    err().flush();
+    return in().readLine().trimmed();
+}
+
+// Asks for a staff member and adds him; the password is read without echo,
+// twice, and stored only as its hash.
+int addStaff(const QSqlDatabase &db)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,10}$"));
+    dc::db::demo::StaffRow row;
+    row.staffCode = readLine(QStringLiteral("Staff number (digits): "));
+    if (!digits.match(row.staffCode).hasMatch()) {
+        err() << "the staff number must be 1 to 10 digits\n";
+        return 1;
+    }
+    row.staffId = row.staffCode;
+    row.staffName = readLine(QStringLiteral("Name: "));
+    row.group = readLine(QStringLiteral("Right group: "));
+    if (row.staffName.isEmpty() || row.staffName.size() > 20 || row.group.isEmpty() || row.group.size() > 10) {
+        err() << "the name (at most 20 characters) and the right group (at most 10) are needed\n";
+        return 1;
+    }
+    row.password = readSecretLine(QStringLiteral("Password: ")).trimmed();
+    if (row.password.isEmpty()) {
+        err() << "the password must not be empty\n";
+        return 1;
+    }
+    if (readSecretLine(QStringLiteral("Password again: ")).trimmed() != row.password) {
+        err() << "the passwords differ\n";
+        return 1;
+    }
+    dc::db::demo::addStaffMember(db, row);
+    out() << "staff member " << row.staffCode << " added\n";
+    return 0;
 }
 
 bool connect(QSqlDatabase *db)
@@ -103,7 +150,8 @@ int main(int argc, char *argv[])
         out() << sealed << "\n";
         return 0;
     }
-    if (command != QLatin1String("migrate") && command != QLatin1String("demo"))
+    if (command != QLatin1String("migrate") && command != QLatin1String("demo")
+        && command != QLatin1String("add-staff"))
         return usage();
 
     QSqlDatabase db;
@@ -113,7 +161,9 @@ int main(int argc, char *argv[])
     try {
         const int applied = dc::db::migrate(db);
         out() << "schema version " << dc::db::schemaVersion(db) << " (" << applied << " migrations applied)\n";
-        if (command == QLatin1String("demo")) {
+        if (command == QLatin1String("add-staff")) {
+            rc = addStaff(db);
+        } else if (command == QLatin1String("demo")) {
             dc::db::demo::loadDemo(db, out());
             out() << "demo data loaded\n";
         }

@@ -11,5 +11,21 @@ void loadDemo(const QSqlDatabase &db, QTextStream &out);
 
 // One subsystem's share of the demo, in the order loadDemo calls them.
 void loadCoreDemo(const QSqlDatabase &db, QTextStream &out);
+void loadStaffDemo(const QSqlDatabase &db, QTextStream &out);
+
+// A staff member with his application flags; the password is stored as its
+// hash. Used by the demo and by `depositdb add-staff`.
+struct StaffRow {
+    QString staffId;
+    QString staffCode;
+    QString staffName;
+    QString spellCode;
+    QString group;
+    QString password;
+    int status = 0;
+    bool cashier = false;
+    bool allFlags = false; // may grant free, adjust amounts, type card numbers
+};
+void addStaffMember(const QSqlDatabase &db, const StaffRow &staff);
 
 } // namespace dc::db::demo

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <QVariantList>
+
+// Right numbers ("popedom"): a staff member holds the rights of his group.
+// Rights are denied by default: no staff member, no row, no right.
+namespace dc {
+
+// The program's own number; the right to use this program.
+inline constexpr int kProgramRight = 12;
+
+// A statement with the values bound to its `?` placeholders.
+struct BoundSql {
+    QString sql;
+    QVariantList args;
+};
+
+// True when staff member `staffId` holds right `right`. Failures throw.
+bool HasPopedom(int right, const QString &staffId);
+// True when the logged-in staff member (CurrentStaffID) holds right `right`.
+bool GetPopedomCount(int right);
+// Lists every right of the logged-in staff member: StaffID, GroupID, PopedomID.
+BoundSql GetStaffPopedomSQL();
+// True when `staffId` is a cashier; otherwise tells the operator so.
+bool CheckCashier(const QString &staffId);
+
+} // namespace dc
