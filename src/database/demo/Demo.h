@@ -11,5 +11,7 @@ void loadDemo(const QSqlDatabase &db, QTextStream &out);
 
 // One subsystem's share of the demo, in the order loadDemo calls them.
 void loadCoreDemo(const QSqlDatabase &db, QTextStream &out);
+// Goods, rooms, cabinets and deposits in every state (after the staff).
+void loadDepositDemo(const QSqlDatabase &db, QTextStream &out);
 
 } // namespace dc::db::demo
