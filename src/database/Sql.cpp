@@ -2,7 +2,18 @@
 
 #include <QSqlError>
 
+#include <atomic>
+
 namespace dc::db {
+
+namespace {
+std::atomic<quint64> g_statementsRun{0};
+} // namespace
+
+quint64 statementsRun()
+{
+    return g_statementsRun.load(std::memory_order_relaxed);
+}
 
 SqlFailure::SqlFailure(QString statement, QString databaseError, QString nativeCode)
     : std::runtime_error(databaseError.toStdString())
@@ -22,6 +33,7 @@ bool SqlFailure::isSerializationFailure() const
 
 void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args)
 {
+    g_statementsRun.fetch_add(1, std::memory_order_relaxed);
     bool ok = false;
     if (args.isEmpty()) {
         ok = q.exec(sql);

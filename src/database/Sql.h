@@ -36,6 +36,10 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &a
 // Same on a query the caller owns (keeps its position and record for reading).
 void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args = {});
 
+// How many statements exec/execOn have run in this process (all threads):
+// benchmarks read it before and after a piece of work.
+quint64 statementsRun();
+
 // One value of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &args = {});
 

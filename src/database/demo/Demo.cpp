@@ -11,6 +11,7 @@ void loadDemo(const QSqlDatabase &db, QTextStream &out)
     try {
         loadCoreDemo(db, out);
         loadStaffDemo(db, out);
+        loadDepositDemo(db, out);
         exec(db, QStringLiteral("COMMIT"));
     } catch (...) {
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));

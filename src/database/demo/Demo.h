@@ -27,5 +27,7 @@ struct StaffRow {
     bool allFlags = false; // may grant free, adjust amounts, type card numbers
 };
 void addStaffMember(const QSqlDatabase &db, const StaffRow &staff);
+// Goods, rooms, cabinets and deposits in every state (after the staff).
+void loadDepositDemo(const QSqlDatabase &db, QTextStream &out);
 
 } // namespace dc::db::demo
