@@ -11,20 +11,10 @@
 -- and DrawNumber = -SUM(take-out movements), StoreNumber = -SUM(transfers).
 -- The views read the balance from these columns and never sum movements.
 
--- Staff and storage units are kept by their own families; the deposit views
--- only read a staff member's name and a storage unit's name.
-CREATE TABLE IF NOT EXISTS RAZ_TBL_STAFF (
-    StaffID VARCHAR(10) NOT NULL PRIMARY KEY,
-    StaffName VARCHAR(40) NOT NULL,
-    StaffSpellCode VARCHAR(40)
-);
-
-CREATE TABLE IF NOT EXISTS BL_TBL_StorageUnit (
-    StorageUnitId INTEGER NOT NULL PRIMARY KEY,
-    StorageName VARCHAR(50) NOT NULL UNIQUE,
-    StorageSort INTEGER NOT NULL DEFAULT 0,
-    Status INTEGER NOT NULL DEFAULT 0
-);
+-- The storage units themselves come with the workstation settings; deposits
+-- add their sort (0 bar store, 1 warehouse) and whether they are in use.
+ALTER TABLE BL_TBL_StorageUnit ADD COLUMN StorageSort INTEGER NOT NULL DEFAULT 0;
+ALTER TABLE BL_TBL_StorageUnit ADD COLUMN Status INTEGER NOT NULL DEFAULT 0;
 
 -- Goods, kept by the back office; the counter only reads them.
 CREATE TABLE BL_TBL_Material_Sort (
