@@ -7,7 +7,7 @@ bash "$here/scripts/build.sh"
 demo="$here/build/demo"
 mkdir -p "$demo"
 if [ ! -f "$demo/Oravel.ini" ]; then
-  printf '[BILL_SH DB]\r\nDriver=QSQLITE\r\nSqliteFile=demo.sqlite\r\n' > "$demo/Oravel.ini"
+  printf '[BILL_SH DB]\r\nDriver=QSQLITE\r\nSqliteFile=demo.sqlite\r\nMachineIP=192.168.1.101\r\n' > "$demo/Oravel.ini"
 fi
 if [ -f "$demo/demo.sqlite" ]; then
   "$here/build/tools/depositdb/depositdb" --config "$demo/Oravel.ini" migrate

@@ -37,14 +37,23 @@ void UploadCardReaderInfo(int cardToolId)
     // Tool 9 has no reader of its own to report.
     if (cardToolId == 9)
         return;
-    QSqlQuery q = db::exec(acnRAZCharge(),
-                           QStringLiteral("SELECT CardToolName FROM BL_V_CardToolTypeOfCustomer WHERE CardToolID = ?"),
-                           {cardToolId});
-    if (!q.next())
+    // A report must never break the opening of a reader: a failed name
+    // query costs only the report.
+    QString name;
+    try {
+        QSqlQuery q = db::exec(acnRAZCharge(),
+                               QStringLiteral("SELECT CardToolName FROM BL_V_CardToolTypeOfCustomer WHERE CardToolID = ?"),
+                               {cardToolId});
+        if (!q.next())
+            return;
+        name = q.value(0).toString();
+    } catch (const db::SqlFailure &f) {
+        WriteErrorLog(f.statement(), QStringLiteral("UploadCardReaderInfo"), f.databaseError());
         return;
+    }
     TMachineInfo info;
     info.DeviceType = QStringLiteral("WS-CARDREADER");
-    info.DeviceModel = q.value(0).toString();
+    info.DeviceModel = name;
     info.DeviceInfo = QStringLiteral("读卡器");
     info.STATUS = QStringLiteral("0");
     UploadMachineInfo(info);

@@ -30,7 +30,7 @@ bool UploadMachineInfo(const TMachineInfo &info);
 
 // Reports the card reader of a card tool under its name from
 // BL_V_CardToolTypeOfCustomer; tool 9 and tools the view does not list are
-// not reported. A failure of the name query throws db::SqlFailure.
+// not reported.
 void UploadCardReaderInfo(int cardToolId);
 
 void UploadFingerprintReaderInfo();

@@ -1,9 +1,11 @@
 #include "core/PublicData.h"
 
 #include "core/AppPaths.h"
+#include "core/BusinessDay.h"
 #include "core/Configuration.h"
 #include "core/ErrorLog.h"
 #include "core/MessageBox.h"
+#include "core/Pinyin.h"
 #include "core/SqlRoutines.h"
 #include "core/StartupSteps.h"
 #include "core/SystemParameters.h"
@@ -97,7 +99,7 @@ TfrmPublicData::StartupResult TfrmPublicData::DataModuleCreate()
         loadSystemParameters();
         loadLoginType();
         loadWorkstationRows();
-        startup::computeBusinessDay();
+        computeBusinessDay();
         computeVersionText();
         auto &rooms = services::roomLibraries();
         if (rooms.loadMsgToSTBLibrary)
@@ -106,6 +108,7 @@ TfrmPublicData::StartupResult TfrmPublicData::DataModuleCreate()
             rooms.loadSceneControlLibrary();
         qry_Font = QSqlQuery(db);
         db::execOn(qry_Font, QStringLiteral("SELECT * FROM BL_TBL_Font "));
+        loadPinyinTable(qry_Font);
     } catch (const db::SqlFailure &f) {
         WriteErrorLog(f.statement(), QStringLiteral("uPublicData"), f.databaseError());
         ShowMsg(QStringLiteral("读取系统设置失败，程序将退出：") + f.databaseError(), 1);

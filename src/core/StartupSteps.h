@@ -5,6 +5,5 @@
 namespace dc::startup {
 
 void checkCustomerDisplay();
-void computeBusinessDay();
 
 } // namespace dc::startup

@@ -106,11 +106,19 @@ void loadShopMode()
     loadText(QStringLiteral("ShopNo"), Kind::RowText, &ShopNo);
 }
 
-// Sets `field` to the opened secret when the key has a row.
+// Sets `field` to the opened secret when the key has a row; a value that
+// does not open gives empty.
 void loadSealed(const char *key, QString *field)
 {
-    if (const auto value = rowValue(QLatin1String(key)))
-        *field = DecryptCode(*value);
+    const QString name = QLatin1String(key);
+    const auto value = rowValue(name);
+    if (!value)
+        return;
+    *field = DecryptCode(*value);
+    // Say which key could not be opened, never what it holds.
+    if (field->isEmpty() && !value->trimmed().isEmpty())
+        WriteErrorLog(QStringLiteral("系统参数 %1 不是用本机密钥加密的值，已忽略").arg(name),
+                      QStringLiteral("SystemParameters"));
 }
 
 QString connectionDescription()

@@ -85,12 +85,17 @@ private Q_SLOTS:
     {
         test::TestDatabase t;
         DC_OPEN_DB(t);
+        const QString log = t.folder() + QStringLiteral("/error/")
+            + QDate::currentDate().toString(QStringLiteral("yyyyMMdd")) + QStringLiteral(".txt");
+        db::exec(t.db(), QStringLiteral("DROP VIEW BL_V_CardToolTypeOfCustomer"));
+        UploadCardReaderInfo(6);  // the reader still opens
+        QVERIFY(QFile::exists(log));
         db::exec(t.db(), QStringLiteral("DROP TABLE BL_TBL_MachineInfo"));
+        const qint64 before = QFileInfo(log).size();
         TMachineInfo info;
         info.DeviceType = QStringLiteral("WS-PRINTER");
         QVERIFY(!UploadMachineInfo(info));
-        QDir dir(t.folder() + QStringLiteral("/error"));
-        QCOMPARE(dir.entryList(QDir::Files).size(), 1);
+        QVERIFY(QFileInfo(log).size() > before);
     }
 };
 

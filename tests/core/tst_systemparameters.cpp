@@ -191,6 +191,8 @@ private Q_SLOTS:
         QCOMPARE(QbpayConfig.Gateway, AlipayConfig.Gateway);
         // Text that is not sealed with our key opens to nothing.
         QCOMPARE(QbpayConfig.ShopName, QString());
+        QVERIFY(errorLogText(t).contains(QStringLiteral("QBShopName")));
+        QVERIFY(!errorLogText(t).contains(QStringLiteral("not sealed")));
         QVERIFY(!errorLogText(t).contains(password));
     }
 };

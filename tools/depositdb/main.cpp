@@ -4,6 +4,7 @@
 #include "core/AppPaths.h"
 #include "core/CodeLibrary.h"
 #include "core/Configuration.h"
+#include "core/Pinyin.h"
 #include "core/SqlRoutines.h"
 #include "database/Connection.h"
 #include "database/Migrations.h"
@@ -161,6 +162,10 @@ int main(int argc, char *argv[])
     try {
         const int applied = dc::db::migrate(db);
         out() << "schema version " << dc::db::schemaVersion(db) << " (" << applied << " migrations applied)\n";
+        // The spell-code table comes from ICU rather than a migration: it is
+        // filled once, when empty, and kept as the venue edits it.
+        if (const int initials = dc::fillFontTable(db))
+            out() << initials << " pinyin initials added\n";
         if (command == QLatin1String("add-staff")) {
             rc = addStaff(db);
         } else if (command == QLatin1String("demo")) {

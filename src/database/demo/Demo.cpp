@@ -10,6 +10,7 @@ void loadDemo(const QSqlDatabase &db, QTextStream &out)
     exec(db, dialectOf(db) == Dialect::Postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
     try {
         loadCoreDemo(db, out);
+        loadSettingsDemo(db, out);
         loadStaffDemo(db, out);
         loadDepositDemo(db, out);
         exec(db, QStringLiteral("COMMIT"));

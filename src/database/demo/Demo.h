@@ -11,6 +11,7 @@ void loadDemo(const QSqlDatabase &db, QTextStream &out);
 
 // One subsystem's share of the demo, in the order loadDemo calls them.
 void loadCoreDemo(const QSqlDatabase &db, QTextStream &out);
+void loadSettingsDemo(const QSqlDatabase &db, QTextStream &out);
 void loadStaffDemo(const QSqlDatabase &db, QTextStream &out);
 
 // A staff member with his application flags; the password is stored as its

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// Traceable actions of the operators (re-printed receipts, member window
+// operations), one row of BL_TBL_OperatorLog each.
+namespace dc {
+
+struct TOperatorLog {
+    QDateTime OperateTime;  // kept for the caller; the database stamps its own time
+    QString OperatorID;
+    QString OperatorName;
+    QString SourceRoomID;
+    QString TargetRoomID;
+    int SourceCheckoutID = -1;
+    int TargetCheckOutID = -1;
+    QString IPAddress;
+    int OperatType = 0;
+    QString OperatTypeName;
+    QString Remark;
+};
+
+// Adds who and where: OperateTime (business clock), the logged-in staff
+// member and MachineIP. Call it last, just before writing.
+void FillOperatorLog(TOperatorLog &log);
+
+// Writes the entry through bl_hv_OperatorLog_Ins. It never interrupts the
+// caller: a failure goes to the error log and false comes back.
+bool WriteOperatorLog(const TOperatorLog &log);
+
+} // namespace dc
