@@ -8,8 +8,8 @@
 // What the start-up pass learns about this workstation; read everywhere.
 namespace dc {
 
-inline const QString CompanyName = QStringLiteral("澄序管理");
-inline const QString SystemName = QStringLiteral("澄序管理-寄存系统");
+inline const QString CompanyName = QStringLiteral("岚禾澄序");
+inline const QString SystemName = QStringLiteral("寄存管理系统");
 
 // Serial ports of the workstation's card tools (BL_TBL_MachineCardToolPortSet),
 // one field per tool as its device driver wants it.

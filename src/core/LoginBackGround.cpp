@@ -1,0 +1,56 @@
+#include "core/LoginBackGround.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace dc {
+
+QPointer<TForm_LoginBackGround> Form_LoginBackGround;
+
+TForm_LoginBackGround::TForm_LoginBackGround(QWidget *parent)
+    : QWidget(parent, Qt::FramelessWindowHint | Qt::Window)
+{
+    setObjectName(QStringLiteral("Form_LoginBackGround"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setAttribute(Qt::WA_StyledBackground);
+    setStyleSheet(QStringLiteral("#Form_LoginBackGround { background: #d5e9fe; }"
+                                 "#Label1 { color: #243a61; font-family: 'SimSun', 'Noto Serif CJK SC'; }"));
+    Label1 = new QLabel(QStringLiteral("提示：退出请按ESC键。"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    auto *bottom = new QHBoxLayout;
+    bottom->addStretch(1);
+    bottom->addWidget(Label1);
+    auto *layout = new QVBoxLayout(this);
+    layout->addStretch(1);
+    layout->addLayout(bottom);
+
+    Timer_Close.setInterval(200);
+    Timer_Close.setSingleShot(true);
+    connect(&Timer_Close, &QTimer::timeout, this, &QWidget::close);
+    Form_LoginBackGround = this;
+}
+
+TForm_LoginBackGround::~TForm_LoginBackGround() = default;
+
+TForm_LoginBackGround *TForm_LoginBackGround::showInstance()
+{
+    TForm_LoginBackGround *bg = Form_LoginBackGround;
+    if (bg)
+        bg->Timer_Close.stop();
+    else
+        bg = new TForm_LoginBackGround;
+    bg->showFullScreen();
+    QApplication::processEvents();
+    return bg;
+}
+
+void TForm_LoginBackGround::closeEvent(QCloseEvent *event)
+{
+    Timer_Close.stop();
+    QWidget::closeEvent(event);
+}
+
+} // namespace dc

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+
+#include <functional>
+
+namespace dc {
+
+// Wrong passwords per staff number, for the whole process: after three in a
+// row the number is refused for a short while (30 s, doubling with each
+// further round, at most 15 minutes), whichever dialog the tries came from.
+// A correct password clears the number's record.
+class LoginThrottle {
+public:
+    using Clock = std::function<qint64()>; // milliseconds, monotonic
+
+    explicit LoginThrottle(Clock clock = {});
+
+    // The one throttle of the logins and the password change.
+    static LoginThrottle &instance();
+
+    bool isLocked(const QString &staffNumber) const;
+    void recordFailure(const QString &staffNumber);
+    void recordSuccess(const QString &staffNumber);
+    void setClock(Clock clock);
+    void clear();
+
+    static constexpr int kTriesPerRound = 3;
+    static constexpr qint64 kFirstLockMs = 30 * 1000;
+    static constexpr qint64 kLongestLockMs = 15 * 60 * 1000;
+
+private:
+    struct Record {
+        int failures = 0;
+        int rounds = 0;
+        qint64 lockedUntil = 0;
+    };
+    qint64 now() const;
+
+    Clock m_clock;
+    QHash<QString, Record> m_records;
+};
+
+// Shown while a staff number is locked.
+inline const QString kLoginLockedMessage = QStringLiteral("登录失败次数过多，请稍后再试！");
+
+} // namespace dc

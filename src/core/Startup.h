@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace dc {
+
+// What the start-up asks of the world; the program wires the real ones,
+// tests wire their own.
+struct StartupServices {
+    std::function<bool()> isFirstCopy;            // false: another copy runs (and was told to come forward)
+    std::function<int()> updateState;             // the update library's answer
+    std::function<void()> startUpdater;
+    std::function<bool()> createDataModule;       // false: no database, the program ends
+    std::function<QWidget *()> createMainWindow;  // created hidden; owned by the start-up
+    std::function<void()> showSplash;
+    std::function<void(int loginType)> login;     // background and login; sets LoggedIn
+};
+
+// The program's start-up in its fixed order: single copy, update check,
+// data module, main window (hidden), splash, login. The message loop runs
+// only when it ends with Run.
+class TProgramStartup {
+public:
+    enum class Outcome {
+        AlreadyRunning,   // another copy runs: this one ends
+        UpdateRequested,  // a newer version: the program ends at once
+        ConnectFailed,    // no database
+        NoLogin,          // nobody logged in (or no login for this type)
+        Run,              // show mainWindow() and run the message loop
+    };
+
+    explicit TProgramStartup(StartupServices services);
+    ~TProgramStartup();
+
+    Outcome run();
+    QWidget *mainWindow() const { return m_mainWindow.get(); }
+    std::unique_ptr<QWidget> takeMainWindow() { return std::move(m_mainWindow); }
+
+    // Services that show the real windows (splash, background and login).
+    static void showSplashWindow();
+    static void showLoginWindows(int loginType);
+
+private:
+    StartupServices m_services;
+    std::unique_ptr<QWidget> m_mainWindow;
+};
+
+} // namespace dc

@@ -1,0 +1,26 @@
+#include "core/WorkstationLogin.h"
+
+#include "core/LoginBackGround.h"
+#include "core/LoginDialog.h"
+#include "core/services/StaffCardLogin.h"
+
+#include <QApplication>
+
+namespace dc {
+
+TForm_LoginBackGround *ShowWorkstationLogin(int loginType)
+{
+    TForm_LoginBackGround *background = TForm_LoginBackGround::showInstance();
+    if (loginType == 0) {
+        TfrmLogin dialog;
+        dialog.exec();
+        QApplication::processEvents();
+    } else if (loginType == 1) {
+        if (const auto &cardLogin = services::staffCardLogin())
+            cardLogin();
+        QApplication::processEvents();
+    }
+    return background;
+}
+
+} // namespace dc

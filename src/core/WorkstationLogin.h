@@ -1,0 +1,12 @@
+#pragma once
+
+namespace dc {
+
+class TForm_LoginBackGround;
+
+// Shows the login background and, over it, the login of the workstation's
+// type: 0 staff number and password, 1 staff card; any other type shows no
+// login. Returns the background, still open; LoggedIn tells the outcome.
+TForm_LoginBackGround *ShowWorkstationLogin(int loginType);
+
+} // namespace dc
