@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDialog>
+
+#include <functional>
+
+class QTreeWidget;
+class QTreeWidgetItem;
+class QPushButton;
+
+namespace dc {
+
+class DataGrid;
+
+// The column chooser "列选择": one ticked node per column of the grid under
+// "全部"; saving shows the ticked columns and hides the others at once (the
+// window writes the layout file when it closes). At least one column stays.
+class TFRm_DBGridEhTitleSelect : public QDialog {
+    Q_OBJECT
+public:
+    explicit TFRm_DBGridEhTitleSelect(DataGrid *grid, QWidget *parent = nullptr);
+
+    QTreeWidget *TV_Popedom;
+    QPushButton *btnSave;
+    QPushButton *Btn_DeptClose;
+
+    QTreeWidgetItem *rootNode() const;
+
+private:
+    void save();
+
+    DataGrid *m_grid;
+};
+
+// The grid's pop-up item "标题选择": opens the chooser for a staff member who
+// holds right 2810, else refuses with a message.
+void ShowGridTitleSelect(DataGrid *grid);
+
+// Whether the logged-in staff member holds a right. Denies until the rights
+// module is connected here.
+using StaffRightCheck = std::function<bool(int right)>;
+void setGridStaffRightCheck(StaffRightCheck check);
+
+} // namespace dc

@@ -1,0 +1,295 @@
+#include "core/grid/DataGrid.h"
+
+#include "core/SqlRoutines.h"
+#include "core/grid/GridTableModel.h"
+#include "core/grid/MultiLevelHeader.h"
+#include "database/Fixed2.h"
+
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyleOptionHeader>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace dc {
+
+// The footer rows under the data, aligned with the columns above.
+class GridFooterBar : public QWidget {
+public:
+    GridFooterBar(DataGrid *grid, QHeaderView *header)
+        : QWidget(grid)
+        , m_grid(grid)
+        , m_header(header)
+    {
+    }
+
+    int rowHeight() const { return fontMetrics().height() + 8; }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        const int x0 = m_header->geometry().left();
+        for (int f = 0; f < m_grid->footerRowCount(); ++f) {
+            for (int c = 0; c < m_grid->columnCount(); ++c) {
+                if (m_header->isSectionHidden(c))
+                    continue;
+                const QRect r(x0 + m_header->sectionViewportPosition(c), f * rowHeight(), m_header->sectionSize(c),
+                              rowHeight());
+                p.setPen(palette().mid().color());
+                p.drawRect(r.adjusted(0, 0, -1, -1));
+                p.setPen(palette().text().color());
+                p.drawText(r.adjusted(3, 0, -3, 0), int(m_grid->columns().at(c).alignment), m_grid->footerText(f, c));
+            }
+        }
+    }
+
+private:
+    DataGrid *m_grid;
+    QHeaderView *m_header;
+};
+
+DataGrid::DataGrid(QWidget *parent)
+    : QWidget(parent)
+    , m_table(new GridTableModel(this))
+    , m_rows(new GridRowsProxy(this))
+    , m_view(new QTableView(this))
+    , m_header(new MultiLevelHeader(m_table, m_view))
+{
+    m_rows->setSourceModel(m_table);
+    m_view->setHorizontalHeader(m_header);
+    m_view->setModel(m_rows);
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 8);
+    m_view->verticalHeader()->hide();
+    m_footer = new GridFooterBar(this, m_header);
+    m_footer->hide();
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_view);
+    layout->addWidget(m_footer);
+
+    connect(m_header, &QHeaderView::sectionClicked, this, &DataGrid::sortByColumn);
+    connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (!m_applyingColumns && size > 0 && !m_header->isSectionHidden(logical))
+            m_table->columnRef(logical).width = size;
+        m_footer->update();
+    });
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex &current) { Q_EMIT currentRowChanged(current.isValid() ? current.row() : -1); });
+    connect(m_view, &QTableView::activated, this, [this](const QModelIndex &i) { Q_EMIT rowActivated(i.row()); });
+    connect(m_rows, &QAbstractItemModel::modelReset, this, &DataGrid::refreshFooter);
+    connect(m_rows, &QAbstractItemModel::layoutChanged, this, &DataGrid::refreshFooter);
+    connect(m_rows, &QAbstractItemModel::rowsInserted, this, &DataGrid::refreshFooter);
+    connect(m_rows, &QAbstractItemModel::rowsRemoved, this, &DataGrid::refreshFooter);
+}
+
+template<class Change>
+void DataGrid::changeColumns(Change change)
+{
+    m_applyingColumns = true;
+    change();
+    applyColumnGeometry();
+    m_applyingColumns = false;
+}
+
+void DataGrid::setColumns(const QList<GridColumn> &columns)
+{
+    changeColumns([&] { m_table->setColumns(columns); });
+    reapplySort();
+}
+
+const QList<GridColumn> &DataGrid::columns() const
+{
+    return m_table->columns();
+}
+
+int DataGrid::columnCount() const
+{
+    return int(m_table->columns().size());
+}
+
+void DataGrid::applyColumnGeometry()
+{
+    for (int c = 0; c < columnCount(); ++c) {
+        const GridColumn &col = columns().at(c);
+        m_header->setSectionHidden(c, !col.visible);
+        if (col.visible)
+            m_header->resizeSection(c, col.width);
+    }
+    m_header->updateGeometry();
+    m_footer->update();
+}
+
+void DataGrid::setColumnVisible(int column, bool visible)
+{
+    changeColumns([&] { m_table->columnRef(column).visible = visible; });
+}
+
+void DataGrid::setColumnWidth(int column, int width)
+{
+    changeColumns([&] { m_table->columnRef(column).width = width; });
+}
+
+void DataGrid::setColumnTitle(int column, const QString &title)
+{
+    m_table->setColumnTitle(column, title);
+    m_header->viewport()->update();
+}
+
+void DataGrid::moveColumn(int from, int to)
+{
+    changeColumns([&] { m_table->moveColumn(from, to); });
+    reapplySort();
+}
+
+void DataGrid::setSortMarker(int column, SortMarker marker)
+{
+    m_table->columnRef(column).marker = marker;
+    m_header->viewport()->update();
+}
+
+void DataGrid::setFooterRowCount(int count)
+{
+    m_footerRows = std::max(0, count);
+    m_footer->setFixedHeight(m_footerRows * m_footer->rowHeight() + 1);
+    m_footer->setVisible(m_footerRows > 0);
+}
+
+QString DataGrid::footerText(int footerRow, int column) const
+{
+    const GridColumn &col = columns().at(column);
+    const GridFooter footer = col.footers.value(footerRow);
+    switch (footer.kind) {
+    case GridFooter::None:
+        return {};
+    case GridFooter::StaticText:
+        return footer.text;
+    case GridFooter::Count:
+        return QString::number(rowCount());
+    case GridFooter::Sum:
+        break;
+    }
+    if (fieldKind(col.fieldName) == FieldKind::Integer) {
+        qint64 sum = 0;
+        for (int r = 0; r < rowCount(); ++r)
+            sum += value(r, column).toLongLong();
+        return QString::number(sum);
+    }
+    Fixed2 sum;
+    for (int r = 0; r < rowCount(); ++r)
+        sum += Fixed2::fromVariant(value(r, column));
+    return col.decimals >= 0 ? m_table->displayText(sum.toDouble(), col) : sum.toString2();
+}
+
+void DataGrid::refreshFooter()
+{
+    m_footer->update();
+}
+
+void DataGrid::setFieldKind(const QString &fieldName, FieldKind kind)
+{
+    m_table->setFieldKind(fieldName, kind);
+}
+
+FieldKind DataGrid::fieldKind(const QString &fieldName) const
+{
+    return m_table->fieldKind(fieldName);
+}
+
+void DataGrid::loadQuery(const QString &sql, const QVariantList &args)
+{
+    QSqlQuery q(acnRAZCharge());
+    db::execOn(q, sql, args);
+    loadFrom(q);
+}
+
+void DataGrid::loadFrom(QSqlQuery &query)
+{
+    changeColumns([&] { m_table->loadFrom(query); });
+}
+
+void DataGrid::setRows(const QStringList &fieldNames, const QVector<QVector<QVariant>> &rows)
+{
+    changeColumns([&] { m_table->setRows(fieldNames, rows); });
+}
+
+int DataGrid::rowCount() const
+{
+    return m_rows->rowCount();
+}
+
+QVariant DataGrid::value(int row, int column) const
+{
+    return m_rows->index(row, column).data(Qt::EditRole);
+}
+
+QString DataGrid::text(int row, int column) const
+{
+    return m_rows->index(row, column).data(Qt::DisplayRole).toString();
+}
+
+QVariant DataGrid::fieldValue(int row, const QString &fieldName) const
+{
+    const int f = m_table->fieldIndex(fieldName);
+    if (f < 0 || row < 0 || row >= rowCount())
+        return {};
+    return m_table->fieldValue(m_rows->mapToSource(m_rows->index(row, 0)).row(), f);
+}
+
+int DataGrid::currentRow() const
+{
+    const QModelIndex i = m_view->currentIndex();
+    return i.isValid() ? i.row() : -1;
+}
+
+void DataGrid::setCurrentRow(int row)
+{
+    m_view->setCurrentIndex(m_rows->index(row, 0));
+}
+
+void DataGrid::sortByColumn(int column)
+{
+    if (column < 0 || column >= columnCount() || columns().at(column).fieldName.isEmpty())
+        return;
+    const bool ascending = columns().at(column).marker == SortMarker::Descending;
+    setSortMarker(column, ascending ? SortMarker::Ascending : SortMarker::Descending);
+    m_sortField = columns().at(column).fieldName;
+    m_sortOrder = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+    m_rows->sort(column, m_sortOrder);
+}
+
+// The proxy sorts by column position: after the columns changed, find the
+// sorted field again.
+void DataGrid::reapplySort()
+{
+    if (m_sortField.isEmpty())
+        return;
+    for (int c = 0; c < columnCount(); ++c) {
+        if (columns().at(c).fieldName.compare(m_sortField, Qt::CaseInsensitive) == 0) {
+            m_rows->sort(c, m_sortOrder);
+            return;
+        }
+    }
+    m_sortField.clear();
+    m_rows->sort(-1);
+}
+
+void DataGrid::setFilter(const GridFilter &filter)
+{
+    m_rows->setFilter(filter);
+}
+
+const GridFilter &DataGrid::filter() const
+{
+    return m_rows->filter();
+}
+
+} // namespace dc

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "core/grid/GridColumn.h"
+#include "core/grid/GridFilter.h"
+
+#include <QSqlQuery>
+#include <QVariantList>
+#include <QWidget>
+
+class QTableView;
+
+namespace dc {
+
+class GridTableModel;
+class GridRowsProxy;
+class GridFooterBar;
+class MultiLevelHeader;
+
+// The data grid of every list and report window: the rows of a query held in
+// memory, shown through a list of columns in the grid's order.
+//
+//   auto *grid = new DataGrid(this);
+//   grid->setObjectName("dbg_Voucher");            // its name in the layout file
+//   grid->setColumns({GridColumn::make("ConsignationVoucher", "寄存单号", 120),
+//                     GridColumn::make("Quantity", "数量|寄存"), ...});
+//   grid->setFieldKind("ConsignationDate", FieldKind::DateTime);
+//   grid->setFooterRowCount(1);                    // footers: GridColumn::footers
+//   grid->loadQuery(sql, {args});                  // throws db::SqlFailure
+//
+// A click on a title sorts by that column (descending first, then turning);
+// titles with "|" stack into levels; footer rows sit under the data. The
+// window saves and restores the layout with ApplyGridLayout/SaveGridLayout
+// (GridLayout.h), prints with PrintGrid (GridPrinting.h), exports with
+// ExportGridToExcel (GridExport.h), and filters with SelectFilterCombination
+// (controls/FilterBuilder.h). Row numbers below are rows as shown (after
+// the filter and the sort).
+class DataGrid : public QWidget {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget *parent = nullptr);
+
+    // Columns, in the grid's order.
+    void setColumns(const QList<GridColumn> &columns);
+    const QList<GridColumn> &columns() const;
+    int columnCount() const;
+    void setColumnVisible(int column, bool visible);
+    void setColumnWidth(int column, int width);
+    void setColumnTitle(int column, const QString &title);
+    void moveColumn(int from, int to);
+    void setSortMarker(int column, SortMarker marker);
+
+    void setFooterRowCount(int count);
+    int footerRowCount() const { return m_footerRows; }
+    // The footer cell as shown: its text, the sum or the count of the rows shown.
+    QString footerText(int footerRow, int column) const;
+
+    // Rows.
+    void setFieldKind(const QString &fieldName, FieldKind kind);
+    FieldKind fieldKind(const QString &fieldName) const;
+    void loadQuery(const QString &sql, const QVariantList &args = {});
+    void loadFrom(QSqlQuery &query);
+    void setRows(const QStringList &fieldNames, const QVector<QVector<QVariant>> &rows);
+    int rowCount() const;
+    bool isEmpty() const { return rowCount() == 0; }
+    QVariant value(int row, int column) const;        // the field's own value
+    QString text(int row, int column) const;          // as the cell shows it
+    QVariant fieldValue(int row, const QString &fieldName) const;
+    int currentRow() const;                           // -1 when none
+    void setCurrentRow(int row);
+
+    // Sorts by the column and turns its marker: descending unless it was
+    // descending, then ascending. Unbound columns do not sort.
+    void sortByColumn(int column);
+
+    void setFilter(const GridFilter &filter);
+    const GridFilter &filter() const;
+
+    QTableView *view() const { return m_view; }
+
+Q_SIGNALS:
+    void currentRowChanged(int row);
+    void rowActivated(int row);   // double click or Enter
+
+private:
+    // Runs a change of the columns or rows, then puts the header back in
+    // step with the columns (a model reset resizes every section).
+    template<class Change>
+    void changeColumns(Change change);
+    void applyColumnGeometry();
+    void refreshFooter();
+    void reapplySort();
+
+    GridTableModel *m_table;
+    GridRowsProxy *m_rows;
+    QTableView *m_view;
+    MultiLevelHeader *m_header;
+    GridFooterBar *m_footer;
+    int m_footerRows = 0;
+    bool m_applyingColumns = false;
+    QString m_sortField;                     // the column last sorted by
+    Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
+};
+
+} // namespace dc

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace dc {
+
+class DataGrid;
+struct SheetPlan;
+
+// The export button of every report window: refuses a staff member without
+// the export flag (StaffToExcel), else writes the grid as shown into a new
+// .xlsx at `path` (asked of the operator when empty) and opens it with the
+// desktop's spreadsheet program.
+void ExportGridToExcel(DataGrid *grid, const QString &title, const QString &path = {});
+
+// Writes the grid; an empty or missing grid writes nothing and says nothing.
+class TDBGridEhToExcel {
+public:
+    DataGrid *DBGridEh = nullptr;
+    bool ShowProgress = true;     // the small progress window during the export
+    bool ShowOpenExcel = true;    // open the written file afterwards
+    QString TitleName;            // sheet name and title cell; loses "[" and "]"
+    QString FileName;             // asked of the operator when empty
+
+    // False when nothing was written (nothing to export, cancelled, failed).
+    bool ExportToExcel();
+};
+
+// Writes the plan as a workbook of one sheet; false with `error` on failure.
+bool WriteSheetPlan(const SheetPlan &plan, const QString &path, QString *error);
+
+} // namespace dc

@@ -1,0 +1,220 @@
+#include "core/grid/GridTableModel.h"
+
+#include "database/Sql.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace dc {
+
+void GridTableModel::setFieldKind(const QString &fieldName, FieldKind kind)
+{
+    m_declaredKinds.insert(fieldName.toLower(), kind);
+}
+
+FieldKind GridTableModel::kindOf(const QString &lowerName, int metaType) const
+{
+    if (m_declaredKinds.contains(lowerName))
+        return m_declaredKinds.value(lowerName);
+    switch (metaType) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return FieldKind::Integer;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return FieldKind::Number;
+    case QMetaType::QDateTime:
+    case QMetaType::QDate:
+    case QMetaType::QTime:
+        return FieldKind::DateTime;
+    case QMetaType::QString:
+        return FieldKind::Text;
+    default:
+        return FieldKind::Other;
+    }
+}
+
+void GridTableModel::loadFrom(QSqlQuery &query)
+{
+    beginResetModel();
+    const QSqlRecord rec = query.record();
+    m_fieldNames.clear();
+    m_fieldIndex.clear();
+    m_kinds.clear();
+    m_rows.clear();
+    for (int i = 0; i < rec.count(); ++i) {
+        const QString name = rec.fieldName(i);
+        m_fieldNames << name;
+        if (!m_fieldIndex.contains(name.toLower()))
+            m_fieldIndex.insert(name.toLower(), i);
+        m_kinds << kindOf(name.toLower(), rec.field(i).metaType().id());
+    }
+    while (query.next()) {
+        QVector<QVariant> row(rec.count());
+        for (int i = 0; i < rec.count(); ++i) {
+            QVariant v = query.value(i);
+            if (m_kinds.at(i) == FieldKind::DateTime && !v.isNull())
+                v = db::toDateTime(v);
+            row[i] = v;
+        }
+        m_rows.append(row);
+    }
+    endResetModel();
+}
+
+void GridTableModel::setRows(const QStringList &fieldNames, const QVector<QVector<QVariant>> &rows)
+{
+    beginResetModel();
+    m_fieldNames = fieldNames;
+    m_fieldIndex.clear();
+    m_kinds.clear();
+    for (int i = 0; i < fieldNames.size(); ++i) {
+        if (!m_fieldIndex.contains(fieldNames.at(i).toLower()))
+            m_fieldIndex.insert(fieldNames.at(i).toLower(), i);
+        const QVariant first = rows.isEmpty() ? QVariant() : rows.first().value(i);
+        m_kinds << kindOf(fieldNames.at(i).toLower(), first.metaType().id());
+    }
+    m_rows = rows;
+    endResetModel();
+}
+
+void GridTableModel::clearRows()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
+void GridTableModel::setColumns(const QList<GridColumn> &columns)
+{
+    beginResetModel();
+    m_columns = columns;
+    endResetModel();
+}
+
+void GridTableModel::moveColumn(int from, int to)
+{
+    if (from == to || from < 0 || to < 0 || from >= m_columns.size() || to >= m_columns.size())
+        return;
+    beginResetModel();
+    m_columns.move(from, to);
+    endResetModel();
+}
+
+void GridTableModel::setColumnTitle(int column, const QString &title)
+{
+    m_columns[column].title = title;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+int GridTableModel::fieldIndex(const QString &fieldName) const
+{
+    return m_fieldIndex.value(fieldName.toLower(), -1);
+}
+
+FieldKind GridTableModel::fieldKind(const QString &fieldName) const
+{
+    const int f = fieldIndex(fieldName);
+    if (f >= 0)
+        return m_kinds.at(f);
+    return m_declaredKinds.value(fieldName.toLower(), FieldKind::Other);
+}
+
+QVariant GridTableModel::columnValue(int row, int column) const
+{
+    const int f = fieldIndex(m_columns.at(column).fieldName);
+    return f < 0 || m_columns.at(column).fieldName.isEmpty() ? QVariant() : m_rows.at(row).at(f);
+}
+
+QString GridTableModel::displayText(const QVariant &value, const GridColumn &column) const
+{
+    if (value.isNull())
+        return {};
+    if (value.metaType().id() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (column.decimals >= 0) {
+        bool ok = false;
+        const double d = value.toString().toDouble(&ok);
+        if (ok)
+            return QString::number(d, 'f', column.decimals);
+    }
+    return value.toString();
+}
+
+int GridTableModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+int GridTableModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_columns.size());
+}
+
+QVariant GridTableModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid())
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+        return displayText(columnValue(index.row(), index.column()), m_columns.at(index.column()));
+    case Qt::EditRole:
+        return columnValue(index.row(), index.column());
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(m_columns.at(index.column()).alignment);
+    default:
+        return {};
+    }
+}
+
+QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_columns.size())
+        return m_columns.at(section).title;
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+GridTableModel *GridRowsProxy::table() const
+{
+    return static_cast<GridTableModel *>(sourceModel());
+}
+
+void GridRowsProxy::setFilter(const GridFilter &filter)
+{
+    m_filter = filter;
+    invalidateFilter();
+}
+
+bool GridRowsProxy::filterAcceptsRow(int sourceRow, const QModelIndex &) const
+{
+    for (const GridCondition &c : m_filter.conditions) {
+        const int f = table()->fieldIndex(c.fieldName);
+        if (f < 0 || !c.accepts(table()->fieldValue(sourceRow, f)))
+            return false;
+    }
+    return true;
+}
+
+bool GridRowsProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
+{
+    const QVariant a = left.data(Qt::EditRole);
+    const QVariant b = right.data(Qt::EditRole);
+    if (a.isNull() || b.isNull())
+        return a.isNull() && !b.isNull();
+    switch (table()->fieldKind(table()->columns().at(left.column()).fieldName)) {
+    case FieldKind::Integer:
+        return a.toLongLong() < b.toLongLong();
+    case FieldKind::Number:
+        return a.toString().toDouble() < b.toString().toDouble();
+    case FieldKind::DateTime:
+        return a.toDateTime() < b.toDateTime();
+    default:
+        return a.toString() < b.toString();
+    }
+}
+
+} // namespace dc

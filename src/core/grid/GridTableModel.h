@@ -1,0 +1,80 @@
+#pragma once
+
+#include "core/grid/GridColumn.h"
+#include "core/grid/GridFilter.h"
+
+#include <QAbstractTableModel>
+#include <QHash>
+#include <QSortFilterProxyModel>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+namespace dc {
+
+// The rows of a query held in memory, shown through the grid's columns: a
+// column shows the value of its field (case-insensitive name), an unbound
+// column shows nothing. Two columns may show the same field.
+class GridTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    // Takes every row of an executed query. Field kinds come from the
+    // database's field types unless setFieldKind named them: SQLite keeps
+    // date-times as text, so a window names its date-time fields.
+    void loadFrom(QSqlQuery &query);
+    void setRows(const QStringList &fieldNames, const QVector<QVector<QVariant>> &rows);
+    void setFieldKind(const QString &fieldName, FieldKind kind);
+    void clearRows();
+
+    const QList<GridColumn> &columns() const { return m_columns; }
+    void setColumns(const QList<GridColumn> &columns);
+    GridColumn &columnRef(int column) { return m_columns[column]; }
+    void moveColumn(int from, int to);
+    void setColumnTitle(int column, const QString &title);
+
+    int fieldIndex(const QString &fieldName) const;
+    FieldKind fieldKind(const QString &fieldName) const;
+    QStringList fieldNames() const { return m_fieldNames; }
+    QVariant fieldValue(int row, int field) const { return m_rows.at(row).at(field); }
+    QVariant columnValue(int row, int column) const;
+    QString displayText(const QVariant &value, const GridColumn &column) const;
+
+    int rowCount(const QModelIndex &parent = {}) const override;
+    int columnCount(const QModelIndex &parent = {}) const override;
+    QVariant data(const QModelIndex &index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+private:
+    FieldKind kindOf(const QString &lowerName, int metaType) const;
+
+    QList<GridColumn> m_columns;
+    QStringList m_fieldNames;
+    QHash<QString, int> m_fieldIndex;               // lower-case name -> field
+    QHash<QString, FieldKind> m_declaredKinds;      // lower-case name -> kind
+    QVector<FieldKind> m_kinds;
+    QVector<QVector<QVariant>> m_rows;
+};
+
+// Filters the rows by the filter builder's conditions and sorts them by one
+// column; the view, the footers, printing and export all read through it.
+class GridRowsProxy : public QSortFilterProxyModel {
+    Q_OBJECT
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+    void setFilter(const GridFilter &filter);
+    const GridFilter &filter() const { return m_filter; }
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
+    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
+
+private:
+    GridTableModel *table() const;
+    GridFilter m_filter;
+};
+
+} // namespace dc
