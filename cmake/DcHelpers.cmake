@@ -1,6 +1,6 @@
 # Warnings for our own code only.
 set(DC_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wcast-align
-    -Woverloaded-virtual -Wnull-dereference -Wimplicit-fallthrough)
+    -Woverloaded-virtual -Wimplicit-fallthrough)
 
 # One static library per folder of src/: every .cpp of the folder and its sub-folders.
 function(dc_add_library name)

@@ -63,7 +63,7 @@ private Q_SLOTS:
     {
         AppPaths::setProgramFolder(m_dir.path());
         QFile::remove(GridLayoutFile());
-        PayTypeNames.clear();
+        PayTypeNames = TPaymentMode{};
         GridPresentOtherName() = QStringLiteral("在线赠送");
     }
 
@@ -164,8 +164,8 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QString, expected);
         if (!cashName.isEmpty()) {
-            PayTypeNames.insert(0, cashName);
-            PayTypeNames.insert(8, QStringLiteral("其他1"));
+            PayTypeNames[0].PayName = cashName;
+            PayTypeNames[8].PayName = QStringLiteral("其他1");
         }
         GridPresentOtherName() = QStringLiteral("赠品");
         DataGrid grid;

@@ -54,7 +54,8 @@ constexpr std::array<PayWord, 11> kPayWords{{{"现金", 0},
 
 QString payTypeName(const PayWord &w)
 {
-    return PayTypeNames.value(w.entry, QString::fromUtf8(w.word));
+    const QString &name = PayTypeNames.at(static_cast<size_t>(w.entry)).PayName;
+    return name.isEmpty() ? QString::fromUtf8(w.word) : name;
 }
 
 } // namespace
