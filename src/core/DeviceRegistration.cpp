@@ -41,9 +41,9 @@ void UploadCardReaderInfo(int cardToolId)
     // query costs only the report.
     QString name;
     try {
-        QSqlQuery q = db::exec(acnRAZCharge(),
-                               QStringLiteral("SELECT CardToolName FROM BL_V_CardToolTypeOfCustomer WHERE CardToolID = ?"),
-                               {cardToolId});
+        QSqlQuery q = db::exec(
+            acnRAZCharge(),
+            QStringLiteral("SELECT CardToolName FROM BL_V_CardToolTypeOfCustomer WHERE CardToolID = ?"), {cardToolId});
         if (!q.next())
             return;
         name = q.value(0).toString();

@@ -1,6 +1,6 @@
 #include "core/Pinyin.h"
 
-#include "database/Dialect.h"
+#include "database/Procedure.h"
 #include "database/Sql.h"
 #include "platform/HanInitials.h"
 
@@ -52,8 +52,7 @@ int fillFontTable(const QSqlDatabase &db)
     const auto rows = platform::hanInitialsOfCommonCharacters();
     // Many rows per statement keep the fill quick on a server too.
     constexpr int batch = 500;
-    db::exec(db, db::dialectOf(db) == db::Dialect::Postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
-    try {
+    const db::ProcResult r = db::runProcedure(db, [&] {
         for (qsizetype start = 0; start < rows.size(); start += batch) {
             const qsizetype n = std::min<qsizetype>(batch, rows.size() - start);
             QStringList values;
@@ -65,11 +64,10 @@ int fillFontTable(const QSqlDatabase &db)
             db::exec(db, QStringLiteral("INSERT INTO BL_TBL_Font (FontChar, FirstLetter) VALUES ") + values.join(u','),
                      args);
         }
-        db::exec(db, QStringLiteral("COMMIT"));
-    } catch (...) {
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        throw;
-    }
+        return db::ProcResult{};
+    });
+    if (!r.ok())
+        throw db::SqlFailure(r.failedStatement, r.ErrorMessage);
     return static_cast<int>(rows.size());
 }
 

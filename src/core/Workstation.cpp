@@ -231,7 +231,8 @@ void loadLoginType()
 void loadWorkstationRows()
 {
     PrintGetConsignation =
-        GetSQLInt(QStringLiteral("SELECT PrintGetConsignation FROM BL_TBL_MachineUse WHERE MachineIP = ?"), {MachineIP});
+        GetSQLInt(QStringLiteral("SELECT PrintGetConsignation FROM BL_TBL_MachineUse WHERE MachineIP = ?"),
+                  {MachineIP});
     PrintWxConsignation =
         GetSQLInt(QStringLiteral("SELECT PrintWxConsignation FROM BL_TBL_MachineUse WHERE MachineIP = ?"), {MachineIP});
 
@@ -244,8 +245,8 @@ void loadWorkstationRows()
 
     PrinterCount = static_cast<int>(QPrinterInfo::availablePrinterNames().size());
 
-    q = db::exec(acnRAZCharge(), QStringLiteral("SELECT MachineName, AreaID FROM BL_TBL_MachineUse WHERE MachineIP = ?"),
-                 {MachineIP});
+    q = db::exec(acnRAZCharge(),
+                 QStringLiteral("SELECT MachineName, AreaID FROM BL_TBL_MachineUse WHERE MachineIP = ?"), {MachineIP});
     const bool found = q.next();
     MachineName = found ? q.value(0).toString() : QString();
     MachineAreaID = found ? q.value(1).toString().trimmed() : QString();

@@ -75,10 +75,8 @@ private Q_SLOTS:
         QCOMPARE(r[0].mac, GetMACAddress());
         QVERIFY(!r[0].mac.isEmpty());
         // Callers with a report of their own pass the MAC as it is.
-        QCOMPARE(machineInfoUpload(TMachineInfo{QStringLiteral("MIS-PC-CLIENT"), QStringLiteral("PC"), {}, {}, QStringLiteral("0"), {}},
-                                   MachineMAC)
-                     .Mac,
-                 QString());
+        const TMachineInfo client{QStringLiteral("MIS-PC-CLIENT"), QStringLiteral("PC"), {}, {}, QStringLiteral("0"), {}};
+        QCOMPARE(machineInfoUpload(client, MachineMAC).Mac, QString());
     }
 
     void aFailedReportIsLoggedAndReturnsFalse()

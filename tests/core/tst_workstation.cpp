@@ -75,7 +75,8 @@ private Q_SLOTS:
         test::TestDatabase t;
         DC_OPEN_DB(t);
         seedWorkstations();
-        sql(QStringLiteral("INSERT INTO BL_TBL_SystemParameter (ParameterName, ParameterValue) VALUES ('LoginType', '1')"));
+        sql(QStringLiteral("INSERT INTO BL_TBL_SystemParameter (ParameterName, ParameterValue)"
+                           " VALUES ('LoginType', '1')"));
         const QList<QPair<QString, int>> cases = {
             {QStringLiteral("10.0.0.21"), 1},  // row 1
             {QStringLiteral("10.0.0.22"), 0},  // row 0 wins over the parameter

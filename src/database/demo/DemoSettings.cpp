@@ -45,7 +45,8 @@ void loadSettingsDemo(const QSqlDatabase &db, QTextStream &)
     insertAll(db, QStringLiteral("INSERT INTO BL_TBL_StorageUnit (StorageUnitID, StorageName) VALUES (?, ?)"),
               {{1, QStringLiteral("吧台仓库")}, {2, QStringLiteral("酒水仓库")}});
 
-    exec(db, QStringLiteral("INSERT INTO Server (IP1, ip2) VALUES (?, ?)"), {kDemoMachineIP, QStringLiteral("127.0.0.1")});
+    exec(db, QStringLiteral("INSERT INTO Server (IP1, ip2) VALUES (?, ?)"),
+         {kDemoMachineIP, QStringLiteral("127.0.0.1")});
 
     insertAll(db,
               QStringLiteral("INSERT INTO BL_TBL_MachineUse (MachineIP, MachineName, MachineUseCode, AreaID,"
@@ -82,7 +83,9 @@ void loadSettingsDemo(const QSqlDatabase &db, QTextStream &)
              QStringLiteral("INSERT INTO BL_TBL_OtherDictionary (DictionAryCode, DictionaryType, DictionaryValue,"
                             " DictionaryName, DictionaryStatus, ExtendValue) VALUES (?, '03', ?, ?, ?, 0)"),
              {code, value, payNames[value], inUse ? 0 : 1});
-        exec(db, QStringLiteral("INSERT INTO BL_TBL_PayOtherName (DictionAryCode, PayOtherName, bindAlipay) VALUES (?, ?, ?)"),
+        exec(db,
+             QStringLiteral("INSERT INTO BL_TBL_PayOtherName (DictionAryCode, PayOtherName, bindAlipay)"
+                            " VALUES (?, ?, ?)"),
              {code, payNames[value], value >= 8 ? QVariant(value - 7) : QVariant()});
     }
 }
