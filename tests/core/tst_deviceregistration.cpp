@@ -4,6 +4,7 @@
 #include "core/WorkstationGlobals.h"
 #include "support/TestDatabase.h"
 
+#include <QThread>
 #include <QtTest>
 
 using namespace dc;
@@ -77,6 +78,45 @@ private Q_SLOTS:
         // Callers with a report of their own pass the MAC as it is.
         const TMachineInfo client{QStringLiteral("MIS-PC-CLIENT"), QStringLiteral("PC"), {}, {}, QStringLiteral("0"), {}};
         QCOMPARE(machineInfoUpload(client, MachineMAC).Mac, QString());
+    }
+
+    // Workstations that report the same device at once neither lose a
+    // report nor fail one.
+    void simultaneousReportsOfOneDeviceAllCount()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        constexpr int workers = 3;
+        constexpr int reportsEach = 15;
+        db::MachineInfoUpload in;
+        in.DeviceType = QStringLiteral("WS-PRINTER");
+        in.DeviceModel = QStringLiteral("PC");
+        in.Mac = MachineMAC;
+        in.IP = MachineIP;
+        QAtomicInt failures = 0;
+        QList<QThread *> threads;
+        for (int w = 0; w < workers; ++w) {
+            threads << QThread::create([&, w] {
+                const QString name = QStringLiteral("worker%1").arg(w);
+                {
+                    const QSqlDatabase db = t.openExtra(name);
+                    for (int i = 0; i < reportsEach; ++i) {
+                        if (!db::BL_HV_MachineInfoUploadTable(db, in).ok())
+                            failures.fetchAndAddRelaxed(1);
+                    }
+                }
+                QSqlDatabase::removeDatabase(name);
+            });
+            threads.last()->start();
+        }
+        for (QThread *thread : threads) {
+            QVERIFY(thread->wait(60000));
+            delete thread;
+        }
+        QCOMPARE(failures.loadRelaxed(), 0);
+        const QList<Report> r = reports();
+        QCOMPARE(r.size(), 1);
+        QCOMPARE(r[0].count, workers * reportsEach);
     }
 
     void aFailedReportIsLoggedAndReturnsFalse()

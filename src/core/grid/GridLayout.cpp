@@ -1,6 +1,7 @@
 #include "core/grid/GridLayout.h"
 
 #include "core/AppPaths.h"
+#include "core/SystemParameters.h"
 #include "core/WorkstationGlobals.h"
 #include "core/grid/DataGrid.h"
 #include "platform/IniFile.h"
@@ -67,8 +68,7 @@ QString GridLayoutFile()
 
 QString &GridPresentOtherName()
 {
-    static QString name = QStringLiteral("在线赠送");
-    return name;
+    return memberPresentOtherName;
 }
 
 void ApplyGridLayout(DataGrid *grid, const QString &section)

@@ -27,8 +27,8 @@ bool ReplaceColumnCaption(DataGrid *grid, const QString &oldWord, const QString 
 // display names of PayTypeNames, unless every one still has its own word.
 void ReplaceGridTitleWords(DataGrid *grid, const QString &presentName);
 
-// The venue's name for presented goods (system parameter
-// memberPresentOtherName); "在线赠送" until the parameters set it.
+// The venue's name for presented goods: the system parameter
+// memberPresentOtherName ("在线赠送" until the parameters are loaded).
 QString &GridPresentOtherName();
 
 // Turns the column's sort marker without sorting, so that a window that
