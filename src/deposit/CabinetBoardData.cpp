@@ -1,0 +1,172 @@
+#include "deposit/CabinetBoardData.h"
+
+#include "database/Sql.h"
+#include "database/procedures/Consignation.h"
+
+#include <QSqlQuery>
+
+namespace dc::deposit {
+
+BoardGrid CabinetBoardData::gridFor(const QSize &tileArea)
+{
+    return BoardGrid{qMax(0, tileArea.width()) / kTileStepX, qMax(0, tileArea.height()) / kTileStepY};
+}
+
+bool CabinetBoardData::load(int state, int areaId, bool *expiryFailed)
+{
+    *expiryFailed = false;
+    m_cabinets.clear();
+    if (db::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet WHERE CabineSign = 0")).toInt() == 0)
+        return false;
+    *expiryFailed = !db::BL_HV_Consignation_Sign(m_db).ok();
+
+    QString sql = QStringLiteral("SELECT CabinetID, CabinetName, CabinetState, AreaName, CabinetStateName "
+                                 "FROM BL_V_Cabinet WHERE CabineSign = 0");
+    QVariantList args;
+    if (state != -1) {
+        sql += QStringLiteral(" AND CabinetState = ?");
+        args << state;
+    }
+    if (areaId != -1) {
+        sql += QStringLiteral(" AND AreaID = ?");
+        args << areaId;
+    }
+    sql += QStringLiteral(" ORDER BY CabinetID");
+    QSqlQuery q = db::exec(m_db, sql, args);
+    while (q.next())
+        m_cabinets << CabinetRow{q.value(0).toString(), q.value(1).toString().trimmed(), q.value(2).toInt(),
+                                 q.value(3).toString().trimmed(), q.value(4).toString().trimmed()};
+    return true;
+}
+
+int CabinetBoardData::pageCount(int perPage) const
+{
+    if (perPage <= 0)
+        return 0;
+    return int(qMax<qsizetype>(m_cabinets.size() - 1, 0) / perPage + 1);
+}
+
+std::pair<int, int> CabinetBoardData::pageAndIndexOf(int recordNo, int perPage)
+{
+    if (perPage <= 0 || recordNo <= 0)
+        return {0, 0};
+    return {(recordNo - 1) / perPage + 1, (recordNo - 1) % perPage + 1};
+}
+
+int CabinetBoardData::recordOf(const QString &cabinetId) const
+{
+    for (qsizetype i = 0; i < m_cabinets.size(); ++i)
+        if (m_cabinets[i].id == cabinetId)
+            return int(i + 1);
+    return 0;
+}
+
+void CabinetBoardData::loadAreas()
+{
+    m_areas = {AreaRow{-1, QStringLiteral("全部区域")}};
+    QSqlQuery q = db::exec(m_db, QStringLiteral("SELECT AreaID, AreaName FROM BL_TBL_CabinetArea ORDER BY AreaID"));
+    while (q.next())
+        m_areas << AreaRow{q.value(0).toInt(), q.value(1).toString().trimmed()};
+}
+
+int CabinetBoardData::lastAreaPageFor(int areaRows)
+{
+    if (areaRows <= 0)
+        return 0;
+    return (areaRows + kAreaButtons - 1) / kAreaButtons - 1;
+}
+
+int CabinetBoardData::areaButtonHeight(const QString &areaName)
+{
+    const int chars = int(areaName.size());
+    return chars > 4 ? (chars - 4) * 20 + 81 : kAreaButtonHeight;
+}
+
+QString CabinetBoardData::verticalCaption(const QString &areaName)
+{
+    QString out;
+    for (const QChar c : areaName)
+        out += c + QStringLiteral("\n");
+    return out;
+}
+
+QList<CabinetGoodsRow> CabinetBoardData::goodsOf(const QString &cabinetId, Fixed2 *sum) const
+{
+    QList<CabinetGoodsRow> rows;
+    *sum = Fixed2();
+    QSqlQuery q = db::exec(m_db,
+                           QStringLiteral("SELECT WineMaterialName, BalanceNumber, GoodsSignName, EndDate "
+                                          "FROM BL_V_CabinetBill_Detail WHERE CabinetID = ? AND GoodsSign IN (0, 2) "
+                                          "ORDER BY EndDate, ConsignationDetailID"),
+                           {cabinetId.toInt()});
+    while (q.next()) {
+        CabinetGoodsRow r{q.value(0).toString(), Fixed2::fromVariant(q.value(1)), q.value(2).toString(),
+                          db::toDateTime(q.value(3))};
+        *sum += r.balance;
+        rows << r;
+    }
+    return rows;
+}
+
+QList<CabinetSearchRow> CabinetBoardData::search(int field, const QString &text) const
+{
+    QString sql = QStringLiteral("SELECT CabinetName, AreaName, CabinetStateName, CabinetID FROM BL_V_Cabinet "
+                                 "WHERE CabineSign = 0");
+    QVariantList args;
+    static const QStringList stateTexts = {QStringLiteral("空闲"), QStringLiteral("使用"), QStringLiteral("过期"),
+                                           QStringLiteral("预过期")};
+    if (field == 0) {
+        sql += QStringLiteral(" AND CabinetName LIKE ?");
+        args << QStringLiteral("%") + text + QStringLiteral("%");
+    } else if (field == 1 && stateTexts.contains(text)) {
+        sql += QStringLiteral(" AND CabinetState = ?");
+        args << int(stateTexts.indexOf(text)) + 1;
+    }
+    sql += QStringLiteral(" ORDER BY CabinetID");
+    QList<CabinetSearchRow> rows;
+    QSqlQuery q = db::exec(m_db, sql, args);
+    while (q.next())
+        rows << CabinetSearchRow{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
+                                 q.value(2).toString().trimmed(), q.value(3).toString()};
+    return rows;
+}
+
+int CabinetBoardData::arrowTarget(int key, int i, const BoardGrid &grid, const std::function<bool(int)> &hasCabinet)
+{
+    const int C = grid.cols, R = grid.rows, P = grid.perPage();
+    if (i < 1 || P <= 0)
+        return 0;
+    auto pick = [&](int t) { return t >= 1 && t <= P && hasCabinet(t) ? t : 0; };
+    switch (key) {
+    case Qt::Key_Left:
+        return i != 1 ? i - 1 : 0;
+    case Qt::Key_Right:
+        return i != P ? pick(i + 1) : 0;
+    case Qt::Key_Up: {
+        if (i == 1)
+            return 0;
+        if (i > C)
+            return i - C;
+        const int t = i + (R - 1) * C;
+        if (t > P)
+            return 0;
+        if (const int hit = pick(t))
+            return hit;
+        return pick(t - C + 1);
+    }
+    case Qt::Key_Down: {
+        if (i == P)
+            return 0;
+        if (i + C > P)
+            return i % C;
+        const int t = i + C;
+        if (const int hit = pick(t))
+            return hit;
+        return pick(t % C + 1);
+    }
+    default:
+        return 0;
+    }
+}
+
+} // namespace dc::deposit
