@@ -1,0 +1,131 @@
+// The cabinet board on a big venue: 5,000 cabinets in 50 areas and 500,000
+// deposit lines, most of them history. Measures one board refresh (expiry
+// marking and load) and one tile selection on SQLite and, when
+// DC_TEST_PG_HOST names a server, on PostgreSQL, with the number of SQL
+// statements each runs. A small venue (500 cabinets, 50,000 lines) shows
+// that the number of statements does not grow with the cabinets.
+//
+//   QT_QPA_PLATFORM=offscreen build/bench/bench_board
+
+#include "database/Dialect.h"
+#include "database/Sql.h"
+#include "deposit/CabinetBoard.h"
+#include "support/TestDatabase.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include <algorithm>
+
+using namespace dc;
+
+namespace {
+
+QTextStream out(stdout);
+
+// "SELECT g FROM <1..n>" in the database's own way.
+QString numbers(const QSqlDatabase &d, int n)
+{
+    if (db::dialectOf(d) == db::Dialect::Postgres)
+        return QStringLiteral("SELECT g FROM generate_series(1, %1) AS s(g)").arg(n);
+    return QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) SELECT g FROM s").arg(n);
+}
+
+void generate(const QSqlDatabase &d, int cabinets, int lines)
+{
+    const db::SqlDialect dia = db::dialect(d);
+    const bool pg = dia.dialect == db::Dialect::Postgres;
+    const QString cat = pg ? QStringLiteral("CAST(g AS VARCHAR)") : QStringLiteral("g");
+    db::exec(d, pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_CabinetArea (AreaName) SELECT '区' || %1 FROM (%2) n").arg(cat, numbers(d, 50)));
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_ConsignCabinet (CabinetName, AreaID) "
+                               "SELECT 'C' || %1, 1 + (g - 1) % 50 FROM (%2) n").arg(cat, numbers(d, cabinets)));
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Material_Sort (MaterialSortCode, MaterialSortName) VALUES ('01', '红酒')"));
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialCode (MaterialCode, MaterName, MaterialSortID) "
+                               "SELECT 'M' || %1, '酒' || %1, 1 FROM (%2) n").arg(cat, numbers(d, 200)));
+    const int headers = lines / 5;
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate) "
+                               "SELECT 'B' || %1, %2 FROM (%3) n")
+                    .arg(cat, dia.addDays(dia.now(), QStringLiteral("-(g % 700)")), numbers(d, headers)));
+    // One line in 50 is still in deposit, its end date between 30 days ago
+    // and 60 days ahead; the others were taken out long ago.
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, "
+                               "OperationNumber, DrawNumber, EndDate, GoodsSign) "
+                               "SELECT 1 + (g - 1) / 5, 1 + g % 200, 1 + g % %1, 2, "
+                               "CASE WHEN g % 50 = 0 THEN 0 ELSE -2 END, "
+                               "CASE WHEN g % 50 = 0 THEN %2 ELSE %3 END, "
+                               "CASE WHEN g % 50 = 0 THEN 0 ELSE 1 END FROM (%4) n")
+                    .arg(cabinets)
+                    .arg(dia.addDays(dia.now(), QStringLiteral("(g / 50) % 90 - 30")),
+                         dia.addDays(dia.now(), QStringLiteral("-(g % 700)")), numbers(d, lines)));
+    db::exec(d, QStringLiteral("COMMIT"));
+    db::exec(d, QStringLiteral("ANALYZE"));
+}
+
+struct Figure {
+    double ms = 0;
+    quint64 statements = 0;
+};
+
+template <typename F>
+Figure measure(int runs, F &&work)
+{
+    QList<double> times;
+    quint64 statements = 0;
+    for (int i = 0; i < runs; ++i) {
+        const quint64 before = db::statementsRun();
+        QElapsedTimer timer;
+        timer.start();
+        work(i);
+        times << double(timer.nsecsElapsed()) / 1e6;
+        statements = db::statementsRun() - before;
+    }
+    std::sort(times.begin(), times.end());
+    return Figure{times.at(times.size() / 2), statements};
+}
+
+void run(const QString &label, int cabinets, int lines)
+{
+    test::TestDatabase t;
+    QString reason;
+    if (!t.open(&reason)) {
+        out << label << ": skipped (" << reason << ")\n";
+        out.flush();
+        return;
+    }
+    QElapsedTimer gen;
+    gen.start();
+    generate(t.db(), cabinets, lines);
+    const qint64 genMs = gen.elapsed();
+
+    deposit::TCabinetBoard board(t.db());
+    board.AutoTaticBoxPanel(QSize(774, 506));
+    const Figure first = measure(1, [&](int) { board.RefreshBoxStatusExecute(-1, -1); });
+    const Figure refresh = measure(7, [&](int) { board.RefreshBoxStatusExecute(-1, -1); });
+    const Figure select = measure(25, [&](int i) { board.PanelSetFocus(i % 25 + 1); });
+    out << QStringLiteral("%1: %2 cabinets, %3 lines (generated in %4 ms)\n").arg(label).arg(cabinets).arg(lines).arg(genMs)
+        << QStringLiteral("  first refresh    %1 ms, %2 statements\n").arg(first.ms, 0, 'f', 1).arg(first.statements)
+        << QStringLiteral("  board refresh    %1 ms, %2 statements (median of 7)\n").arg(refresh.ms, 0, 'f', 1).arg(refresh.statements)
+        << QStringLiteral("  tile selection   %1 ms, %2 statements (median of 25)\n").arg(select.ms, 0, 'f', 2).arg(select.statements);
+    out.flush();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    const bool pg = !qEnvironmentVariable("DC_TEST_PG_HOST").isEmpty();
+    for (const char *which : {"sqlite", "pg"}) {
+        if (QLatin1String(which) == QLatin1String("pg") && !pg) {
+            out << "PostgreSQL: skipped (set DC_TEST_PG_HOST)\n";
+            continue;
+        }
+        qputenv("DC_TEST_DB", which);
+        const QString name = QLatin1String(which) == QLatin1String("pg") ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+        run(name + QStringLiteral(" small"), 500, 50000);
+        run(name, 5000, 500000);
+    }
+    return 0;
+}
