@@ -17,7 +17,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -26,6 +29,33 @@ namespace dc::deposit {
 namespace {
 
 const QColor kBoardColor(0xD5, 0xE9, 0xFE); // $00FEE9D5
+
+// An area button: its caption (one character a line) is drawn with a fixed
+// line step, so four characters fit the button's standard height.
+class VerticalCaptionButton : public QPushButton {
+public:
+    using QPushButton::QPushButton;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QStylePainter p(this);
+        QStyleOptionButton option;
+        initStyleOption(&option);
+        option.text.clear();
+        p.drawControl(QStyle::CE_PushButton, option);
+        const QStringList chars = text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (chars.isEmpty())
+            return;
+        const int step = qMin(17, (height() - 6) / int(chars.size()));
+        int y = (height() - step * int(chars.size())) / 2;
+        p.setPen(palette().color(isEnabled() ? QPalette::ButtonText : QPalette::BrightText));
+        for (const QString &c : chars) {
+            p.drawText(QRect(0, y, width(), step), Qt::AlignCenter, c);
+            y += step;
+        }
+    }
+};
 
 QTableWidget *makeGrid(const QStringList &titles)
 {
@@ -41,6 +71,18 @@ QTableWidget *makeGrid(const QStringList &titles)
     return grid;
 }
 
+// The first column takes what the others leave: no sideways scrolling in
+// the narrow right panel.
+void fitColumns(QTableWidget *grid)
+{
+    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    QHeaderView *h = grid->horizontalHeader();
+    h->setStretchLastSection(false);
+    h->setSectionResizeMode(0, QHeaderView::Stretch);
+    for (int c = 1; c < grid->columnCount(); ++c)
+        h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+}
+
 void setCell(QTableWidget *grid, int row, int col, const QString &text, Qt::Alignment align = Qt::AlignLeft)
 {
     auto *item = new QTableWidgetItem(text);
@@ -52,7 +94,7 @@ QLabel *swatch(int state, const QString &text)
 {
     auto *l = new QLabel(text);
     const QColor c = BoxStateColor(state);
-    l->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid #6d87a6; padding: 2px 6px; }")
+    l->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid #6d87a6; padding: 2px 4px; }")
                          .arg(c.name(), state >= 3 ? QStringLiteral("white") : QStringLiteral("black")));
     return l;
 }
@@ -105,9 +147,9 @@ QWidget *TCabinetBoard::buildLeftColumn()
     m_areaColumn = new QWidget;
     const QString buttonStyle = QStringLiteral(
         "QPushButton { padding: 0; min-height: 0; font-size: 14px; font-family: 'SimSun', 'Noto Sans CJK SC'; }"
-        "QPushButton:disabled { background: #2c6fcc; color: white; border-color: #1d4f94; }");
+        "QPushButton:disabled { background: #2c6fcc; border-color: #1d4f94; }");
     for (int k = 1; k <= CabinetBoardData::kAreaButtons; ++k) {
-        auto *b = new QPushButton(m_areaColumn);
+        auto *b = new VerticalCaptionButton(m_areaColumn);
         b->setObjectName(QStringLiteral("btnArea%1").arg(k));
         b->setStyleSheet(buttonStyle);
         b->setGeometry(1, 1 + (k - 1) * CabinetBoardData::kAreaButtonHeight, 24, CabinetBoardData::kAreaButtonHeight);
@@ -140,14 +182,14 @@ QWidget *TCabinetBoard::buildBottomLine()
     pan->setObjectName(QStringLiteral("Pan_color"));
     pan->setFixedHeight(55);
     auto *h = new QHBoxLayout(pan);
-    h->setContentsMargins(6, 4, 2, 4);
-    h->setSpacing(6);
+    h->setContentsMargins(4, 4, 2, 4);
+    h->setSpacing(4);
     h->addWidget(new QLabel(QStringLiteral("颜色说明：")));
     h->addWidget(swatch(1, QStringLiteral("空闲")));
     h->addWidget(swatch(2, QStringLiteral("使用")));
     h->addWidget(swatch(3, QStringLiteral("过期")));
     h->addWidget(swatch(4, QStringLiteral("预过期报警")));
-    h->addSpacing(12);
+    h->addSpacing(8);
     h->addWidget(new QLabel(QStringLiteral("寄存柜状态:")));
     cbb_Status = new QComboBox;
     cbb_Status->addItems({QStringLiteral("全部状态"), QStringLiteral("空闲"), QStringLiteral("使用"), QStringLiteral("过期"),
@@ -159,8 +201,10 @@ QWidget *TCabinetBoard::buildBottomLine()
     btnNextPage = new QPushButton(QStringLiteral("下一页"));
     connect(btnPrevPage, &QPushButton::clicked, this, [this] { NextPriorRefreshBoxStatus(QStringLiteral("Prior")); });
     connect(btnNextPage, &QPushButton::clicked, this, [this] { NextPriorRefreshBoxStatus(QStringLiteral("Next")); });
-    h->addWidget(btnPrevPage);
-    h->addWidget(btnNextPage);
+    for (QPushButton *b : {btnPrevPage, btnNextPage}) {
+        b->setStyleSheet(QStringLiteral("QPushButton { padding: 3px 6px; }"));
+        h->addWidget(b);
+    }
     labTotalPage = new QLabel(QStringLiteral("0"));
     labCurrPage = new QLabel(QStringLiteral("0"));
     h->addWidget(new QLabel(QStringLiteral("共")));
@@ -213,9 +257,7 @@ QWidget *TCabinetBoard::buildRightPanel()
     gv->setContentsMargins(2, 4, 2, 2);
     gv->setSpacing(2);
     DBGridEh1 = makeGrid({QStringLiteral("物品名称"), QStringLiteral("数量"), QStringLiteral("状态"), QStringLiteral("过期时间")});
-    DBGridEh1->setColumnWidth(0, 62);
-    DBGridEh1->setColumnWidth(1, 34);
-    DBGridEh1->setColumnWidth(2, 40);
+    fitColumns(DBGridEh1);
     gv->addWidget(DBGridEh1, 1);
     lbl_GoodsSum = new QLabel(QStringLiteral("合计：0"));
     lbl_GoodsSum->setAlignment(Qt::AlignRight);
@@ -240,8 +282,7 @@ QWidget *TCabinetBoard::buildRightPanel()
     sv->addWidget(cmb_RoomState, 1, 1);
     sv->addWidget(btn_Find, 1, 2);
     DBGridEh2 = makeGrid({QStringLiteral("名称"), QStringLiteral("区域"), QStringLiteral("状态")});
-    DBGridEh2->setColumnWidth(0, 60);
-    DBGridEh2->setColumnWidth(1, 80);
+    fitColumns(DBGridEh2);
     sv->addWidget(DBGridEh2, 2, 0, 1, 3);
     v->addWidget(search, 2);
 
@@ -442,7 +483,8 @@ void TCabinetBoard::showCabinetInfo(const CabinetRow &row)
             setCell(DBGridEh1, i, 0, goods[i].materialName);
             setCell(DBGridEh1, i, 1, goods[i].balance.toString(), Qt::AlignRight);
             setCell(DBGridEh1, i, 2, goods[i].signName);
-            setCell(DBGridEh1, i, 3, goods[i].endDate.toString(QStringLiteral("yyyy-MM-dd")));
+            setCell(DBGridEh1, i, 3, goods[i].endDate.toString(QStringLiteral("yy-MM-dd")));
+            DBGridEh1->item(i, 3)->setToolTip(goods[i].endDate.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
         }
         lbl_GoodsSum->setText(QStringLiteral("合计：") + sum.toString());
     } catch (const db::SqlFailure &f) {
@@ -460,7 +502,10 @@ void TCabinetBoard::tileMouseDown(TRvnBoxStatusPanel_SH *t, Qt::MouseButton butt
 
 void TCabinetBoard::tileDoubleClick(TRvnBoxStatusPanel_SH *t)
 {
-    if (t->isHidden() || SelectedCabinetID.isEmpty())
+    if (t->isHidden())
+        return;
+    PanelSetFocus(t->Tag());
+    if (SelectedCabinetID.isEmpty())
         return;
     Q_EMIT cabinetDoubleClicked(SelectedCabinetID);
 }

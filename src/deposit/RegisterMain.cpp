@@ -1,0 +1,438 @@
+#include "deposit/RegisterMain.h"
+
+#include "core/ErrorLog.h"
+#include "core/LoginGlobals.h"
+#include "core/MessageBox.h"
+#include "core/PublicData.h"
+#include "core/SystemParameters.h"
+#include "core/WorkstationGlobals.h"
+#include "database/Sql.h"
+#include "deposit/CabinetBoard.h"
+#include "deposit/ToolButtonArtwork.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScreen>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QThread>
+#include <QToolButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace dc::deposit {
+
+namespace {
+
+const QString kCaption = QStringLiteral("澄序寄存管理系统");
+
+struct ToolButtonSpec {
+    const char *name;
+    const char *caption;
+    const char *action; // empty: a command of the window itself
+    int hue;
+};
+
+const ToolButtonSpec kToolButtons[9] = {
+    {"btn_Register", "物品寄存", "Act_Register", 210},
+    {"btn_Pop", "物品支取", "Act_Pop", 140},
+    {"Btn_Search", "寄存查询", "Act_Search", 190},
+    {"btn_ResidualConsignation", "结存报表", "act_ResidualConsignation", 30},
+    {"btn_BaseSet", "基础设置", "act_BaseSet", 260},
+    {"btn_NetChat", "网内通讯", "", 170},
+    {"btn_help", "系统帮助", "", 0},
+    {"btn_Version", "版本信息", "", 300},
+    {"tbtn_ReLogin", "重新登录", "", 45},
+};
+
+} // namespace
+
+TfrmRegisterMain::TfrmRegisterMain(QSqlDatabase db, RegisterMainServices services, QWidget *parent)
+    : QMainWindow(parent)
+    , m_services(std::move(services))
+{
+    setObjectName(QStringLiteral("frmRegisterMain"));
+    setWindowTitle(kCaption);
+    if (QScreen *s = screen())
+        setGeometry(s->geometry());
+
+    createActions();
+    m_board = new TCabinetBoard(std::move(db));
+    auto *central = new QWidget;
+    auto *v = new QVBoxLayout(central);
+    v->setContentsMargins(2, 0, 2, 0);
+    v->setSpacing(2);
+    createToolBar();
+    v->addWidget(findChild<QWidget *>(QStringLiteral("pnlToolButton")));
+    v->addWidget(m_board, 1);
+    setCentralWidget(central);
+    createMenus();
+    createStatusLine();
+
+    pmuRoom = new QMenu(this);
+    pmuRoom->setObjectName(QStringLiteral("pmuRoom"));
+    pmuRoom->addAction(action(QStringLiteral("act_Cabinet")));
+    pmuRoom->addSeparator();
+    for (const char *name : {"Act_Register", "act_QuickPOP", "act_ChangeEndDate"})
+        pmuRoom->addAction(action(QLatin1String(name)));
+    m_board->setTileMenu(pmuRoom);
+    connect(m_board, &TCabinetBoard::cabinetDoubleClicked, this, [this] { openCabinetFromTile(); });
+
+    tmRefresh.setInterval(1000);
+    MessageTimer.setInterval(5000);
+    FlashTimer.setInterval(1000);
+    trm_ConsignationReminderMsg.setInterval(2000);
+    Tmr_PrintWxConsignation.setInterval(5000);
+    Tmr_PrintWxPop.setInterval(5000);
+    Tim_WaitTime.setInterval(1000);
+    Tmr_CloseFrom.setInterval(200);
+    connect(&tmRefresh, &QTimer::timeout, this, &TfrmRegisterMain::writeStatusLabels);
+    connect(&MessageTimer, &QTimer::timeout, this, &TfrmRegisterMain::messagePoll);
+    connect(&FlashTimer, &QTimer::timeout, this, [this] {
+        m_flashOn = !m_flashOn;
+        toolButton(6)->setStyleSheet(m_flashOn ? QStringLiteral("QToolButton { background: #ffd37a; }") : QString());
+    });
+    connect(&Tim_WaitTime, &QTimer::timeout, this, &TfrmRegisterMain::waitTimeTick);
+    connect(&Tmr_CloseFrom, &QTimer::timeout, this, &TfrmRegisterMain::closeFromTick);
+    tmRefresh.start();
+
+    // Rights are denied until the first check.
+    for (QAction *a : m_actions)
+        a->setEnabled(false);
+}
+
+TfrmRegisterMain::~TfrmRegisterMain() = default;
+
+void TfrmRegisterMain::createActions()
+{
+    for (const MainAction &m : RegisterMainLogic::actions()) {
+        auto *a = new QAction(m.caption, this);
+        a->setObjectName(m.name);
+        a->setData(m.right);
+        connect(a, &QAction::triggered, this, [this, a] { runAction(a); });
+        m_actions.insert(m.name, a);
+    }
+}
+
+void TfrmRegisterMain::createToolBar()
+{
+    auto *pnl = new QWidget(this);
+    pnl->setObjectName(QStringLiteral("pnlToolButton"));
+    pnl->setStyleSheet(QStringLiteral("#pnlToolButton { background: qlineargradient(x1:0, y1:0, x2:0, y2:1, "
+                                      "stop:0 #f4f8fc, stop:1 #d3e0ee); border-bottom: 1px solid #aebdd0; }"));
+    auto *h = new QHBoxLayout(pnl);
+    h->setContentsMargins(6, 3, 6, 3);
+    h->setSpacing(4);
+    for (int i = 0; i < 9; ++i) {
+        const ToolButtonSpec &spec = kToolButtons[i];
+        const QString key = QStringLiteral("F%1").arg(i + 1);
+        auto *b = new QToolButton;
+        b->setObjectName(QLatin1String(spec.name));
+        b->setFixedSize(82, 70);
+        b->setIconSize(QSize(78, 66));
+        b->setAutoRaise(true);
+        b->setIcon(QIcon(ToolButtonPicture(key, QString::fromUtf8(spec.caption), spec.hue)));
+        b->setToolTip(QStringLiteral("快捷键：[%1]").arg(key));
+        b->setAccessibleName(QString::fromUtf8(spec.caption));
+        h->addWidget(b);
+        m_toolButtons[i] = b;
+        if (*spec.action) {
+            QAction *a = action(QLatin1String(spec.action));
+            connect(b, &QToolButton::clicked, a, &QAction::trigger);
+            connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
+        }
+        auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F1 + i), this);
+        connect(shortcut, &QShortcut::activated, b, [b] {
+            if (b->isEnabled())
+                b->click();
+        });
+    }
+    h->addStretch(1);
+    connect(m_toolButtons[5], &QToolButton::clicked, this, &TfrmRegisterMain::startChat);
+    for (int i : {6, 7})
+        connect(m_toolButtons[i], &QToolButton::clicked, this, [this] {
+            if (m_services.showAbout)
+                m_services.showAbout();
+        });
+    connect(m_toolButtons[8], &QToolButton::clicked, this, &TfrmRegisterMain::ReLogin);
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    connect(esc, &QShortcut::activated, this, &QWidget::close);
+}
+
+void TfrmRegisterMain::createMenus()
+{
+    QMenu *system = menuBar()->addMenu(QStringLiteral("系统管理"));
+    system->addAction(QStringLiteral("修改密码"), this, [this] {
+        if (m_services.changePassword)
+            m_services.changePassword();
+    });
+    system->addAction(QStringLiteral("重新登录"), this, &TfrmRegisterMain::ReLogin);
+    system->addAction(QStringLiteral("退出系统"), this, &QWidget::close);
+
+    QMenu *work = menuBar()->addMenu(QStringLiteral("业务操作"));
+    auto add = [&](std::initializer_list<const char *> names) {
+        for (const char *n : names)
+            work->addAction(action(QLatin1String(n)));
+    };
+    add({"Act_Register", "Act_Pop", "act_BatchToStock"});
+    work->addSeparator();
+    add({"Act_Search", "act_ResidualConsignation", "Act_WineMaterialPopNumber", "act_ConsignationInOutReport",
+         "act_AveConsignInOutDetail"});
+    work->addSeparator();
+    add({"act_BaseSet", "act_RePrintPopVoucher"});
+    work->addSeparator();
+    add({"act_OldConsignationToStorage", "Act_OnlineRegister"});
+
+    QMenu *tools = menuBar()->addMenu(QStringLiteral("辅助工具"));
+    tools->addAction(QStringLiteral("网内通讯"), this, &TfrmRegisterMain::startChat);
+
+    QMenu *about = menuBar()->addMenu(QStringLiteral("关于系统"));
+    about->addAction(QStringLiteral("版本信息"), this, [this] {
+        if (m_services.showAbout)
+            m_services.showAbout();
+    });
+    about->addAction(QStringLiteral("系统帮助"), this, &TfrmRegisterMain::openHelp);
+}
+
+void TfrmRegisterMain::createStatusLine()
+{
+    QStatusBar *bar = statusBar();
+    bar->setObjectName(QStringLiteral("PnlBottom"));
+    bar->setSizeGripEnabled(false);
+    QFont f;
+    f.setFamilies({QStringLiteral("SimSun"), QStringLiteral("Noto Sans CJK SC")});
+    f.setPixelSize(13);
+    auto label = [&](const char *name) {
+        auto *l = new QLabel;
+        l->setObjectName(QLatin1String(name));
+        l->setFont(f);
+        return l;
+    };
+    Lbl_Operator = label("Lbl_Operator");
+    Lbl_Computer = label("Lbl_Computer");
+    Lbl_Time = label("Lbl_Time");
+    Lbl_Storage = label("Lbl_Storage");
+    const QList<QLabel *> labels = {Lbl_Operator, Lbl_Computer, Lbl_Time, Lbl_Storage};
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        if (i > 0) {
+            QLabel *sep = label("");
+            sep->setText(QStringLiteral("|"));
+            bar->addWidget(sep);
+        }
+        bar->addWidget(labels[i]);
+    }
+}
+
+QToolButton *TfrmRegisterMain::toolButton(int fkey) const
+{
+    return fkey >= 1 && fkey <= 9 ? m_toolButtons[fkey - 1] : nullptr;
+}
+
+void TfrmRegisterMain::setActionWindow(const QString &actionName, ActionWindow window)
+{
+    m_windows.insert(actionName, std::move(window));
+}
+
+void TfrmRegisterMain::RefreshFilterBoxExecute()
+{
+    m_board->RefreshFilterBoxExecute();
+}
+
+void TfrmRegisterMain::writeStatusLabels()
+{
+    const QStringList texts = RegisterMainLogic::statusTexts(ServerClockNow());
+    Lbl_Operator->setText(texts[0]);
+    Lbl_Computer->setText(texts[1]);
+    Lbl_Time->setText(texts[2]);
+    Lbl_Storage->setText(texts[3]);
+}
+
+void TfrmRegisterMain::CheckPopedom()
+{
+    QString failure;
+    const QSet<int> held = RegisterMainLogic::heldRights(&failure);
+    if (!failure.isEmpty())
+        ShowMsg(QStringLiteral("读取操作员权限失败：") + failure, 1);
+    for (QAction *a : m_actions)
+        if (a->data().toInt() > 0)
+            a->setEnabled(held.contains(a->data().toInt()));
+}
+
+void TfrmRegisterMain::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (event->spontaneous())
+        return;
+    setWindowTitle(kCaption);
+    MessageTimer.start();
+    if (JCWaitTime > 0)
+        Tim_WaitTime.start();
+    else
+        Tim_WaitTime.stop();
+    writeStatusLabels();
+    tmRefresh.start();
+    CheckPopedom();
+    // The tile area gets its size from the layout before the tiles are laid out.
+    if (layout())
+        layout()->activate();
+    if (centralWidget()->layout())
+        centralWidget()->layout()->activate();
+    if (m_board->layout())
+        m_board->layout()->activate();
+    m_board->AutoTaticBoxPanel();
+    m_board->FillAreaButtons();
+    trm_ConsignationReminderMsg.start();
+    Tmr_PrintWxPop.stop();
+    Tmr_PrintWxConsignation.start();
+}
+
+void TfrmRegisterMain::closeEvent(QCloseEvent *event)
+{
+    if (ShowMsg(QStringLiteral("您确定要退出寄存管理系统吗？"), 2) != mrYes) {
+        event->ignore();
+        return;
+    }
+    for (QTimer *t : {&FlashTimer, &MessageTimer, &tmRefresh, &trm_ConsignationReminderMsg, &Tmr_PrintWxConsignation,
+                      &Tmr_PrintWxPop, &Tim_WaitTime, &Tmr_CloseFrom})
+        t->stop();
+    if (m_services.closeLoginBackground)
+        m_services.closeLoginBackground();
+    event->accept();
+}
+
+void TfrmRegisterMain::keyPressEvent(QKeyEvent *event)
+{
+    QApplication::beep();
+    QMainWindow::keyPressEvent(event);
+}
+
+void TfrmRegisterMain::runAction(QAction *a)
+{
+    const MainAction *m = RegisterMainLogic::action(a->objectName());
+    const ActionWindow window = m_windows.value(a->objectName());
+    if (!m || !window || !a->isEnabled())
+        return;
+    if (m->pausesRefresh)
+        MainRefreshEnabled = false;
+    window(*this);
+    MainRefreshEnabled = true;
+    const int state = m_board->cbb_Status->currentIndex() > 0 ? m_board->cbb_Status->currentIndex() : -1;
+    switch (m->after) {
+    case AfterClose::ReloadCurrent:
+        m_board->RefreshBoxStatusExecute(state, m_board->SelectedAreaID);
+        break;
+    case AfterClose::ReloadAll:
+        m_board->RefreshBoxStatusExecute(-1, -1);
+        break;
+    case AfterClose::Nothing:
+        break;
+    }
+}
+
+void TfrmRegisterMain::openCabinetFromTile()
+{
+    QAction *cabinet = action(QStringLiteral("act_Cabinet"));
+    const ActionWindow window = m_windows.value(cabinet->objectName());
+    if (!cabinet->isEnabled() || !window)
+        return;
+    window(*this);
+    m_board->RefreshBoxStatusExecute(-1, -1);
+}
+
+void TfrmRegisterMain::startChat()
+{
+    MessageTimer.stop();
+    FlashTimer.stop();
+    m_flashOn = false;
+    toolButton(6)->setStyleSheet(QString());
+    const QString command = RegisterMainLogic::chatCommand();
+    if (command.isEmpty()) {
+        ShowMsg(QStringLiteral("未设置网内通讯程序，请在配置文件的 [Deposit] 节中设置 ChatCommand。"), 1);
+    } else {
+        QStringList parts = QProcess::splitCommand(command);
+        const QString program = parts.takeFirst();
+        QProcess::startDetached(program, parts);
+    }
+    MessageTimer.start();
+}
+
+void TfrmRegisterMain::openHelp()
+{
+    const QString file = RegisterMainLogic::helpFile();
+    if (!file.isEmpty())
+        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+}
+
+void TfrmRegisterMain::messagePoll()
+{
+    try {
+        if (RegisterMainLogic::hasWaitingMessage(MachineIP)) {
+            MessageTimer.stop();
+            FlashTimer.start();
+        }
+    } catch (const db::SqlFailure &f) {
+        WriteErrorLog(f.statement(), QStringLiteral("TfrmRegisterMain.MessageTimer"), f.databaseError());
+    }
+}
+
+void TfrmRegisterMain::ReLogin()
+{
+    if (QScreen *s = screen())
+        setGeometry(s->geometry());
+    if (m_services.relogin)
+        m_services.relogin();
+    if (LoggedIn) {
+        writeStatusLabels();
+        CheckPopedom();
+    } else {
+        terminate();
+    }
+}
+
+void TfrmRegisterMain::waitTimeTick()
+{
+    if (m_services.isIdleFor && m_services.isIdleFor(JCWaitTime)) {
+        Tim_WaitTime.stop();
+        Tmr_CloseFrom.start();
+    }
+}
+
+void TfrmRegisterMain::closeFromTick()
+{
+    try {
+        // Other windows are closed one per tick until this one is active.
+        if (m_services.closeActiveWindowIfNotClass
+            && m_services.closeActiveWindowIfNotClass(QStringLiteral("TfrmRegisterMain")))
+            return;
+        Tmr_CloseFrom.stop();
+        QThread::msleep(100);
+        QApplication::processEvents();
+        Tim_WaitTime.stop();
+        if (m_services.idleRelogin)
+            m_services.idleRelogin();
+        hide();
+        Tim_WaitTime.start();
+        if (LoggedIn)
+            show();
+        else
+            terminate();
+    } catch (...) {
+        // A failing tick is dropped; the next idle period tries again.
+    }
+}
+
+void TfrmRegisterMain::terminate()
+{
+    if (m_services.terminate)
+        m_services.terminate();
+    else
+        QCoreApplication::exit(0);
+}
+
+} // namespace dc::deposit
