@@ -1,25 +1,44 @@
+#include "core/AboutForm.h"
 #include "core/AppPaths.h"
+#include "core/ChangePassDialog.h"
 #include "core/IdleRelogin.h"
+#include "core/LoginBackGround.h"
 #include "core/PublicData.h"
 #include "core/SingleInstance.h"
+#include "core/SqlRoutines.h"
 #include "core/Startup.h"
+#include "core/SystemParameters.h"
 #include "core/UpdateCheck.h"
+#include "core/WorkstationGlobals.h"
 #include "core/services/RoomLibraries.h"
+#include "deposit/RegisterMain.h"
 #include "rooms/RoomLibraries.h"
 
 #include <QApplication>
-#include <QMainWindow>
 
 namespace {
 
-// The main window until the deposit subsystem provides its own.
+// The deposit main window with the login side of the core.
 QWidget *createMainWindow()
 {
-    auto *window = new QMainWindow;
-    window->setObjectName(QStringLiteral("frmRegisterMain"));
-    window->setWindowTitle(QStringLiteral("澄序管理-寄存系统"));
-    window->resize(1024, 768);
-    return window;
+    dc::deposit::RegisterMainServices services;
+    services.relogin = [] { dc::TProgramStartup::showLoginWindows(dc::LoginType); };
+    services.idleRelogin = &dc::IdleRelogin;
+    services.isIdleFor = &dc::IsIdleFor;
+    services.closeActiveWindowIfNotClass = &dc::CloseActiveWindowIfNotClass;
+    services.showAbout = [] {
+        dc::TAboutForm about({dc::CompanyName1, dc::CompanyName2, dc::CompanyURL});
+        about.exec();
+    };
+    services.changePassword = [] {
+        dc::TfrmChangePass change;
+        change.exec();
+    };
+    services.closeLoginBackground = [] {
+        if (dc::Form_LoginBackGround)
+            dc::Form_LoginBackGround->close();
+    };
+    return new dc::deposit::TfrmRegisterMain(dc::acnRAZCharge(), services);
 }
 
 void wireRoomLibraries()

@@ -1,5 +1,6 @@
 #include "deposit/RegisterMain.h"
 
+#include "core/DesktopOpen.h"
 #include "core/ErrorLog.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
@@ -13,7 +14,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenuBar>
@@ -23,7 +23,6 @@
 #include <QStatusBar>
 #include <QThread>
 #include <QToolButton>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace dc::deposit {
@@ -366,7 +365,7 @@ void TfrmRegisterMain::openHelp()
 {
     const QString file = RegisterMainLogic::helpFile();
     if (!file.isEmpty())
-        QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+        OpenWithDesktop(file);
 }
 
 void TfrmRegisterMain::messagePoll()

@@ -1,4 +1,5 @@
 #include "core/AppPaths.h"
+#include "core/DesktopOpen.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/SystemParameters.h"
@@ -9,7 +10,6 @@
 #include "deposit/RvnBoxStatusPanel_SH.h"
 #include "support/TestDatabase.h"
 
-#include <QDesktopServices>
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
@@ -59,12 +59,6 @@ QSet<QString> enabledActions(const TfrmRegisterMain &w)
 
 class TstRegisterMain : public QObject {
     Q_OBJECT
-public:
-    QList<QUrl> openedUrls;
-
-public Q_SLOTS:
-    void openFile(const QUrl &url) { openedUrls << url; }
-
 private Q_SLOTS:
     void init()
     {
@@ -260,7 +254,8 @@ private Q_SLOTS:
         test::TestDatabase t;
         DC_OPEN_DB(t);
         TfrmRegisterMain w(t.db());
-        QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "openFile");
+        QStringList opened;
+        setDesktopOpenHook([&](const QString &path) { opened << path; return true; });
         QAction *help = nullptr;
         for (QAction *menu : w.menuBar()->actions())
             for (QAction *item : menu->menu()->actions())
@@ -268,13 +263,13 @@ private Q_SLOTS:
                     help = item;
         QVERIFY(help);
         help->trigger();
-        QVERIFY(openedUrls.isEmpty()); // no help file: nothing happens
+        QVERIFY(opened.isEmpty()); // no help file: nothing happens
         QFile f(QDir(AppPaths::programFolder()).filePath(QStringLiteral("help.html")));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();
         help->trigger();
-        QCOMPARE(openedUrls.size(), 1);
-        QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+        QCOMPARE(opened, QStringList{f.fileName()});
+        setDesktopOpenHook({});
 
         // No chat program configured: the operator is told.
         w.toolButton(6)->click();
