@@ -132,6 +132,19 @@ private Q_SLOTS:
         QVERIFY(board.dbtxt_name->text().isEmpty());
     }
 
+    void failedExpiryMarkingStillLoads()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        addCabinets(t.db(), {{QStringLiteral("A区"), 3}});
+        db::exec(t.db(), QStringLiteral("DROP TABLE BL_TBL_SystemParameter"));
+        TCabinetBoard board(t.db());
+        board.AutoTaticBoxPanel(QSize(774, 506));
+        board.RefreshBoxStatusExecute(-1, -1);
+        QCOMPARE(m_messages, QStringList{QStringLiteral("预过期处理失败！")});
+        QCOMPARE(visibleTiles(board), 3);
+    }
+
     void areaButtonsAndPages()
     {
         test::TestDatabase t;

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QMenuBar>
+#include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
 
@@ -160,6 +161,30 @@ private Q_SLOTS:
         QTest::mouseDClick(w.board()->tile(2), Qt::LeftButton);
         QCOMPARE(opened, QStringList{QStringLiteral("A2")});
         QVERIFY(refreshDuringCabinet); // the cabinet window does not pause the print queue
+    }
+
+    void hidingTheRightPanelWidensTheBoard()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        addCabinets(t.db(), 40);
+        TfrmRegisterMain w(t.db());
+        w.setGeometry(0, 0, 1024, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        deposit::TCabinetBoard *b = w.board();
+        const int before = b->PageBoxCount();
+        QVERIFY(before >= 20);
+        b->btn_PnlPush->click();
+        QVERIFY(b->pnl_Right->isHidden());
+        QVERIFY(b->btn_PnlPush->isHidden());
+        QVERIFY(!b->btn_PnlPop->isHidden());
+        QTRY_VERIFY(b->PageBoxCount() > before);
+        QCOMPARE(b->labTotalPage->text(), QString::number((40 - 1) / b->PageBoxCount() + 1));
+        QVERIFY(b->tile(b->PageBoxCount())->isVisible() || b->PageBoxCount() > 40);
+        b->btn_PnlPop->click();
+        QTRY_COMPARE(b->PageBoxCount(), before);
+        QVERIFY(!b->pnl_Right->isHidden());
     }
 
     void closingAsksFirst()
