@@ -200,6 +200,15 @@ private Q_SLOTS:
         QVERIFY(ReadCardNumber(5, 3, number, true, uid));
         QCOMPARE(number, QStringLiteral("ZZ0002"));
 
+        // A failed identity-card read stops the polling; the next read clears it.
+        field().remove();
+        QVERIFY(!ReadCardNumber(5, 15, number, true, uid));
+        QCOMPARE(IDCardReadAborted, 1);
+        field().present({QStringLiteral("110101199001011234"), 44});
+        QVERIFY(ReadCardNumber(5, 15, number, true, uid));
+        QCOMPARE(IDCardReadAborted, 0);
+        QCOMPARE(uid, QStringLiteral("110101199001011234"));
+
         // The hardware backend has no driver for these tools yet: said so.
         useCardDeviceBackend(drivers::DeviceBackend::Hardware);
         m_messages.clear();

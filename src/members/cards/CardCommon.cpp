@@ -33,6 +33,21 @@ drivers::CardDriver *driverOrMessage(int tool)
     return d;
 }
 
+constexpr int kIdCardTool = 15;
+constexpr int kPrinterTool = 5;
+
+// The rewritable-card printers differ by kind: the RFID printer (7) reads
+// like a typed number, the TRW RFID printer (6) reports the card's own UID.
+int validationInputType(const CardToolTraits &t)
+{
+    return t.tool == kPrinterTool && VisualCardType == 7 ? 1 : t.validationInputType;
+}
+
+UidSource uidSource(const CardToolTraits &t)
+{
+    return t.tool == kPrinterTool && VisualCardType == 6 ? UidSource::Driver : t.uid;
+}
+
 // Track-2 text comes as ";" number "?", possibly behind a frame byte.
 QString trackTwoNumber(const QString &text)
 {
@@ -98,14 +113,20 @@ bool ReadCardNumber(int cardSort, int cardToolId, QString &cardNumber, bool skip
     drivers::CardDriver *d = cardDrivers().driver(cardToolId);
     if (!d)
         return false;
+    if (cardToolId == kIdCardTool)
+        IDCardReadAborted = 0;
     const drivers::CardRead read = d->read();
     QString number = read.data;
-    if (number.isEmpty())
+    if (number.isEmpty()) {
+        if (cardToolId == kIdCardTool)
+            IDCardReadAborted = 1;
         return false;
-    if (!skipValidation && !ValidateCard(t.validationInputType, cardSort, number))
+    }
+    if (!skipValidation && !ValidateCard(validationInputType(t), cardSort, number))
         return false;
     cardNumber = number;
-    cardUID = t.uid == UidSource::Number ? number : t.uid == UidSource::Driver ? read.uid : QString();
+    const UidSource uid = uidSource(t);
+    cardUID = uid == UidSource::Number ? number : uid == UidSource::Driver ? read.uid : QString();
     return true;
 }
 

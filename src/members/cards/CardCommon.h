@@ -15,6 +15,10 @@ namespace dc::cards {
 // tool, dispatching by the tool's traits to its driver, the dialog's serial
 // port or nothing. Everything runs on the GUI thread.
 
+// Set when an identity-card read (tool 15) failed: the swipe dialog then
+// stops polling. Cleared when such a read starts.
+inline int IDCardReadAborted = 0;
+
 // Prepares the tool before a swipe dialog reads. `port` is the dialog's
 // serial port (used by the serial readers).
 bool OpenCardDevice(int cardToolId, QSerialPort *port);

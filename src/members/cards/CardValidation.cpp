@@ -113,8 +113,13 @@ bool ValidateCard(int inputType, int cardSort, QString &cardNumber)
     case db::kCardValidNoFollowUp:
         cardNumber = answered;
         return true;
-    case db::kCardIsAppAccount:
-        return newMemberFromAppAccount(cardNumber = answered);
+    case db::kCardIsAppAccount: {
+        QString created = answered;
+        if (!newMemberFromAppAccount(created))
+            return false;
+        cardNumber = created;
+        return true;
+    }
     default:
         ShowMsg(r.ErrorMessage);
         return false;
