@@ -156,14 +156,11 @@ ProcResult BL_HV_OperateCardUID(const QSqlDatabase &db, const OperateCardUIDInpu
         }
         if (in.SetSign != 1)
             return ProcResult::refuse(3, QStringLiteral("无效的操作类型!"));
-        const QString now = dialect(db).now();
-        QSqlQuery q = exec(db, QStringLiteral("UPDATE BL_TBL_CardUIDBind SET CardUID = ?, BindDate = %1 "
-                                              "WHERE CardSort = ? AND CardNumber = ?").arg(now),
-                           {uid, in.CardSort, number});
-        if (q.numRowsAffected() == 0)
-            exec(db, QStringLiteral("INSERT INTO BL_TBL_CardUIDBind (CardSort, CardNumber, CardUID, BindDate) "
-                                    "VALUES (?, ?, ?, %1)").arg(now),
-                 {in.CardSort, number, uid});
+        exec(db, QStringLiteral("INSERT INTO BL_TBL_CardUIDBind (CardSort, CardNumber, CardUID, BindDate) "
+                                "VALUES (?, ?, ?, %1) ON CONFLICT (CardSort, CardNumber) "
+                                "DO UPDATE SET CardUID = excluded.CardUID, BindDate = excluded.BindDate")
+                     .arg(dialect(db).now()),
+             {in.CardSort, number, uid});
         return ProcResult{};
     });
 }

@@ -6,7 +6,6 @@
 #include "core/WorkstationGlobals.h"
 #include "database/Dialect.h"
 #include "database/Fixed2.h"
-#include "database/Procedure.h"
 #include "database/procedures/Cards.h"
 #include "core/SystemParameters.h"
 #include "members/cards/CardToolTraits.h"
@@ -241,21 +240,14 @@ void RecordCardSwipe(const QString &memberId)
                                 {id});
     if (!member.next())
         return;
-    const QVariantList figures{member.value(0).toString(), Fixed2::fromVariant(member.value(1)).toParam(),
-                               member.value(2).toInt()};
-    const QString now = db::dialect(db).now();
-    const db::ProcResult r = db::runProcedure(db, [&] {
-        QSqlQuery q = db::exec(db, QStringLiteral("UPDATE BL_TBL_SwipingCardRecord SET MemberAccountBalance = ?, "
-                                                  "TotalIntegral = ?, HappenDate = %1 WHERE MemberID = ?").arg(now),
-                               {figures[1], figures[2], id});
-        if (q.numRowsAffected() == 0)
-            db::exec(db, QStringLiteral("INSERT INTO BL_TBL_SwipingCardRecord (MemberID, CardNum, MemberAccountBalance, "
-                                        "TotalIntegral, HappenDate) VALUES (?, ?, ?, ?, %1)").arg(now),
-                     {id, figures[0], figures[1], figures[2]});
-        return db::ProcResult{};
-    });
-    if (!r.ok())
-        throw db::SqlFailure(r.failedStatement, r.ErrorMessage);
+    // An empty balance or integral is kept as 0; the card number of the
+    // first record stays.
+    db::exec(db, QStringLiteral("INSERT INTO BL_TBL_SwipingCardRecord (MemberID, CardNum, MemberAccountBalance, "
+                                "TotalIntegral, HappenDate) VALUES (?, ?, ?, ?, %1) ON CONFLICT (MemberID) DO UPDATE "
+                                "SET MemberAccountBalance = excluded.MemberAccountBalance, "
+                                "TotalIntegral = excluded.TotalIntegral, HappenDate = excluded.HappenDate")
+                     .arg(db::dialect(db).now()),
+             {id, member.value(0).toString(), Fixed2::fromVariant(member.value(1)).toParam(), member.value(2).toInt()});
 }
 
 } // namespace dc::cards
