@@ -13,6 +13,7 @@ void loadDemo(const QSqlDatabase &db, QTextStream &out)
         loadSettingsDemo(db, out);
         loadStaffDemo(db, out);
         loadDepositDemo(db, out);
+        loadCardsDemo(db, out);
         exec(db, QStringLiteral("COMMIT"));
     } catch (...) {
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QString>
 #include <QTextStream>
 
 namespace dc::db::demo {
@@ -8,6 +9,9 @@ namespace dc::db::demo {
 // Loads the demo data of every subsystem into a migrated, empty database,
 // in one transaction. What it prints (the demo staff's passwords) goes to `out`.
 void loadDemo(const QSqlDatabase &db, QTextStream &out);
+
+// The demo workstation's address; the demo's Oravel.ini sets it as MachineIP.
+inline const QString kDemoMachineIP = QStringLiteral("192.168.1.101");
 
 // One subsystem's share of the demo, in the order loadDemo calls them.
 void loadCoreDemo(const QSqlDatabase &db, QTextStream &out);
@@ -30,5 +34,6 @@ struct StaffRow {
 void addStaffMember(const QSqlDatabase &db, const StaffRow &staff);
 // Goods, rooms, cabinets and deposits in every state (after the staff).
 void loadDepositDemo(const QSqlDatabase &db, QTextStream &out);
+void loadCardsDemo(const QSqlDatabase &db, QTextStream &out);
 
 } // namespace dc::db::demo

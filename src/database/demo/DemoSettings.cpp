@@ -6,9 +6,6 @@ namespace dc::db::demo {
 
 namespace {
 
-// The demo workstation's address; the demo's Oravel.ini sets it as MachineIP.
-const QString kDemoMachineIP = QStringLiteral("192.168.1.101");
-
 void insertAll(const QSqlDatabase &db, const QString &sql, const QList<QVariantList> &rows)
 {
     for (const QVariantList &r : rows)

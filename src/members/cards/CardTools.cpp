@@ -1,0 +1,51 @@
+#include "members/cards/CardTools.h"
+
+#include "core/SqlRoutines.h"
+#include "core/WorkstationGlobals.h"
+#include "database/procedures/CardSortTables.h"
+#include "members/cards/CardToolTraits.h"
+#include "members/cards/Tfrm_MultCardSelect.h"
+
+#include <stdexcept>
+
+namespace dc::cards {
+
+int GetCardToolID(int cardSort)
+{
+    const QVariant tool = db::scalar(acnRAZCharge(),
+                                     QStringLiteral("SELECT CardToolID FROM BL_TBL_MachineCardToolSet "
+                                                    "WHERE CardSortID = ? AND MachineIP = ? ORDER BY CardToolSetID"),
+                                     {cardSort, MachineIP});
+    return tool.isValid() ? tool.toInt() : GetCardToolType(cardSort);
+}
+
+int GetCardToolType(int cardSort)
+{
+    const db::CardSortTable *t = db::cardSortTable(cardSort);
+    if (!t)
+        return kTypedCardTool;
+    // Read afresh: a changed parameter counts from the next read on.
+    const QString value = GetSQLString(
+        QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter WHERE ParameterName = ?"), {t->toolParameter});
+    if (value.trimmed().isEmpty())
+        return kTypedCardTool;
+    bool ok = false;
+    const int tool = value.trimmed().toInt(&ok);
+    if (!ok)
+        throw std::runtime_error(QStringLiteral("系统参数[%1]的值[%2]不是整数").arg(t->toolParameter, value).toStdString());
+    return tool;
+}
+
+int memberCardToolCount()
+{
+    return GetSQLInt(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_MachineCardToolSet WHERE CardSortID = 1 AND MachineIP = ?"),
+                     {MachineIP});
+}
+
+int SelectMultCard()
+{
+    Tfrm_MultCardSelect form;
+    return form.exec() == QDialog::Accepted ? form.selectedToolId() : -1;
+}
+
+} // namespace dc::cards

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <functional>
+
+namespace dc::cards {
+
+// The tool that serves the card sort on this workstation: the first row of
+// the workstation's tool table for the sort, else the sort's parameter.
+int GetCardToolID(int cardSort);
+
+// The tool the sort's system parameter names; 9 (typed) without one.
+int GetCardToolType(int cardSort);
+
+// How many member-card tools this workstation has (two or more: the
+// operator chooses with SelectMultCard on every member-card read).
+int memberCardToolCount();
+
+// The member-card tool chosen in the chooser; -1 when cancelled.
+int SelectMultCard();
+
+} // namespace dc::cards

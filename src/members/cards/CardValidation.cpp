@@ -1,0 +1,185 @@
+#include "members/cards/CardValidation.h"
+
+#include "core/MessageBox.h"
+#include "core/SqlRoutines.h"
+#include "database/procedures/CardSortTables.h"
+#include "database/procedures/Cards.h"
+#include "members/cards/AppMemberServices.h"
+#include "core/SystemParameters.h"
+
+#include <QRegularExpression>
+
+namespace dc::cards {
+
+namespace {
+
+const QString kUidProcedureFailed = QStringLiteral("执行过程[BL_HV_OperateCardUID]失败");
+
+bool decodeFailed(int code, const QString &message)
+{
+    ShowMsg(message + QStringLiteral("(") + QString::number(code) + QStringLiteral(")"));
+    return false;
+}
+
+// A member registered without a grade gets one before the card is used.
+bool completeMemberGrade(const QString &cardNumber)
+{
+    QSqlQuery q = db::exec(acnRAZCharge(),
+                           QStringLiteral("SELECT GradeID, CustomerID, CustomerName FROM RAZ_TBL_Customer "
+                                          "WHERE CardNum = ? AND Status = 0"),
+                           {cardNumber});
+    if (!q.next() || q.value(0).toInt() != -1)
+        return true;
+    const auto grade = cardValidationFollowUps().chooseGrade(
+        MemberToComplete{cardNumber, q.value(1).toString(), q.value(2).toString()});
+    if (!grade)
+        return false;
+    ExecSQLText(QStringLiteral("UPDATE RAZ_TBL_Customer SET DataDealState = 2, GradeID = ? WHERE CardNum = ? AND Status = 0"),
+                {*grade, cardNumber});
+    return true;
+}
+
+// An app account without a member here: the member form creates one, and a
+// card it registered unsold is sold at once.
+bool newMemberFromAppAccount(QString &cardNumber)
+{
+    const auto created = cardValidationFollowUps().createMemberFromApp(cardNumber);
+    if (!created)
+        return false;
+    cardNumber = *created;
+    const QVariant unsold = db::scalar(acnRAZCharge(),
+                                       QStringLiteral("SELECT MemberID FROM RAZ_TBL_Customer "
+                                                      "WHERE CardNum = ? AND Status = 0 AND AcceptMoneySign <> 1"),
+                                       {cardNumber});
+    if (unsold.isValid())
+        return cardValidationFollowUps().sellNewMemberCard(cardNumber, unsold.toInt());
+    return true;
+}
+
+} // namespace
+
+bool isAppCode(const QString &text)
+{
+    static const QRegularExpression eighteenDigits(QStringLiteral("^[0-9]{18}$"));
+    if (text.contains(QLatin1Char('|')))
+        return text.section(QLatin1Char('|'), 0, 0).trimmed() == QLatin1String("qbora");
+    return eighteenDigits.match(text).hasMatch();
+}
+
+void ReadQRCode(const QString &code, int &errorCode, QString &errorMessage, QString &decoded)
+{
+    const QrDecodeResult r = appQrDecoder().decode(code);
+    errorCode = r.errorCode;
+    errorMessage = r.message;
+    decoded = r.decoded;
+}
+
+bool CheckMemberInterface(const QString &cardNumber)
+{
+    if (IsMemberInterface == 0 || cardNumber.trimmed().isEmpty())
+        return true;
+    return memberInterface().mayUseMemberCard(cardNumber.trimmed());
+}
+
+bool ValidateCard(int inputType, int cardSort, QString &cardNumber)
+{
+    if (cardSort == db::kMemberCardSort && !CheckMemberInterface(cardNumber))
+        return false;
+
+    QString number = cardNumber;
+    if (isAppCode(number)) {
+        const bool qbora = number.contains(QLatin1Char('|'));
+        int code = 0;
+        QString message;
+        QString decoded;
+        ReadQRCode(number, code, message, decoded);
+        if (code != 0 && (qbora || code < 0))
+            return decodeFailed(code, message);
+        if (code == 0) {
+            number = decoded;
+            if (cardSort == db::kMemberCardSort)
+                cardSort = db::kAppMemberCardSort;
+        }
+    }
+
+    const db::ProcResult r = db::BL_HV_ValidateCard(acnRAZCharge(), {inputType, cardSort, number, 0});
+    const QString answered = r.outputs.value(QStringLiteral("CardNumber")).toString();
+    switch (r.ErrorCode) {
+    case 0:
+        if (!completeMemberGrade(answered))
+            return false;
+        cardNumber = answered;
+        return true;
+    case db::kCardValidNoFollowUp:
+        cardNumber = answered;
+        return true;
+    case db::kCardIsAppAccount: {
+        QString created = answered;
+        if (!newMemberFromAppAccount(created))
+            return false;
+        cardNumber = created;
+        return true;
+    }
+    default:
+        ShowMsg(r.ErrorMessage);
+        return false;
+    }
+}
+
+void GetCardNumByCustomerID(const QString &data, QString &cardNumber)
+{
+    const bool suffixed = EnableWriteCardEncrypt == 0;
+    const QString customerId = suffixed ? data.left(qMax(0, data.size() - 5)) : data;
+    const QString suffix = suffixed ? data.right(qMin(5, data.size())) : QString();
+    cardNumber = GetSQLString(QStringLiteral("SELECT CardNum FROM RAZ_TBL_Customer WHERE Status = 0 AND CustomerID = ?"),
+                              {customerId})
+                 + suffix;
+}
+
+bool OperateCardUID(QString &cardUID, const QString &cardNumber, int cardSort, int setSign)
+{
+    const db::ProcResult r = db::BL_HV_OperateCardUID(acnRAZCharge(), {setSign, cardUID, cardNumber, cardSort});
+    if (!r.failedStatement.isEmpty()) {
+        ShowMsg(kUidProcedureFailed);
+        return false;
+    }
+    if (r.ErrorCode != 0) {
+        ShowMsg(r.ErrorMessage);
+        return false;
+    }
+    if (setSign == 0)
+        cardUID = r.outputs.value(QStringLiteral("CardUID")).toString();
+    return true;
+}
+
+bool CheckCardUID(const QString &cardUID, const QString &cardNumber, int cardSort, bool bind)
+{
+    if (cardUID.trimmed().isEmpty())
+        return true;
+    QString bound;
+    if (!OperateCardUID(bound, cardNumber, cardSort, 0))
+        return false;
+    if (bound.isEmpty()) {
+        QString uid = cardUID;
+        if (bind)
+            OperateCardUID(uid, cardNumber, cardSort, 1);
+        return true;
+    }
+    return db::canonicalCardUID(cardUID) == bound;
+}
+
+bool IsCardUIDBound(const QString &cardUID, int cardSort)
+{
+    const db::ProcResult r = db::BL_HV_OperateCardUID(acnRAZCharge(), {2, cardUID, QString(), cardSort});
+    if (!r.failedStatement.isEmpty()) {
+        ShowMsg(kUidProcedureFailed);
+        return false;
+    }
+    if (r.ErrorCode == 1)
+        return true;
+    if (r.ErrorCode != 0)
+        ShowMsg(r.ErrorMessage);
+    return false;
+}
+
+} // namespace dc::cards

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QString>
+
+namespace dc::drivers {
+
+// One attempt to read the card in a reader. Empty data: no card, or the
+// read failed (message says why; the card layer does not show it).
+struct CardRead {
+    QString data;
+    QString uid;      // the card's UID where the reader reports one
+    QString message;
+};
+
+struct CardWriteRequest {
+    QString data;        // the card data to write
+    QString cardNumber;  // the plain number, for messages
+    int cardSort = 0;
+    QString boundUid;    // the UID the number is bound to, or empty
+};
+
+struct CardWriteResult {
+    bool ok = false;
+    QString message;     // on failure, the text the card layer shows
+    QString uid;         // the written card's UID where the reader reports one
+};
+
+// The operations every card device family offers the card layer. A driver
+// runs on the GUI thread; a device that cannot do an operation answers as
+// "no card" (read) or with a refusal message (write).
+class CardDriver {
+public:
+    virtual ~CardDriver() = default;
+    // Prepares the device for reads while a swipe dialog waits.
+    virtual bool open() = 0;
+    virtual CardRead read() = 0;
+    // Writes card data; opens and closes the device itself where it must.
+    virtual CardWriteResult write(const CardWriteRequest &request) = 0;
+    virtual void close() = 0;
+};
+
+} // namespace dc::drivers

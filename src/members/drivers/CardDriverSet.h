@@ -1,0 +1,52 @@
+#pragma once
+
+#include "members/drivers/CardDriver.h"
+#include "members/drivers/SimulatedCardReader.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+
+namespace dc::drivers {
+
+// Which devices a workstation's card tools talk to.
+enum class DeviceBackend { Hardware, Simulator };
+
+// The backend the workstation's row of BL_TBL_MachineCardDevice names;
+// Hardware without a row.
+DeviceBackend configuredDeviceBackend(const QString &machineIP);
+
+// A card of the simulated reader's deck, offered to be put on the reader.
+struct SimulatedDeckCard {
+    QString caption;
+    SimulatedCard card;
+};
+QList<SimulatedDeckCard> simulatedCardDeck();
+
+using CardDriverFactory = std::function<std::unique_ptr<CardDriver>()>;
+
+// The drivers of one backend, one per tool, created when first used.
+class CardDriverSet {
+public:
+    explicit CardDriverSet(DeviceBackend backend);
+
+    DeviceBackend backend() const { return m_backend; }
+    // The tool's driver; nullptr when the backend has none for it.
+    CardDriver *driver(int tool);
+    // The simulated card field (used by the simulated backend's drivers).
+    SimulatedCardField &simulator() { return *m_field; }
+
+    // Each hardware device family makes its tools' drivers known here.
+    static void registerHardwareDriver(int tool, CardDriverFactory factory);
+
+private:
+    DeviceBackend m_backend;
+    std::shared_ptr<SimulatedCardField> m_field = std::make_shared<SimulatedCardField>();
+    std::map<int, std::unique_ptr<CardDriver>> m_drivers;
+};
+
+} // namespace dc::drivers
