@@ -1,5 +1,6 @@
 #include "core/AboutForm.h"
 
+#include "core/SystemParameters.h"
 #include "core/WorkstationGlobals.h"
 
 #include <QFrame>
@@ -23,9 +24,8 @@ QString linkText(const QString &url)
 
 } // namespace
 
-TAboutForm::TAboutForm(const AboutTexts &texts, QWidget *parent)
+TAboutForm::TAboutForm(QWidget *parent)
     : QDialog(parent)
-    , m_texts(texts)
 {
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("版本信息"));
@@ -89,9 +89,9 @@ void TAboutForm::showEvent(QShowEvent *event)
 {
     lab_companyname->setText(CompanyName + SystemName);
     lab_version->setText(VersionText);
-    lab_maincompany->setText(m_texts.mainCompany);
-    lab_company->setText(m_texts.company);
-    suiURLLabel1->setText(linkText(m_texts.url));
+    lab_maincompany->setText(CompanyName1);
+    lab_company->setText(CompanyName2);
+    suiURLLabel1->setText(linkText(CompanyURL));
     QDialog::showEvent(event);
 }
 

@@ -8,18 +8,13 @@ class QPushButton;
 
 namespace dc {
 
-// The venue's texts of the version box (system parameters).
-struct AboutTexts {
-    QString mainCompany; // CompanyName1
-    QString company;     // CompanyName2
-    QString url;         // CompanyURL
-};
-
-// The version box: system name, version and the venue's texts.
+// The version box: system name, version and the venue's texts
+// (parameters CompanyName1, CompanyName2, CompanyURL). Frees itself when
+// closed.
 class TAboutForm : public QDialog {
     Q_OBJECT
 public:
-    explicit TAboutForm(const AboutTexts &texts, QWidget *parent = nullptr);
+    explicit TAboutForm(QWidget *parent = nullptr);
 
     QLabel *lab_companyname = nullptr;
     QLabel *lab_version = nullptr;
@@ -30,9 +25,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-
-private:
-    AboutTexts m_texts;
 };
 
 extern QPointer<TAboutForm> AboutForm;

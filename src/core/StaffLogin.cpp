@@ -1,11 +1,14 @@
 #include "core/StaffLogin.h"
 
 #include "core/CodeLibrary.h"
+#include "core/DeviceRegistration.h"
+#include "core/ErrorLog.h"
 #include "core/LoginGlobals.h"
 #include "core/LoginThrottle.h"
 #include "core/MessageBox.h"
 #include "core/Rights.h"
 #include "core/SqlRoutines.h"
+#include "core/WorkstationGlobals.h"
 
 namespace dc {
 
@@ -46,7 +49,15 @@ bool findActiveStaff(const QString &staffNumber, StaffRow *row)
 
 void ReportLoginWorkstation()
 {
-    // The device inventory's upload ("MIS-PC-CLIENT", "PC") is made here.
+    TMachineInfo info;
+    info.DeviceType = QStringLiteral("MIS-PC-CLIENT");
+    info.DeviceModel = QStringLiteral("PC");
+    info.STATUS = QStringLiteral("0");
+    // The login's outcome is settled: a failed report costs only the report.
+    const db::ProcResult r = db::BL_HV_MachineInfoUploadTable(acnRAZCharge(), machineInfoUpload(info, MachineMAC));
+    if (!r.ok())
+        WriteErrorLog(r.failedStatement.isEmpty() ? QStringLiteral("BL_HV_MachineInfoUploadTable") : r.failedStatement,
+                      QStringLiteral("uLogin"), r.ErrorMessage);
 }
 
 TStaffLogin::TStaffLogin(LoginThrottle *throttle)

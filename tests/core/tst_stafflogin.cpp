@@ -3,6 +3,7 @@
 #include "core/LoginGlobals.h"
 #include "core/LoginThrottle.h"
 #include "core/MessageBox.h"
+#include "core/SqlRoutines.h"
 #include "core/StaffLogin.h"
 #include "core/WorkstationGlobals.h"
 #include "support/RenderedText.h"
@@ -27,6 +28,13 @@ void addStaff(const QSqlDatabase &db)
     test::addTestStaff(db, QStringLiteral("01"), QStringLiteral("Secret-1"), QStringLiteral("A"));
     test::addTestStaff(db, QStringLiteral("02"), QStringLiteral("Secret-2"), QStringLiteral("B"));
     test::addTestStaff(db, QStringLiteral("03"), QStringLiteral("Secret-3"), QStringLiteral("A"), 1);
+}
+
+// How often this workstation was reported after a login attempt.
+int loginReports()
+{
+    return qMax(0, GetSQLInt(QStringLiteral("SELECT SUM(ReportCount) FROM BL_TBL_MachineInfo"
+                                            " WHERE DeviceType = 'MIS-PC-CLIENT' AND DeviceModel = 'PC'")));
 }
 
 } // namespace
@@ -84,6 +92,8 @@ private Q_SLOTS:
         QCOMPARE(login.FailCount(), failCount);
         QCOMPARE(LoggedIn, result == int(TStaffLogin::Result::LoggedIn));
         QCOMPARE(CurrentStaffID, LoggedIn ? QStringLiteral("901") : QString());
+        // Every attempt that reached the password check is reported.
+        QCOMPARE(loginReports(), failCount);
     }
 
     void loginResetsEveryGlobalBeforeFillingThem()

@@ -5,6 +5,7 @@
 #include "core/SingleInstance.h"
 #include "core/Splash.h"
 #include "core/Startup.h"
+#include "core/SystemParameters.h"
 #include "core/UpdateCheck.h"
 #include "core/WorkstationGlobals.h"
 #include "core/WorkstationLogin.h"
@@ -240,8 +241,10 @@ private Q_SLOTS:
         QVERIFY2(text.contains(SystemName) && text.contains(QStringLiteral("V1.0.0.7")), qPrintable(text));
         splash.accept();
 
-        auto *about = new TAboutForm({QStringLiteral("星光娱乐集团"), QStringLiteral("星光KTV一店"),
-                                      QStringLiteral("http://ktv.example")});
+        CompanyName1 = QStringLiteral("星光娱乐集团");
+        CompanyName2 = QStringLiteral("星光KTV一店");
+        CompanyURL = QStringLiteral("http://ktv.example");
+        auto *about = new TAboutForm;
         about->show();
         QVERIFY(QTest::qWaitForWindowExposed(about));
         QCOMPARE(AboutForm.data(), about);
