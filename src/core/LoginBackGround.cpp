@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace dc {
@@ -42,6 +43,9 @@ TForm_LoginBackGround *TForm_LoginBackGround::showInstance()
         bg->Timer_Close.stop();
     else
         bg = new TForm_LoginBackGround;
+    // The whole screen also where no window manager honours full screen.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        bg->setGeometry(screen->geometry());
     bg->showFullScreen();
     QApplication::processEvents();
     return bg;
