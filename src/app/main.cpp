@@ -63,12 +63,8 @@ int main(int argc, char *argv[])
     dc::TfrmPublicData data;
 
     dc::StartupServices services;
-    services.isFirstCopy = [&single] {
-        if (single.tryLock())
-            return true;
-        single.notifyRunningCopy();
-        return false;
-    };
+    services.isFirstCopy = [&single] { return single.tryLock(); };
+    services.activateRunningCopy = [&single] { single.notifyRunningCopy(); };
     services.updateState = [] { return dc::GetUpdateState(); };
     services.startUpdater = &dc::StartUpdater;
     services.createDataModule = [&data] {

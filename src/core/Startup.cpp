@@ -29,6 +29,7 @@ TProgramStartup::Outcome TProgramStartup::run()
     QApplication::setApplicationDisplayName(kStartingTitle);
     if (!m_services.isFirstCopy()) {
         ShowMsg(QStringLiteral("程序已经运行！"), 1);
+        m_services.activateRunningCopy();
         return Outcome::AlreadyRunning;
     }
     if (!CheckForUpdate(m_services.updateState(), m_services.startUpdater))

@@ -10,7 +10,8 @@ namespace dc {
 // What the start-up asks of the world; the program wires the real ones,
 // tests wire their own.
 struct StartupServices {
-    std::function<bool()> isFirstCopy;            // false: another copy runs (and was told to come forward)
+    std::function<bool()> isFirstCopy;            // false: another copy runs
+    std::function<void()> activateRunningCopy;    // brings that copy to the front
     std::function<int()> updateState;             // the update library's answer
     std::function<void()> startUpdater;
     std::function<bool()> createDataModule;       // false: no database, the program ends

@@ -33,6 +33,7 @@ struct FakeWorld {
     {
         StartupServices s;
         s.isFirstCopy = [this] { trace << QStringLiteral("single"); return firstCopy; };
+        s.activateRunningCopy = [this] { trace << QStringLiteral("activate"); };
         s.updateState = [this] { trace << QStringLiteral("update"); return update; };
         s.startUpdater = [this] { trace << QStringLiteral("updater"); };
         s.createDataModule = [this] { trace << QStringLiteral("data"); return connects; };
@@ -121,7 +122,7 @@ private Q_SLOTS:
         FakeWorld w;
         w.firstCopy = false;
         QCOMPARE(w.run(), TProgramStartup::Outcome::AlreadyRunning);
-        QCOMPARE(w.trace, QStringList{QStringLiteral("single")});
+        QCOMPARE(w.trace, (QStringList{QStringLiteral("single"), QStringLiteral("activate")}));
         QCOMPARE(w.messages, QStringList{QStringLiteral("程序已经运行！")});
     }
 
