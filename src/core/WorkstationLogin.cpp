@@ -12,7 +12,8 @@ TForm_LoginBackGround *ShowWorkstationLogin(int loginType)
 {
     TForm_LoginBackGround *background = TForm_LoginBackGround::showInstance();
     if (loginType == 0) {
-        TfrmLogin dialog;
+        // A child of the background, so that it stays above a full-screen window.
+        TfrmLogin dialog(background);
         dialog.exec();
         QApplication::processEvents();
     } else if (loginType == 1) {

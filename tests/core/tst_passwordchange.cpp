@@ -5,6 +5,7 @@
 #include "core/MessageBox.h"
 #include "core/PasswordChange.h"
 #include "core/SqlRoutines.h"
+#include "support/RenderedText.h"
 #include "support/TestDatabase.h"
 
 #include <QLineEdit>
@@ -122,6 +123,17 @@ private Q_SLOTS:
         }
         QVERIFY(!dialog.isVisible());
         QCOMPARE(messages, (QStringList{kNoMatch, kNoMatch, kNoMatch, kNoMatch, QStringLiteral("  修改密码失败！")}));
+    }
+
+    void dialogShowsItsTexts()
+    {
+        TfrmChangePass dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        const QString text = test::renderedText(&dialog, QStringLiteral("changepass"));
+        for (const QString &expected : {QStringLiteral("修改密码"), QStringLiteral("确认密码"), QStringLiteral("修改"),
+                                        QStringLiteral("取消")})
+            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in: ") + text));
     }
 
     void wrongOldPasswordsLockTheNumber()
