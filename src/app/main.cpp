@@ -27,7 +27,7 @@ QWidget *createMainWindow()
     services.isIdleFor = &dc::IsIdleFor;
     services.closeActiveWindowIfNotClass = &dc::CloseActiveWindowIfNotClass;
     services.showAbout = [] {
-        dc::TAboutForm about({dc::CompanyName1, dc::CompanyName2, dc::CompanyURL});
+        dc::TAboutForm about;
         about.exec();
     };
     services.changePassword = [] {

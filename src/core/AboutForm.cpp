@@ -30,7 +30,6 @@ TAboutForm::TAboutForm(QWidget *parent)
     setObjectName(QStringLiteral("AboutForm"));
     setWindowTitle(QStringLiteral("版本信息"));
     setFixedSize(522, 355);
-    setAttribute(Qt::WA_DeleteOnClose);
     AboutForm = this;
 
     auto *panel = new QFrame(this);

@@ -9,8 +9,7 @@ class QPushButton;
 namespace dc {
 
 // The version box: system name, version and the venue's texts
-// (parameters CompanyName1, CompanyName2, CompanyURL). Frees itself when
-// closed.
+// (parameters CompanyName1, CompanyName2, CompanyURL).
 class TAboutForm : public QDialog {
     Q_OBJECT
 public:

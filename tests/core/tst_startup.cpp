@@ -245,17 +245,20 @@ private Q_SLOTS:
         CompanyName1 = QStringLiteral("星光娱乐集团");
         CompanyName2 = QStringLiteral("星光KTV一店");
         CompanyURL = QStringLiteral("http://ktv.example");
-        auto *about = new TAboutForm;
-        about->show();
-        QVERIFY(QTest::qWaitForWindowExposed(about));
-        QCOMPARE(AboutForm.data(), about);
-        text = test::renderedText(about, QStringLiteral("about"));
-        for (const QString &expected : {CompanyName + SystemName, QStringLiteral("V1.0.0.7"), QStringLiteral("星光娱乐集团"),
-                                        QStringLiteral("星光KTV一店"), QStringLiteral("http://ktv.example"),
-                                        QStringLiteral("确定")})
-            QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in: ") + text));
-        QTest::keyClick(about, Qt::Key_Escape);
-        QTRY_VERIFY(!AboutForm); // freed on close
+        {
+            TAboutForm about;
+            about.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&about));
+            QCOMPARE(AboutForm.data(), &about);
+            text = test::renderedText(&about, QStringLiteral("about"));
+            for (const QString &expected : {CompanyName + SystemName, QStringLiteral("V1.0.0.7"),
+                                            QStringLiteral("星光娱乐集团"), QStringLiteral("星光KTV一店"),
+                                            QStringLiteral("http://ktv.example"), QStringLiteral("确定")})
+                QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in: ") + text));
+            QTest::keyClick(&about, Qt::Key_Escape);
+            QVERIFY(!about.isVisible());
+        }
+        QVERIFY(!AboutForm);
         VersionText.clear();
     }
 };
