@@ -5,7 +5,6 @@
 #include "core/PublicData.h"
 #include "core/SqlRoutines.h"
 #include "core/WorkstationGlobals.h"
-#include "database/procedures/OperatorLog.h"
 
 namespace dc {
 
@@ -19,18 +18,7 @@ void FillOperatorLog(TOperatorLog &log)
 
 bool WriteOperatorLog(const TOperatorLog &log)
 {
-    db::OperatorLogEntry e;
-    e.OperatorID = log.OperatorID;
-    e.OperatorName = log.OperatorName;
-    e.SourceRoomID = log.SourceRoomID;
-    e.TargetRoomID = log.TargetRoomID;
-    e.SourceCheckoutID = log.SourceCheckoutID;
-    e.TargetCheckOutID = log.TargetCheckOutID;
-    e.IPAddress = log.IPAddress;
-    e.OperatType = log.OperatType;
-    e.OperatTypeName = log.OperatTypeName;
-    e.Remark = log.Remark;
-    const db::ProcResult r = db::bl_hv_OperatorLog_Ins(acnRAZCharge(), e);
+    const db::ProcResult r = db::bl_hv_OperatorLog_Ins(acnRAZCharge(), log);
     if (!r.ok())
         WriteErrorLog(r.failedStatement.isEmpty() ? QStringLiteral("bl_hv_OperatorLog_Ins") : r.failedStatement,
                       QStringLiteral("WriteOperatorLog"), r.ErrorMessage);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/procedures/OperatorLog.h"
+
 #include <QDateTime>
 #include <QString>
 
@@ -7,18 +9,9 @@
 // operations), one row of BL_TBL_OperatorLog each.
 namespace dc {
 
-struct TOperatorLog {
+// The entry as the procedure takes it, plus the time the caller filled in.
+struct TOperatorLog : db::OperatorLogEntry {
     QDateTime OperateTime;  // kept for the caller; the database stamps its own time
-    QString OperatorID;
-    QString OperatorName;
-    QString SourceRoomID;
-    QString TargetRoomID;
-    int SourceCheckoutID = -1;
-    int TargetCheckOutID = -1;
-    QString IPAddress;
-    int OperatType = 0;
-    QString OperatTypeName;
-    QString Remark;
 };
 
 // Adds who and where: OperateTime (business clock), the logged-in staff
