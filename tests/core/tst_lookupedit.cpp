@@ -1,0 +1,212 @@
+#include "core/MessageBox.h"
+#include "core/SqlRoutines.h"
+#include "core/controls/LookupEdit.h"
+#include "support/TestDatabase.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace dc;
+
+namespace {
+
+// A window with the lookup edit between two plain edits.
+struct Window {
+    QList<TResultRec> chosen;
+    QWidget window;
+    QLineEdit *prior = new QLineEdit(&window);
+    TDictionaryExEdit *edit = new TDictionaryExEdit(&window);
+    QLineEdit *next = new QLineEdit(&window);
+
+    Window()
+    {
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(prior);
+        layout->addWidget(edit);
+        layout->addWidget(next);
+        edit->SQL = QStringLiteral("SELECT StaffName, StaffSpellCode, StaffCode, StaffID FROM t_lookup_staff WHERE StaffID <> ?");
+        edit->SQLArgs = {-1};
+        edit->setIndexFieldName(QStringLiteral("STAFFSPELLCODE;STAFFCODE"));
+        edit->ValueFieldName = QStringLiteral("StaffID");
+        edit->Columns = {{QStringLiteral("StaffName"), QStringLiteral("姓名"), 80},
+                         {QStringLiteral("StaffSpellCode"), QStringLiteral("拼音"), 60},
+                         {QStringLiteral("StaffCode"), QString(), 60}};
+        edit->NextControl = next;
+        edit->PriorControl = prior;
+        QObject::connect(edit, &TDictionaryExEdit::OnSelected, &window, [this](const TResultRec &r) { chosen << r; });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        if (!QTest::qWaitForWindowActive(&window))
+            qWarning("the test window did not become active");
+        edit->setFocus();
+    }
+
+    QStringList shownNames() const
+    {
+        QStringList out;
+        const QAbstractItemModel *m = edit->dropDown()->dbgrd_Dictionary->model();
+        for (int r = 0; r < m->rowCount(); ++r)
+            out << m->index(r, 0).data().toString();
+        return out;
+    }
+};
+
+} // namespace
+
+class TstLookupEdit : public QObject {
+    Q_OBJECT
+    test::TestDatabase m_db;
+    QStringList m_messages;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        DC_OPEN_DB(m_db);
+        ExecSQLText(QStringLiteral("CREATE TABLE t_lookup_staff (StaffID INTEGER PRIMARY KEY, StaffName VARCHAR(20), "
+                                   "StaffSpellCode VARCHAR(20), StaffCode VARCHAR(10))"));
+        const QList<QVariantList> rows = {{1, "张三", "ZS", "0003"}, {2, "赵四", "zs", "0001"},
+                                          {3, "李四", "LS", "0002"}, {4, "王五", "WW", "0004"}};
+        for (const QVariantList &r : rows)
+            ExecSQLText(QStringLiteral("INSERT INTO t_lookup_staff VALUES (?, ?, ?, ?)"), r);
+        setMessageHook([this](const QString &t, int) {
+            m_messages << t;
+            return 1;
+        });
+    }
+    void init() { m_messages.clear(); }
+
+    void sortedByEveryIndexFieldSearchedByTheFirst()
+    {
+        Window w;
+        QTest::keyClick(w.edit, Qt::Key_Z); // lower-case z: typed without Shift
+        QVERIFY(w.edit->isDroppedDown());
+        QCOMPARE(w.edit->text(), QStringLiteral("Z"));
+        QCOMPARE(w.shownNames(), (QStringList{"张三", "赵四"}));
+        QTest::keyClick(w.edit, Qt::Key_Backspace);
+        // Sorted by the spell code, then the code; "zs" and "ZS" tie on neither text.
+        QCOMPARE(w.shownNames(), (QStringList{"李四", "王五", "张三", "赵四"}));
+        QTest::keyClick(w.edit, Qt::Key_0); // the code is not searched
+        QCOMPARE(w.shownNames(), QStringList{});
+        QCOMPARE(QApplication::focusWidget(), w.edit); // the list never takes the focus
+    }
+
+    void enterTakesTheRowAndMovesOn()
+    {
+        Window w;
+        QTest::keyClicks(w.edit, QStringLiteral("s"));
+        QCOMPARE(w.shownNames(), (QStringList{"李四", "张三", "赵四"}));
+        QTest::keyClick(w.edit, Qt::Key_Down);
+        QCOMPARE(w.edit->text(), QStringLiteral("S"));
+        QTest::keyClick(w.edit, Qt::Key_Return);
+        QVERIFY(!w.edit->isDroppedDown());
+        QCOMPARE(w.edit->text(), QStringLiteral("张三"));
+        QCOMPARE(w.edit->SelectedValue, QStringLiteral("1"));
+        QCOMPARE(w.chosen.size(), 1);
+        QCOMPARE(w.chosen.first().Values, (QStringList{"张三", "ZS", "0003"}));
+        QCOMPARE(w.chosen.first().ValueByName(QStringLiteral("staffcode")), QStringLiteral("0003"));
+        QCOMPARE(w.chosen.first().Count(), 2);
+        QVERIFY_THROWS_EXCEPTION(std::out_of_range, w.chosen.first().Value(3));
+        QCOMPARE(QApplication::focusWidget(), w.next);
+
+        // A click reopens on the chosen row with the text kept; Backspace
+        // takes the whole Chinese character.
+        QTest::mouseClick(w.edit, Qt::LeftButton);
+        QVERIFY(w.edit->isDroppedDown());
+        QCOMPARE(w.edit->currentRow(), 2);
+        w.edit->end(false);
+        QTest::keyClick(w.edit, Qt::Key_Backspace);
+        QCOMPARE(w.edit->text(), QStringLiteral("张"));
+    }
+
+    void escRestoresTheTextOfBefore()
+    {
+        Window w;
+        w.edit->setText(QStringLiteral("ABC"));
+        QTest::keyClicks(w.edit, QStringLiteral("xy"));
+        QCOMPARE(w.edit->text(), QStringLiteral("XY"));
+        QTest::keyClick(w.edit, Qt::Key_Escape);
+        QVERIFY(!w.edit->isDroppedDown());
+        QCOMPARE(w.edit->text(), QStringLiteral("ABC"));
+        QCOMPARE(w.edit->selectedText(), QStringLiteral("ABC"));
+        QCOMPARE(QApplication::focusWidget(), w.next); // closing always moves on
+        QVERIFY(w.chosen.isEmpty());
+        // Closed: Esc moves on, Up moves back.
+        w.edit->setFocus();
+        QTest::keyClick(w.edit, Qt::Key_Escape);
+        QCOMPARE(QApplication::focusWidget(), w.next);
+        w.edit->setFocus();
+        QTest::keyClick(w.edit, Qt::Key_Up);
+        QCOMPARE(QApplication::focusWidget(), w.prior);
+    }
+
+    void closedEditTakesOnlyLettersDigitsAndDots()
+    {
+        Window w;
+        w.edit->setText(QStringLiteral("A"));
+        QTest::keyClicks(w.edit, QStringLiteral(" .-,"));
+        QCOMPARE(w.edit->text(), QStringLiteral("A."));
+        QVERIFY(!w.edit->isDroppedDown());
+    }
+
+    void leavingTheEdit()
+    {
+        Window w;
+        QTest::keyClicks(w.edit, QStringLiteral("ww"));
+        QVERIFY(w.edit->isDroppedDown());
+        w.next->setFocus();
+        QVERIFY(!w.edit->isDroppedDown());
+        QCOMPARE(w.edit->text(), QStringLiteral("王五"));
+        QCOMPARE(w.edit->SelectedValue, QStringLiteral("4"));
+
+        w.edit->setFocus();
+        w.edit->clear();
+        w.prior->setFocus();
+        QCOMPARE(w.edit->SelectedValue, QString());
+
+        // Delete in the open list clears the value too.
+        w.edit->SelectedValue = QStringLiteral("4");
+        w.edit->setFocus();
+        QTest::keyClick(w.edit, Qt::Key_Delete);
+        QVERIFY(w.edit->isDroppedDown());
+        QCOMPARE(w.edit->SelectedValue, QString());
+    }
+
+    void openingFailures()
+    {
+        Window w;
+        w.edit->setIndexFieldName(QStringLiteral(" "));
+        QTest::mouseClick(w.edit, Qt::LeftButton);
+        QCOMPARE(m_messages, QStringList{QStringLiteral("IndexFieldName not allow to empty value.")});
+        QVERIFY(!w.edit->isDroppedDown());
+        w.edit->setIndexFieldName(QStringLiteral("StaffSpellCode"));
+        w.edit->SQL.clear();
+        QVERIFY_THROWS_EXCEPTION(LookupError, w.edit->OpenLookup());
+        w.edit->SQL = QStringLiteral("SELECT StaffName FROM t_lookup_staff");
+        w.edit->SQLArgs.clear();
+        QVERIFY_THROWS_EXCEPTION(LookupError, w.edit->OpenLookup()); // columns name missing fields
+        w.edit->setConnection(QSqlDatabase());
+        QVERIFY_THROWS_EXCEPTION(LookupError, w.edit->OpenLookup());
+    }
+
+    void dropDownPlaces_data()
+    {
+        QTest::addColumn<QRect>("edit");
+        QTest::addColumn<QPoint>("at");
+        const QRect screen(0, 0, 1024, 768);
+        QTest::newRow("under the edit") << QRect(100, 100, 120, 24) << QPoint(98, 122);
+        QTest::newRow("above at the bottom edge") << QRect(100, 700, 120, 24) << QPoint(98, 700 - 218 - 2);
+        QTest::newRow("left at the right edge") << QRect(900, 100, 120, 24) << QPoint(1024 - 300 - 2, 122);
+    }
+    void dropDownPlaces()
+    {
+        QFETCH(QRect, edit);
+        QFETCH(QPoint, at);
+        QCOMPARE(TDictionaryExEdit::followEditPosition(edit, QSize(300, 218), QRect(0, 0, 1024, 768)), at);
+    }
+};
+
+QTEST_MAIN(TstLookupEdit)
+#include "tst_lookupedit.moc"
