@@ -1,3 +1,5 @@
+#include "StaffFixture.h"
+#include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/grid/ColumnChooser.h"
 #include "core/grid/DataGrid.h"
@@ -7,6 +9,8 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include "support/TestDatabase.h"
 
 using namespace dc;
 
@@ -84,19 +88,19 @@ private Q_SLOTS:
 
     void rightIsChecked()
     {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::addTestStaff(t.db(), QStringLiteral("01"), QStringLiteral("pw"), QStringLiteral("A"));
+        test::addTestStaff(t.db(), QStringLiteral("02"), QStringLiteral("pw"), QStringLiteral("B"));
+        db::exec(t.db(), QStringLiteral("INSERT INTO RAZ_TBL_GroupPopedomRef (GroupID, PopedomID) VALUES ('A', 2810)"));
         DataGrid grid;
         fillGrid(&grid);
-        QList<int> asked;
-        setGridStaffRightCheck([&asked](int right) {
-            asked << right;
-            return false;
-        });
+        CurrentStaffID = QStringLiteral("902");
         ShowGridTitleSelect(&grid);
-        QCOMPARE(asked, QList<int>{2810});
         QCOMPARE(m_messages, QStringList{QStringLiteral("对不起，您没有设置标题栏的权限！")});
 
         m_messages.clear();
-        setGridStaffRightCheck([](int) { return true; });
+        CurrentStaffID = QStringLiteral("901");
         bool shown = false;
         QTimer::singleShot(0, [&shown] {
             auto *chooser = qobject_cast<TFRm_DBGridEhTitleSelect *>(QApplication::activeModalWidget());

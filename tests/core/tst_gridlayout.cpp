@@ -1,4 +1,5 @@
 #include "core/AppPaths.h"
+#include "core/SystemParameters.h"
 #include "core/WorkstationGlobals.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridLayout.h"
@@ -64,7 +65,7 @@ private Q_SLOTS:
         AppPaths::setProgramFolder(m_dir.path());
         QFile::remove(GridLayoutFile());
         PayTypeNames = TPaymentMode{};
-        GridPresentOtherName() = QStringLiteral("在线赠送");
+        memberPresentOtherName = QStringLiteral("在线赠送");
     }
 
     void titleCells_data()
@@ -167,7 +168,7 @@ private Q_SLOTS:
             PayTypeNames[0].PayName = cashName;
             PayTypeNames[8].PayName = QStringLiteral("其他1");
         }
-        GridPresentOtherName() = QStringLiteral("赠品");
+        memberPresentOtherName = QStringLiteral("赠品");
         DataGrid grid;
         grid.setColumns({GridColumn::make(QStringLiteral("F"), title)});
         ApplyGridLayout(&grid, QStringLiteral("W"));

@@ -1,6 +1,8 @@
 #include "core/grid/ColumnChooser.h"
 
 #include "core/MessageBox.h"
+#include "core/Rights.h"
+#include "database/Sql.h"
 #include "core/grid/DataGrid.h"
 
 #include <QHBoxLayout>
@@ -14,18 +16,17 @@ namespace {
 
 constexpr int kColumnChooserRight = 2810;
 
-StaffRightCheck &rightCheck()
+// A right that cannot be read is not held.
+bool holdsColumnChooserRight()
 {
-    static StaffRightCheck check;
-    return check;
+    try {
+        return GetPopedomCount(kColumnChooserRight);
+    } catch (const db::SqlFailure &) {
+        return false;
+    }
 }
 
 } // namespace
-
-void setGridStaffRightCheck(StaffRightCheck check)
-{
-    rightCheck() = std::move(check);
-}
 
 TFRm_DBGridEhTitleSelect::TFRm_DBGridEhTitleSelect(DataGrid *grid, QWidget *parent)
     : QDialog(parent)
@@ -84,7 +85,7 @@ void TFRm_DBGridEhTitleSelect::save()
 
 void ShowGridTitleSelect(DataGrid *grid)
 {
-    if (!rightCheck() || !rightCheck()(kColumnChooserRight)) {
+    if (!holdsColumnChooserRight()) {
         ShowMsg(QStringLiteral("对不起，您没有设置标题栏的权限！"), 1);
         return;
     }

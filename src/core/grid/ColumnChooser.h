@@ -2,8 +2,6 @@
 
 #include <QDialog>
 
-#include <functional>
-
 class QTreeWidget;
 class QTreeWidgetItem;
 class QPushButton;
@@ -35,10 +33,5 @@ private:
 // The grid's pop-up item "标题选择": opens the chooser for a staff member who
 // holds right 2810, else refuses with a message.
 void ShowGridTitleSelect(DataGrid *grid);
-
-// Whether the logged-in staff member holds a right. Denies until the rights
-// module is connected here.
-using StaffRightCheck = std::function<bool(int right)>;
-void setGridStaffRightCheck(StaffRightCheck check);
 
 } // namespace dc

@@ -66,11 +66,6 @@ QString GridLayoutFile()
     return AppPaths::inProgramFolder(QStringLiteral("DBGridEhTite.ini"));
 }
 
-QString &GridPresentOtherName()
-{
-    return memberPresentOtherName;
-}
-
 void ApplyGridLayout(DataGrid *grid, const QString &section)
 {
     platform::IniFile ini(GridLayoutFile());
@@ -102,7 +97,7 @@ void ApplyGridLayout(DataGrid *grid, const QString &section)
             current.move(from, p);
         }
     }
-    ReplaceGridTitleWords(grid, GridPresentOtherName());
+    ReplaceGridTitleWords(grid, memberPresentOtherName);
 }
 
 bool SaveGridLayout(const DataGrid *grid, const QString &section)

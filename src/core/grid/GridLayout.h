@@ -14,7 +14,8 @@ class DataGrid;
 QString GridLayoutFile();
 
 // Restores the saved layout, then puts the venue's own names for presented
-// goods and for pay types into the titles (see ReplaceGridTitleWords).
+// goods (memberPresentOtherName) and for pay types into the titles (see
+// ReplaceGridTitleWords).
 void ApplyGridLayout(DataGrid *grid, const QString &section);
 // Writes one key per column, in column order. False when the file cannot be written.
 bool SaveGridLayout(const DataGrid *grid, const QString &section);
@@ -26,10 +27,6 @@ bool ReplaceColumnCaption(DataGrid *grid, const QString &oldWord, const QString 
 // The online-gift word becomes `presentName`, and the pay-type words the
 // display names of PayTypeNames, unless every one still has its own word.
 void ReplaceGridTitleWords(DataGrid *grid, const QString &presentName);
-
-// The venue's name for presented goods: the system parameter
-// memberPresentOtherName ("在线赠送" until the parameters are loaded).
-QString &GridPresentOtherName();
 
 // Turns the column's sort marker without sorting, so that a window that
 // reloaded its rows can sort by the same column again with the same order.
