@@ -65,3 +65,12 @@ CardService *cards();
 void installCardService(CardService *service);
 
 } // namespace dc::services
+
+namespace dc {
+
+// Set to 1 by a rewritable-card printer whose read failed, and by a swipe
+// dialog that closes while an identity-card read waits: polling then ends.
+inline int CardReadFailed = 0;
+inline int IDCardReadAborted = 0;
+
+} // namespace dc

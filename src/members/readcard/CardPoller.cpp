@@ -1,0 +1,74 @@
+#include "members/readcard/CardPoller.h"
+
+namespace dc::members {
+
+CardPoller::CardPoller(CardReaderAccess &cards, int cardSort, int cardTool, QObject *parent)
+    : QObject(parent), m_cards(cards), m_sort(cardSort), m_tool(cardTool)
+{
+    m_timer.setInterval(1000);
+    connect(&m_timer, &QTimer::timeout, this, &CardPoller::poll);
+}
+
+void CardPoller::start()
+{
+    m_stopped = false;
+    m_paused = false;
+    m_timer.start();
+}
+
+void CardPoller::pause()
+{
+    if (m_stopped || m_paused)
+        return;
+    m_paused = true;
+    m_timer.stop();
+}
+
+void CardPoller::resume()
+{
+    if (m_stopped || !m_paused)
+        return;
+    m_paused = false;
+    m_timer.start();
+}
+
+void CardPoller::stop()
+{
+    m_stopped = true;
+    m_timer.stop();
+}
+
+void CardPoller::poll()
+{
+    if (m_busy || m_stopped || m_paused)
+        return;
+    if (m_stopCondition && m_stopCondition()) {
+        stop();
+        return;
+    }
+    m_busy = true;
+    QString number;
+    QString uid;
+    bool read = m_cards.readRaw(m_sort, m_tool, number, uid) && !number.isEmpty();
+    const QString card = uid.isEmpty() ? number : uid;
+    if (!read) {
+        m_refusedCard.clear();
+    } else if (card == m_refusedCard) {
+        read = false; // still the refused card: nothing new to say
+    } else if (!m_skipValidation && !m_cards.validateRead(m_sort, m_tool, number)) {
+        m_refusedCard = card;
+        read = false;
+    }
+    m_busy = false;
+    if (m_stopped)
+        return; // the window closed while a message was up
+    if (read) {
+        stop();
+        Q_EMIT cardRead(number, uid);
+    } else if (m_oneTry) {
+        stop();
+        Q_EMIT oneTryFailed();
+    }
+}
+
+} // namespace dc::members

@@ -1,0 +1,214 @@
+#include "members/readcard/ReadCardSession.h"
+
+#include "core/MessageBox.h"
+#include "core/services/CardService.h"
+
+#include <QSet>
+
+namespace dc::members {
+
+namespace {
+
+const QSet<int> kPolledTools = {0, 1, 3, 4, 5, 11, 12, 15, 16, 17, 18, 19, 20};
+const QSet<int> kOneTryTools = {5, 15};
+const QSet<int> kSerialTools = {6, 8, 13};
+const QSet<int> kKeyboardDigitTools = {2, 7, 21};
+constexpr int kCodeReaderTool = 14;
+constexpr int kCameraTool = 10;
+constexpr int kTypedTool = 9;
+// Tools whose reading F2 pauses while a number is typed.
+const QSet<int> kPausableTools = {0, 1, 3, 4, 6, 11, 12, 16, 17, 18, 19, 20};
+
+const QString kNoHandRight = QStringLiteral("您没有手工输入卡号的权限，请确认！");
+
+} // namespace
+
+ReadCardSession::ReadCardSession(CardReaderAccess &cards, int cardSort, int cardTool, QObject *parent)
+    : QObject(parent), m_cards(cards), m_sort(cardSort), m_tool(cardTool)
+{
+}
+
+ReadCardSession::~ReadCardSession()
+{
+    finish();
+}
+
+bool ReadCardSession::start()
+{
+    m_cardBuffer.clear();
+    const bool opened = m_cards.open(m_tool);
+    CardReadFailed = 0;
+    IDCardReadAborted = 0;
+    if (opened) {
+        m_openedTool = m_tool;
+    } else {
+        ShowMsg(QStringLiteral("初始化设备失败，请确认是否正确连接！"));
+        if (handInputAllowed)
+            m_tool = kTypedTool;
+        else if (!fingerprintRescues())
+            return false;
+    }
+
+    if (opened && kPolledTools.contains(m_tool)) {
+        m_poller = std::make_unique<CardPoller>(m_cards, m_sort, m_tool);
+        m_poller->setSkipValidation(skipValidation);
+        m_poller->setOneTry(kOneTryTools.contains(m_tool));
+        m_poller->setStopCondition([] { return CardReadFailed == 1 || IDCardReadAborted == 1; });
+        connect(m_poller.get(), &CardPoller::cardRead, this,
+                [this](const QString &number, const QString &uid) { accept(number, uid); });
+        connect(m_poller.get(), &CardPoller::oneTryFailed, this, &ReadCardSession::cancelled);
+        m_poller->start();
+    }
+    if (opened && kSerialTools.contains(m_tool))
+        connect(&m_cards, &CardReaderAccess::serialNumber, this, &ReadCardSession::serialNumber);
+    if (opened && m_tool == kCameraTool)
+        connect(&m_cards, &CardReaderAccess::cameraCode, this, &ReadCardSession::cameraCode);
+
+    if (m_tool == kTypedTool) {
+        if (handInputAllowed) {
+            showHandEntry(true);
+        } else if (!fingerprintRescues()) {
+            ShowMsg(QStringLiteral("您没有手工输入卡号的权限,请确认"));
+            return false;
+        }
+    }
+    m_keyboard.setDigitsOnly(m_tool != kCodeReaderTool);
+    if (m_tool == kCodeReaderTool)
+        m_keyboard.setIntervalMs((readCodeSeconds < 1 ? 2 : readCodeSeconds) * 1000);
+    return true;
+}
+
+void ReadCardSession::finish()
+{
+    if (m_poller)
+        m_poller->stop();
+    m_keyboard.clear();
+    disconnect(&m_cards, nullptr, this, nullptr);
+    if (m_openedTool >= 0) {
+        m_cards.close(m_openedTool);
+        m_openedTool = -1;
+    }
+    IDCardReadAborted = 1;
+}
+
+bool ReadCardSession::keyChar(QChar c)
+{
+    if (m_handEntry || m_done)
+        return false;
+    if (!kKeyboardDigitTools.contains(m_tool) && m_tool != kCodeReaderTool)
+        return false;
+    return m_keyboard.add(c);
+}
+
+bool ReadCardSession::enterKey()
+{
+    const bool keyboardReader = (kKeyboardDigitTools.contains(m_tool) && !m_handEntry) || m_tool == kCodeReaderTool;
+    if (!keyboardReader || m_done)
+        return false;
+    QString number = m_keyboard.take();
+    // A member card from tool 2 counts as read by a device; other sorts from
+    // tool 2 as typed. The other keyboard readers are devices.
+    const int inputType = (m_tool == 2 && m_sort != kMemberCardSort) ? 1 : 0;
+    if (validated(inputType, number))
+        accept(number, number);
+    return true;
+}
+
+void ReadCardSession::f2Key()
+{
+    if (m_done)
+        return;
+    if (kKeyboardDigitTools.contains(m_tool)) {
+        if (handInputAllowed) {
+            showHandEntry(!m_handEntry);
+        } else {
+            ShowMsg(kNoHandRight);
+            showHandEntry(false);
+        }
+        return;
+    }
+    if (!kPausableTools.contains(m_tool))
+        return;
+    if (handInputAllowed) {
+        if (m_handEntry) {
+            showHandEntry(false);
+            if (m_poller)
+                m_poller->resume();
+        } else {
+            if (m_poller)
+                m_poller->pause();
+            showHandEntry(true);
+        }
+        return;
+    }
+    if (m_poller)
+        m_poller->pause();
+    ShowMsg(kNoHandRight);
+    showHandEntry(false);
+    if (m_poller)
+        m_poller->resume();
+}
+
+void ReadCardSession::typedEnter(const QString &text)
+{
+    if (m_done)
+        return;
+    QString number = text.trimmed();
+    if (number.isEmpty()) {
+        ShowMsg(QStringLiteral("输入的卡号不能为空,请重新输入。"));
+        return;
+    }
+    if (validated(1, number))
+        accept(number);
+    else
+        Q_EMIT typedRefused();
+}
+
+void ReadCardSession::fingerCardNumber(const QString &number)
+{
+    QString card = number;
+    if (!m_done && m_cards.validate(1, m_sort, card))
+        accept(card);
+}
+
+void ReadCardSession::cameraCode(const QString &code)
+{
+    QString number = code.trimmed();
+    if (!m_done && m_tool == kCameraTool && m_cards.validate(1, m_sort, number))
+        accept(number);
+}
+
+void ReadCardSession::serialNumber(const QString &number)
+{
+    if (!m_done && !number.isEmpty())
+        accept(number);
+}
+
+bool ReadCardSession::validated(int inputType, QString &number)
+{
+    return skipValidation || m_cards.validate(inputType, m_sort, number);
+}
+
+void ReadCardSession::accept(const QString &number, const QString &uid)
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_cardBuffer = number;
+    m_cardUID = uid;
+    if (m_poller)
+        m_poller->stop();
+    Q_EMIT accepted();
+}
+
+void ReadCardSession::showHandEntry(bool visible)
+{
+    if (m_handEntry == visible)
+        return;
+    m_handEntry = visible;
+    if (visible)
+        m_keyboard.clear();
+    Q_EMIT handEntryChanged(visible);
+}
+
+} // namespace dc::members
