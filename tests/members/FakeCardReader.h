@@ -31,7 +31,7 @@ public:
         return n;
     }
 
-    bool open(int cardTool) override
+    bool open(int cardTool, int) override
     {
         log << QStringLiteral("open %1").arg(cardTool);
         return opens;

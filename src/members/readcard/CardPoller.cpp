@@ -46,29 +46,30 @@ void CardPoller::poll()
         stop();
         return;
     }
+    // Busy until the receivers of the result are done too: a message they
+    // show runs an event loop in which the next tick must not read again.
     m_busy = true;
     QString number;
     QString uid;
     bool read = m_cards.readRaw(m_sort, m_tool, number, uid) && !number.isEmpty();
-    const QString card = uid.isEmpty() ? number : uid;
+    m_currentCard = uid.isEmpty() ? number : uid;
     if (!read) {
         m_refusedCard.clear();
-    } else if (card == m_refusedCard) {
+    } else if (m_currentCard == m_refusedCard) {
         read = false; // still the refused card: nothing new to say
     } else if (!m_skipValidation && !m_cards.validateRead(m_sort, m_tool, number)) {
-        m_refusedCard = card;
+        m_refusedCard = m_currentCard;
         read = false;
     }
-    m_busy = false;
-    if (m_stopped)
-        return; // the window closed while a message was up
-    if (read) {
-        stop();
-        Q_EMIT cardRead(number, uid);
-    } else if (m_oneTry) {
-        stop();
-        Q_EMIT oneTryFailed();
+    if (!m_stopped) { // the window may have closed while a message was up
+        if (read) {
+            Q_EMIT cardRead(number, uid);
+        } else if (m_oneTry) {
+            stop();
+            Q_EMIT oneTryFailed();
+        }
     }
+    m_busy = false;
 }
 
 } // namespace dc::members

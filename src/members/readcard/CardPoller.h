@@ -12,7 +12,8 @@ namespace dc::members {
 // Polls the device of one card tool once a second on the GUI thread. A poll
 // that shows a message (and so runs a nested event loop) is not entered
 // again by the next tick. A card that was refused is refused once: it is
-// not read again until it has been taken away.
+// not read again until it has been taken away. Polling goes on after a read
+// until the receiver of cardRead stops it.
 class CardPoller : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +36,9 @@ public:
 
     // One poll; the timer calls it, tests may too.
     void poll();
+    // The card just delivered by cardRead was not taken: it is refused once,
+    // like a card the validation refused, and polling goes on.
+    void refuseCurrentCard() { m_refusedCard = m_currentCard; }
 
 Q_SIGNALS:
     void cardRead(const QString &number, const QString &uid);
@@ -50,6 +54,7 @@ private:
     bool m_stopped = false;
     bool m_busy = false;
     QString m_refusedCard;
+    QString m_currentCard;
     std::function<bool()> m_stopCondition;
     QTimer m_timer;
 };

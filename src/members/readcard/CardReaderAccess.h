@@ -12,9 +12,10 @@ class CardReaderAccess : public QObject {
 public:
     using QObject::QObject;
 
-    // Opens the tool's device; a serial reader then delivers serialNumber.
-    // A device that fails half-way is closed again before false comes back.
-    virtual bool open(int cardTool) = 0;
+    // Opens the tool's device; a serial reader then delivers serialNumber,
+    // validated for `cardSort`. A device that fails half-way is closed again
+    // before false comes back.
+    virtual bool open(int cardTool, int cardSort) = 0;
     virtual void close(int cardTool) = 0;
     // One read of a polled device, not yet validated. False: no card.
     virtual bool readRaw(int cardSort, int cardTool, QString &number, QString &uid) = 0;

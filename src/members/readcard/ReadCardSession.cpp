@@ -36,7 +36,7 @@ ReadCardSession::~ReadCardSession()
 bool ReadCardSession::start()
 {
     m_cardBuffer.clear();
-    const bool opened = m_cards.open(m_tool);
+    const bool opened = m_cards.open(m_tool, m_sort);
     CardReadFailed = 0;
     IDCardReadAborted = 0;
     if (opened) {

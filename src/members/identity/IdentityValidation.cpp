@@ -1,0 +1,268 @@
+#include "members/identity/IdentityValidation.h"
+
+#include "core/CodeLibrary.h"
+#include "core/MessageBox.h"
+#include "core/SqlRoutines.h"
+#include "core/services/CardService.h"
+#include "members/identity/StaffPasswordTries.h"
+
+#include <QSet>
+
+namespace dc::members {
+
+namespace {
+
+const QSet<int> kPolledTools = {0, 1, 3, 4, 5, 16, 18, 19, 20};
+const QSet<int> kSerialTools = {6, 8, 13};
+const QSet<int> kKeyboardTools = {2, 7, 21};
+const QSet<int> kPausableTools = {0, 1, 3, 4, 6, 16, 18, 19, 20};
+constexpr int kOneTryTool = 5;
+constexpr int kTypedTool = 9;
+
+const QString kNoHandRight = QStringLiteral("您没有手工输入卡号的权限，请确认！");
+const QString kGroupRight = QStringLiteral("ValidatePopedomID");
+// The staff flags a right check may name.
+const QStringList kStaffFlagRights = {QStringLiteral("AvoidPopedom"), QStringLiteral("AdjustPopedom")};
+
+} // namespace
+
+IdentityValidation::IdentityValidation(CardReaderAccess &cards, int cardTool, QObject *parent)
+    : QObject(parent), m_cards(cards), m_tool(cardTool)
+{
+}
+
+IdentityValidation::~IdentityValidation()
+{
+    finish();
+}
+
+bool IdentityValidation::start()
+{
+    switchInputMode(Card);
+    const bool opened = m_cards.open(m_tool, kStaffCardSort);
+    if (opened) {
+        m_openedTool = m_tool;
+    } else {
+        ShowMsg(QStringLiteral("初始化设备失败，请确认是否正确连接！"));
+        if (handInputAllowed)
+            m_tool = kTypedTool;
+        else if (!fingerprintOn)
+            return false;
+    }
+    if (opened && kPolledTools.contains(m_tool)) {
+        m_poller = std::make_unique<CardPoller>(m_cards, kStaffCardSort, m_tool);
+        m_poller->setOneTry(m_tool == kOneTryTool);
+        connect(m_poller.get(), &CardPoller::cardRead, this, [this](const QString &number) {
+            acceptCardNumber(number);
+            if (!m_done)
+                m_poller->refuseCurrentCard();
+        });
+        m_poller->start();
+    }
+    if (opened && kSerialTools.contains(m_tool))
+        connect(&m_cards, &CardReaderAccess::serialNumber, this,
+                [this](const QString &number) { acceptCardNumber(number); });
+    if (m_tool == kTypedTool) {
+        if (handInputAllowed) {
+            switchInputMode(HandEntry);
+            Q_EMIT focusWanted(Field::UserId);
+        } else if (!fingerprintOn) {
+            ShowMsg(QStringLiteral("您没有手工输入卡号的权限,请确认"));
+            return false;
+        }
+    }
+    return true;
+}
+
+void IdentityValidation::finish()
+{
+    if (m_poller)
+        m_poller->stop();
+    m_keyboard.clear();
+    disconnect(&m_cards, nullptr, this, nullptr);
+    if (m_openedTool >= 0) {
+        m_cards.close(m_openedTool);
+        m_openedTool = -1;
+    }
+}
+
+bool IdentityValidation::keyChar(QChar c)
+{
+    if (m_done || m_mode != Card || m_cardNeedsPassword || !kKeyboardTools.contains(m_tool))
+        return false;
+    return m_keyboard.add(c);
+}
+
+bool IdentityValidation::enterKey()
+{
+    if (m_done || handPanelVisible())
+        return false;
+    if (!kKeyboardTools.contains(m_tool))
+        return true;
+    QString number = m_keyboard.take().trimmed();
+    if (number.isEmpty())
+        return true;
+    // Tool 2 stands for a number typed by hand; 7 and 21 for a device.
+    if (m_cards.validate(m_tool == 2 ? 1 : 0, kStaffCardSort, number))
+        acceptCardNumber(number, true);
+    return true;
+}
+
+void IdentityValidation::f2Key()
+{
+    if (m_done)
+        return;
+    if (m_mode == HandEntry) {
+        if (m_tool == kTypedTool)
+            return;
+        switchInputMode(Card);
+        if (m_poller && kPolledTools.contains(m_tool))
+            m_poller->resume();
+        return;
+    }
+    if (kKeyboardTools.contains(m_tool)) {
+        if (handInputAllowed) {
+            switchInputMode(HandEntry);
+            Q_EMIT focusWanted(Field::UserId);
+        } else {
+            ShowMsg(kNoHandRight);
+        }
+        return;
+    }
+    if (!kPausableTools.contains(m_tool))
+        return;
+    if (m_poller)
+        m_poller->pause();
+    if (handInputAllowed) {
+        switchInputMode(HandEntry);
+        Q_EMIT focusWanted(Field::UserId);
+        return;
+    }
+    ShowMsg(kNoHandRight);
+    if (m_poller)
+        m_poller->resume();
+}
+
+void IdentityValidation::acceptCardNumber(const QString &number, bool fromKeyboard)
+{
+    const QString card = number.trimmed();
+    if (m_done || m_mode == HandEntry || card.isEmpty())
+        return;
+    if (m_mode == Fingerprint)
+        switchInputMode(Card);
+    m_userId = card;
+    m_cardNeedsPassword = fromKeyboard && !trustKeyboardCards;
+    Q_EMIT stateChanged();
+    if (m_cardNeedsPassword)
+        Q_EMIT focusWanted(Field::Password);
+    else
+        confirm(card, {});
+}
+
+void IdentityValidation::fingerStaffCode(const QString &staffCode)
+{
+    if (m_done || staffCode.isEmpty())
+        return;
+    switchInputMode(Fingerprint);
+    m_userId = staffCode;
+    Q_EMIT stateChanged();
+    confirm(staffCode, {});
+}
+
+void IdentityValidation::confirm(const QString &userIdText, const QString &password)
+{
+    if (m_done)
+        return;
+    const QString id = userIdText.trimmed();
+    if (id.isEmpty()) {
+        refuse(QStringLiteral("请填写员工号！"));
+        return;
+    }
+    const bool needPassword = passwordEnabled();
+    if (needPassword && password.trimmed().isEmpty()) {
+        refuse(QStringLiteral("请填写密码！"), Field::Password);
+        return;
+    }
+    // A card names the staff member by his card; typing and a finger by his
+    // staff number. Removed staff (status 2) do not exist here.
+    const QString byColumn = m_mode == Card ? QStringLiteral("a.StaffCard") : QStringLiteral("a.StaffCode");
+    QSqlQuery q = db::exec(acnRAZCharge(),
+                           QStringLiteral("SELECT a.StaffID, a.StaffName, a.Psw, b.StaffStatus, b.AvoidPopedom, "
+                                          "b.AdjustPopedom FROM RAZ_TBL_STAFF a "
+                                          "JOIN BL_TBL_Staff_Add b ON a.StaffID = b.StaffID "
+                                          "WHERE b.StaffStatus <> 2 AND ")
+                               + byColumn + QStringLiteral(" = ?"),
+                           {id});
+    if (!q.next()) {
+        refuse(QStringLiteral("该员工不存在！"));
+        return;
+    }
+    if (q.value(3).toInt() != 0) {
+        refuse(QStringLiteral("该员工已停用！"));
+        return;
+    }
+    const QString staffId = q.value(0).toString();
+    if (needPassword) {
+        StaffPasswordTries &tries = StaffPasswordTries::instance();
+        bool closeDialog = tries.isLocked(staffId);
+        if (!closeDialog && !VerifyCode(password, q.value(2).toString())) {
+            ++m_failCount;
+            closeDialog = tries.fail(staffId) || m_failCount > 2;
+            if (!closeDialog) {
+                refuse(QStringLiteral("密码错误，请重新输入！"));
+                return;
+            }
+        }
+        if (closeDialog) {
+            ShowMsg(QStringLiteral("你已经输入3次密码错误，请与管理员联系！"));
+            m_done = true;
+            finish();
+            Q_EMIT cancelled();
+            return;
+        }
+        tries.succeed(staffId);
+    }
+    StaffID = staffId;
+    StaffName = q.value(1).toString();
+    const int flagAvoid = q.value(4).toInt();
+    const int flagAdjust = q.value(5).toInt();
+    bool hasRight = true;
+    const QString right = RightColumn.trimmed();
+    if (right == kGroupRight) {
+        hasRight = GetSQLInt(QStringLiteral("SELECT 1 FROM RAZ_TBL_GroupPopedomRef a "
+                                            "JOIN RAZ_TBL_STAFF b ON a.GroupID = b.PopedomGroup "
+                                            "WHERE b.StaffID = ? AND a.PopedomID = ?"),
+                             {StaffID, PopedomID.trimmed().toInt()})
+            == 1;
+    } else if (!right.isEmpty()) {
+        // Only the known flags can grant a right; any other name grants none.
+        const int index = kStaffFlagRights.indexOf(right);
+        hasRight = (index == 0 && flagAvoid == 1) || (index == 1 && flagAdjust == 1);
+    }
+    if (!hasRight) {
+        StaffID.clear();
+        StaffName.clear();
+        refuse(QStringLiteral("该员工没有[") + RightCaption + QStringLiteral("]权限！"));
+        return;
+    }
+    m_done = true;
+    finish();
+    Q_EMIT accepted();
+}
+
+void IdentityValidation::switchInputMode(int mode)
+{
+    m_mode = mode;
+    m_cardNeedsPassword = false;
+    m_userId.clear();
+    m_keyboard.clear();
+    Q_EMIT stateChanged();
+}
+
+void IdentityValidation::refuse(const QString &message, Field focus)
+{
+    ShowMsg(message);
+    Q_EMIT focusWanted(focus);
+}
+
+} // namespace dc::members
