@@ -1,10 +1,11 @@
 #include "members/identity/IdentityValidation.h"
 
 #include "core/CodeLibrary.h"
+#include "core/LoginThrottle.h"
 #include "core/MessageBox.h"
+#include "core/Rights.h"
 #include "core/SqlRoutines.h"
 #include "core/services/CardService.h"
-#include "members/identity/StaffPasswordTries.h"
 
 #include <QSet>
 
@@ -188,7 +189,7 @@ void IdentityValidation::confirm(const QString &userIdText, const QString &passw
     const QString byColumn = m_mode == Card ? QStringLiteral("a.StaffCard") : QStringLiteral("a.StaffCode");
     QSqlQuery q = db::exec(acnRAZCharge(),
                            QStringLiteral("SELECT a.StaffID, a.StaffName, a.Psw, b.StaffStatus, b.AvoidPopedom, "
-                                          "b.AdjustPopedom FROM RAZ_TBL_STAFF a "
+                                          "b.AdjustPopedom, a.StaffCode FROM RAZ_TBL_STAFF a "
                                           "JOIN BL_TBL_Staff_Add b ON a.StaffID = b.StaffID "
                                           "WHERE b.StaffStatus <> 2 AND ")
                                + byColumn + QStringLiteral(" = ?"),
@@ -202,26 +203,8 @@ void IdentityValidation::confirm(const QString &userIdText, const QString &passw
         return;
     }
     const QString staffId = q.value(0).toString();
-    if (needPassword) {
-        StaffPasswordTries &tries = StaffPasswordTries::instance();
-        bool closeDialog = tries.isLocked(staffId);
-        if (!closeDialog && !VerifyCode(password, q.value(2).toString())) {
-            ++m_failCount;
-            closeDialog = tries.fail(staffId) || m_failCount > 2;
-            if (!closeDialog) {
-                refuse(QStringLiteral("密码错误，请重新输入！"));
-                return;
-            }
-        }
-        if (closeDialog) {
-            ShowMsg(QStringLiteral("你已经输入3次密码错误，请与管理员联系！"));
-            m_done = true;
-            finish();
-            Q_EMIT cancelled();
-            return;
-        }
-        tries.succeed(staffId);
-    }
+    if (needPassword && !passwordAccepted(q.value(6).toString(), password, q.value(2).toString()))
+        return;
     StaffID = staffId;
     StaffName = q.value(1).toString();
     const int flagAvoid = q.value(4).toInt();
@@ -229,11 +212,9 @@ void IdentityValidation::confirm(const QString &userIdText, const QString &passw
     bool hasRight = true;
     const QString right = RightColumn.trimmed();
     if (right == kGroupRight) {
-        hasRight = GetSQLInt(QStringLiteral("SELECT 1 FROM RAZ_TBL_GroupPopedomRef a "
-                                            "JOIN RAZ_TBL_STAFF b ON a.GroupID = b.PopedomGroup "
-                                            "WHERE b.StaffID = ? AND a.PopedomID = ?"),
-                             {StaffID, PopedomID.trimmed().toInt()})
-            == 1;
+        bool numeric = false;
+        const int popedom = PopedomID.trimmed().toInt(&numeric);
+        hasRight = numeric && HasPopedom(popedom, StaffID);
     } else if (!right.isEmpty()) {
         // Only the known flags can grant a right; any other name grants none.
         const int index = kStaffFlagRights.indexOf(right);
@@ -248,6 +229,36 @@ void IdentityValidation::confirm(const QString &userIdText, const QString &passw
     m_done = true;
     finish();
     Q_EMIT accepted();
+}
+
+// Wrong passwords count in this dialog and, per staff number, across every
+// dialog and login of the run, so that reopening gives no new tries.
+bool IdentityValidation::passwordAccepted(const QString &staffCode, const QString &password, const QString &stored)
+{
+    LoginThrottle &throttle = LoginThrottle::instance();
+    QString closing;
+    if (throttle.isLocked(staffCode)) {
+        closing = kLoginLockedMessage;
+    } else if (VerifyCode(password, stored)) {
+        throttle.recordSuccess(staffCode);
+        return true;
+    } else {
+        ++m_failCount;
+        throttle.recordFailure(staffCode);
+        if (m_failCount > 2)
+            closing = QStringLiteral("你已经输入3次密码错误，请与管理员联系！");
+        else if (throttle.isLocked(staffCode))
+            closing = kLoginLockedMessage;
+    }
+    if (closing.isEmpty()) {
+        refuse(QStringLiteral("密码错误，请重新输入！"));
+        return false;
+    }
+    ShowMsg(closing);
+    m_done = true;
+    finish();
+    Q_EMIT cancelled();
+    return false;
 }
 
 void IdentityValidation::switchInputMode(int mode)

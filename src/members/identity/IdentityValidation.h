@@ -70,6 +70,7 @@ Q_SIGNALS:
 
 private:
     void switchInputMode(int mode);
+    bool passwordAccepted(const QString &staffCode, const QString &password, const QString &stored);
     void refuse(const QString &message, Field focus = Field::UserId);
 
     CardReaderAccess &m_cards;
