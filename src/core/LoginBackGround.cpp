@@ -1,7 +1,13 @@
 #include "core/LoginBackGround.h"
 
+#include "core/FingerprintLogin.h"
+#include "core/FingerprintPanel.h"
+#include "core/SystemParameters.h"
+#include "core/controls/PopupNotice.h"
+
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScreen>
@@ -28,6 +34,17 @@ TForm_LoginBackGround::TForm_LoginBackGround(QWidget *parent)
     layout->addStretch(1);
     layout->addLayout(bottom);
 
+    if (StaffFingerprint_Login == 0) {
+        PanelUrU = new FingerprintPanel(services::FingerKind::Staff, services::FingerField::Id, this);
+        bottom->insertWidget(0, PanelUrU, 0, Qt::AlignLeft | Qt::AlignBottom);
+        connect(PanelUrU, &FingerprintPanel::identified, this, &TForm_LoginBackGround::fingerIdentified);
+        connect(PanelUrU, &FingerprintPanel::notIdentified, this, [this] {
+            TfrmPopMsg::ShowMsg(this, QStringLiteral("指纹登录"), QStringLiteral("指纹不存在,请重按手指!"));
+        });
+        // Without a working reader the window simply has no fingerprint login.
+        PanelUrU->start();
+    }
+
     Timer_Close.setInterval(200);
     Timer_Close.setSingleShot(true);
     connect(&Timer_Close, &QTimer::timeout, this, &QWidget::close);
@@ -49,6 +66,22 @@ TForm_LoginBackGround *TForm_LoginBackGround::showInstance()
     bg->showFullScreen();
     QApplication::processEvents();
     return bg;
+}
+
+void TForm_LoginBackGround::fingerIdentified(const QString &staffId)
+{
+    QString refusal;
+    if (!FingerprintLogin(staffId, &refusal)) {
+        if (!refusal.isEmpty())
+            TfrmPopMsg::ShowMsg(this, QStringLiteral("指纹登录"), refusal);
+        return;
+    }
+    // The login dialog open over this window has done its work.
+    if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+        const QString name = dialog->objectName();
+        if (name == QLatin1String("frmLogin") || name == QLatin1String("frmLogin_Card"))
+            dialog->QDialog::accept();
+    }
 }
 
 void TForm_LoginBackGround::closeEvent(QCloseEvent *event)

@@ -8,6 +8,8 @@ class QLabel;
 
 namespace dc {
 
+class FingerprintPanel;
+
 // The full-screen window behind the login dialogs, so that nothing of the
 // desktop or of the main window shows while nobody is logged in. It frees
 // itself when closed.
@@ -23,9 +25,14 @@ public:
 
     QLabel *Label1 = nullptr;
     QTimer Timer_Close; // 200 ms: closes the window
+    // The fingerprint login (system parameter StaffFingerprint_Login 0), else null.
+    FingerprintPanel *PanelUrU = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    void fingerIdentified(const QString &staffId);
 };
 
 extern QPointer<TForm_LoginBackGround> Form_LoginBackGround;

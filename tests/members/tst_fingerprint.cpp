@@ -1,3 +1,5 @@
+#include "IdentityFixture.h"
+
 #include "core/FingerprintPanel.h"
 #include "core/SqlRoutines.h"
 #include "members/fingerprint/FingerprintRoutines.h"
@@ -73,6 +75,24 @@ private Q_SLOTS:
         QCOMPARE(loaded.keys(), (QList<int>{11, 12}));
         QCOMPARE(loaded.value(11), QByteArray("abc\0\0", 5));
         QCOMPARE(loaded.value(12), QByteArray("\x01\x00\xff\0\0", 5));
+    }
+
+    // Only an active staff member's template of the staff kind names him.
+    void identifyStaff()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::addIdentityStaff(t.db());
+        enroll(1, QStringLiteral("90101"), FingerKind::Staff, QByteArray("a"));
+        enroll(2, QStringLiteral("90103"), FingerKind::Staff, QByteArray("b")); // stopped
+        enroll(3, QStringLiteral("90101"), FingerKind::Member, QByteArray("c")); // a member's finger
+        members::FingerprintRoutines routines = simulatorRoutines();
+        QCOMPARE(routines.IdentifyFinger(1, FingerKind::Staff, FingerField::Id), QStringLiteral("90101"));
+        QCOMPARE(routines.IdentifyFinger(1, FingerKind::Staff, FingerField::CardNumber), QStringLiteral("C0101"));
+        QCOMPARE(routines.IdentifyFinger(1, FingerKind::Staff, FingerField::StaffCode), QStringLiteral("0101"));
+        QCOMPARE(routines.IdentifyFinger(2, FingerKind::Staff, FingerField::Id), QString());
+        QCOMPARE(routines.IdentifyFinger(3, FingerKind::Staff, FingerField::Id), QString());
+        QCOMPARE(routines.IdentifyFinger(99, FingerKind::Staff, FingerField::Id), QString());
     }
 
     // The panel runs the engine against the templates of its kind and reports
