@@ -3,6 +3,7 @@
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
+#include "core/services/CardService.h"
 
 namespace dc {
 
@@ -39,6 +40,24 @@ bool CheckCashier(const QString &staffId)
     if (!sign.isNull() && sign.toInt() != 0)
         return true;
     ShowMsg(QStringLiteral("该操作员不是收银员!不能进行此操作!请找管理员联系!"), 1);
+    return false;
+}
+
+bool RequirePopedom(int right)
+{
+    services::CardService *cards = services::cards();
+    if (!cards)
+        return false;
+    QString staffId;
+    QString staffName;
+    cards->IdentifyStaff(staffId, staffName);
+    if (staffId.isEmpty())
+        return false;
+    if (HasPopedom(right, staffId))
+        return true;
+    const QString rightName =
+        GetSQLString(QStringLiteral("SELECT PopedomName FROM BL_TBL_Popedom WHERE PopedomID = ?"), {right});
+    ShowMsg(QStringLiteral("[") + staffName + QStringLiteral("]没有[") + rightName + QStringLiteral("]权限。"), 1);
     return false;
 }
 

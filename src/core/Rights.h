@@ -24,5 +24,9 @@ bool GetPopedomCount(int right);
 BoundSql GetStaffPopedomSQL();
 // True when `staffId` is a cashier; otherwise tells the operator so.
 bool CheckCashier(const QString &staffId);
+// Lets a second staff member authorise one action that needs `right`: he
+// identifies in the staff identity dialog and must hold the right. False
+// when nobody identified (silently) or he lacks it (told).
+bool RequirePopedom(int right);
 
 } // namespace dc
