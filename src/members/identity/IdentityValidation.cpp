@@ -1,6 +1,7 @@
 #include "members/identity/IdentityValidation.h"
 
 #include "core/CodeLibrary.h"
+#include "core/DeviceRegistration.h"
 #include "core/LoginThrottle.h"
 #include "core/MessageBox.h"
 #include "core/Rights.h"
@@ -226,6 +227,11 @@ void IdentityValidation::confirm(const QString &userIdText, const QString &passw
         refuse(QStringLiteral("该员工没有[") + RightCaption + QStringLiteral("]权限！"));
         return;
     }
+    // The device that identified him is reported; a card read is not.
+    if (m_mode == HandEntry)
+        UploadCardReaderInfo(m_tool);
+    else if (m_mode == Fingerprint)
+        UploadFingerprintReaderInfo();
     m_done = true;
     finish();
     Q_EMIT accepted();
