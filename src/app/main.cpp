@@ -12,6 +12,7 @@
 #include "core/WorkstationGlobals.h"
 #include "core/services/RoomLibraries.h"
 #include "deposit/RegisterMain.h"
+#include "members/MemberServices.h"
 #include "rooms/RoomLibraries.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("deposit-counter"));
     dc::AppPaths::initFromArguments(QApplication::arguments());
     wireRoomLibraries();
+    dc::members::installMemberServices();
 
     dc::SingleInstance single;
     QObject::connect(&single, &dc::SingleInstance::activationRequested, &dc::ActivateRunningInstance);

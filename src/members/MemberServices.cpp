@@ -1,0 +1,16 @@
+#include "members/MemberServices.h"
+
+#include "members/fingerprint/FingerprintRoutines.h"
+
+namespace dc::members {
+
+void installMemberServices()
+{
+    // No fingerprint reader has an engine on this platform yet: the windows
+    // start without fingerprint identification and work on with their other
+    // inputs. A reader's engine plugs in here.
+    static FingerprintRoutines fingerprints([] { return std::unique_ptr<services::FingerprintEngine>(); });
+    services::installFingerprintService(&fingerprints);
+}
+
+} // namespace dc::members
