@@ -86,7 +86,8 @@ void TFrm_IdentityValidate::showEvent(QShowEvent *event)
     m_started = true;
     if (m_session.fingerprintOn) {
         m_fingerprint = new FingerprintPanel(services::FingerKind::Staff, services::FingerField::StaffCode, this);
-        static_cast<QVBoxLayout *>(layout())->addWidget(m_fingerprint, 0, Qt::AlignHCenter);
+        auto *box = static_cast<QVBoxLayout *>(layout());
+        box->insertWidget(box->count() - 1, m_fingerprint, 0, Qt::AlignHCenter);
         connect(m_fingerprint, &FingerprintPanel::identified, &m_session, &IdentityValidation::fingerStaffCode);
         connect(m_fingerprint, &FingerprintPanel::notIdentified, this,
                 [] { ShowMsg(QStringLiteral("指纹不存在,请重按手指!")); });

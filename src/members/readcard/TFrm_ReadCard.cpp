@@ -55,6 +55,7 @@ TFrm_ReadCard::TFrm_ReadCard(CardReaderAccess &cards, int cardSort, int cardTool
     layout->addWidget(hint);
     layout->addWidget(qrHint);
     layout->addLayout(entry);
+    layout->addStretch(1);
     setHandEntryVisible(false);
 
     connect(&m_session, &ReadCardSession::accepted, this, &QDialog::accept);
@@ -81,7 +82,8 @@ void TFrm_ReadCard::showEvent(QShowEvent *event)
     // The session's settings are set between construction and showing.
     if (m_session.fingerprintArea()) {
         m_fingerprint = new FingerprintPanel(services::FingerKind::Member, services::FingerField::CardNumber, this);
-        static_cast<QVBoxLayout *>(layout())->addWidget(m_fingerprint, 0, Qt::AlignHCenter);
+        auto *box = static_cast<QVBoxLayout *>(layout());
+        box->insertWidget(box->count() - 1, m_fingerprint, 0, Qt::AlignHCenter);
         connect(m_fingerprint, &FingerprintPanel::identified, &m_session, &ReadCardSession::fingerCardNumber);
         connect(m_fingerprint, &FingerprintPanel::notIdentified, this,
                 [] { ShowMsg(QStringLiteral("指纹不存在,请重按手指!")); });
