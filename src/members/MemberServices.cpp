@@ -1,5 +1,6 @@
 #include "members/MemberServices.h"
 
+#include "members/MemberCardService.h"
 #include "members/fingerprint/FingerprintRoutines.h"
 
 namespace dc::members {
@@ -11,6 +12,9 @@ void installMemberServices()
     // inputs. A reader's engine plugs in here.
     static FingerprintRoutines fingerprints([] { return std::unique_ptr<services::FingerprintEngine>(); });
     services::installFingerprintService(&fingerprints);
+
+    static MemberCardService cards;
+    services::installCardService(&cards);
 }
 
 } // namespace dc::members

@@ -2,6 +2,7 @@
 
 #include "core/MessageBox.h"
 #include "core/services/CardService.h"
+#include "members/cards/CardCommon.h"
 #include "members/readcard/TFrm_ReadCard.h"
 
 #include <QLineEdit>
@@ -53,7 +54,7 @@ private Q_SLOTS:
         QCOMPARE(dlg.CardUID(), QStringLiteral("A1B2C3D4"));
         QVERIFY(!dlg.session().poller()->isActive());
         QCOMPARE(cards.log.last(), QStringLiteral("close 3"));
-        QCOMPARE(IDCardReadAborted, 1);
+        QCOMPARE(cards::IDCardReadAborted, 1);
     }
 
     // A refused card lying on the reader is refused once, not every second;

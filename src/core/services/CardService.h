@@ -68,9 +68,8 @@ void installCardService(CardService *service);
 
 namespace dc {
 
-// Set to 1 by a rewritable-card printer whose read failed, and by a swipe
-// dialog that closes while an identity-card read waits: polling then ends.
+// Set to 1 by a rewritable-card printer whose read failed: the swipe
+// dialogs then stop polling.
 inline int CardReadFailed = 0;
-inline int IDCardReadAborted = 0;
 
 } // namespace dc

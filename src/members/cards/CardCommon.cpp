@@ -103,6 +103,11 @@ bool OpenCardDevice(int cardToolId, QSerialPort *port)
     return false;
 }
 
+int ReadValidationInputType(int cardToolId)
+{
+    return validationInputType(cardToolTraits(cardToolId));
+}
+
 bool ReadCardNumber(int cardSort, int cardToolId, QString &cardNumber, bool skipValidation, QString &cardUID)
 {
     cardUID.clear();

@@ -23,6 +23,9 @@ inline int IDCardReadAborted = 0;
 // serial port (used by the serial readers).
 bool OpenCardDevice(int cardToolId, QSerialPort *port);
 
+// The input type with which ValidateCard checks what the tool reads.
+int ReadValidationInputType(int cardToolId);
+
 // One read attempt of a polled tool; true with the validated number and the
 // card's UID.
 bool ReadCardNumber(int cardSort, int cardToolId, QString &cardNumber, bool skipValidation, QString &cardUID);

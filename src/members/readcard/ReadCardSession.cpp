@@ -2,6 +2,7 @@
 
 #include "core/MessageBox.h"
 #include "core/services/CardService.h"
+#include "members/cards/CardCommon.h"
 
 #include <QSet>
 
@@ -38,7 +39,7 @@ bool ReadCardSession::start()
     m_cardBuffer.clear();
     const bool opened = m_cards.open(m_tool, m_sort);
     CardReadFailed = 0;
-    IDCardReadAborted = 0;
+    cards::IDCardReadAborted = 0;
     if (opened) {
         m_openedTool = m_tool;
     } else {
@@ -53,7 +54,7 @@ bool ReadCardSession::start()
         m_poller = std::make_unique<CardPoller>(m_cards, m_sort, m_tool);
         m_poller->setSkipValidation(skipValidation);
         m_poller->setOneTry(kOneTryTools.contains(m_tool));
-        m_poller->setStopCondition([] { return CardReadFailed == 1 || IDCardReadAborted == 1; });
+        m_poller->setStopCondition([] { return CardReadFailed == 1 || cards::IDCardReadAborted == 1; });
         connect(m_poller.get(), &CardPoller::cardRead, this,
                 [this](const QString &number, const QString &uid) { accept(number, uid); });
         connect(m_poller.get(), &CardPoller::oneTryFailed, this, &ReadCardSession::cancelled);
@@ -88,7 +89,7 @@ void ReadCardSession::finish()
         m_cards.close(m_openedTool);
         m_openedTool = -1;
     }
-    IDCardReadAborted = 1;
+    cards::IDCardReadAborted = 1;
 }
 
 bool ReadCardSession::keyChar(QChar c)
