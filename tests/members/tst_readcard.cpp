@@ -134,12 +134,11 @@ private Q_SLOTS:
     {
         FakeCardReader cards;
         TFrm_ReadCard dlg(cards, 6 /*deposit card*/, 2);
-        dlg.session().keyboard().setIntervalMs(20);
+        dlg.session().keyboard().setTimeLimit(20);
         show(dlg);
         QTest::keyClicks(&dlg, QStringLiteral("77"));
-        QCOMPARE(dlg.session().keyboard().buffer(), QStringLiteral("77"));
-        QVERIFY(dlg.session().keyboard().timer().isActive());
-        QTRY_COMPARE(dlg.session().keyboard().buffer(), QString());
+        QCOMPARE(dlg.session().keyboard().pending(), QStringLiteral("77"));
+        QTRY_COMPARE(dlg.session().keyboard().pending(), QString());
         QTest::keyClicks(&dlg, QStringLiteral("5"));
         QTest::keyClick(&dlg, Qt::Key_Return);
         // Tool 2 reads other card sorts as typed.

@@ -1,10 +1,24 @@
 #include "members/drivers/KeyboardWedgeReader.h"
 
+#include <QElapsedTimer>
 #include <QKeyEvent>
 
 namespace dc::drivers {
 
-KeyboardWedgeReader::KeyboardWedgeReader(bool digitsOnly, QObject *parent) : QObject(parent), m_digitsOnly(digitsOnly)
+namespace {
+qint64 monotonicMs()
+{
+    static QElapsedTimer started = [] {
+        QElapsedTimer t;
+        t.start();
+        return t;
+    }();
+    return started.elapsed();
+}
+} // namespace
+
+KeyboardWedgeReader::KeyboardWedgeReader(bool digitsOnly, QObject *parent)
+    : QObject(parent), m_digitsOnly(digitsOnly), m_clock(monotonicMs)
 {
     m_limit.setSingleShot(true);
     m_limit.setInterval(500);
@@ -17,11 +31,25 @@ void KeyboardWedgeReader::clear()
     m_text.clear();
 }
 
+void KeyboardWedgeReader::setClock(Clock clock)
+{
+    m_clock = clock ? std::move(clock) : Clock(monotonicMs);
+}
+
+bool KeyboardWedgeReader::expired() const
+{
+    return m_clock() - m_firstAt > m_limit.interval();
+}
+
 bool KeyboardWedgeReader::keyPressed(const QKeyEvent &event)
 {
     if (event.key() == Qt::Key_Return || event.key() == Qt::Key_Enter) {
         if (m_text.isEmpty())
             return false;
+        if (expired()) { // typed too slowly for a reader
+            clear();
+            return true;
+        }
         const QString number = m_text;
         clear();
         Q_EMIT numberEntered(number);
@@ -30,8 +58,12 @@ bool KeyboardWedgeReader::keyPressed(const QKeyEvent &event)
     const QString text = event.text();
     if (text.size() != 1 || !text[0].isPrint() || (m_digitsOnly && !text[0].isDigit()))
         return false;
-    if (m_text.isEmpty())
+    if (!m_text.isEmpty() && expired())
+        clear();
+    if (m_text.isEmpty()) {
+        m_firstAt = m_clock();
         m_limit.start();
+    }
     m_text += text;
     return true;
 }

@@ -31,6 +31,7 @@ const QStringList kStaffFlagRights = {QStringLiteral("AvoidPopedom"), QStringLit
 IdentityValidation::IdentityValidation(CardReaderAccess &cards, int cardTool, QObject *parent)
     : QObject(parent), m_cards(cards), m_tool(cardTool)
 {
+    connect(&m_keyboard, &drivers::KeyboardWedgeReader::numberEntered, this, &IdentityValidation::keyboardNumber);
 }
 
 IdentityValidation::~IdentityValidation()
@@ -88,26 +89,19 @@ void IdentityValidation::finish()
     }
 }
 
-bool IdentityValidation::keyChar(QChar c)
+bool IdentityValidation::keyPress(const QKeyEvent &event)
 {
     if (m_done || m_mode != Card || m_cardNeedsPassword || !kKeyboardTools.contains(m_tool))
         return false;
-    return m_keyboard.add(c);
+    return m_keyboard.keyPressed(event);
 }
 
-bool IdentityValidation::enterKey()
+void IdentityValidation::keyboardNumber(const QString &read)
 {
-    if (m_done || handPanelVisible())
-        return false;
-    if (!kKeyboardTools.contains(m_tool))
-        return true;
-    QString number = m_keyboard.take().trimmed();
-    if (number.isEmpty())
-        return true;
+    QString number = read.trimmed();
     // Tool 2 stands for a number typed by hand; 7 and 21 for a device.
-    if (m_cards.validate(m_tool == 2 ? 1 : 0, kStaffCardSort, number))
+    if (!m_done && !number.isEmpty() && m_cards.validate(m_tool == 2 ? 1 : 0, kStaffCardSort, number))
         acceptCardNumber(number, true);
-    return true;
 }
 
 void IdentityValidation::f2Key()

@@ -2,10 +2,12 @@
 
 #include "members/readcard/CardPoller.h"
 #include "members/readcard/CardReaderAccess.h"
-#include "members/readcard/KeyboardCardCollector.h"
+#include "members/drivers/KeyboardWedgeReader.h"
 
 #include <QObject>
 #include <QString>
+
+class QKeyEvent;
 
 #include <memory>
 
@@ -49,12 +51,11 @@ public:
     int failCount() const { return m_failCount; }
     QString StaffID;
     QString StaffName;
-    KeyboardCardCollector &keyboard() { return m_keyboard; }
+    drivers::KeyboardWedgeReader &keyboard() { return m_keyboard; }
     CardPoller *poller() const { return m_poller.get(); }
 
-    // Inputs. keyChar and enterKey answer whether the key was used up.
-    bool keyChar(QChar c);
-    bool enterKey();
+    // Inputs. keyPress answers whether a keyboard-like reader took the key.
+    bool keyPress(const QKeyEvent &event);
     void f2Key();
     void acceptCardNumber(const QString &number, bool fromKeyboard = false);
     void fingerStaffCode(const QString &staffCode);
@@ -70,6 +71,7 @@ Q_SIGNALS:
 
 private:
     void switchInputMode(int mode);
+    void keyboardNumber(const QString &number);
     bool passwordAccepted(const QString &staffCode, const QString &password, const QString &stored);
     void refuse(const QString &message, Field focus = Field::UserId);
 
@@ -81,7 +83,7 @@ private:
     bool m_done = false;
     int m_failCount = 0;
     QString m_userId;
-    KeyboardCardCollector m_keyboard;
+    drivers::KeyboardWedgeReader m_keyboard{true};
     std::unique_ptr<CardPoller> m_poller;
 };
 

@@ -140,9 +140,15 @@ bool TFrm_IdentityValidate::handleKey(QObject *target, QKeyEvent *event)
     case Qt::Key_F2:
         m_session.f2Key();
         return true;
+    default:
+        break;
+    }
+    if (m_session.keyPress(*event))
+        return true;
+    switch (event->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        if (m_session.enterKey())
+        if (!m_session.handPanelVisible())
             return true;
         if (target == edtUserId && edtPassword->isEnabled())
             edtPassword->setFocus();
@@ -154,10 +160,8 @@ bool TFrm_IdentityValidate::handleKey(QObject *target, QKeyEvent *event)
             confirm();
         return true;
     default:
-        break;
+        return false;
     }
-    const QString text = event->text();
-    return text.size() == 1 && m_session.keyChar(text.at(0));
 }
 
 void TFrm_IdentityValidate::refresh()

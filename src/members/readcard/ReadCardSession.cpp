@@ -25,8 +25,9 @@ const QString kNoHandRight = QStringLiteral("您没有手工输入卡号的权�
 } // namespace
 
 ReadCardSession::ReadCardSession(CardReaderAccess &cards, int cardSort, int cardTool, QObject *parent)
-    : QObject(parent), m_cards(cards), m_sort(cardSort), m_tool(cardTool)
+    : QObject(parent), m_cards(cards), m_sort(cardSort), m_tool(cardTool), m_keyboard(cardTool != kCodeReaderTool)
 {
+    connect(&m_keyboard, &drivers::KeyboardWedgeReader::numberEntered, this, &ReadCardSession::keyboardNumber);
 }
 
 ReadCardSession::~ReadCardSession()
@@ -73,9 +74,8 @@ bool ReadCardSession::start()
             return false;
         }
     }
-    m_keyboard.setDigitsOnly(m_tool != kCodeReaderTool);
     if (m_tool == kCodeReaderTool)
-        m_keyboard.setIntervalMs((readCodeSeconds < 1 ? 2 : readCodeSeconds) * 1000);
+        m_keyboard.setTimeLimit((readCodeSeconds < 1 ? 2 : readCodeSeconds) * 1000);
     return true;
 }
 
@@ -92,27 +92,20 @@ void ReadCardSession::finish()
     cards::IDCardReadAborted = 1;
 }
 
-bool ReadCardSession::keyChar(QChar c)
-{
-    if (m_handEntry || m_done)
-        return false;
-    if (!kKeyboardDigitTools.contains(m_tool) && m_tool != kCodeReaderTool)
-        return false;
-    return m_keyboard.add(c);
-}
-
-bool ReadCardSession::enterKey()
+bool ReadCardSession::keyPress(const QKeyEvent &event)
 {
     const bool keyboardReader = (kKeyboardDigitTools.contains(m_tool) && !m_handEntry) || m_tool == kCodeReaderTool;
-    if (!keyboardReader || m_done)
-        return false;
-    QString number = m_keyboard.take();
+    return keyboardReader && !m_done && m_keyboard.keyPressed(event);
+}
+
+void ReadCardSession::keyboardNumber(const QString &read)
+{
+    QString number = read;
     // A member card from tool 2 counts as read by a device; other sorts from
     // tool 2 as typed. The other keyboard readers are devices.
     const int inputType = (m_tool == 2 && m_sort != kMemberCardSort) ? 1 : 0;
-    if (validated(inputType, number))
+    if (!m_done && validated(inputType, number))
         accept(number, number);
-    return true;
 }
 
 void ReadCardSession::f2Key()

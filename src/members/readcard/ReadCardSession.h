@@ -2,10 +2,12 @@
 
 #include "members/readcard/CardPoller.h"
 #include "members/readcard/CardReaderAccess.h"
-#include "members/readcard/KeyboardCardCollector.h"
+#include "members/drivers/KeyboardWedgeReader.h"
 
 #include <QObject>
 #include <QString>
+
+class QKeyEvent;
 
 #include <memory>
 
@@ -36,12 +38,11 @@ public:
     bool fingerprintArea() const { return m_sort == 1 && fingerprintOn; }
     QString cardBuffer() const { return m_cardBuffer; }
     QString cardUID() const { return m_cardUID; }
-    KeyboardCardCollector &keyboard() { return m_keyboard; }
+    drivers::KeyboardWedgeReader &keyboard() { return m_keyboard; }
     CardPoller *poller() const { return m_poller.get(); }
 
-    // Inputs. keyChar and enterKey answer whether the key was used up.
-    bool keyChar(QChar c);
-    bool enterKey();
+    // Inputs. keyPress answers whether a keyboard-like reader took the key.
+    bool keyPress(const QKeyEvent &event);
     void f2Key();
     void typedEnter(const QString &text);
     void fingerCardNumber(const QString &number);
@@ -59,6 +60,7 @@ private:
     void accept(const QString &number, const QString &uid = {});
     void showHandEntry(bool visible);
     void serialNumber(const QString &number);
+    void keyboardNumber(const QString &number);
 
     CardReaderAccess &m_cards;
     int m_sort;
@@ -68,7 +70,7 @@ private:
     bool m_done = false;
     QString m_cardBuffer;
     QString m_cardUID;
-    KeyboardCardCollector m_keyboard;
+    drivers::KeyboardWedgeReader m_keyboard;
     std::unique_ptr<CardPoller> m_poller;
 };
 

@@ -133,18 +133,16 @@ bool TFrm_ReadCard::handleKey(QKeyEvent *event)
     case Qt::Key_F2:
         m_session.f2Key();
         return true;
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        if (m_session.enterKey())
-            return true;
-        if (m_session.handEntryVisible())
-            m_session.typedEnter(edt_CardNumber->text());
-        return true;
     default:
         break;
     }
-    const QString text = event->text();
-    return text.size() == 1 && m_session.keyChar(text.at(0));
+    if (m_session.keyPress(*event))
+        return true;
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    if (m_session.handEntryVisible())
+        m_session.typedEnter(edt_CardNumber->text());
+    return true;
 }
 
 void TFrm_ReadCard::setHandEntryVisible(bool visible)
