@@ -6,7 +6,10 @@
 #include "core/Rights.h"
 #include "core/SqlRoutines.h"
 #include "core/WorkstationGlobals.h"
+#include "core/FingerprintPanel.h"
 #include "members/MemberCardService.h"
+#include "members/fingerprint/FingerprintRoutines.h"
+#include "members/fingerprint/SimulatedFingerprintEngine.h"
 #include "members/cards/CardCommon.h"
 #include "members/cards/CardValidation.h"
 #include "members/identity/TFrm_IdentityValidate.h"
@@ -137,6 +140,34 @@ private Q_SLOTS:
         whenShown<members::TFrm_ReadCard>([](members::TFrm_ReadCard &dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); });
         QVERIFY(!service.ReadCard(1, number));
         QCOMPARE(number, QStringLiteral("kept"));
+    }
+
+    // With member fingerprints on, a member's finger stands for his card.
+    void memberFinger()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        seed(t.db(), 3);
+        test::addMember(2, QStringLiteral("800200"), 1, 1); // stopped
+        test::setParameter(QStringLiteral("MemberFingerprint_Validate"), QStringLiteral("0"));
+        ExecSQLText(QStringLiteral("INSERT INTO BL_TBL_Finger (FingerID, FingerNum, FingerType, FINGER) VALUES "
+                                   "(7, '1', 1, ?), (8, '2', 1, ?)"),
+                    {QByteArray("member-1"), QByteArray("member-2")});
+        members::FingerprintRoutines routines([] { return std::make_unique<members::SimulatedFingerprintEngine>(); });
+        services::installFingerprintService(&routines);
+        members::MemberCardService service;
+        whenShown<members::TFrm_ReadCard>([this](members::TFrm_ReadCard &dlg) {
+            QVERIFY(dlg.fingerprintPanel() && dlg.fingerprintPanel()->isRunning());
+            auto *engine = static_cast<members::SimulatedFingerprintEngine *>(dlg.fingerprintPanel()->engine());
+            engine->placeFinger(QByteArray("member-2"));
+            QCOMPARE(m_messages.value(0), QStringLiteral("指纹不存在,请重按手指!"));
+            engine->placeFinger(QByteArray("member-1"));
+        });
+        QString number;
+        QVERIFY(service.ReadCard(1, number));
+        QCOMPARE(number, QStringLiteral("800123"));
+        services::installFingerprintService(nullptr);
+        test::setParameter(QStringLiteral("MemberFingerprint_Validate"), QStringLiteral("1"));
     }
 
     // A serial reader's frame, split across writes, is read whole.
