@@ -16,6 +16,7 @@ public:
     QSet<QString> valid;
     QStringList log; // "open 3", "read", "validate 0 123", "close 3"
     std::function<void()> whileReading;
+    std::function<void()> whileClosing;
 
     void present(const QString &number, const QString &uid = {})
     {
@@ -36,7 +37,12 @@ public:
         log << QStringLiteral("open %1").arg(cardTool);
         return opens;
     }
-    void close(int cardTool) override { log << QStringLiteral("close %1").arg(cardTool); }
+    void close(int cardTool) override
+    {
+        if (whileClosing)
+            whileClosing();
+        log << QStringLiteral("close %1").arg(cardTool);
+    }
     bool readRaw(int, int, QString &number, QString &uid) override
     {
         log << QStringLiteral("read");

@@ -47,8 +47,8 @@ private Q_SLOTS:
         // The previous staff member's flags must not carry over.
         resetLoginGlobals();
         CurrentStaffName = QStringLiteral("previous");
-        StaffToExcel = 1;
-        StaffPrintReport = 1;
+        StaffToExcel = 0;
+        StaffPrintReport = 0;
 
         TForm_LoginBackGround *background = TForm_LoginBackGround::showInstance();
         QVERIFY(background->PanelUrU && background->PanelUrU->isRunning());
@@ -74,8 +74,10 @@ private Q_SLOTS:
         QVERIFY(LoggedIn);
         QCOMPARE(CurrentStaffID, QStringLiteral("90101"));
         QCOMPARE(CurrentStaffName, QStringLiteral("员工0101"));
+        // His own flags, not the previous staff member's.
         QCOMPARE(StaffAvoidPopedom, 1);
         QCOMPARE(StaffToExcel, 1);
+        QCOMPARE(StaffPrintReport, 1);
 
         background->close();
         QTRY_VERIFY(Form_LoginBackGround.isNull());

@@ -45,6 +45,8 @@ private Q_SLOTS:
         TFrm_ReadCard dlg(cards, 1, 3);
         show(dlg);
         QVERIFY(dlg.session().poller()->isActive());
+        bool pollingAtClose = true;
+        cards.whileClosing = [&] { pollingAtClose = dlg.session().poller()->isActive(); };
         dlg.session().poller()->poll(); // nothing on the reader yet
         QVERIFY(dlg.isVisible());
         cards.present(QStringLiteral("800123"), QStringLiteral("A1B2C3D4"));
@@ -54,6 +56,7 @@ private Q_SLOTS:
         QCOMPARE(dlg.CardUID(), QStringLiteral("A1B2C3D4"));
         QVERIFY(!dlg.session().poller()->isActive());
         QCOMPARE(cards.log.last(), QStringLiteral("close 3"));
+        QVERIFY(!pollingAtClose);
         QCOMPARE(cards::IDCardReadAborted, 1);
     }
 

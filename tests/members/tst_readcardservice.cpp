@@ -135,6 +135,13 @@ private Q_SLOTS:
         QCOMPARE(number, QString());
         QCOMPARE(m_messages.last(), QStringLiteral("此卡,非会员[800123]的在用卡"));
 
+        // A device that fails to open is closed again; the dialog closes itself.
+        field().failNextOpen();
+        const int closes = field().closes;
+        QVERIFY(!service.ReadCard(1, number));
+        QCOMPARE(field().closes, closes + 1);
+        QCOMPARE(m_messages.last(), QStringLiteral("初始化设备失败，请确认是否正确连接！"));
+
         // Cancelling leaves the caller's number alone.
         number = QStringLiteral("kept");
         whenShown<members::TFrm_ReadCard>([](members::TFrm_ReadCard &dlg) { QTest::keyClick(&dlg, Qt::Key_Escape); });
