@@ -47,7 +47,7 @@ bool ReadCardSession::start()
         ShowMsg(QStringLiteral("初始化设备失败，请确认是否正确连接！"));
         if (handInputAllowed)
             m_tool = kTypedTool;
-        else if (!fingerprintRescues())
+        else if (!fingerprintArea())
             return false;
     }
 
@@ -69,7 +69,7 @@ bool ReadCardSession::start()
     if (m_tool == kTypedTool) {
         if (handInputAllowed) {
             showHandEntry(true);
-        } else if (!fingerprintRescues()) {
+        } else if (!fingerprintArea()) {
             ShowMsg(QStringLiteral("您没有手工输入卡号的权限,请确认"));
             return false;
         }

@@ -55,7 +55,6 @@ Q_SIGNALS:
     void typedRefused();
 
 private:
-    bool fingerprintRescues() const { return fingerprintArea(); }
     bool validated(int inputType, QString &number);
     void accept(const QString &number, const QString &uid = {});
     void showHandEntry(bool visible);
