@@ -7,6 +7,7 @@
 #include "core/Rights.h"
 #include "core/SqlRoutines.h"
 #include "core/services/CardService.h"
+#include "members/cards/CardToolTraits.h"
 
 #include <QSet>
 
@@ -14,12 +15,21 @@ namespace dc::members {
 
 namespace {
 
+// The polled tools that serve staff cards, and those F2 pauses.
 const QSet<int> kPolledTools = {0, 1, 3, 4, 5, 16, 18, 19, 20};
-const QSet<int> kSerialTools = {6, 8, 13};
-const QSet<int> kKeyboardTools = {2, 7, 21};
 const QSet<int> kPausableTools = {0, 1, 3, 4, 6, 16, 18, 19, 20};
-constexpr int kOneTryTool = 5;
-constexpr int kTypedTool = 9;
+
+bool isSerial(int tool)
+{
+    return cards::cardToolTraits(tool).input == cards::NumberInput::Serial;
+}
+
+// Keyboard-like readers of digits (the code reader serves no staff cards).
+bool isDigitKeyboard(int tool)
+{
+    const cards::CardToolTraits &t = cards::cardToolTraits(tool);
+    return t.input == cards::NumberInput::Keys && t.digitsOnly;
+}
 
 const QString kNoHandRight = QStringLiteral("您没有手工输入卡号的权限，请确认！");
 const QString kGroupRight = QStringLiteral("ValidatePopedomID");
@@ -48,13 +58,13 @@ bool IdentityValidation::start()
     } else {
         ShowMsg(QStringLiteral("初始化设备失败，请确认是否正确连接！"));
         if (handInputAllowed)
-            m_tool = kTypedTool;
+            m_tool = cards::kTypedCardTool;
         else if (!fingerprintOn)
             return false;
     }
     if (opened && kPolledTools.contains(m_tool)) {
         m_poller = std::make_unique<CardPoller>(m_cards, kStaffCardSort, m_tool);
-        m_poller->setOneTry(m_tool == kOneTryTool);
+        m_poller->setOneTry(cards::cardToolTraits(m_tool).oneTry);
         connect(m_poller.get(), &CardPoller::cardRead, this, [this](const QString &number) {
             acceptCardNumber(number);
             if (!m_done)
@@ -62,10 +72,10 @@ bool IdentityValidation::start()
         });
         m_poller->start();
     }
-    if (opened && kSerialTools.contains(m_tool))
+    if (opened && isSerial(m_tool))
         connect(&m_cards, &CardReaderAccess::serialNumber, this,
                 [this](const QString &number) { acceptCardNumber(number); });
-    if (m_tool == kTypedTool) {
+    if (m_tool == cards::kTypedCardTool) {
         if (handInputAllowed) {
             switchInputMode(HandEntry);
             Q_EMIT focusWanted(Field::UserId);
@@ -91,7 +101,7 @@ void IdentityValidation::finish()
 
 bool IdentityValidation::keyPress(const QKeyEvent &event)
 {
-    if (m_done || m_mode != Card || m_cardNeedsPassword || !kKeyboardTools.contains(m_tool))
+    if (m_done || m_mode != Card || m_cardNeedsPassword || !isDigitKeyboard(m_tool))
         return false;
     return m_keyboard.keyPressed(event);
 }
@@ -109,14 +119,14 @@ void IdentityValidation::f2Key()
     if (m_done)
         return;
     if (m_mode == HandEntry) {
-        if (m_tool == kTypedTool)
+        if (m_tool == cards::kTypedCardTool)
             return;
         switchInputMode(Card);
         if (m_poller && kPolledTools.contains(m_tool))
             m_poller->resume();
         return;
     }
-    if (kKeyboardTools.contains(m_tool)) {
+    if (isDigitKeyboard(m_tool)) {
         if (handInputAllowed) {
             switchInputMode(HandEntry);
             Q_EMIT focusWanted(Field::UserId);

@@ -3,6 +3,7 @@
 #include "core/MessageBox.h"
 #include "core/services/CardService.h"
 #include "members/cards/CardCommon.h"
+#include "members/cards/CardToolTraits.h"
 
 #include <QSet>
 
@@ -10,13 +11,25 @@ namespace dc::members {
 
 namespace {
 
-const QSet<int> kPolledTools = {0, 1, 3, 4, 5, 11, 12, 15, 16, 17, 18, 19, 20};
-const QSet<int> kOneTryTools = {5, 15};
-const QSet<int> kSerialTools = {6, 8, 13};
-const QSet<int> kKeyboardDigitTools = {2, 7, 21};
-constexpr int kCodeReaderTool = 14;
-constexpr int kCameraTool = 10;
-constexpr int kTypedTool = 9;
+using cards::NumberInput;
+
+NumberInput inputOf(int tool)
+{
+    return cards::cardToolTraits(tool).input;
+}
+
+// Keyboard-like readers of digits; F2 switches them to typing by hand.
+bool isDigitKeyboard(int tool)
+{
+    return inputOf(tool) == NumberInput::Keys && cards::cardToolTraits(tool).digitsOnly;
+}
+
+// The code reader (tool 14) types any character and gets ReadCodeTime.
+bool isCodeReader(int tool)
+{
+    return inputOf(tool) == NumberInput::Keys && !cards::cardToolTraits(tool).digitsOnly;
+}
+
 // Tools whose reading F2 pauses while a number is typed.
 const QSet<int> kPausableTools = {0, 1, 3, 4, 6, 11, 12, 16, 17, 18, 19, 20};
 
@@ -25,7 +38,7 @@ const QString kNoHandRight = QStringLiteral("您没有手工输入卡号的权�
 } // namespace
 
 ReadCardSession::ReadCardSession(CardReaderAccess &cards, int cardSort, int cardTool, QObject *parent)
-    : QObject(parent), m_cards(cards), m_sort(cardSort), m_tool(cardTool), m_keyboard(cardTool != kCodeReaderTool)
+    : QObject(parent), m_cards(cards), m_sort(cardSort), m_tool(cardTool), m_keyboard(cards::cardToolTraits(cardTool).digitsOnly)
 {
     connect(&m_keyboard, &drivers::KeyboardWedgeReader::numberEntered, this, &ReadCardSession::keyboardNumber);
 }
@@ -46,27 +59,27 @@ bool ReadCardSession::start()
     } else {
         ShowMsg(QStringLiteral("初始化设备失败，请确认是否正确连接！"));
         if (handInputAllowed)
-            m_tool = kTypedTool;
+            m_tool = cards::kTypedCardTool;
         else if (!fingerprintArea())
             return false;
     }
 
-    if (opened && kPolledTools.contains(m_tool)) {
+    if (opened && inputOf(m_tool) == NumberInput::Polled) {
         m_poller = std::make_unique<CardPoller>(m_cards, m_sort, m_tool);
         m_poller->setSkipValidation(skipValidation);
-        m_poller->setOneTry(kOneTryTools.contains(m_tool));
+        m_poller->setOneTry(cards::cardToolTraits(m_tool).oneTry);
         m_poller->setStopCondition([] { return CardReadFailed == 1 || cards::IDCardReadAborted == 1; });
         connect(m_poller.get(), &CardPoller::cardRead, this,
                 [this](const QString &number, const QString &uid) { accept(number, uid); });
         connect(m_poller.get(), &CardPoller::oneTryFailed, this, &ReadCardSession::cancelled);
         m_poller->start();
     }
-    if (opened && kSerialTools.contains(m_tool))
+    if (opened && inputOf(m_tool) == NumberInput::Serial)
         connect(&m_cards, &CardReaderAccess::serialNumber, this, &ReadCardSession::serialNumber);
-    if (opened && m_tool == kCameraTool)
+    if (opened && inputOf(m_tool) == NumberInput::Message)
         connect(&m_cards, &CardReaderAccess::cameraCode, this, &ReadCardSession::cameraCode);
 
-    if (m_tool == kTypedTool) {
+    if (inputOf(m_tool) == NumberInput::Typed) {
         if (handInputAllowed) {
             showHandEntry(true);
         } else if (!fingerprintArea()) {
@@ -74,7 +87,7 @@ bool ReadCardSession::start()
             return false;
         }
     }
-    if (m_tool == kCodeReaderTool)
+    if (isCodeReader(m_tool))
         m_keyboard.setTimeLimit((readCodeSeconds < 1 ? 2 : readCodeSeconds) * 1000);
     return true;
 }
@@ -94,7 +107,7 @@ void ReadCardSession::finish()
 
 bool ReadCardSession::keyPress(const QKeyEvent &event)
 {
-    const bool keyboardReader = (kKeyboardDigitTools.contains(m_tool) && !m_handEntry) || m_tool == kCodeReaderTool;
+    const bool keyboardReader = (isDigitKeyboard(m_tool) && !m_handEntry) || isCodeReader(m_tool);
     return keyboardReader && !m_done && m_keyboard.keyPressed(event);
 }
 
@@ -112,7 +125,7 @@ void ReadCardSession::f2Key()
 {
     if (m_done)
         return;
-    if (kKeyboardDigitTools.contains(m_tool)) {
+    if (isDigitKeyboard(m_tool)) {
         if (handInputAllowed) {
             showHandEntry(!m_handEntry);
         } else {
@@ -168,7 +181,7 @@ void ReadCardSession::fingerCardNumber(const QString &number)
 void ReadCardSession::cameraCode(const QString &code)
 {
     QString number = code.trimmed();
-    if (!m_done && m_tool == kCameraTool && m_cards.validate(1, m_sort, number))
+    if (!m_done && inputOf(m_tool) == NumberInput::Message && m_cards.validate(1, m_sort, number))
         accept(number);
 }
 
