@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QSqlRecord>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+namespace dc::services {
+
+// The rows a report window prints as a list: its statement, the values bound
+// to it, and the filter the operator set on the result (empty: every row).
+struct QueryListSource {
+    QString sql;
+    QVariantList args;
+    std::function<bool(const QSqlRecord &)> filter;
+};
+
+// The printing form of deposit management, offered to every subsystem. Each
+// call prints one printout and tells the operator about any trouble itself.
+class PrintingService {
+public:
+    virtual ~PrintingService() = default;
+    // The deposit voucher; a re-print is one copy marked as such.
+    virtual bool printRegisterVoucher(const QString &voucher, bool rePrint) = 0;
+    // The take-out voucher of one event: the deposit vouchers it touched
+    // (comma-separated) and its moment (yyyy-MM-dd HH:mm:ss); rePrint 1 marks it.
+    virtual bool printPopVoucher(const QString &voucherList, const QString &moment, int rePrint) = 0;
+    // A report list, always in the preview.
+    virtual void printQueryList(const QueryListSource &rows, const QString &condition, const QString &info) = 0;
+};
+
+// Wired by the application at start-up; nullptr until then.
+PrintingService *printingService();
+void setPrintingService(PrintingService *service);
+
+} // namespace dc::services

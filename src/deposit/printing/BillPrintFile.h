@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+
+namespace dc::deposit {
+
+// Bill sorts the deposit counter prints.
+enum BillSort {
+    BillSortPopVoucher = 12,
+    BillSortRegisterVoucher = 13,
+    BillSortQueryList = 44,
+};
+
+// The full path of the template bound to `billSort` through BL_TBL_BillApply
+// and BL_TBL_BillList, in the print folder of the program folder. Empty, after
+// telling the operator, when none is bound or its file is missing. A stored
+// name that would lead out of the print folder counts as missing.
+QString GetBillPrintFile(int billSort);
+
+} // namespace dc::deposit

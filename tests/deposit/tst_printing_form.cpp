@@ -1,0 +1,195 @@
+#include "PdfText.h"
+#include "core/AppPaths.h"
+#include "core/MessageBox.h"
+#include "core/SqlRoutines.h"
+#include "database/Sql.h"
+#include "deposit/printing/BillPrintFile.h"
+#include "deposit/printing/PrintOutput.h"
+#include "deposit/printing/TfrmShowFastReports.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+
+using namespace dc;
+using namespace dc::deposit;
+
+namespace {
+
+QString shippedTemplate(const QString &name)
+{
+    return qEnvironmentVariable("DC_TEST_SOURCE_DIR") + QStringLiteral("/resources/print/") + name;
+}
+
+} // namespace
+
+class TestPrintingForm : public QObject {
+    Q_OBJECT
+
+    QStringList m_messages;
+    PdfPrintOutput *m_output = nullptr;
+    std::unique_ptr<QTemporaryDir> m_pdfDir;
+    PrintSettings m_settings;
+
+    void bindTemplate(int sort, const QString &fileName)
+    {
+        const QSqlDatabase db = acnRAZCharge();
+        db::exec(db, "INSERT INTO BL_TBL_BillList (BillName, BillFileName) VALUES (?, ?)", {fileName, fileName});
+        const int id = db::scalar(db, "SELECT MAX(BillID) FROM BL_TBL_BillList").toInt();
+        db::exec(db, "INSERT INTO BL_TBL_BillApply (BillSortID, BillID) VALUES (?, ?)", {sort, id});
+    }
+
+private Q_SLOTS:
+    void init()
+    {
+        m_messages.clear();
+        setMessageHook([this](const QString &text, int) {
+            m_messages << text;
+            return 1;
+        });
+        m_pdfDir = std::make_unique<QTemporaryDir>();
+        auto out = std::make_unique<PdfPrintOutput>(m_pdfDir->path());
+        m_output = out.get();
+        setPrintOutput(std::move(out));
+        m_settings = PrintSettings();
+        m_settings.PrinterCount = 1;
+        m_settings.UserUnitName = QStringLiteral("星光KTV");
+        setPrintSettingsProvider([this] { return m_settings; });
+    }
+
+    void cleanup()
+    {
+        setPrintOutput(nullptr);
+        setPrintSettingsProvider({});
+        setMessageHook({});
+    }
+
+    void templateLookup()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        AppPaths::setProgramFolder(t.folder());
+        QDir(t.folder()).mkpath("print/sub");
+        QFile f(t.folder() + "/print/sub/a.html");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+
+        // Nothing bound to the sort. The print method adds its own message:
+        // two in a row, and nothing printed.
+        QCOMPARE(GetBillPrintFile(13), QString());
+        QCOMPARE(m_messages, QStringList{"请先在后台配置结帐单打印文件！"});
+        m_messages.clear();
+        TfrmShowFastReports form;
+        QVERIFY(!form.PrintRegisterBill("2512120001", false));
+        QCOMPARE(m_messages, (QStringList{"请先在后台配置结帐单打印文件！", "加载打印配置文件出错!"}));
+        QVERIFY(m_output->calls.isEmpty());
+
+        // Bound, with a Windows-style sub-folder name.
+        bindTemplate(13, "sub\\a.html");
+        QCOMPARE(GetBillPrintFile(13), QDir::cleanPath(t.folder() + "/print/sub/a.html"));
+
+        // Bound to a file that is not there, or outside the print folder.
+        bindTemplate(12, "gone.html");
+        bindTemplate(44, "../../etc/passwd");
+        m_messages.clear();
+        QCOMPARE(GetBillPrintFile(12), QString());
+        QCOMPARE(GetBillPrintFile(44), QString());
+        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(m_messages[0], QString("打印配置文件\"" + QDir::cleanPath(t.folder() + "/print/gone.html")
+                                        + "\"不存在，无法打印帐单！"));
+        QVERIFY(m_messages[1].endsWith("不存在，无法打印帐单！"));
+        m_messages.clear();
+        QVERIFY(!form.PrintPopBill("2512120001", "2025-12-12 10:00:00", 0));
+        QCOMPARE(m_messages.size(), 2);
+        QCOMPARE(m_messages[1], QString("加载打印配置文件出错!"));
+    }
+
+    // The copies of a filled report: numbers, preview, no printer, failure.
+    void copies_data()
+    {
+        QTest::addColumn<int>("printers");
+        QTest::addColumn<bool>("preview");
+        QTest::addColumn<bool>("failing");
+        QTest::addColumn<int>("copies");
+        QTest::addColumn<bool>("stopAfterFirst");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<int>("printed");
+        QTest::addColumn<QString>("message");
+        const QStringList none;
+        QTest::newRow("two copies") << 1 << false << false << 2 << false << QStringList{"print", "print"} << 2 << "";
+        QTest::newRow("re-print: one") << 1 << false << false << 2 << true << QStringList{"print"} << 1 << "";
+        QTest::newRow("zero copies") << 1 << false << false << 0 << false << none << 0 << "";
+        QTest::newRow("preview") << 1 << true << false << 2 << false << QStringList{"preview", "preview"} << 0 << "";
+        QTest::newRow("no printer") << 0 << false << false << 2 << false << none << 0
+                                    << "打印机没有安装,不能进行打印！";
+        QTest::newRow("printer fails") << 1 << false << true << 3 << false << QStringList{"print"} << 0
+                                       << "打印连接错误,稍后请重试!";
+    }
+    void copies()
+    {
+        QFETCH(int, printers);
+        QFETCH(bool, preview);
+        QFETCH(bool, failing);
+        QFETCH(int, copies);
+        QFETCH(bool, stopAfterFirst);
+        QFETCH(QStringList, calls);
+        QFETCH(int, printed);
+        QFETCH(QString, message);
+        m_settings.PrinterCount = printers;
+        m_output->failing = failing;
+        TfrmShowFastReports form;
+        QVERIFY(form.MainReport.loadFromText("{{%page roll=58 margin=2}}<p>寄存单 第{{=Check_UnionNumber}}{{/Check_UnionNumber}}联</p>"));
+        int n = -1;
+        form.PrintCopies(copies, preview, stopAfterFirst, &n);
+        QCOMPARE(m_output->calls, calls);
+        QCOMPARE(n, printed);
+        QCOMPARE(m_messages.join('|'), message);
+        for (int i = 0; i < m_output->files.size(); ++i)
+            QVERIFY(test::pdfHas(test::pdfText(m_output->files[i]), QString("第%1联").arg(i + 1)));
+    }
+
+    // The shipped deposit voucher over fixture rows: what the guest gets.
+    void shippedRegisterVoucherFromFixtures()
+    {
+        TfrmShowFastReports form;
+        QVERIFY(form.MainReport.loadFromFile(shippedTemplate("RegisterVoucher.html")));
+        form.MainReport.setDataset("qryRegisterBase", ReportDataset::fromRows({{{"ConsignationVoucher", "2512120007"},
+                                                                                  {"HappenDate", "2025-12-12 21:30:00"},
+                                                                                  {"ClientName", "<b>王先生</b>"},
+                                                                                  {"ClientTelephone", "13800000000"},
+                                                                                  {"RoomName", "V08"},
+                                                                                  {"Detail", "{{qryRegisterBase.ClientName}}"}}}));
+        form.MainReport.setDataset("qryRegisterList",
+                                   ReportDataset::fromRows({{{"WineMaterialName", "轩尼诗VSOP"},
+                                                             {"OperationNumber", "1.50"},
+                                                             {"CabinetName", "A-01"},
+                                                             {"DetailType", "非整瓶"},
+                                                             {"EndDate", "2026-01-11"}},
+                                                            {{"WineMaterialName", "百威啤酒"},
+                                                             {"OperationNumber", 6},
+                                                             {"CabinetName", "A-02"},
+                                                             {"DetailType", "整瓶"},
+                                                             {"EndDate", "2026-01-11"}}}));
+        form.MainReport.setMemoText("Check_TitleAuto", "星光KTV" + form.MainReport.memoText("Check_TitleAuto"));
+        form.MainReport.setMemoText("Check_HintAuto", "谢谢光临！补打");
+        QCOMPARE(form.PrintCopies(2, false, false), TfrmShowFastReports::CopiesResult::Done);
+        QCOMPARE(m_output->files.size(), 2);
+        if (qEnvironmentVariableIsSet("DC_KEEP_PDF"))
+            {
+            QFile::remove(qEnvironmentVariable("DC_KEEP_PDF") + "/register-fixture.pdf");
+            QFile::copy(m_output->files[0], qEnvironmentVariable("DC_KEEP_PDF") + "/register-fixture.pdf");
+        }
+        for (int copy = 1; copy <= 2; ++copy) {
+            const QString text = test::pdfText(m_output->files[copy - 1]);
+            for (const QString &expected : {QString("星光KTV寄存单"), QString("第 %1 联").arg(copy), QString("2512120007"),
+                                            QString("<b>王先生</b>"), QString("{{qryRegisterBase.ClientName}}"),
+                                            QString("轩尼诗VSOP"), QString("1.5"), QString("A-01"), QString("百威啤酒"),
+                                            QString("2026-01-11"), QString("谢谢光临！补打")})
+                QVERIFY2(test::pdfHas(text, expected), qPrintable(expected + " missing in:\n" + text));
+        }
+    }
+};
+
+QTEST_MAIN(TestPrintingForm)
+#include "tst_printing_form.moc"
