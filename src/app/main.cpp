@@ -14,6 +14,8 @@
 #include "deposit/RegisterMain.h"
 #include "members/MemberServices.h"
 #include "rooms/RoomLibraries.h"
+#include "core/services/PrintingService.h"
+#include "deposit/printing/DepositPrinting.h"
 
 #include <QApplication>
 
@@ -62,6 +64,9 @@ int main(int argc, char *argv[])
 
     dc::SingleInstance single;
     QObject::connect(&single, &dc::SingleInstance::activationRequested, &dc::ActivateRunningInstance);
+    dc::deposit::DepositPrinting printing;
+    dc::services::setPrintingService(&printing);
+
     dc::TfrmPublicData data;
 
     dc::StartupServices services;

@@ -14,6 +14,7 @@ void loadDemo(const QSqlDatabase &db, QTextStream &out)
         loadStaffDemo(db, out);
         loadDepositDemo(db, out);
         loadCardsDemo(db, out);
+        loadPrintDemo(db, out);
         exec(db, QStringLiteral("COMMIT"));
     } catch (...) {
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));

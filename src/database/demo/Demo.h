@@ -35,5 +35,6 @@ void addStaffMember(const QSqlDatabase &db, const StaffRow &staff);
 // Goods, rooms, cabinets and deposits in every state (after the staff).
 void loadDepositDemo(const QSqlDatabase &db, QTextStream &out);
 void loadCardsDemo(const QSqlDatabase &db, QTextStream &out);
+void loadPrintDemo(const QSqlDatabase &db, QTextStream &out);
 
 } // namespace dc::db::demo

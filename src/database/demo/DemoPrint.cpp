@@ -1,0 +1,29 @@
+#include "database/demo/Demo.h"
+
+#include "database/Sql.h"
+
+namespace dc::db::demo {
+
+// The templates shipped in the print folder, bound to their bill sorts.
+void loadPrintDemo(const QSqlDatabase &db, QTextStream &)
+{
+    struct Bill {
+        int sort;
+        const char *name;
+        const char *file;
+    };
+    const Bill bills[] = {
+        {12, "支取单", "PopVoucher.html"},
+        {13, "寄存单", "RegisterVoucher.html"},
+        {44, "寄存进出报表", "QueryList.html"},
+    };
+    for (const Bill &b : bills) {
+        exec(db, QStringLiteral("INSERT INTO BL_TBL_BillList (BillName, BillFileName) VALUES (?, ?)"),
+             {QString::fromUtf8(b.name), QString::fromUtf8(b.file)});
+        exec(db, QStringLiteral("INSERT INTO BL_TBL_BillApply (BillSortID, BillID) "
+                                "SELECT ?, MAX(BillID) FROM BL_TBL_BillList WHERE BillFileName = ?"),
+             {b.sort, QString::fromUtf8(b.file)});
+    }
+}
+
+} // namespace dc::db::demo

@@ -1,0 +1,78 @@
+#include "core/AppPaths.h"
+#include "core/MessageBox.h"
+#include "core/PrintRoutines.h"
+#include "database/Sql.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace dc;
+
+namespace {
+
+class FakePrinting : public services::PrintingService {
+public:
+    bool fail = false;
+    QStringList calls;
+    bool printRegisterVoucher(const QString &voucher, bool rePrint) override
+    {
+        calls << QStringLiteral("13 %1 %2").arg(voucher).arg(rePrint);
+        if (fail)
+            throw db::SqlFailure(QStringLiteral("SELECT * FROM BL_V_CabinetBill WHERE ConsignationVoucher = ?"),
+                                 QStringLiteral("connection lost"));
+        return true;
+    }
+    bool printPopVoucher(const QString &list, const QString &moment, int rePrint) override
+    {
+        calls << QStringLiteral("12 %1 %2 %3").arg(list, moment).arg(rePrint);
+        return true;
+    }
+    void printQueryList(const services::QueryListSource &rows, const QString &condition, const QString &) override
+    {
+        calls << QStringLiteral("44 %1 %2").arg(rows.sql, condition);
+    }
+};
+
+} // namespace
+
+class TestPrintRoutines : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void entryPointsReachThePrintingForm()
+    {
+        QTemporaryDir dir;
+        AppPaths::setProgramFolder(dir.path());
+        QStringList messages;
+        setMessageHook([&](const QString &text, int) {
+            messages << text;
+            return 1;
+        });
+
+        // Nothing wired: nothing printed, nothing thrown.
+        services::setPrintingService(nullptr);
+        QVERIFY(!PrintRegisterVoucher("2512120001", false));
+
+        FakePrinting fake;
+        services::setPrintingService(&fake);
+        QVERIFY(PrintRegisterVoucher("2512120001", true));
+        QVERIFY(PrintPopVoucher("2512120001,2512120002", "2025-12-12 10:00:00", 1));
+        PrintQueryList({"SELECT 1", {}, {}}, "cond", "info");
+        QCOMPARE(fake.calls, (QStringList{"13 2512120001 1", "12 2512120001,2512120002 2025-12-12 10:00:00 1",
+                                          "44 SELECT 1 cond"}));
+        QVERIFY(messages.isEmpty());
+
+        // A database failure reaches the operator, not the calling window.
+        fake.fail = true;
+        QVERIFY(!PrintRegisterVoucher("2512120001", false));
+        QCOMPARE(messages, QStringList{"读取打印数据出错：connection lost"});
+
+        QVERIFY(CheckPrinterReady());
+        QVERIFY(!IsCapRecycleGoods(7));
+        services::setPrintingService(nullptr);
+        setMessageHook({});
+    }
+};
+
+QTEST_MAIN(TestPrintRoutines)
+#include "tst_printroutines.moc"
