@@ -1,0 +1,52 @@
+#pragma once
+
+#include "deposit/printing/RePrintPopVoucherQuery.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class QPushButton;
+class QStandardItemModel;
+class QTableView;
+
+namespace dc::deposit {
+
+// "补打支取单": past take-out events and transfers to stock, the goods of
+// the chosen one, and its take-out voucher printed again as a re-print.
+class Tfrm_RePrintPopVoucher : public QDialog {
+    Q_OBJECT
+public:
+    explicit Tfrm_RePrintPopVoucher(QWidget *parent = nullptr);
+
+    QDateEdit *DT_BeginDate = nullptr;
+    QDateEdit *DT_EndDate = nullptr;
+    QLineEdit *edt_VoucherCode = nullptr;
+    QComboBox *gaedit_POPStaff = nullptr;
+    QComboBox *gaedit_POPServeMan = nullptr;
+    QPushButton *btn_Search = nullptr;
+    QPushButton *btn_ShowAll = nullptr;
+    QPushButton *btn_RePrint = nullptr;
+    QPushButton *btn_exit = nullptr;
+    QTableView *dbg_PopVoucherList = nullptr;
+    QTableView *dbg_PopDetailList = nullptr;
+
+    void btn_SearchClick();
+    void btn_ShowAllClick();
+    void btn_RePrintClick();
+    RePrintPopFilter filter() const;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void fillStaff(QComboBox *box);
+    void showGoodsOfCurrentEvent();
+
+    QStandardItemModel *qry_PopVoucherList = nullptr;
+    QStandardItemModel *qry_PopDetailList = nullptr;
+    bool m_searchedOnShow = false;
+};
+
+} // namespace dc::deposit
