@@ -31,3 +31,19 @@ inline bool pdfHas(const QString &pdfText, const QString &expected)
 }
 
 } // namespace dc::test
+
+#include <QFile>
+
+namespace dc::test {
+
+// With DC_KEEP_PDF=<folder>, keeps a rendered printout there to look at.
+inline void keepPdf(const QString &file, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("DC_KEEP_PDF");
+    if (folder.isEmpty())
+        return;
+    QFile::remove(folder + QLatin1Char('/') + name);
+    QFile::copy(file, folder + QLatin1Char('/') + name);
+}
+
+} // namespace dc::test

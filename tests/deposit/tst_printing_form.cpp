@@ -175,11 +175,7 @@ private Q_SLOTS:
         form.MainReport.setMemoText("Check_HintAuto", "谢谢光临！补打");
         QCOMPARE(form.PrintCopies(2, false, false), TfrmShowFastReports::CopiesResult::Done);
         QCOMPARE(m_output->files.size(), 2);
-        if (qEnvironmentVariableIsSet("DC_KEEP_PDF"))
-            {
-            QFile::remove(qEnvironmentVariable("DC_KEEP_PDF") + "/register-fixture.pdf");
-            QFile::copy(m_output->files[0], qEnvironmentVariable("DC_KEEP_PDF") + "/register-fixture.pdf");
-        }
+        test::keepPdf(m_output->files[0], "register-fixture.pdf");
         for (int copy = 1; copy <= 2; ++copy) {
             const QString text = test::pdfText(m_output->files[copy - 1]);
             for (const QString &expected : {QString("星光KTV寄存单"), QString("第 %1 联").arg(copy), QString("2512120007"),

@@ -201,7 +201,7 @@ bool TfrmShowFastReports::PrintPopBill(const QString &voucherList, const QString
         try {
             // Transfers to stock are not take-outs: their prints are not counted.
             for (int r = 0; r < list.rowCount(); ++r) {
-                if (list.value(r, QStringLiteral("type")).toString() == QLatin1String("[支取]"))
+                if (list.value(r, QStringLiteral("type")).toString() == QStringLiteral("[支取]"))
                     ExecSQLText(QStringLiteral("UPDATE BL_TBL_Draw_Detail SET PrintCount = COALESCE(PrintCount, 0) + 1 "
                                                "WHERE DrawDetailID = ?"),
                                 {list.value(r, QStringLiteral("DrawDetailID"))});
