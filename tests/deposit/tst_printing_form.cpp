@@ -185,6 +185,47 @@ private Q_SLOTS:
                 QVERIFY2(test::pdfHas(text, expected), qPrintable(expected + " missing in:\n" + text));
         }
     }
+
+    // The report list: always previewed, the operator's filter applied, a
+    // failing statement gives an empty list rather than none.
+    void queryList()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        AppPaths::setProgramFolder(t.folder());
+        QDir(t.folder()).mkpath("print");
+        QVERIFY(QFile::copy(shippedTemplate("QueryList.html"), t.folder() + "/print/QueryList.html"));
+        bindTemplate(44, "QueryList.html");
+        const QString sql = "SELECT ? AS MaterName, '瓶' AS MaterialUnit, '洋酒' AS MaterialSortName, '主仓' AS StorageName, "
+                            "CAST(? AS NUMERIC(10,2)) AS NowConsignNumber "
+                            "UNION ALL SELECT '百威啤酒', '支', '啤酒', '主仓', 12";
+        services::QueryListSource rows{sql, {"轩尼诗VSOP", "3.50"}, [](const QSqlRecord &r) {
+                                           return r.value("MaterialUnit").toString() == "瓶";
+                                       }};
+        m_settings.AllPrint_Prevew = 0;
+        TfrmShowFastReports form;
+        form.PrintQueryReport(rows, "查询时间：从2025-12-01至2025-12-12", "制表：张三");
+        QCOMPARE(m_output->calls, QStringList{"preview"});
+        test::keepPdf(m_output->files[0], "query-list.pdf");
+        const QString text = test::pdfText(m_output->files[0]);
+        for (const QString &expected : {QString("寄存进出报表"), QString("查询时间：从2025-12-01至2025-12-12"),
+                                        QString("制表：张三"), QString("轩尼诗VSOP"), QString("3.5")})
+            QVERIFY2(test::pdfHas(text, expected), qPrintable(expected + " missing in:\n" + text));
+        QVERIFY(!test::pdfHas(text, "百威啤酒"));
+
+        m_output->calls.clear();
+        TfrmShowFastReports broken;
+        broken.PrintQueryReport({"SELECT * FROM NoSuchTable", {}, {}}, "c", "i");
+        QCOMPARE(m_output->calls, QStringList{"preview"});
+        QVERIFY(test::pdfHas(test::pdfText(m_output->files.last()), "没有记录"));
+
+        m_settings.PrinterCount = 0;
+        m_output->calls.clear();
+        TfrmShowFastReports noPrinter;
+        noPrinter.PrintQueryReport(rows, "c", "i");
+        QVERIFY(m_output->calls.isEmpty());
+        QCOMPARE(m_messages, QStringList{"打印机没有安装,不能进行打印！"});
+    }
 };
 
 QTEST_MAIN(TestPrintingForm)
