@@ -9,6 +9,13 @@
 #include "deposit/printing/PrintOutput.h"
 #include "deposit/printing/RePrintPopVoucherQuery.h"
 #include "deposit/printing/TfrmShowFastReports.h"
+#include "deposit/printing/Tfrm_RePrintPopVoucher.h"
+#include "core/WorkstationGlobals.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -272,6 +279,44 @@ private Q_SLOTS:
         while (rows.next())
             names << rows.value(0).toString();
         QCOMPARE(names, (QStringList{"轩尼诗VSOP", "百威啤酒"}));
+    }
+
+    void rePrintWindow()
+    {
+        BusinessDayStart = QDateTime(QDate(2025, 12, 12), QTime(10, 0));
+        Tfrm_RePrintPopVoucher window;
+        window.show();
+        window.setWindowState(Qt::WindowNoState);
+        window.resize(1024, 768);
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // Opening lists the business day and the next: the 13th's two events.
+        QCOMPARE(window.DT_BeginDate->date(), QDate(2025, 12, 12));
+        QCOMPARE(window.DT_EndDate->date(), QDate(2025, 12, 13));
+        auto *events = window.dbg_PopVoucherList->model();
+        QCOMPARE(events->rowCount(), 2);
+        QCOMPARE(events->index(0, 1).data().toString(), kEvent);
+        QCOMPARE(window.dbg_PopDetailList->model()->rowCount(), 2);
+        QCOMPARE(window.dbg_PopDetailList->model()->index(1, 0).data().toString(), QString("百威啤酒"));
+        window.grab().save(qEnvironmentVariable("DC_KEEP_PDF", QDir::tempPath()) + "/reprint-window.png");
+
+        QTest::mouseClick(window.btn_RePrint, Qt::LeftButton);
+        QCOMPARE(m_output->calls, QStringList{"print"});
+        const QString text = test::pdfText(m_output->files[0]);
+        QVERIFY(test::pdfHas(text, "【补打】"));
+        QVERIFY(test::pdfHas(text, "[转入库]百威啤酒"));
+        QCOMPARE(count("SELECT PrintCount FROM BL_TBL_Draw_Detail WHERE DrawDetailID = 1"), 1);
+
+        // An empty list: the button does nothing and says nothing.
+        window.edt_VoucherCode->setText("9999999999");
+        QTest::mouseClick(window.btn_Search, Qt::LeftButton);
+        QCOMPARE(events->rowCount(), 0);
+        QTest::mouseClick(window.btn_RePrint, Qt::LeftButton);
+        QCOMPARE(m_output->calls.size(), 1);
+        QVERIFY(m_messages.isEmpty());
+        // Reset empties the conditions and lists again.
+        QTest::mouseClick(window.btn_ShowAll, Qt::LeftButton);
+        QVERIFY(window.edt_VoucherCode->text().isEmpty());
+        QCOMPARE(events->rowCount(), 2);
     }
 };
 

@@ -7,7 +7,7 @@
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -33,7 +33,8 @@ QTableView *readOnlyGrid(QStandardItemModel *model)
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->horizontalHeader()->setStretchLastSection(true);
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    grid->setWordWrap(false);
     grid->verticalHeader()->hide();
     return grid;
 }
@@ -59,30 +60,36 @@ Tfrm_RePrintPopVoucher::Tfrm_RePrintPopVoucher(QWidget *parent)
     for (QDateEdit *d : {DT_BeginDate, DT_EndDate}) {
         d->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
         d->setCalendarPopup(true);
+        d->setMinimumWidth(140);
     }
     edt_VoucherCode = new QLineEdit;
+    edt_VoucherCode->setMinimumWidth(110);
     gaedit_POPStaff = new QComboBox;
     gaedit_POPServeMan = new QComboBox;
+    gaedit_POPStaff->setMinimumWidth(100);
+    gaedit_POPServeMan->setMinimumWidth(100);
     fillStaff(gaedit_POPStaff);
     fillStaff(gaedit_POPServeMan);
     btn_Search = new QPushButton(QStringLiteral("查询"));
     btn_ShowAll = new QPushButton(QStringLiteral("重置"));
 
     auto *conditions = new QGroupBox(QStringLiteral("查询条件"));
-    auto *row = new QHBoxLayout(conditions);
-    row->addWidget(new QLabel(QStringLiteral("支取时间：")));
-    row->addWidget(DT_BeginDate);
-    row->addWidget(new QLabel(QStringLiteral("至")));
-    row->addWidget(DT_EndDate);
-    row->addWidget(new QLabel(QStringLiteral("寄存单号：")));
-    row->addWidget(edt_VoucherCode);
-    row->addWidget(new QLabel(QStringLiteral("支取经办人：")));
-    row->addWidget(gaedit_POPStaff);
-    row->addWidget(new QLabel(QStringLiteral("支取服务员:")));
-    row->addWidget(gaedit_POPServeMan);
-    row->addWidget(btn_Search);
-    row->addWidget(btn_ShowAll);
-    row->addStretch();
+    auto *grid = new QGridLayout(conditions);
+    auto *period = new QHBoxLayout;
+    period->addWidget(DT_BeginDate);
+    period->addWidget(new QLabel(QStringLiteral("至")));
+    period->addWidget(DT_EndDate);
+    grid->addWidget(new QLabel(QStringLiteral("支取时间：")), 0, 0);
+    grid->addLayout(period, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("寄存单号：")), 0, 2);
+    grid->addWidget(edt_VoucherCode, 0, 3);
+    grid->addWidget(new QLabel(QStringLiteral("支取经办人：")), 1, 0);
+    grid->addWidget(gaedit_POPStaff, 1, 1);
+    grid->addWidget(new QLabel(QStringLiteral("支取服务员:")), 1, 2);
+    grid->addWidget(gaedit_POPServeMan, 1, 3);
+    grid->addWidget(btn_Search, 0, 4);
+    grid->addWidget(btn_ShowAll, 1, 4);
+    grid->setColumnStretch(5, 1);
 
     qry_PopVoucherList = new QStandardItemModel(0, 4, this);
     qry_PopVoucherList->setHorizontalHeaderLabels(
