@@ -2,6 +2,8 @@
 #include "core/AppPaths.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
+#include "core/SystemParameters.h"
+#include "core/WorkstationGlobals.h"
 #include "database/Sql.h"
 #include "deposit/printing/BillPrintFile.h"
 #include "deposit/printing/PrintOutput.h"
@@ -30,7 +32,6 @@ class TestPrintingForm : public QObject {
     QStringList m_messages;
     PdfPrintOutput *m_output = nullptr;
     std::unique_ptr<QTemporaryDir> m_pdfDir;
-    PrintSettings m_settings;
 
     void bindTemplate(int sort, const QString &fileName)
     {
@@ -52,16 +53,17 @@ private Q_SLOTS:
         auto out = std::make_unique<PdfPrintOutput>(m_pdfDir->path());
         m_output = out.get();
         setPrintOutput(std::move(out));
-        m_settings = PrintSettings();
-        m_settings.PrinterCount = 1;
-        m_settings.UserUnitName = QStringLiteral("星光KTV");
-        setPrintSettingsProvider([this] { return m_settings; });
+        UserUnitName = QStringLiteral("星光KTV");
+        Salutatory = QStringLiteral("谢谢光临！");
+        AllPrint_Prevew = 0;
+        ConsignInPrintCopies = 1;
+        ConsignOutPrintCopies = 1;
+        PrinterCount = 1;
     }
 
     void cleanup()
     {
         setPrintOutput(nullptr);
-        setPrintSettingsProvider({});
         setMessageHook({});
     }
 
@@ -136,7 +138,7 @@ private Q_SLOTS:
         QFETCH(QStringList, calls);
         QFETCH(int, printed);
         QFETCH(QString, message);
-        m_settings.PrinterCount = printers;
+        PrinterCount = printers;
         m_output->failing = failing;
         TfrmShowFastReports form;
         QVERIFY(form.MainReport.loadFromText("{{%page roll=58 margin=2}}<p>寄存单 第{{=Check_UnionNumber}}{{/Check_UnionNumber}}联</p>"));
@@ -202,7 +204,7 @@ private Q_SLOTS:
         services::QueryListSource rows{sql, {"轩尼诗VSOP", "3.50"}, [](const QSqlRecord &r) {
                                            return r.value("MaterialUnit").toString() == "瓶";
                                        }};
-        m_settings.AllPrint_Prevew = 0;
+        AllPrint_Prevew = 0;
         TfrmShowFastReports form;
         form.PrintQueryReport(rows, "查询时间：从2025-12-01至2025-12-12", "制表：张三");
         QCOMPARE(m_output->calls, QStringList{"preview"});
@@ -219,12 +221,48 @@ private Q_SLOTS:
         QCOMPARE(m_output->calls, QStringList{"preview"});
         QVERIFY(test::pdfHas(test::pdfText(m_output->files.last()), "没有记录"));
 
-        m_settings.PrinterCount = 0;
+        PrinterCount = 0;
         m_output->calls.clear();
         TfrmShowFastReports noPrinter;
         noPrinter.PrintQueryReport(rows, "c", "i");
         QVERIFY(m_output->calls.isEmpty());
         QCOMPARE(m_messages, QStringList{"打印机没有安装,不能进行打印！"});
+    }
+
+    // The workstation's printer is reported under its connection type.
+    void printerReport_data()
+    {
+        QTest::addColumn<QVariant>("printerType");
+        QTest::addColumn<QString>("model");
+        QTest::newRow("no workstation row") << QVariant() << "PC";
+        QTest::newRow("own printer") << QVariant(-1) << "PC";
+        QTest::newRow("serial") << QVariant(0) << "串口";
+        QTest::newRow("network") << QVariant(1) << "网络接口";
+        QTest::newRow("other") << QVariant(7) << "";
+    }
+    void printerReport()
+    {
+        QFETCH(QVariant, printerType);
+        QFETCH(QString, model);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        MachineIP = "10.0.0.21";
+        MachineMAC = "AA-BB-CC-DD-EE-FF";
+        if (printerType.isValid())
+            db::exec(t.db(), "INSERT INTO BL_TBL_MachineUse (MachineIP, PrinterType) VALUES (?, ?)",
+                     {MachineIP, printerType});
+        TfrmShowFastReports form;
+        QVERIFY(form.UploadPrinterInfo());
+        QSqlQuery q = db::exec(t.db(), "SELECT DeviceModel, DeviceInfo, Mac, IP, STATUS FROM BL_TBL_MachineInfo "
+                                       "WHERE DeviceType = 'WS-PRINTER'");
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), model);
+        QCOMPARE(q.value(1).toString(), QString("打印机"));
+        QCOMPARE(q.value(2).toString(), MachineMAC);
+        QCOMPARE(q.value(3).toString(), MachineIP);
+        QCOMPARE(q.value(4).toString(), QString("0"));
+        MachineIP.clear();
+        MachineMAC.clear();
     }
 };
 

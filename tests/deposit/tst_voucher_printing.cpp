@@ -3,6 +3,8 @@
 #include "core/MessageBox.h"
 #include "core/PrintRoutines.h"
 #include "core/SqlRoutines.h"
+#include "core/SystemParameters.h"
+#include "core/WorkstationGlobals.h"
 #include "database/Sql.h"
 #include "database/demo/Demo.h"
 #include "deposit/printing/DepositPrinting.h"
@@ -10,7 +12,6 @@
 #include "deposit/printing/RePrintPopVoucherQuery.h"
 #include "deposit/printing/TfrmShowFastReports.h"
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
-#include "core/WorkstationGlobals.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -35,7 +36,7 @@ const QString kEvent = QStringLiteral("2025-12-13 20:00:00");
 void loadFixture(const QSqlDatabase &db)
 {
     const QStringList statements = {
-        "INSERT INTO RAZ_TBL_STAFF (StaffID, StaffName) VALUES ('S01', '张经办'), ('S02', '李服务')",
+        "INSERT INTO RAZ_TBL_STAFF (StaffID, StaffCode, StaffName) VALUES ('S01', '01', '张经办'), ('S02', '02', '李服务')",
         "INSERT INTO RAZ_TBL_AREA (AreaName) VALUES ('一楼')",
         "INSERT INTO RAZ_TBL_ROOM (RoomID, RoomName, AreaID) VALUES ('R08', 'V08', 1)",
         "INSERT INTO BL_TBL_Material_Sort (MaterialSortCode, MaterialSortName) VALUES ('01', '洋酒')",
@@ -76,7 +77,6 @@ class TestVoucherPrinting : public QObject {
     QStringList m_messages;
     PdfPrintOutput *m_output = nullptr;
     std::unique_ptr<QTemporaryDir> m_pdfDir;
-    PrintSettings m_settings;
     DepositPrinting m_printing;
 
     QString allText() const
@@ -119,10 +119,12 @@ private Q_SLOTS:
         auto output = std::make_unique<PdfPrintOutput>(m_pdfDir->path());
         m_output = output.get();
         setPrintOutput(std::move(output));
-        m_settings = PrintSettings();
-        m_settings.PrinterCount = 1;
-        m_settings.UserUnitName = QStringLiteral("星光KTV");
-        setPrintSettingsProvider([this] { return m_settings; });
+        UserUnitName = QStringLiteral("星光KTV");
+        Salutatory = QStringLiteral("谢谢光临！");
+        AllPrint_Prevew = 0;
+        ConsignInPrintCopies = 1;
+        ConsignOutPrintCopies = 1;
+        PrinterCount = 1;
         services::setPrintingService(&m_printing);
     }
 
@@ -130,7 +132,6 @@ private Q_SLOTS:
     {
         services::setPrintingService(nullptr);
         setPrintOutput(nullptr);
-        setPrintSettingsProvider({});
         setMessageHook({});
         delete m_db;
         m_db = nullptr;
@@ -138,7 +139,7 @@ private Q_SLOTS:
 
     void depositVoucherReadsBack()
     {
-        m_settings.ConsignInPrintCopies = 2;
+        ConsignInPrintCopies = 2;
         QVERIFY(PrintRegisterVoucher("2512120007", false));
         QCOMPARE(m_output->files.size(), 2);
         test::keepPdf(m_output->files[1], "deposit-voucher.pdf");
@@ -191,12 +192,16 @@ private Q_SLOTS:
         QTest::addColumn<int>("voucherCount");
         QTest::addColumn<int>("takeOutCount");
         QTest::addColumn<int>("transferCount");
+        // Printer reports of both calls: the take-out voucher reports only
+        // what it printed or previewed.
+        QTest::addColumn<int>("printerReports");
         const QStringList two{"print", "print"};
-        QTest::newRow("print") << 1 << 0 << false << false << two << true << 1 << 1 << 0;
-        QTest::newRow("re-print") << 1 << 0 << false << true << QStringList{"print"} << true << 1 << 1 << 0;
-        QTest::newRow("preview") << 1 << 1 << false << false << QStringList{"preview", "preview"} << true << 0 << 0 << 0;
-        QTest::newRow("no printer") << 0 << 0 << false << false << QStringList{} << false << 0 << 0 << 0;
-        QTest::newRow("printer fails") << 1 << 0 << true << false << QStringList{"print"} << false << 0 << 0 << 0;
+        QTest::newRow("print") << 1 << 0 << false << false << two << true << 1 << 1 << 0 << 2;
+        QTest::newRow("re-print") << 1 << 0 << false << true << QStringList{"print"} << true << 1 << 1 << 0 << 2;
+        QTest::newRow("preview") << 1 << 1 << false << false << QStringList{"preview", "preview"} << true << 0 << 0 << 0
+                                 << 2;
+        QTest::newRow("no printer") << 0 << 0 << false << false << QStringList{} << false << 0 << 0 << 0 << 1;
+        QTest::newRow("printer fails") << 1 << 0 << true << false << QStringList{"print"} << false << 0 << 0 << 0 << 1;
     }
     void printCounts()
     {
@@ -209,10 +214,11 @@ private Q_SLOTS:
         QFETCH(int, voucherCount);
         QFETCH(int, takeOutCount);
         QFETCH(int, transferCount);
-        m_settings.PrinterCount = printers;
-        m_settings.AllPrint_Prevew = preview;
-        m_settings.ConsignInPrintCopies = 2;
-        m_settings.ConsignOutPrintCopies = 2;
+        QFETCH(int, printerReports);
+        PrinterCount = printers;
+        AllPrint_Prevew = preview;
+        ConsignInPrintCopies = 2;
+        ConsignOutPrintCopies = 2;
         m_output->failing = failing;
 
         QCOMPARE(PrintRegisterVoucher("2512120007", rePrint), result);
@@ -226,6 +232,8 @@ private Q_SLOTS:
         QCOMPARE(count("SELECT PrintCount FROM BL_TBL_Draw_Detail WHERE DrawDetailID = 1"), takeOutCount);
         QCOMPARE(count("SELECT PrintCount FROM BL_TBL_Draw_Detail WHERE DrawDetailID = 2"), transferCount);
         QCOMPARE(count("SELECT PrintCount FROM BL_TBL_Draw_Detail WHERE DrawDetailID = 3"), 0);
+        QCOMPARE(count("SELECT COALESCE(SUM(ReportCount), 0) FROM BL_TBL_MachineInfo WHERE DeviceType = 'WS-PRINTER'"),
+                 printerReports);
     }
 
     void takeOutWithoutRowsPrintsNothing_data()

@@ -1,8 +1,11 @@
 #include "deposit/printing/TfrmShowFastReports.h"
 
+#include "core/DeviceRegistration.h"
 #include "core/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
+#include "core/SystemParameters.h"
+#include "core/WorkstationGlobals.h"
 #include "deposit/printing/BillPrintFile.h"
 #include "deposit/printing/PrintOutput.h"
 
@@ -49,7 +52,6 @@ QStringList parseVoucherList(const QString &voucherList)
 
 TfrmShowFastReports::TfrmShowFastReports(QObject *parent)
     : QObject(parent)
-    , m_settings(currentPrintSettings())
 {
 }
 
@@ -68,7 +70,7 @@ bool TfrmShowFastReports::LoadBillTemplate(int billSort)
 
 void TfrmShowFastReports::setTitle(const QString &memo)
 {
-    MainReport.setMemoText(memo, m_settings.UserUnitName + MainReport.memoText(memo));
+    MainReport.setMemoText(memo, UserUnitName + MainReport.memoText(memo));
 }
 
 TfrmShowFastReports::CopiesResult TfrmShowFastReports::PrintCopies(int copies, bool preview, bool stopAfterFirst,
@@ -76,7 +78,7 @@ TfrmShowFastReports::CopiesResult TfrmShowFastReports::PrintCopies(int copies, b
 {
     if (printed)
         *printed = 0;
-    if (m_settings.PrinterCount < 1) {
+    if (PrinterCount < 1) {
         ShowMsg(kNoPrinter, 1);
         return CopiesResult::NoPrinter;
     }
@@ -109,11 +111,11 @@ bool TfrmShowFastReports::PrintRegisterBill(const QString &voucher, bool rePrint
                                {voucher}));
     setTitle(QStringLiteral("Check_TitleAuto"));
     MainReport.setMemoText(QStringLiteral("Check_HintAuto"),
-                           m_settings.Salutatory + (rePrint ? QStringLiteral("补打") : QString()));
+                           Salutatory + (rePrint ? QStringLiteral("补打") : QString()));
 
     int printed = 0;
     const CopiesResult result =
-        PrintCopies(m_settings.ConsignInPrintCopies, m_settings.AllPrint_Prevew == 1, rePrint, &printed);
+        PrintCopies(ConsignInPrintCopies, AllPrint_Prevew == 1, rePrint, &printed);
     if (printed > 0) {
         try {
             ExecSQLText(QStringLiteral("UPDATE BL_TBL_Consignation SET PrintCount = COALESCE(PrintCount, 0) + 1 "
@@ -189,12 +191,12 @@ bool TfrmShowFastReports::PrintPopBill(const QString &voucherList, const QString
     MainReport.setAlias(QStringLiteral("frds_Public2"), QStringLiteral("qry_PopLeftData"));
     MainReport.bindBand(QStringLiteral("headerPopLeftData"), QStringLiteral("frds_Public2"));
     setTitle(QStringLiteral("Check_TitleAuto"));
-    MainReport.setMemoText(QStringLiteral("Check_HintAuto"), m_settings.Salutatory);
+    MainReport.setMemoText(QStringLiteral("Check_HintAuto"), Salutatory);
     MainReport.setMemoText(QStringLiteral("RePrintFlag"), rePrint == 1 ? QStringLiteral("【补打】") : QString());
 
     int printed = 0;
     const CopiesResult result =
-        PrintCopies(m_settings.ConsignOutPrintCopies, m_settings.AllPrint_Prevew == 1, rePrint == 1, &printed);
+        PrintCopies(ConsignOutPrintCopies, AllPrint_Prevew == 1, rePrint == 1, &printed);
     if (result != CopiesResult::Done)
         return false;
     if (printed > 0) {
@@ -242,7 +244,7 @@ bool TfrmShowFastReports::UploadPrinterInfo()
     QString model;
     try {
         QSqlQuery q = db::exec(acnRAZCharge(), QStringLiteral("SELECT PrinterType FROM BL_TBL_MachineUse WHERE MachineIP = ?"),
-                               {m_settings.MachineIP});
+                               {MachineIP});
         if (!q.next()) {
             model = QStringLiteral("PC");
         } else if (!q.value(0).isNull()) {
@@ -258,8 +260,9 @@ bool TfrmShowFastReports::UploadPrinterInfo()
     } catch (const db::SqlFailure &) {
         return false;
     }
-    const PrinterReportSink &sink = printerReportSink();
-    return sink && sink(model);
+    const TMachineInfo printer{QStringLiteral("WS-PRINTER"), model, QStringLiteral("打印机"), QString(),
+                               QStringLiteral("0"), QString()};
+    return db::BL_HV_MachineInfoUploadTable(acnRAZCharge(), machineInfoUpload(printer, MachineMAC)).ok();
 }
 
 } // namespace dc::deposit

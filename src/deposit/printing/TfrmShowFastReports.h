@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/services/PrintingService.h"
-#include "deposit/printing/PrintSettings.h"
 #include "deposit/printing/Report.h"
 
 #include <QObject>
@@ -12,7 +11,9 @@ namespace dc::deposit {
 
 // The printing form: never shown, one per printout. Each print method loads
 // the template of its bill sort, fills the named datasets and objects the
-// template reads, and prints or previews the configured copies.
+// template reads, and prints or previews the copies the system parameters
+// ask for (UserUnitName, Salutatory, AllPrint_Prevew, ConsignInPrintCopies,
+// ConsignOutPrintCopies) on this workstation (PrinterCount, MachineIP).
 class TfrmShowFastReports : public QObject {
     Q_OBJECT
 public:
@@ -42,8 +43,6 @@ public:
 private:
     // Puts the venue name in front of the title memo's design text.
     void setTitle(const QString &memo);
-
-    PrintSettings m_settings;
 };
 
 // The deposit voucher numbers of a take-out event's list, in order, each
