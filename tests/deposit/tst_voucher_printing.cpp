@@ -12,11 +12,11 @@
 #include "deposit/printing/RePrintPopVoucherQuery.h"
 #include "deposit/printing/TfrmShowFastReports.h"
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
+#include "core/grid/DataGrid.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -300,11 +300,11 @@ private Q_SLOTS:
         // Opening lists the business day and the next: the 13th's two events.
         QCOMPARE(window.DT_BeginDate->date(), QDate(2025, 12, 12));
         QCOMPARE(window.DT_EndDate->date(), QDate(2025, 12, 13));
-        auto *events = window.dbg_PopVoucherList->model();
+        DataGrid *events = window.dbg_PopVoucherList;
         QCOMPARE(events->rowCount(), 2);
-        QCOMPARE(events->index(0, 1).data().toString(), kEvent);
-        QCOMPARE(window.dbg_PopDetailList->model()->rowCount(), 2);
-        QCOMPARE(window.dbg_PopDetailList->model()->index(1, 0).data().toString(), QString("百威啤酒"));
+        QCOMPARE(events->text(0, 1), kEvent);
+        QCOMPARE(window.dbg_PopDetailList->rowCount(), 2);
+        QCOMPARE(window.dbg_PopDetailList->text(1, 0), QString("百威啤酒"));
         window.grab().save(qEnvironmentVariable("DC_KEEP_PDF", QDir::tempPath()) + "/reprint-window.png");
 
         QTest::mouseClick(window.btn_RePrint, Qt::LeftButton);

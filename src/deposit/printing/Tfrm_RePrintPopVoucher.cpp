@@ -1,9 +1,12 @@
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
 
+#include "core/ErrorLog.h"
 #include "core/PrintRoutines.h"
+#include "core/controls/ChildForm.h"
+#include "core/controls/GroupBoxOther.h"
+#include "core/grid/DataGrid.h"
 #include "core/SqlRoutines.h"
 #include "core/WorkstationGlobals.h"
-#include "database/Fixed2.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -15,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QStandardItemModel>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -23,19 +25,15 @@ namespace dc::deposit {
 
 namespace {
 
-enum EventColumn { colVoucher, colMoment, colDealWith, colServeMan };
-constexpr int kConsignationIdRole = Qt::UserRole + 1;
-
-QTableView *readOnlyGrid(QStandardItemModel *model)
+DataGrid *readOnlyGrid(const QString &name, const QList<GridColumn> &columns)
 {
-    auto *grid = new QTableView;
-    grid->setModel(model);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    grid->setWordWrap(false);
-    grid->verticalHeader()->hide();
+    auto *grid = new DataGrid;
+    grid->setObjectName(name);
+    grid->setColumns(columns);
+    grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->view()->horizontalHeader()->setStretchLastSection(true);
     return grid;
 }
 
@@ -73,7 +71,8 @@ Tfrm_RePrintPopVoucher::Tfrm_RePrintPopVoucher(QWidget *parent)
     btn_Search = new QPushButton(QStringLiteral("查询"));
     btn_ShowAll = new QPushButton(QStringLiteral("重置"));
 
-    auto *conditions = new QGroupBox(QStringLiteral("查询条件"));
+    auto *conditions = new TGroupBoxOther;
+    conditions->setLabelCaption(QStringLiteral("查询条件"));
     auto *grid = new QGridLayout(conditions);
     auto *period = new QHBoxLayout;
     period->addWidget(DT_BeginDate);
@@ -91,16 +90,19 @@ Tfrm_RePrintPopVoucher::Tfrm_RePrintPopVoucher(QWidget *parent)
     grid->addWidget(btn_ShowAll, 1, 4);
     grid->setColumnStretch(5, 1);
 
-    qry_PopVoucherList = new QStandardItemModel(0, 4, this);
-    qry_PopVoucherList->setHorizontalHeaderLabels(
-        {QStringLiteral("寄存单号"), QStringLiteral("支取时间"), QStringLiteral("支取经办人"), QStringLiteral("支取服务员")});
-    qry_PopDetailList = new QStandardItemModel(0, 3, this);
-    qry_PopDetailList->setHorizontalHeaderLabels(
-        {QStringLiteral("物品名称"), QStringLiteral("支取数量"), QStringLiteral("单位")});
-    dbg_PopVoucherList = readOnlyGrid(qry_PopVoucherList);
-    dbg_PopDetailList = readOnlyGrid(qry_PopDetailList);
+    dbg_PopVoucherList = readOnlyGrid(QStringLiteral("dbg_PopVoucherList"),
+                                      {GridColumn::make(QStringLiteral("ConsignationVoucher"), QStringLiteral("寄存单号"), 120),
+                                       GridColumn::make(QStringLiteral("POPHappenDate"), QStringLiteral("支取时间"), 170),
+                                       GridColumn::make(QStringLiteral("PopDealWithPersonName"), QStringLiteral("支取经办人"), 110),
+                                       GridColumn::make(QStringLiteral("PopServeManName"), QStringLiteral("支取服务员"))});
+    dbg_PopVoucherList->setFieldKind(QStringLiteral("POPHappenDate"), FieldKind::DateTime);
+    dbg_PopDetailList = readOnlyGrid(QStringLiteral("dbg_PopDetailList"),
+                                     {GridColumn::make(QStringLiteral("MaterName"), QStringLiteral("物品名称"), 150),
+                                      GridColumn::make(QStringLiteral("OperationNumber"), QStringLiteral("支取数量")),
+                                      GridColumn::make(QStringLiteral("MaterialUnit"), QStringLiteral("单位"))});
 
-    auto *results = new QGroupBox(QStringLiteral("支取信息"));
+    auto *results = new TGroupBoxOther;
+    results->setLabelCaption(QStringLiteral("支取信息"));
     auto *resultRow = new QHBoxLayout(results);
     auto *events = new QGroupBox(QStringLiteral("支取信息"));
     (new QVBoxLayout(events))->addWidget(dbg_PopVoucherList);
@@ -127,9 +129,8 @@ Tfrm_RePrintPopVoucher::Tfrm_RePrintPopVoucher(QWidget *parent)
     connect(btn_ShowAll, &QPushButton::clicked, this, &Tfrm_RePrintPopVoucher::btn_ShowAllClick);
     connect(btn_RePrint, &QPushButton::clicked, this, &Tfrm_RePrintPopVoucher::btn_RePrintClick);
     connect(btn_exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(dbg_PopVoucherList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this] { showGoodsOfCurrentEvent(); });
-    setWindowState(windowState() | Qt::WindowMaximized);
+    connect(dbg_PopVoucherList, &DataGrid::currentRowChanged, this, [this] { showGoodsOfCurrentEvent(); });
+    MaximizeForm(this);
 }
 
 void Tfrm_RePrintPopVoucher::fillStaff(QComboBox *box)
@@ -168,40 +169,33 @@ void Tfrm_RePrintPopVoucher::showEvent(QShowEvent *event)
     }
 }
 
+void Tfrm_RePrintPopVoucher::open(DataGrid *grid, const BoundSql &sql)
+{
+    try {
+        grid->loadQuery(sql.sql, sql.args);
+    } catch (const db::SqlFailure &f) {
+        WriteErrorLog(f.statement(), QStringLiteral("UFrm_RePrintPopVoucher"), f.databaseError());
+        grid->setRows({}, {});
+    }
+}
+
 void Tfrm_RePrintPopVoucher::btn_SearchClick()
 {
-    qry_PopVoucherList->removeRows(0, qry_PopVoucherList->rowCount());
-    qry_PopDetailList->removeRows(0, qry_PopDetailList->rowCount());
-    const BoundSql sql = rePrintEventsQuery(filter());
-    QSqlQuery q;
-    if (!OpenQuery(q, sql.sql, sql.args, QStringLiteral("UFrm_RePrintPopVoucher")))
-        return;
-    while (q.next()) {
-        QList<QStandardItem *> row{new QStandardItem(q.value(1).toString()),
-                                   new QStandardItem(popMomentText(q.value(2))),
-                                   new QStandardItem(q.value(3).toString()), new QStandardItem(q.value(4).toString())};
-        row[colVoucher]->setData(q.value(0), kConsignationIdRole);
-        qry_PopVoucherList->appendRow(row);
-    }
-    if (qry_PopVoucherList->rowCount() > 0)
-        dbg_PopVoucherList->setCurrentIndex(qry_PopVoucherList->index(0, 0));
+    open(dbg_PopVoucherList, rePrintEventsQuery(filter()));
+    if (!dbg_PopVoucherList->isEmpty())
+        dbg_PopVoucherList->setCurrentRow(0);
+    showGoodsOfCurrentEvent();
 }
 
 void Tfrm_RePrintPopVoucher::showGoodsOfCurrentEvent()
 {
-    qry_PopDetailList->removeRows(0, qry_PopDetailList->rowCount());
-    const int r = dbg_PopVoucherList->currentIndex().row();
-    if (r < 0)
+    const int r = dbg_PopVoucherList->currentRow();
+    if (r < 0) {
+        dbg_PopDetailList->setRows({}, {});
         return;
-    const BoundSql sql = rePrintGoodsQuery(qry_PopVoucherList->item(r, colVoucher)->data(kConsignationIdRole),
-                                           qry_PopVoucherList->item(r, colMoment)->text());
-    QSqlQuery q;
-    if (!OpenQuery(q, sql.sql, sql.args, QStringLiteral("UFrm_RePrintPopVoucher")))
-        return;
-    while (q.next())
-        qry_PopDetailList->appendRow({new QStandardItem(q.value(0).toString()),
-                                      new QStandardItem(Fixed2::fromVariant(q.value(1)).toString()),
-                                      new QStandardItem(q.value(2).toString())});
+    }
+    open(dbg_PopDetailList, rePrintGoodsQuery(dbg_PopVoucherList->fieldValue(r, QStringLiteral("ConsignationID")),
+                                              dbg_PopVoucherList->fieldValue(r, QStringLiteral("POPHappenDate"))));
 }
 
 void Tfrm_RePrintPopVoucher::btn_ShowAllClick()
@@ -214,10 +208,11 @@ void Tfrm_RePrintPopVoucher::btn_ShowAllClick()
 
 void Tfrm_RePrintPopVoucher::btn_RePrintClick()
 {
-    const int r = dbg_PopVoucherList->currentIndex().row();
+    const int r = dbg_PopVoucherList->currentRow();
     if (r < 0)
         return;
-    PrintPopVoucher(qry_PopVoucherList->item(r, colVoucher)->text(), qry_PopVoucherList->item(r, colMoment)->text(), 1);
+    PrintPopVoucher(dbg_PopVoucherList->fieldValue(r, QStringLiteral("ConsignationVoucher")).toString(),
+                    popMomentText(dbg_PopVoucherList->fieldValue(r, QStringLiteral("POPHappenDate"))), 1);
 }
 
 } // namespace dc::deposit

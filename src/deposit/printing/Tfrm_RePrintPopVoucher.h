@@ -8,8 +8,10 @@ class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
-class QStandardItemModel;
-class QTableView;
+
+namespace dc {
+class DataGrid;
+}
 
 namespace dc::deposit {
 
@@ -29,8 +31,8 @@ public:
     QPushButton *btn_ShowAll = nullptr;
     QPushButton *btn_RePrint = nullptr;
     QPushButton *btn_exit = nullptr;
-    QTableView *dbg_PopVoucherList = nullptr;
-    QTableView *dbg_PopDetailList = nullptr;
+    DataGrid *dbg_PopVoucherList = nullptr;   // over qry_PopVoucherList
+    DataGrid *dbg_PopDetailList = nullptr;    // over qry_PopDetailList
 
     void btn_SearchClick();
     void btn_ShowAllClick();
@@ -43,9 +45,9 @@ protected:
 private:
     void fillStaff(QComboBox *box);
     void showGoodsOfCurrentEvent();
+    // Fills `grid` from the statement; a failure leaves it empty and logged.
+    static void open(DataGrid *grid, const BoundSql &sql);
 
-    QStandardItemModel *qry_PopVoucherList = nullptr;
-    QStandardItemModel *qry_PopDetailList = nullptr;
     bool m_searchedOnShow = false;
 };
 
