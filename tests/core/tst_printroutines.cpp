@@ -4,6 +4,7 @@
 #include "database/Sql.h"
 
 #include <QTemporaryDir>
+#include <QSqlField>
 #include <QTest>
 
 using namespace dc;
@@ -30,7 +31,9 @@ public:
     void printQueryList(const services::QueryListSource &rows, const QString &condition, const QString &) override
     {
         calls << QStringLiteral("44 %1 %2").arg(rows.sql, condition);
+        lastRows = rows;
     }
+    services::QueryListSource lastRows;
 };
 
 } // namespace
@@ -66,6 +69,22 @@ private Q_SLOTS:
         fake.fail = true;
         QVERIFY(!PrintRegisterVoucher("2512120001", false));
         QCOMPARE(messages, QStringList{"读取打印数据出错：connection lost"});
+
+        // A grid's filter keeps the rows its conditions accept.
+        GridCondition c;
+        c.fieldName = "MaterName";
+        c.mode = GridCondition::Prefix;
+        c.value = "轩尼诗";
+        PrintQueryList("SELECT 2", {}, GridFilter{{c}}, "cond", "info");
+        QVERIFY(fake.lastRows.filter);
+        QSqlRecord row;
+        row.append(QSqlField("MaterName", QMetaType(QMetaType::QString)));
+        row.setValue(0, "轩尼诗VSOP");
+        QVERIFY(fake.lastRows.filter(row));
+        row.setValue(0, "百威啤酒");
+        QVERIFY(!fake.lastRows.filter(row));
+        PrintQueryList("SELECT 3", {}, GridFilter{}, "cond", "info");
+        QVERIFY(!fake.lastRows.filter);
 
         QVERIFY(CheckPrinterReady());
         QVERIFY(!IsCapRecycleGoods(7));
