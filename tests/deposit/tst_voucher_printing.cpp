@@ -14,6 +14,7 @@
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
 #include "core/grid/DataGrid.h"
 
+#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -313,6 +314,15 @@ private Q_SLOTS:
         QVERIFY(test::pdfHas(text, "【补打】"));
         QVERIFY(test::pdfHas(text, "[转入库]百威啤酒"));
         QCOMPARE(count("SELECT PrintCount FROM BL_TBL_Draw_Detail WHERE DrawDetailID = 1"), 1);
+
+        // A staff member chosen from the list narrows the events; a name
+        // typed without choosing adds no condition.
+        window.gaedit_POPStaff->setCurrentText("李服务");
+        QTest::mouseClick(window.btn_Search, Qt::LeftButton);
+        QCOMPARE(events->rowCount(), 1);
+        window.gaedit_POPStaff->setCurrentText("李");
+        QTest::mouseClick(window.btn_Search, Qt::LeftButton);
+        QCOMPARE(events->rowCount(), 2);
 
         // An empty list: the button does nothing and says nothing.
         window.edt_VoucherCode->setText("9999999999");

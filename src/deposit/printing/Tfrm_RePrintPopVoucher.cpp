@@ -37,7 +37,8 @@ DataGrid *readOnlyGrid(const QString &name, const QList<GridColumn> &columns)
     return grid;
 }
 
-// The staff member chosen from the list, empty when the text was typed.
+// The staff member chosen from the list, empty when the text was typed
+// without choosing.
 QString selectedValue(const QComboBox *box)
 {
     const int i = box->findText(box->currentText());
@@ -139,7 +140,7 @@ void Tfrm_RePrintPopVoucher::fillStaff(QComboBox *box)
     box->setInsertPolicy(QComboBox::NoInsert);
     box->addItem(QString());
     QSqlQuery q;
-    if (OpenQuery(q, QStringLiteral("SELECT StaffID, StaffName FROM RAZ_TBL_STAFF ORDER BY StaffName"), {},
+    if (OpenQuery(q, QStringLiteral("SELECT StaffID, StaffName FROM BL_V_StaffInfo ORDER BY StaffSpellCode, StaffName"), {},
                   QStringLiteral("UFrm_RePrintPopVoucher"))) {
         while (q.next())
             box->addItem(q.value(1).toString(), q.value(0));
