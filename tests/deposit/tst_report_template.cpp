@@ -164,16 +164,19 @@ private Q_SLOTS:
     void designPictureStaysInItsFolder()
     {
         QTemporaryDir dir;
+        QDir(dir.path()).mkpath("print/logos");
+        QDir(dir.path()).mkpath("print2");
         QImage img(8, 8, QImage::Format_RGB32);
         img.fill(Qt::red);
-        QVERIFY(img.save(dir.filePath("logo.png")));
-        QVERIFY(img.save(dir.filePath("../outside-logo.png")));
+        QVERIFY(img.save(dir.filePath("print/logos/logo.png")));
+        QVERIFY(img.save(dir.filePath("print2/logo.png")));
+        QVERIFY(img.save(dir.filePath("outside.png")));
         Report r;
-        QVERIFY(r.loadFromText("{{img Logo src=logo.png}}{{img Far src=../outside-logo.png}}", dir.path()));
+        QVERIFY(r.loadFromText("{{img Logo src=logos/logo.png}}{{img Sibling src=../print2/logo.png}}"
+                               "{{img Up src=../outside.png}}",
+                               dir.filePath("print")));
         const PreparedReport p = r.prepare();
-        QVERIFY(p.images.contains("Logo"));
-        QVERIFY(!p.images.contains("Far"));
-        QFile::remove(dir.filePath("../outside-logo.png"));
+        QCOMPARE(p.images.keys(), QStringList{"Logo"});
     }
 };
 

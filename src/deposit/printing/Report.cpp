@@ -226,7 +226,9 @@ void Report::render(const std::vector<Node> &nodes, std::vector<Frame> &frames, 
             if (image.isNull() && !node.source.isEmpty()) {
                 const QString file = QDir(m_folder).filePath(node.source);
                 // The design picture must lie in the template's own folder.
-                if (QFileInfo(file).canonicalPath().startsWith(QFileInfo(m_folder).canonicalFilePath()))
+                const QString folder = QFileInfo(m_folder).canonicalFilePath();
+                const QString where = QFileInfo(file).canonicalPath();
+                if (!folder.isEmpty() && (where == folder || where.startsWith(folder + QLatin1Char('/'))))
                     image.load(file);
             }
             if (image.isNull())
