@@ -1,5 +1,6 @@
 #include "PdfText.h"
 #include "core/AppPaths.h"
+#include "core/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "core/SystemParameters.h"
@@ -105,6 +106,18 @@ private Q_SLOTS:
         QVERIFY(!form.PrintPopBill("2512120001", "2025-12-12 10:00:00", 0));
         QCOMPARE(m_messages.size(), 2);
         QCOMPARE(m_messages[1], QString("加载打印配置文件出错!"));
+
+        // A template that is not well formed: one message, the log says why.
+        QFile broken(t.folder() + "/print/sub/a.html");
+        QVERIFY(broken.open(QIODevice::WriteOnly));
+        broken.write("{{#qryRegisterList}} never closed");
+        broken.close();
+        m_messages.clear();
+        QVERIFY(!form.PrintRegisterBill("2512120001", false));
+        QCOMPARE(m_messages, QStringList{"加载打印配置文件出错!"});
+        QFile log(errorLogFileFor(QDate::currentDate()));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains("{{qryRegisterList}} is not closed"));
     }
 
     // The copies of a filled report: numbers, preview, no printer, failure.
