@@ -10,12 +10,15 @@
 #include "core/SystemParameters.h"
 #include "core/UpdateCheck.h"
 #include "core/WorkstationGlobals.h"
+#include "core/services/PrintingService.h"
 #include "core/services/RoomLibraries.h"
 #include "deposit/RegisterMain.h"
 #include "members/MemberServices.h"
 #include "rooms/RoomLibraries.h"
 #include "core/services/PrintingService.h"
 #include "deposit/printing/DepositPrinting.h"
+#include "deposit/printing/Tfrm_RePrintPopVoucher.h"
+#include "rooms/RoomLibraries.h"
 
 #include <QApplication>
 
@@ -41,7 +44,12 @@ QWidget *createMainWindow()
         if (dc::Form_LoginBackGround)
             dc::Form_LoginBackGround->close();
     };
-    return new dc::deposit::TfrmRegisterMain(dc::acnRAZCharge(), services);
+    auto *main = new dc::deposit::TfrmRegisterMain(dc::acnRAZCharge(), services);
+    main->setActionWindow(QStringLiteral("act_RePrintPopVoucher"), [](dc::deposit::TfrmRegisterMain &owner) {
+        dc::deposit::Tfrm_RePrintPopVoucher window(&owner);
+        window.exec();
+    });
+    return main;
 }
 
 void wireRoomLibraries()

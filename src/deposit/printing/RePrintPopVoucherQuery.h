@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Rights.h" // BoundSql
+
 #include <QDate>
 #include <QSqlRecord>
 #include <QString>
@@ -17,11 +19,6 @@ struct RePrintPopFilter {
     // when merely typed.
     QString dealWithStaffText, dealWithStaffId;
     QString serveManText, serveManId;
-};
-
-struct BoundSql {
-    QString sql;
-    QVariantList args;
 };
 
 // Past take-out events, one row per deposit voucher and event moment, from
