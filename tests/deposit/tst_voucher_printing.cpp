@@ -12,9 +12,9 @@
 #include "deposit/printing/RePrintPopVoucherQuery.h"
 #include "deposit/printing/TfrmShowFastReports.h"
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
+#include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
 
-#include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
@@ -317,12 +317,15 @@ private Q_SLOTS:
 
         // A staff member chosen from the list narrows the events; a name
         // typed without choosing adds no condition.
-        window.gaedit_POPStaff->setCurrentText("李服务");
+        window.gaedit_POPStaff->OpenLookup(); // its query and columns fit the staff view
+        window.gaedit_POPStaff->setText("李服务");
+        window.gaedit_POPStaff->SelectedValue = "S02";
         QTest::mouseClick(window.btn_Search, Qt::LeftButton);
         QCOMPARE(events->rowCount(), 1);
-        window.gaedit_POPStaff->setCurrentText("李");
+        window.gaedit_POPStaff->SelectedValue.clear();
         QTest::mouseClick(window.btn_Search, Qt::LeftButton);
         QCOMPARE(events->rowCount(), 2);
+        window.gaedit_POPStaff->SelectedValue = "S02";
 
         // An empty list: the button does nothing and says nothing.
         window.edt_VoucherCode->setText("9999999999");
@@ -334,6 +337,8 @@ private Q_SLOTS:
         // Reset empties the conditions and lists again.
         QTest::mouseClick(window.btn_ShowAll, Qt::LeftButton);
         QVERIFY(window.edt_VoucherCode->text().isEmpty());
+        QVERIFY(window.gaedit_POPStaff->text().isEmpty());
+        QVERIFY(window.gaedit_POPStaff->SelectedValue.isEmpty());
         QCOMPARE(events->rowCount(), 2);
     }
 };

@@ -4,11 +4,11 @@
 #include "core/PrintRoutines.h"
 #include "core/controls/ChildForm.h"
 #include "core/controls/GroupBoxOther.h"
+#include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
 #include "core/SqlRoutines.h"
 #include "core/WorkstationGlobals.h"
 
-#include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -17,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSqlQuery>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -35,14 +34,6 @@ DataGrid *readOnlyGrid(const QString &name, const QList<GridColumn> &columns)
     grid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->view()->horizontalHeader()->setStretchLastSection(true);
     return grid;
-}
-
-// The staff member chosen from the list, empty when the text was typed
-// without choosing.
-QString selectedValue(const QComboBox *box)
-{
-    const int i = box->findText(box->currentText());
-    return i >= 0 ? box->itemData(i).toString() : QString();
 }
 
 } // namespace
@@ -63,12 +54,9 @@ Tfrm_RePrintPopVoucher::Tfrm_RePrintPopVoucher(QWidget *parent)
     }
     edt_VoucherCode = new QLineEdit;
     edt_VoucherCode->setMinimumWidth(110);
-    gaedit_POPStaff = new QComboBox;
-    gaedit_POPServeMan = new QComboBox;
-    gaedit_POPStaff->setMinimumWidth(100);
-    gaedit_POPServeMan->setMinimumWidth(100);
-    fillStaff(gaedit_POPStaff);
-    fillStaff(gaedit_POPServeMan);
+    gaedit_POPStaff = staffLookup();
+    gaedit_POPServeMan = staffLookup();
+    gaedit_POPStaff->NextControl = gaedit_POPServeMan;
     btn_Search = new QPushButton(QStringLiteral("查询"));
     btn_ShowAll = new QPushButton(QStringLiteral("重置"));
 
@@ -134,18 +122,18 @@ Tfrm_RePrintPopVoucher::Tfrm_RePrintPopVoucher(QWidget *parent)
     MaximizeForm(this);
 }
 
-void Tfrm_RePrintPopVoucher::fillStaff(QComboBox *box)
+TDictionaryExEdit *Tfrm_RePrintPopVoucher::staffLookup()
 {
-    box->setEditable(true);
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->addItem(QString());
-    QSqlQuery q;
-    if (OpenQuery(q, QStringLiteral("SELECT StaffID, StaffName FROM BL_V_StaffInfo ORDER BY StaffSpellCode, StaffName"), {},
-                  QStringLiteral("UFrm_RePrintPopVoucher"))) {
-        while (q.next())
-            box->addItem(q.value(1).toString(), q.value(0));
-    }
-    box->setCurrentIndex(0);
+    auto *edit = new TDictionaryExEdit;
+    edit->setMinimumWidth(100);
+    edit->SQL = QStringLiteral("select StaffID,StaffCode,StaffName,StaffSpellCode,sex,PaperType,PaperNumber,StaffCard "
+                               "from BL_V_StaffInfo");
+    edit->Columns = {{QStringLiteral("StaffName"), QStringLiteral("员工姓名"), 80},
+                     {QStringLiteral("StaffCode"), QStringLiteral("员工编号"), 70},
+                     {QStringLiteral("StaffSpellCode"), QStringLiteral("简拼"), 70}};
+    edit->setIndexFieldName(QStringLiteral("STAFFSPELLCODE"));
+    edit->ValueFieldName = QStringLiteral("STAFFID");
+    return edit;
 }
 
 RePrintPopFilter Tfrm_RePrintPopVoucher::filter() const
@@ -154,10 +142,10 @@ RePrintPopFilter Tfrm_RePrintPopVoucher::filter() const
     f.begin = DT_BeginDate->date();
     f.end = DT_EndDate->date();
     f.voucher = edt_VoucherCode->text();
-    f.dealWithStaffText = gaedit_POPStaff->currentText();
-    f.dealWithStaffId = selectedValue(gaedit_POPStaff);
-    f.serveManText = gaedit_POPServeMan->currentText();
-    f.serveManId = selectedValue(gaedit_POPServeMan);
+    f.dealWithStaffText = gaedit_POPStaff->text();
+    f.dealWithStaffId = gaedit_POPStaff->SelectedValue;
+    f.serveManText = gaedit_POPServeMan->text();
+    f.serveManId = gaedit_POPServeMan->SelectedValue;
     return f;
 }
 
@@ -202,8 +190,10 @@ void Tfrm_RePrintPopVoucher::showGoodsOfCurrentEvent()
 void Tfrm_RePrintPopVoucher::btn_ShowAllClick()
 {
     edt_VoucherCode->clear();
-    gaedit_POPStaff->setCurrentIndex(0);
-    gaedit_POPServeMan->setCurrentIndex(0);
+    for (TDictionaryExEdit *staff : {gaedit_POPStaff, gaedit_POPServeMan}) {
+        staff->clear();
+        staff->SelectedValue.clear();
+    }
     btn_SearchClick();
 }
 

@@ -4,13 +4,13 @@
 
 #include <QDialog>
 
-class QComboBox;
 class QDateEdit;
 class QLineEdit;
 class QPushButton;
 
 namespace dc {
 class DataGrid;
+class TDictionaryExEdit;
 }
 
 namespace dc::deposit {
@@ -25,8 +25,8 @@ public:
     QDateEdit *DT_BeginDate = nullptr;
     QDateEdit *DT_EndDate = nullptr;
     QLineEdit *edt_VoucherCode = nullptr;
-    QComboBox *gaedit_POPStaff = nullptr;
-    QComboBox *gaedit_POPServeMan = nullptr;
+    TDictionaryExEdit *gaedit_POPStaff = nullptr;
+    TDictionaryExEdit *gaedit_POPServeMan = nullptr;
     QPushButton *btn_Search = nullptr;
     QPushButton *btn_ShowAll = nullptr;
     QPushButton *btn_RePrint = nullptr;
@@ -43,7 +43,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void fillStaff(QComboBox *box);
+    static TDictionaryExEdit *staffLookup();
     void showGoodsOfCurrentEvent();
     // Fills `grid` from the statement; a failure leaves it empty and logged.
     static void open(DataGrid *grid, const BoundSql &sql);
