@@ -13,11 +13,9 @@
 #include "core/services/PrintingService.h"
 #include "core/services/RoomLibraries.h"
 #include "deposit/RegisterMain.h"
-#include "members/MemberServices.h"
-#include "rooms/RoomLibraries.h"
-#include "core/services/PrintingService.h"
 #include "deposit/printing/DepositPrinting.h"
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
+#include "members/MemberServices.h"
 #include "rooms/RoomLibraries.h"
 
 #include <QApplication>
