@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/SqlRoutines.h"
+
 #include <QString>
 #include <QVariantList>
 
@@ -9,12 +11,6 @@ namespace dc {
 
 // The program's own number; the right to use this program.
 inline constexpr int kProgramRight = 12;
-
-// A statement with the values bound to its `?` placeholders.
-struct BoundSql {
-    QString sql;
-    QVariantList args;
-};
 
 // True when staff member `staffId` holds right `right`. Failures throw.
 bool HasPopedom(int right, const QString &staffId);

@@ -10,6 +10,8 @@
 
 namespace dc {
 
+using db::BoundSql;
+
 // The one shared connection of the GUI thread.
 inline constexpr const char *kSharedConnection = "acnRAZCharge";
 QSqlDatabase acnRAZCharge();

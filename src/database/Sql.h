@@ -29,6 +29,12 @@ private:
     QString m_nativeCode;
 };
 
+// A statement with the values bound to its `?` placeholders.
+struct BoundSql {
+    QString sql;
+    QVariantList args;
+};
+
 // Prepares `sql`, binds `args` in order to its `?` placeholders and runs it.
 // Throws SqlFailure on any failure. The query is forward-only.
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &args = {});

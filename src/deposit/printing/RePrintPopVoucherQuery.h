@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Rights.h" // BoundSql
+#include "core/SqlRoutines.h"
 
 #include <QDate>
 #include <QSqlRecord>
