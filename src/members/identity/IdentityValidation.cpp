@@ -24,14 +24,6 @@ bool isSerial(int tool)
     return cards::cardToolTraits(tool).input == cards::NumberInput::Serial;
 }
 
-// Keyboard-like readers of digits (the code reader serves no staff cards).
-bool isDigitKeyboard(int tool)
-{
-    const cards::CardToolTraits &t = cards::cardToolTraits(tool);
-    return t.input == cards::NumberInput::Keys && t.digitsOnly;
-}
-
-const QString kNoHandRight = QStringLiteral("您没有手工输入卡号的权限，请确认！");
 const QString kGroupRight = QStringLiteral("ValidatePopedomID");
 // The staff flags a right check may name.
 const QStringList kStaffFlagRights = {QStringLiteral("AvoidPopedom"), QStringLiteral("AdjustPopedom")};
@@ -39,9 +31,9 @@ const QStringList kStaffFlagRights = {QStringLiteral("AvoidPopedom"), QStringLit
 } // namespace
 
 IdentityValidation::IdentityValidation(CardReaderAccess &cards, int cardTool, QObject *parent)
-    : QObject(parent), m_cards(cards), m_tool(cardTool)
+    // Staff cards come from readers of digits only.
+    : CardInputSession(cards, cardTool, true, parent)
 {
-    connect(&m_keyboard, &drivers::KeyboardWedgeReader::numberEntered, this, &IdentityValidation::keyboardNumber);
 }
 
 IdentityValidation::~IdentityValidation()
@@ -52,25 +44,17 @@ IdentityValidation::~IdentityValidation()
 bool IdentityValidation::start()
 {
     switchInputMode(Card);
-    const bool opened = m_cards.open(m_tool, kStaffCardSort);
-    if (opened) {
-        m_openedTool = m_tool;
-    } else {
-        ShowMsg(QStringLiteral("初始化设备失败，请确认是否正确连接！"));
-        if (handInputAllowed)
-            m_tool = cards::kTypedCardTool;
-        else if (!fingerprintOn)
-            return false;
-    }
+    if (!openDevice(kStaffCardSort, fingerprintOn))
+        return false;
+    const bool opened = deviceOpen();
     if (opened && kPolledTools.contains(m_tool)) {
-        m_poller = std::make_unique<CardPoller>(m_cards, kStaffCardSort, m_tool);
-        m_poller->setOneTry(cards::cardToolTraits(m_tool).oneTry);
-        connect(m_poller.get(), &CardPoller::cardRead, this, [this](const QString &number) {
+        CardPoller &poller = createPoller(kStaffCardSort);
+        connect(&poller, &CardPoller::cardRead, this, [this](const QString &number) {
             acceptCardNumber(number);
             if (!m_done)
                 m_poller->refuseCurrentCard();
         });
-        m_poller->start();
+        poller.start();
     }
     if (opened && isSerial(m_tool))
         connect(&m_cards, &CardReaderAccess::serialNumber, this,
@@ -79,24 +63,11 @@ bool IdentityValidation::start()
         if (handInputAllowed) {
             switchInputMode(HandEntry);
             Q_EMIT focusWanted(Field::UserId);
-        } else if (!fingerprintOn) {
-            ShowMsg(QStringLiteral("您没有手工输入卡号的权限,请确认"));
+        } else if (typingRefused(fingerprintOn)) {
             return false;
         }
     }
     return true;
-}
-
-void IdentityValidation::finish()
-{
-    if (m_poller)
-        m_poller->stop();
-    m_keyboard.clear();
-    disconnect(&m_cards, nullptr, this, nullptr);
-    if (m_openedTool >= 0) {
-        m_cards.close(m_openedTool);
-        m_openedTool = -1;
-    }
 }
 
 bool IdentityValidation::keyPress(const QKeyEvent &event)
@@ -131,7 +102,7 @@ void IdentityValidation::f2Key()
             switchInputMode(HandEntry);
             Q_EMIT focusWanted(Field::UserId);
         } else {
-            ShowMsg(kNoHandRight);
+            tellNoHandRight();
         }
         return;
     }
@@ -144,7 +115,7 @@ void IdentityValidation::f2Key()
         Q_EMIT focusWanted(Field::UserId);
         return;
     }
-    ShowMsg(kNoHandRight);
+    tellNoHandRight();
     if (m_poller)
         m_poller->resume();
 }

@@ -1,7 +1,7 @@
 #include "members/identity/TFrm_IdentityValidate.h"
 
 #include "core/FingerprintPanel.h"
-#include "core/MessageBox.h"
+#include "members/readcard/CardDialogParts.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace dc::members {
@@ -85,20 +84,12 @@ void TFrm_IdentityValidate::showEvent(QShowEvent *event)
         return;
     m_started = true;
     if (m_session.fingerprintOn) {
-        m_fingerprint = new FingerprintPanel(services::FingerKind::Staff, services::FingerField::StaffCode, this);
-        auto *box = static_cast<QVBoxLayout *>(layout());
-        box->insertWidget(box->count() - 1, m_fingerprint, 0, Qt::AlignHCenter);
+        m_fingerprint = addFingerprintArea(*this, services::FingerKind::Staff, services::FingerField::StaffCode);
         connect(m_fingerprint, &FingerprintPanel::identified, &m_session, &IdentityValidation::fingerStaffCode);
-        connect(m_fingerprint, &FingerprintPanel::notIdentified, this,
-                [] { ShowMsg(QStringLiteral("指纹不存在,请重按手指!")); });
     }
-    setFixedSize(kDialogWidth, m_fingerprint ? kHeightWithFingerprint : kHeightWithoutFingerprint);
-    if (!m_session.start()) {
-        QTimer::singleShot(0, this, &QDialog::reject);
+    const int height = m_fingerprint ? kHeightWithFingerprint : kHeightWithoutFingerprint;
+    if (!startCardDialog(*this, m_session, m_fingerprint, QSize(kDialogWidth, height)))
         return;
-    }
-    if (m_fingerprint)
-        m_fingerprint->start();
     if (!m_session.handPanelVisible())
         setFocus();
 }
@@ -107,9 +98,7 @@ void TFrm_IdentityValidate::done(int result)
 {
     if (!m_closing) {
         m_closing = true;
-        m_session.finish();
-        delete m_fingerprint;
-        m_fingerprint = nullptr;
+        endCardDialog(m_session, m_fingerprint);
     }
     QDialog::done(result);
 }
@@ -129,21 +118,12 @@ void TFrm_IdentityValidate::keyPressEvent(QKeyEvent *event)
 
 bool TFrm_IdentityValidate::handleKey(QObject *target, QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        reject();
-        return true;
-    case Qt::Key_F4:
+    if (event->key() == Qt::Key_F4) {
         if (btnComfirm->isEnabled() && btnComfirm->isVisible())
             btnComfirm->click();
         return true;
-    case Qt::Key_F2:
-        m_session.f2Key();
-        return true;
-    default:
-        break;
     }
-    if (m_session.keyPress(*event))
+    if (cardDialogKey(*this, m_session, *event))
         return true;
     switch (event->key()) {
     case Qt::Key_Return:

@@ -18,12 +18,6 @@ NumberInput inputOf(int tool)
     return cards::cardToolTraits(tool).input;
 }
 
-// Keyboard-like readers of digits; F2 switches them to typing by hand.
-bool isDigitKeyboard(int tool)
-{
-    return inputOf(tool) == NumberInput::Keys && cards::cardToolTraits(tool).digitsOnly;
-}
-
 // The code reader (tool 14) types any character and gets ReadCodeTime.
 bool isCodeReader(int tool)
 {
@@ -33,14 +27,11 @@ bool isCodeReader(int tool)
 // Tools whose reading F2 pauses while a number is typed.
 const QSet<int> kPausableTools = {0, 1, 3, 4, 6, 11, 12, 16, 17, 18, 19, 20};
 
-const QString kNoHandRight = QStringLiteral("您没有手工输入卡号的权限，请确认！");
-
 } // namespace
 
 ReadCardSession::ReadCardSession(CardReaderAccess &cards, int cardSort, int cardTool, QObject *parent)
-    : QObject(parent), m_cards(cards), m_sort(cardSort), m_tool(cardTool), m_keyboard(cards::cardToolTraits(cardTool).digitsOnly)
+    : CardInputSession(cards, cardTool, cards::cardToolTraits(cardTool).digitsOnly, parent), m_sort(cardSort)
 {
-    connect(&m_keyboard, &drivers::KeyboardWedgeReader::numberEntered, this, &ReadCardSession::keyboardNumber);
 }
 
 ReadCardSession::~ReadCardSession()
@@ -51,28 +42,20 @@ ReadCardSession::~ReadCardSession()
 bool ReadCardSession::start()
 {
     m_cardBuffer.clear();
-    const bool opened = m_cards.open(m_tool, m_sort);
     CardReadFailed = 0;
     cards::IDCardReadAborted = 0;
-    if (opened) {
-        m_openedTool = m_tool;
-    } else {
-        ShowMsg(QStringLiteral("初始化设备失败，请确认是否正确连接！"));
-        if (handInputAllowed)
-            m_tool = cards::kTypedCardTool;
-        else if (!fingerprintArea())
-            return false;
-    }
+    if (!openDevice(m_sort, fingerprintArea()))
+        return false;
+    const bool opened = deviceOpen();
 
     if (opened && inputOf(m_tool) == NumberInput::Polled) {
-        m_poller = std::make_unique<CardPoller>(m_cards, m_sort, m_tool);
-        m_poller->setSkipValidation(skipValidation);
-        m_poller->setOneTry(cards::cardToolTraits(m_tool).oneTry);
-        m_poller->setStopCondition([] { return CardReadFailed == 1 || cards::IDCardReadAborted == 1; });
-        connect(m_poller.get(), &CardPoller::cardRead, this,
+        CardPoller &poller = createPoller(m_sort);
+        poller.setSkipValidation(skipValidation);
+        poller.setStopCondition([] { return CardReadFailed == 1 || cards::IDCardReadAborted == 1; });
+        connect(&poller, &CardPoller::cardRead, this,
                 [this](const QString &number, const QString &uid) { accept(number, uid); });
-        connect(m_poller.get(), &CardPoller::oneTryFailed, this, &ReadCardSession::cancelled);
-        m_poller->start();
+        connect(&poller, &CardPoller::oneTryFailed, this, &ReadCardSession::cancelled);
+        poller.start();
     }
     if (opened && inputOf(m_tool) == NumberInput::Serial)
         connect(&m_cards, &CardReaderAccess::serialNumber, this, &ReadCardSession::serialNumber);
@@ -82,8 +65,7 @@ bool ReadCardSession::start()
     if (inputOf(m_tool) == NumberInput::Typed) {
         if (handInputAllowed) {
             showHandEntry(true);
-        } else if (!fingerprintArea()) {
-            ShowMsg(QStringLiteral("您没有手工输入卡号的权限,请确认"));
+        } else if (typingRefused(fingerprintArea())) {
             return false;
         }
     }
@@ -94,14 +76,7 @@ bool ReadCardSession::start()
 
 void ReadCardSession::finish()
 {
-    if (m_poller)
-        m_poller->stop();
-    m_keyboard.clear();
-    disconnect(&m_cards, nullptr, this, nullptr);
-    if (m_openedTool >= 0) {
-        m_cards.close(m_openedTool);
-        m_openedTool = -1;
-    }
+    CardInputSession::finish();
     cards::IDCardReadAborted = 1;
 }
 
@@ -129,7 +104,7 @@ void ReadCardSession::f2Key()
         if (handInputAllowed) {
             showHandEntry(!m_handEntry);
         } else {
-            ShowMsg(kNoHandRight);
+            tellNoHandRight();
             showHandEntry(false);
         }
         return;
@@ -150,7 +125,7 @@ void ReadCardSession::f2Key()
     }
     if (m_poller)
         m_poller->pause();
-    ShowMsg(kNoHandRight);
+    tellNoHandRight();
     showHandEntry(false);
     if (m_poller)
         m_poller->resume();

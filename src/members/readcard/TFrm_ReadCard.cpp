@@ -1,7 +1,7 @@
 #include "members/readcard/TFrm_ReadCard.h"
 
 #include "core/FingerprintPanel.h"
-#include "core/MessageBox.h"
+#include "members/readcard/CardDialogParts.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -81,20 +81,12 @@ void TFrm_ReadCard::showEvent(QShowEvent *event)
     m_started = true;
     // The session's settings are set between construction and showing.
     if (m_session.fingerprintArea()) {
-        m_fingerprint = new FingerprintPanel(services::FingerKind::Member, services::FingerField::CardNumber, this);
-        auto *box = static_cast<QVBoxLayout *>(layout());
-        box->insertWidget(box->count() - 1, m_fingerprint, 0, Qt::AlignHCenter);
+        m_fingerprint = addFingerprintArea(*this, services::FingerKind::Member, services::FingerField::CardNumber);
         connect(m_fingerprint, &FingerprintPanel::identified, &m_session, &ReadCardSession::fingerCardNumber);
-        connect(m_fingerprint, &FingerprintPanel::notIdentified, this,
-                [] { ShowMsg(QStringLiteral("指纹不存在,请重按手指!")); });
     }
-    setFixedSize(kDialogWidth, m_fingerprint ? kDialogHeight : kHeightWithoutFingerprint);
-    if (!m_session.start()) {
-        QTimer::singleShot(0, this, &QDialog::reject);
+    const int height = m_fingerprint ? kDialogHeight : kHeightWithoutFingerprint;
+    if (!startCardDialog(*this, m_session, m_fingerprint, QSize(kDialogWidth, height)))
         return;
-    }
-    if (m_fingerprint)
-        m_fingerprint->start();
     if (AutoClose)
         tmr_AutoClose.start();
 }
@@ -104,9 +96,7 @@ void TFrm_ReadCard::done(int result)
     if (!m_closing) {
         m_closing = true;
         tmr_AutoClose.stop();
-        m_session.finish();
-        delete m_fingerprint;
-        m_fingerprint = nullptr;
+        endCardDialog(m_session, m_fingerprint);
     }
     QDialog::done(result);
 }
@@ -126,17 +116,7 @@ void TFrm_ReadCard::keyPressEvent(QKeyEvent *event)
 
 bool TFrm_ReadCard::handleKey(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape:
-        reject();
-        return true;
-    case Qt::Key_F2:
-        m_session.f2Key();
-        return true;
-    default:
-        break;
-    }
-    if (m_session.keyPress(*event))
+    if (cardDialogKey(*this, m_session, *event))
         return true;
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
         return false;
