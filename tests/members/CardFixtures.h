@@ -1,10 +1,17 @@
 #pragma once
 
+#include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "core/SystemParameters.h"
 
+#include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
 
 namespace dc::test {
 
@@ -42,5 +49,55 @@ inline void setParameter(const QString &name, const QString &value)
                 {name, value});
     loadSystemParameters();
 }
+
+// The member table and the parameters most card tests start from: card
+// numbers are not encrypted, the unit is 3.
+inline void seedCardBasics(const QSqlDatabase &db)
+{
+    ensureMemberTable(db);
+    setParameter(QStringLiteral("EnableWriteCardEncrypt"), QStringLiteral("0"));
+    setParameter(QStringLiteral("UserUnitID"), QStringLiteral("3"));
+}
+
+// Every message shown goes into `messages` (emptied first) and is answered OK.
+inline void recordMessages(QStringList &messages)
+{
+    messages.clear();
+    setMessageHook([&messages](const QString &text, int) {
+        messages << text;
+        return int(mrOk);
+    });
+}
+
+// A pseudo-terminal pair: a serial reader's port is the slave, the test
+// writes what a card reader would send into the master.
+class PtyPair {
+public:
+    PtyPair()
+    {
+        m_master = posix_openpt(O_RDWR | O_NOCTTY);
+        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0)
+            m_slave = QString::fromLocal8Bit(ptsname(m_master));
+    }
+    ~PtyPair()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+    }
+    PtyPair(const PtyPair &) = delete;
+    PtyPair &operator=(const PtyPair &) = delete;
+
+    bool ok() const { return !m_slave.isEmpty(); }
+    const QString &slaveName() const { return m_slave; }
+    // False: not every byte was written.
+    bool send(const QByteArray &bytes) const
+    {
+        return ::write(m_master, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
+    }
+
+private:
+    int m_master = -1;
+    QString m_slave;
+};
 
 } // namespace dc::test

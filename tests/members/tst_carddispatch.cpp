@@ -23,9 +23,7 @@ private:
 
     static void seed(const QSqlDatabase &db)
     {
-        test::ensureMemberTable(db);
-        test::setParameter(QStringLiteral("EnableWriteCardEncrypt"), QStringLiteral("0"));
-        test::setParameter(QStringLiteral("UserUnitID"), QStringLiteral("3"));
+        test::seedCardBasics(db);
         test::setParameter(QStringLiteral("ISCheckCardUID"), QStringLiteral("0"));
         test::addMember(1, QStringLiteral("800123"), 0, 1); // written 4 times
         ExecSQLText(QStringLiteral("INSERT INTO BL_TBL_SelfHelpCard (Code) VALUES ('ZZ0001')"));

@@ -39,9 +39,7 @@ private:
     // Cards of every answer the database gives.
     static void seed(const QSqlDatabase &db)
     {
-        test::ensureMemberTable(db);
-        test::setParameter(QStringLiteral("EnableWriteCardEncrypt"), QStringLiteral("0"));
-        test::setParameter(QStringLiteral("UserUnitID"), QStringLiteral("3"));
+        test::seedCardBasics(db);
         test::addMember(1, QStringLiteral("800123"), 0, 1);                       // good
         test::addMember(2, QStringLiteral("800200"), 0, 0);                       // not sold yet
         test::addMember(3, QStringLiteral("800300"), 1, 1);                       // stopped
@@ -61,11 +59,7 @@ private Q_SLOTS:
     void init()
     {
         MachineIP = QStringLiteral("10.0.0.5");
-        m_messages.clear();
-        setMessageHook([this](const QString &text, int) {
-            m_messages << text;
-            return int(mrOk);
-        });
+        test::recordMessages(m_messages);
         setAppQrDecoder(nullptr);
         setMemberInterface(nullptr);
     }

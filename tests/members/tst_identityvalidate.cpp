@@ -1,3 +1,4 @@
+#include "CardFixtures.h"
 #include "FakeCardReader.h"
 #include "IdentityFixture.h"
 
@@ -46,12 +47,8 @@ class TstIdentityValidate : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_messages.clear();
         LoginThrottle::instance().clear();
-        setMessageHook([this](const QString &text, int) {
-            m_messages << text;
-            return 1;
-        });
+        test::recordMessages(m_messages);
     }
     void cleanup() { setMessageHook({}); }
 

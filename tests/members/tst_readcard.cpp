@@ -1,3 +1,4 @@
+#include "CardFixtures.h"
 #include "FakeCardReader.h"
 
 #include "core/MessageBox.h"
@@ -30,11 +31,7 @@ class TstReadCard : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_messages.clear();
-        setMessageHook([this](const QString &text, int) {
-            m_messages << text;
-            return 1;
-        });
+        test::recordMessages(m_messages);
     }
     void cleanup() { setMessageHook({}); }
 

@@ -21,10 +21,6 @@
 #include <QPushButton>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 using namespace dc;
 
 namespace {
@@ -42,32 +38,6 @@ void whenShown(const std::function<void(Dialog &)> &step)
     });
 }
 
-// A pseudo-terminal whose slave side stands for a serial reader's port.
-class PtyPair {
-public:
-    PtyPair()
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0)
-            m_slave = QString::fromLocal8Bit(ptsname(m_master));
-    }
-    ~PtyPair()
-    {
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-    bool ok() const { return !m_slave.isEmpty(); }
-    const QString &slaveName() const { return m_slave; }
-    bool send(const QByteArray &bytes) const
-    {
-        return ::write(m_master, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
-    }
-
-private:
-    int m_master = -1;
-    QString m_slave;
-};
-
 } // namespace
 
 class TstReadCardService : public QObject {
@@ -79,9 +49,7 @@ class TstReadCardService : public QObject {
 
     static void seed(const QSqlDatabase &db, int memberTool)
     {
-        test::ensureMemberTable(db);
-        test::setParameter(QStringLiteral("EnableWriteCardEncrypt"), QStringLiteral("0"));
-        test::setParameter(QStringLiteral("UserUnitID"), QStringLiteral("3"));
+        test::seedCardBasics(db);
         test::setParameter(QStringLiteral("ISCheckCardUID"), QStringLiteral("0"));
         test::addMember(1, QStringLiteral("800123"), 0, 1); // written 4 times
         ExecSQLText(QStringLiteral("INSERT INTO BL_TBL_MachineCardToolSet (MachineIP, CardSortID, CardToolID) "
@@ -93,11 +61,7 @@ private Q_SLOTS:
     void init()
     {
         MachineIP = QStringLiteral("10.0.0.5");
-        m_messages.clear();
-        setMessageHook([this](const QString &text, int) {
-            m_messages << text;
-            return int(mrOk);
-        });
+        test::recordMessages(m_messages);
         cards::useCardDeviceBackend(drivers::DeviceBackend::Simulator);
     }
     void cleanup()
@@ -183,7 +147,7 @@ private Q_SLOTS:
         test::TestDatabase t;
         DC_OPEN_DB(t);
         seed(t.db(), 6);
-        PtyPair pty;
+        test::PtyPair pty;
         if (!pty.ok())
             QSKIP("no pseudo-terminal");
         CardToolPorts.Tool6ComPort = pty.slaveName();

@@ -12,43 +12,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
 
 using namespace dc;
 using namespace dc::drivers;
-
-namespace {
-
-// A pseudo-terminal pair: the reader's port is the slave, the test writes
-// what a card reader would send into the master.
-class PtyPair {
-public:
-    PtyPair()
-    {
-        m_master = posix_openpt(O_RDWR | O_NOCTTY);
-        if (m_master >= 0 && grantpt(m_master) == 0 && unlockpt(m_master) == 0)
-            m_slave = QString::fromLocal8Bit(ptsname(m_master));
-    }
-    ~PtyPair()
-    {
-        if (m_master >= 0)
-            ::close(m_master);
-    }
-    bool ok() const { return !m_slave.isEmpty(); }
-    const QString &slaveName() const { return m_slave; }
-    void send(const QByteArray &bytes) const
-    {
-        QCOMPARE(::write(m_master, bytes.constData(), static_cast<size_t>(bytes.size())), bytes.size());
-    }
-
-private:
-    int m_master = -1;
-    QString m_slave;
-};
-
-} // namespace
 
 class TstSerialCard : public QObject {
     Q_OBJECT
@@ -59,11 +25,7 @@ private Q_SLOTS:
     void init()
     {
         MachineIP = QStringLiteral("10.0.0.5");
-        m_messages.clear();
-        setMessageHook([this](const QString &text, int) {
-            m_messages << text;
-            return int(mrOk);
-        });
+        test::recordMessages(m_messages);
     }
 
     void framesSurviveAnySplit()
@@ -97,7 +59,7 @@ private Q_SLOTS:
         test::TestDatabase t;
         DC_OPEN_DB(t);
         ExecSQLText(QStringLiteral("INSERT INTO BL_TBL_SelfHelpCard (Code) VALUES ('1234567890'), ('ZZ0001')"));
-        PtyPair pty;
+        test::PtyPair pty;
         if (!pty.ok())
             QSKIP("no pseudo-terminals here");
         CardToolPorts.Tool6ComPort = pty.slaveName();
@@ -110,12 +72,12 @@ private Q_SLOTS:
         {
             SerialCardReader reader(6, 5, &port);
             QSignalSpy read(&reader, &SerialCardReader::cardNumberRead);
-            pty.send("\x02;12345");
+            QVERIFY(pty.send("\x02;12345"));
             QTest::qWait(50);
-            pty.send("67890?\r\n");
+            QVERIFY(pty.send("67890?\r\n"));
             QTRY_COMPARE(read.size(), 1);
-            pty.send("garbage\xff;99?");     // a refused number
-            pty.send(";1234567890?");       // no frame byte: still whole
+            QVERIFY(pty.send("garbage\xff;99?"));     // a refused number
+            QVERIFY(pty.send(";1234567890?"));       // no frame byte: still whole
             QTRY_COMPARE(read.size(), 2);
             QCOMPARE(read.at(0).at(0).toString(), QStringLiteral("1234567890"));
             QCOMPARE(read.at(1).at(0).toString(), QStringLiteral("1234567890"));
@@ -129,11 +91,11 @@ private Q_SLOTS:
         SerialCardReader reader(13, 5, &port);
         reader.setQuietTime(30);
         QSignalSpy read(&reader, &SerialCardReader::cardNumberRead);
-        pty.send(" ZZ00");
+        QVERIFY(pty.send(" ZZ00"));
         QTest::qWait(10);
-        pty.send("01\r\n");
+        QVERIFY(pty.send("01\r\n"));
         QTRY_COMPARE(read.size(), 1);
-        pty.send("ZZ0001");
+        QVERIFY(pty.send("ZZ0001"));
         QTRY_COMPARE(read.size(), 2);
         QCOMPARE(read.at(1).at(0).toString(), QStringLiteral("ZZ0001"));
         cards::CloseCardDevice(13, &port);
