@@ -3,9 +3,9 @@
 #include "core/LoginBackGround.h"
 #include "core/WorkstationGlobals.h"
 #include "core/WorkstationLogin.h"
+#include "platform/MonotonicClock.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEvent>
 #include <QWidget>
 
@@ -37,14 +37,7 @@ void IdleMonitor::setClock(Clock clock)
 
 qint64 IdleMonitor::now() const
 {
-    if (m_clock)
-        return m_clock();
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer.elapsed();
+    return m_clock ? m_clock() : monotonicMs();
 }
 
 qint64 IdleMonitor::idleMs() const

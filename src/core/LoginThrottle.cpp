@@ -1,22 +1,10 @@
 #include "core/LoginThrottle.h"
 
-#include <QElapsedTimer>
+#include "platform/MonotonicClock.h"
 
 #include <algorithm>
 
 namespace dc {
-
-namespace {
-qint64 monotonicMs()
-{
-    static QElapsedTimer timer = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return timer.elapsed();
-}
-} // namespace
 
 LoginThrottle::LoginThrottle(Clock clock)
     : m_clock(std::move(clock))

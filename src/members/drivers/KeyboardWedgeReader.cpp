@@ -1,21 +1,10 @@
 #include "members/drivers/KeyboardWedgeReader.h"
 
-#include <QElapsedTimer>
+#include "platform/MonotonicClock.h"
+
 #include <QKeyEvent>
 
 namespace dc::drivers {
-
-namespace {
-qint64 monotonicMs()
-{
-    static QElapsedTimer started = [] {
-        QElapsedTimer t;
-        t.start();
-        return t;
-    }();
-    return started.elapsed();
-}
-} // namespace
 
 KeyboardWedgeReader::KeyboardWedgeReader(bool digitsOnly, QObject *parent)
     : QObject(parent), m_digitsOnly(digitsOnly), m_clock(monotonicMs)
