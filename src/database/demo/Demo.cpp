@@ -15,6 +15,7 @@ void loadDemo(const QSqlDatabase &db, QTextStream &out)
         loadDepositDemo(db, out);
         loadCardsDemo(db, out);
         loadPrintDemo(db, out);
+        loadMembersDemo(db, out);
         exec(db, QStringLiteral("COMMIT"));
     } catch (...) {
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));

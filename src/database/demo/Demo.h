@@ -36,5 +36,7 @@ void addStaffMember(const QSqlDatabase &db, const StaffRow &staff);
 void loadDepositDemo(const QSqlDatabase &db, QTextStream &out);
 void loadCardsDemo(const QSqlDatabase &db, QTextStream &out);
 void loadPrintDemo(const QSqlDatabase &db, QTextStream &out);
+// Grades, the shop, members with cards and guests.
+void loadMembersDemo(const QSqlDatabase &db, QTextStream &out);
 
 } // namespace dc::db::demo

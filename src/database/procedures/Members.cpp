@@ -1,0 +1,197 @@
+#include "database/procedures/Members.h"
+
+#include "database/Dialect.h"
+
+namespace dc::db {
+
+namespace {
+
+QVariant nullIfBlank(const QString &text, int width)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t.left(width));
+}
+
+QVariant nullIfInvalid(const QDateTime &dt)
+{
+    return dt.isValid() ? dateTimeParam(dt) : QVariant(QMetaType::fromType<QString>());
+}
+
+// Another living member already holds `value` in `column` (a column name
+// from code).
+bool heldByOther(const QSqlDatabase &db, const QString &column, const QString &value, int memberId)
+{
+    return scalar(db,
+                  QStringLiteral("SELECT 1 FROM RAZ_TBL_Customer WHERE %1 = ? AND Status <> 2 AND MemberID <> ?").arg(column),
+                  {value, memberId})
+        .isValid();
+}
+
+// The next member code: the shop number first when the venue runs one
+// numbering per shop, then a six-digit sequence.
+QString nextCustomerId(const QSqlDatabase &db, const QString &shopNo)
+{
+    const QString mode = scalar(db, QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter "
+                                                   "WHERE ParameterName = 'MultipleShopMode'"))
+                             .toString()
+                             .trimmed();
+    const QString prefix = mode == QLatin1String("0") ? shopNo.trimmed() : QString();
+    const int width = std::max<int>(1, 13 - int(prefix.size()));
+    QSqlQuery q = exec(db, QStringLiteral("SELECT CustomerID FROM RAZ_TBL_Customer WHERE CustomerID LIKE ?"),
+                       {prefix + QLatin1Char('%')});
+    qint64 last = 0;
+    while (q.next()) {
+        bool ok = false;
+        const qint64 n = q.value(0).toString().mid(prefix.size()).toLongLong(&ok);
+        if (ok)
+            last = std::max(last, n);
+    }
+    return prefix + QString::number(last + 1).rightJustified(std::min(width, 6), QLatin1Char('0'));
+}
+
+} // namespace
+
+ProcResult BL_HV_GetMemberInfoByTelphone(const QSqlDatabase &db, const QString &phone)
+{
+    const QString p = phone.trimmed();
+    ProcResult r;
+    if (p.isEmpty())
+        return r;
+    try {
+        QSqlQuery q = exec(db,
+                           QStringLiteral("SELECT MemberID, CardNum, CustomerName FROM RAZ_TBL_Customer "
+                                          "WHERE RelationPhone = ? AND Status = 0 ORDER BY MemberID"),
+                           {p});
+        r.rows = readAll(q);
+    } catch (const SqlFailure &f) {
+        r = ProcResult::refuse(-1, f.databaseError());
+        r.failedStatement = f.statement();
+    }
+    return r;
+}
+
+ProcResult BL_HV_Customer(const QSqlDatabase &db, const CustomerInput &in)
+{
+    return runProcedure(db, [&]() -> ProcResult {
+        if (in.dealSign != 0 && in.dealSign != 1)
+            return ProcResult::refuse(1, QStringLiteral("操作类型错误"));
+        if (in.customerName.trimmed().isEmpty())
+            return ProcResult::refuse(1, QStringLiteral("会员姓名不能为空"));
+        const QString card = in.cardNum.trimmed();
+        if (card.isEmpty())
+            return ProcResult::refuse(1, QStringLiteral("会员卡号不能为空"));
+        const int self = in.dealSign == 1 ? in.memberId : 0;
+        if (in.dealSign == 1
+            && !scalar(db, QStringLiteral("SELECT 1 FROM RAZ_TBL_Customer WHERE MemberID = ? AND Status <> 2"), {self})
+                    .isValid())
+            return ProcResult::refuse(1, QStringLiteral("会员不存在"));
+        if (heldByOther(db, QStringLiteral("CardNum"), card, self))
+            return ProcResult::refuse(1, QStringLiteral("卡号[%1]已被其他会员使用").arg(card));
+
+        QString customerId = in.customerId.trimmed();
+        if (in.dealSign == 0 && customerId.isEmpty())
+            customerId = nextCustomerId(db, in.shopNo);
+        if (!customerId.isEmpty() && heldByOther(db, QStringLiteral("CustomerID"), customerId, self))
+            return ProcResult::refuse(1, QStringLiteral("会员编号[%1]已被其他会员使用").arg(customerId));
+
+        const QVariantList values = {
+            customerId.left(13), in.customerName.trimmed().left(20), nullIfBlank(in.sex, 2), nullIfBlank(in.paperType, 10),
+            nullIfBlank(in.paperNumber, 20), nullIfBlank(in.address, 100), nullIfBlank(in.companyName, 100), card.left(50),
+            nullIfInvalid(in.birthDate), nullIfBlank(in.relationPhone, 20), in.gradeId, in.overdraft.toParam(), in.status,
+            in.cardToolType, nullIfBlank(in.memberPsw, 200), nullIfBlank(in.carNum, 20), nullIfBlank(in.sellCardStaff, 10),
+            nullIfBlank(in.email, 80), nullIfBlank(in.qq, 60), nullIfBlank(in.msn, 60), in.acceptMoneySign,
+            in.acceptCardMoney.toParam(), nullIfInvalid(in.cardUseLimitDate), in.lunarFlag, in.isReceMultiSMS,
+            in.enableFriendBirthBless, in.relationPhoneFlag, nullIfBlank(in.remark, 200), nullIfBlank(in.qbid, 50)};
+        const QString columns = QStringLiteral(
+            "CustomerID, CustomerName, Sex, PaperType, PaperNumber, Address, CompanyName, CardNum, BirthDate, "
+            "RelationPhone, GradeID, MemberAccountOverdraft, Status, CardToolType, MemberPsw, CarNum, SellCardStaff, "
+            "Email, QQ, MSN, AcceptMoneySign, AcceptCardMoney, CardUseLimitDate, LunarFlag, IsReceMultiSMS, "
+            "EnableFriendBirthBless, RelationPhoneFlag, Remark, Qbid");
+
+        int memberId = self;
+        int accountId = 0;
+        if (in.dealSign == 0) {
+            QSqlQuery q = exec(db,
+                               QStringLiteral("INSERT INTO RAZ_TBL_Customer (%1, ShopNo, CardTypeID, DataDealState, CreateDate) "
+                                              "VALUES (%2, ?, 0, 2, %3) RETURNING MemberID")
+                                   .arg(columns, QStringList(values.size(), QStringLiteral("?")).join(QLatin1Char(',')),
+                                        dialect(db).now()),
+                               values + QVariantList{nullIfBlank(in.shopNo, 10)});
+            q.next();
+            memberId = q.value(0).toInt();
+            accountId = memberId;
+            exec(db, QStringLiteral("UPDATE RAZ_TBL_Customer SET MemberAccountID = ? WHERE MemberID = ?"),
+                 {accountId, memberId});
+        } else {
+            QStringList sets;
+            for (const QString &c : columns.split(QStringLiteral(", ")))
+                sets << c + QStringLiteral(" = ?");
+            exec(db,
+                 QStringLiteral("UPDATE RAZ_TBL_Customer SET %1, DataDealState = 2 WHERE MemberID = ?").arg(sets.join(QStringLiteral(", "))),
+                 values + QVariantList{memberId});
+            accountId = scalar(db, QStringLiteral("SELECT MemberAccountID FROM RAZ_TBL_Customer WHERE MemberID = ?"), {memberId}).toInt();
+        }
+        if (!in.photo.isEmpty()) {
+            exec(db, QStringLiteral("DELETE FROM BL_TBL_MemberPhoto WHERE MemberID = ?"), {memberId});
+            exec(db, QStringLiteral("INSERT INTO BL_TBL_MemberPhoto (MemberID, Photoimage) VALUES (?, ?)"), {memberId, in.photo});
+        }
+        ProcResult r;
+        r.outputs.insert(QStringLiteral("in_MemberID"), memberId);
+        r.outputs.insert(QStringLiteral("CustomerID"), customerId);
+        r.outputs.insert(QStringLiteral("in_MemberAccountID"), accountId);
+        return r;
+    });
+}
+
+ProcResult BL_HV_MemberFriends(const QSqlDatabase &db, const MemberFriendInput &in)
+{
+    return runProcedure(db, [&]() -> ProcResult {
+        if (in.dealSign < 0 || in.dealSign > 2)
+            return ProcResult::refuse(1, QStringLiteral("操作类型错误"));
+        ProcResult r;
+        if (in.dealSign == 2) {
+            QSqlQuery q = exec(db, QStringLiteral("DELETE FROM BL_TBL_MemberFriendsInfo WHERE MemberFriendsInfoID = ?"),
+                               {in.memberFriendsInfoId});
+            if (q.numRowsAffected() != 1)
+                return ProcResult::refuse(1, QStringLiteral("亲友信息不存在"));
+            r.outputs.insert(QStringLiteral("MemberFriendsInfoID"), in.memberFriendsInfoId);
+            return r;
+        }
+        if (!scalar(db, QStringLiteral("SELECT 1 FROM RAZ_TBL_Customer WHERE MemberID = ? AND Status <> 2"), {in.memberId})
+                 .isValid())
+            return ProcResult::refuse(1, QStringLiteral("会员不存在"));
+        if (in.friendsName.trimmed().isEmpty())
+            return ProcResult::refuse(1, QStringLiteral("亲友姓名不能为空"));
+        QVariant birthday(QMetaType::fromType<QString>());
+        if (!in.birthday.trimmed().isEmpty()) {
+            const QDate d = QDate::fromString(in.birthday.trimmed(), QStringLiteral("yyyy-MM-dd"));
+            if (!d.isValid())
+                return ProcResult::refuse(1, QStringLiteral("生日日期格式错误"));
+            birthday = dateParam(d);
+        }
+        const QVariantList values = {in.memberId,       in.friendsName.trimmed().left(20), nullIfBlank(in.sex, 2),
+                                     nullIfBlank(in.relationShip, 20), birthday, in.lunarFlag == 1 ? 1 : 0,
+                                     nullIfBlank(in.telephone, 20)};
+        if (in.dealSign == 0) {
+            QSqlQuery q = exec(db,
+                               QStringLiteral("INSERT INTO BL_TBL_MemberFriendsInfo (MemberID, FriendsName, Sex, RelationShip, "
+                                              "Birthday, LunarFlag, Telephone) VALUES (?,?,?,?,?,?,?) "
+                                              "RETURNING MemberFriendsInfoID"),
+                               values);
+            q.next();
+            r.outputs.insert(QStringLiteral("MemberFriendsInfoID"), q.value(0).toInt());
+            return r;
+        }
+        QSqlQuery q = exec(db,
+                           QStringLiteral("UPDATE BL_TBL_MemberFriendsInfo SET MemberID = ?, FriendsName = ?, Sex = ?, "
+                                          "RelationShip = ?, Birthday = ?, LunarFlag = ?, Telephone = ? "
+                                          "WHERE MemberFriendsInfoID = ?"),
+                           values + QVariantList{in.memberFriendsInfoId});
+        if (q.numRowsAffected() != 1)
+            return ProcResult::refuse(1, QStringLiteral("亲友信息不存在"));
+        r.outputs.insert(QStringLiteral("MemberFriendsInfoID"), in.memberFriendsInfoId);
+        return r;
+    });
+}
+
+} // namespace dc::db

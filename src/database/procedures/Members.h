@@ -1,0 +1,80 @@
+#pragma once
+
+#include "database/Fixed2.h"
+#include "database/Procedure.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace dc::db {
+
+// Members whose phone is `phone` (exactly) among the active ones (Status 0),
+// lowest MemberID first: rows MemberID, CardNum, CustomerName. A blank phone
+// finds nobody.
+ProcResult BL_HV_GetMemberInfoByTelphone(const QSqlDatabase &db, const QString &phone);
+
+struct CustomerInput {
+    QString shopNo;
+    int memberId = 0;           // 0 for a new member
+    QString customerId;         // kept on change; assigned for a new member
+    QString customerName;
+    QString sex;
+    QString paperType;
+    QString paperNumber;
+    QString address;
+    QString companyName;
+    QString cardNum;
+    QDateTime birthDate;
+    QString relationPhone;
+    int gradeId = -1;
+    Fixed2 overdraft;
+    int status = 0;
+    int cardToolType = 9;
+    QString memberPsw;          // already coded
+    QString carNum;
+    QString sellCardStaff;
+    int dealSign = 0;           // 0 add, 1 change
+    QString email;
+    QString qq;
+    QString msn;
+    int acceptMoneySign = 0;
+    Fixed2 acceptCardMoney;
+    QString operatorId;
+    QDateTime cardUseLimitDate;
+    int lunarFlag = 0;
+    int isReceMultiSMS = 0;
+    int enableFriendBirthBless = 0;
+    int relationPhoneFlag = 1;
+    QByteArray photo;           // empty = keep (change) or none (add)
+    QString machineIp;
+    QString remark;
+    QString qbid;
+};
+
+// Adds (dealSign 0) or changes (1) one member. A new member gets the next
+// member code (the shop number first when MultipleShopMode is "0") and an
+// account of his own. Refused for a blank name or card number, a card number
+// or member code of another living member, or a change of a member that does
+// not exist. Outputs in_MemberID, CustomerID, in_MemberAccountID.
+ProcResult BL_HV_Customer(const QSqlDatabase &db, const CustomerInput &in);
+
+struct MemberFriendInput {
+    int memberFriendsInfoId = -1;   // -1 for a new row
+    int memberId = 0;
+    QString friendsName;
+    QString sex;
+    QString relationShip;
+    QString birthday;               // "yyyy-MM-dd" or empty
+    int lunarFlag = 0;
+    QString telephone;
+    int dealSign = 0;               // 0 add, 1 change, 2 delete
+};
+
+// Adds, changes or deletes one relative of a living member. Output
+// MemberFriendsInfoID.
+ProcResult BL_HV_MemberFriends(const QSqlDatabase &db, const MemberFriendInput &in);
+
+} // namespace dc::db

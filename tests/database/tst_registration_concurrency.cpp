@@ -1,0 +1,113 @@
+#include "database/Sql.h"
+#include "database/procedures/Consignation.h"
+#include "database/procedures/Registration.h"
+#include "support/DepositFixture.h"
+#include "support/TestDatabase.h"
+
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+
+using namespace dc;
+
+// Eight workstations register fifty deposits each at the same time. Every
+// workstation proposes the same "next" number as the others most of the
+// time, so numbers clash all along; a clash (999) is answered as the window
+// does: a new proposal and another save with the same lines.
+class TstRegistrationConcurrency : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void eightWorkstationsNeverShareANumberNorLoseALine()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::DepositFixture f(t.db());
+        const int goods = f.goods(QStringLiteral("1001"), QStringLiteral("干红"));
+        QList<int> cabinets;
+        for (int i = 0; i < 8; ++i)
+            cabinets << f.cabinet(QStringLiteral("B%1").arg(i));
+        const QDateTime end = f.serverNow().addDays(30);
+
+        constexpr int kStations = 8;
+        constexpr int kDeposits = 50;
+        std::atomic<int> clashes = 0;
+        QStringList failures;
+        QMutex failuresLock;
+        QList<QThread *> threads;
+        for (int s = 0; s < kStations; ++s) {
+            threads << QThread::create([&, s] {
+                const QString name = QStringLiteral("station%1").arg(s);
+                const QString ip = QStringLiteral("10.0.1.%1").arg(s + 1);
+                {
+                    const QSqlDatabase d = t.openExtra(name);
+                    for (int n = 0; n < kDeposits; ++n) {
+                        // Line quantities say who made the deposit: station s, deposit n.
+                        const QList<db::PendingLine> lines = {
+                            {cabinets.at(s), goods, Fixed2::fromWhole(s + 1), end, {}, QString::number(n)},
+                            {cabinets.at(s), goods, Fixed2::fromWhole(100 + n), end, {}, QString::number(n)}};
+                        db::ProcResult r;
+                        for (int attempt = 0; attempt < 200; ++attempt) {
+                            const db::ProcResult saved = db::SavePendingLines(d, ip, lines);
+                            if (!saved.ok()) {
+                                r = saved;
+                                break;
+                            }
+                            db::ConsignationInput in;
+                            in.ip = ip;
+                            in.voucher = db::NextConsignationVoucher(d).outputs.value(QStringLiteral("ConsignationVoucher")).toString();
+                            in.clientName = name;
+                            r = db::BL_HV_Consignation(d, in);
+                            if (r.ErrorCode != db::kVoucherTaken)
+                                break;
+                            ++clashes;
+                        }
+                        if (!r.ok()) {
+                            QMutexLocker lock(&failuresLock);
+                            failures << name + QStringLiteral(": ") + r.ErrorMessage;
+                            break;
+                        }
+                    }
+                }
+                QSqlDatabase::removeDatabase(name);
+            });
+        }
+        for (QThread *th : threads)
+            th->start();
+        for (QThread *th : threads) {
+            th->wait();
+            delete th;
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+        qInfo("voucher clashes answered with 999: %d", clashes.load());
+
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation")), kStations * kDeposits);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(DISTINCT ConsignationVoucher) FROM BL_TBL_Consignation")),
+                 kStations * kDeposits);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation_Detail")), 2 * kStations * kDeposits);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_TempRegisterConsignation")), 0);
+        for (int s = 0; s < kStations; ++s) {
+            const QString name = QStringLiteral("station%1").arg(s);
+            QCOMPARE(f.count(QStringLiteral("SELECT COUNT(DISTINCT d.DetailRemark) FROM BL_TBL_Consignation_Detail d "
+                                            "JOIN BL_TBL_Consignation h ON h.ConsignationID = d.ConsignationID WHERE h.ClientName = ?"),
+                             {name}),
+                     kDeposits);
+            QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation_Detail d "
+                                            "JOIN BL_TBL_Consignation h ON h.ConsignationID = d.ConsignationID "
+                                            "WHERE h.ClientName = ? AND d.OperationNumber = ?"),
+                             {name, s + 1}),
+                     kDeposits);
+            QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation_Detail d "
+                                            "JOIN BL_TBL_Consignation h ON h.ConsignationID = d.ConsignationID "
+                                            "WHERE h.ClientName = ? AND (d.CabinetID <> ? OR d.DetailRemark <> "
+                                            "(SELECT MIN(e.DetailRemark) FROM BL_TBL_Consignation_Detail e "
+                                            " WHERE e.ConsignationID = h.ConsignationID))"),
+                             {name, cabinets.at(s)}),
+                     0);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRegistrationConcurrency)
+#include "tst_registration_concurrency.moc"
