@@ -1,5 +1,7 @@
 #include "members/MemberServices.h"
 
+#include "core/services/GuestSearch.h"
+#include "members/CustomerInfo.h"
 #include "members/MemberCardService.h"
 #include "members/fingerprint/FingerprintRoutines.h"
 
@@ -15,6 +17,9 @@ void installMemberServices()
 
     static MemberCardService cards;
     services::installCardService(&cards);
+
+    static CustomerInfoSearchService guests;
+    services::setGuestSearch(&guests);
 }
 
 } // namespace dc::members

@@ -1,0 +1,46 @@
+#include "members/CustomerInfoSearch.h"
+
+namespace dc {
+
+namespace {
+
+// "%text%" with the LIKE wildcards of the text itself escaped.
+QString containsPattern(const QString &text)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
+    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
+    return QLatin1Char('%') + escaped + QLatin1Char('%');
+}
+
+} // namespace
+
+CustomerInfoStatement customerInfoStatement(const CustomerInfoFilter &filter)
+{
+    CustomerInfoStatement s;
+    s.sql = QStringLiteral(
+        " select * from(  select ClientName,sex,BirthDate,RelationPhone, '否'  IsMember,Address,' ' CardNum,0 memberid, "
+        "0 Status from RAZ_TBL_Client where MemberID<=0 or MemberID is null  union all   select  "
+        "CustomerName,Sex,BirthDate,RelationPhone,'是' IsMember,Address,CardNum, memberid,Status  from BL_V_Customer) A "
+        "where 1=1");
+    const auto like = [&s](const QString &column, const QString &text) {
+        const QString t = text.trimmed();
+        if (t.isEmpty())
+            return;
+        s.sql += QStringLiteral(" and (%1 like ? escape '\\')").arg(column);
+        s.args << containsPattern(t);
+    };
+    if (filter.onlyActiveRows)
+        s.sql += QStringLiteral(" and Status = 0 ");
+    like(QStringLiteral("ClientName"), filter.name);
+    like(QStringLiteral("RelationPhone"), filter.phone);
+    if (filter.kind == 1)
+        s.sql += QStringLiteral(" and (memberid<>0)");
+    else if (filter.kind == 2)
+        s.sql += QStringLiteral(" and (memberid=0)");
+    like(QStringLiteral("CardNum"), filter.cardNum);
+    return s;
+}
+
+} // namespace dc
