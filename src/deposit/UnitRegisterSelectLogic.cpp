@@ -2,7 +2,7 @@
 
 #include "core/controls/NumberPad.h"
 
-namespace dc::UnitRegisterSelect {
+namespace dc::deposit::UnitRegisterSelect {
 
 QString detailTypeSql(bool partBottle)
 {
@@ -69,4 +69,4 @@ QString message(Refusal refusal)
     return {};
 }
 
-} // namespace dc::UnitRegisterSelect
+} // namespace dc::deposit::UnitRegisterSelect

@@ -3,7 +3,7 @@
 #include <QDate>
 #include <QString>
 
-namespace dc {
+namespace dc::deposit {
 
 // What the line dialog decides without its widgets: the quantity's text
 // rules and the order of the checks on "确认".
@@ -44,4 +44,4 @@ QString message(Refusal refusal);
 
 } // namespace UnitRegisterSelect
 
-} // namespace dc
+} // namespace dc::deposit

@@ -1,0 +1,134 @@
+#include "deposit/RegisterRegisterLogic.h"
+
+#include "core/SqlRoutines.h"
+#include "database/procedures/Members.h"
+
+namespace dc::deposit {
+
+RegisterSettings RegisterSettings::load()
+{
+    RegisterSettings s;
+    QSqlQuery q = db::exec(acnRAZCharge(),
+                           QStringLiteral("SELECT ParameterName, ParameterValue FROM BL_TBL_SystemParameter "
+                                          "WHERE ParameterName IN ('Consignation_Staff_CardSort', 'Consignation_User_CardSort', "
+                                          "'Consignation_Print', 'Consignation_TypeDay', 'Consignation_EndDateEditType', "
+                                          "'WXOnlineBillClientName')"));
+    while (q.next()) {
+        const QString name = q.value(0).toString();
+        const QString value = q.value(1).toString();
+        const int number = value.trimmed().toInt();
+        if (name == QLatin1String("Consignation_Staff_CardSort"))
+            s.staffCardSort = number;
+        else if (name == QLatin1String("Consignation_User_CardSort"))
+            s.userCardSort = number;
+        else if (name == QLatin1String("Consignation_Print"))
+            s.print = number;
+        else if (name == QLatin1String("Consignation_TypeDay"))
+            s.typeDay = number;
+        else if (name == QLatin1String("Consignation_EndDateEditType"))
+            s.endDateEditType = number;
+        else
+            s.wxOnlineBillClientName = value;
+    }
+    return s;
+}
+
+namespace RegisterRegister {
+
+QDateTime proposedEndDate(const QDateTime &now, const RegisterSettings &s)
+{
+    return s.endDateEditType == 0 ? now.addDays(s.typeDay) : now;
+}
+
+QDate lineEndDate(const QDate &entryDate, const RegisterSettings &s, int days)
+{
+    if (s.endDateEditType != 1)
+        return entryDate;
+    return entryDate.addDays(days > 0 ? days : s.typeDay);
+}
+
+int keepDays(int wineMaterialId)
+{
+    return std::max(0, GetSQLInt(QStringLiteral("SELECT Consigdays FROM BL_TBL_MaterialCode WHERE WineMaterialID = ?"),
+                                 {wineMaterialId}));
+}
+
+namespace {
+
+FoundMember firstMember(const QString &sql, const QString &value)
+{
+    FoundMember m;
+    QSqlQuery q = db::exec(acnRAZCharge(), sql, {value});
+    if (q.next())
+        m = {q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()};
+    return m;
+}
+
+} // namespace
+
+FoundMember memberByCard(const QString &cardNum)
+{
+    return firstMember(QStringLiteral("SELECT MemberID, CardNum, CustomerName, RelationPhone FROM BL_V_Customer "
+                                      "WHERE Status = 0 AND CardNum = ?"),
+                       cardNum);
+}
+
+FoundMember memberByPhone(const QString &phone)
+{
+    const db::ProcResult r = db::BL_HV_GetMemberInfoByTelphone(acnRAZCharge(), phone);
+    FoundMember m;
+    if (!r.rows.isEmpty()) {
+        const QSqlRecord &row = r.rows.first();
+        m = {row.value(QStringLiteral("MemberID")).toInt(), row.value(QStringLiteral("CardNum")).toString(),
+             row.value(QStringLiteral("CustomerName")).toString(), phone.trimmed()};
+    }
+    return m;
+}
+
+QString activeMemberCard(int memberId)
+{
+    return GetSQLString(QStringLiteral("SELECT CardNum FROM BL_V_Customer WHERE Status = 0 AND MemberID = ?"), {memberId});
+}
+
+Refusal checkSave(const SaveInput &in)
+{
+    if (in.onlineMode && !in.hasOnlineRight)
+        return {QStringLiteral("对不起，您没有在线寄存确认的权限！")};
+    if (in.lineCount == 0)
+        return {QStringLiteral("没有相关寄存物品")};
+    if (in.depositorName.trimmed().isEmpty())
+        return {QStringLiteral("寄存人不可以为空"), Refusal::DepositorName};
+    if (in.handlingStaffValue.trimmed().isEmpty() || in.handlingStaffText.trimmed().isEmpty())
+        return {QStringLiteral("经办人不存在,请重新录入"), Refusal::HandlingStaff};
+    if (in.waiterValue.trimmed().isEmpty() || in.waiterText.trimmed().isEmpty())
+        return {QStringLiteral("服务员不存在,请重新录入"), Refusal::Waiter};
+    return {};
+}
+
+QList<db::PendingLine> pendingLines(const QList<RegisterLine> &lines)
+{
+    QList<db::PendingLine> out;
+    for (const RegisterLine &l : lines)
+        out << db::PendingLine{l.cabinetId, l.wineMaterialId, Fixed2::parse(l.quantity.trimmed()), l.endDate.startOfDay(),
+                               l.detailType, l.detailRemark};
+    return out;
+}
+
+db::ProcResult save(const QList<RegisterLine> &lines, const db::ConsignationInput &in)
+{
+    db::ProcResult r = db::SavePendingLines(acnRAZCharge(), in.ip, pendingLines(lines));
+    if (r.ok())
+        r = db::BL_HV_Consignation(acnRAZCharge(), in);
+    if (!r.ok() && r.ErrorCode != db::kVoucherTaken) {
+        try {
+            ExecSQLText(QStringLiteral("UPDATE BL_TBL_WXConsignation SET nStatus = 3 WHERE onlinebillid = ?"), {in.onlineBillId});
+        } catch (const db::SqlFailure &) {
+            // The refusal itself is what the operator needs to see.
+        }
+    }
+    return r;
+}
+
+} // namespace RegisterRegister
+
+} // namespace dc::deposit

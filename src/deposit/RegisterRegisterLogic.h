@@ -1,0 +1,100 @@
+#pragma once
+
+#include "database/procedures/Registration.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+namespace dc::deposit {
+
+// The deposit settings the registration window reads when it shows; a
+// missing row leaves 0 (text: empty).
+struct RegisterSettings {
+    int staffCardSort = 0;      // Consignation_Staff_CardSort: deposit card tool, -99 = none
+    int userCardSort = 0;       // Consignation_User_CardSort: 0 = write deposit cards
+    int print = 0;              // Consignation_Print: 0 = print the voucher
+    int typeDay = 0;            // Consignation_TypeDay: default keeping days
+    int endDateEditType = 0;    // Consignation_EndDateEditType: 1 = per goods
+    QString wxOnlineBillClientName;
+
+    static RegisterSettings load();
+};
+
+// One goods line of the window's grid.
+struct RegisterLine {
+    QString materialCode;
+    QString materName;
+    QString quantity;           // as the line dialog gave it
+    QString cabinetName;
+    QDate endDate;
+    int wineMaterialId = 0;
+    int cabinetId = 0;
+    QString detailType;
+    QString detailRemark;
+};
+
+// Who leaves the goods. The member card, the phone and the guest search all
+// set it as one: a member (memberId and card) or nobody, so the deposit's
+// member and depositor's member number always name the same person.
+struct Depositor {
+    int memberId = 0;
+    QString cardNum;
+    bool isMember() const { return memberId > 0; }
+};
+
+// A member found by card or phone.
+struct FoundMember {
+    int memberId = 0;
+    QString cardNum;
+    QString customerName;
+    QString relationPhone;
+};
+
+namespace RegisterRegister {
+
+// The end date the entry row proposes for new lines.
+QDateTime proposedEndDate(const QDateTime &now, const RegisterSettings &s);
+// The end date of a new line of goods with `keepDays` (0 or less = none):
+// the entry row's date, or with per-goods dates that date moved by the goods'
+// keeping days, by the default keeping days for goods without their own.
+QDate lineEndDate(const QDate &entryDate, const RegisterSettings &s, int keepDays);
+// The goods' keeping days; 0 when it has none.
+int keepDays(int wineMaterialId);
+
+// The active member with the card; memberId 0 when there is none.
+FoundMember memberByCard(const QString &cardNum);
+// The first active member with the phone; memberId 0 when there is none.
+FoundMember memberByPhone(const QString &phone);
+// The card of an active member, empty when the member is not one.
+QString activeMemberCard(int memberId);
+
+// The checks of "保存" before anything is written, in order; empty when the
+// deposit may be saved. `field` names what takes the focus afterwards.
+struct Refusal {
+    QString message;
+    enum Field { None, DepositorName, HandlingStaff, Waiter } field = None;
+};
+struct SaveInput {
+    bool onlineMode = false;
+    bool hasOnlineRight = false;
+    int lineCount = 0;
+    QString depositorName;
+    QString handlingStaffText;
+    QString handlingStaffValue;
+    QString waiterText;
+    QString waiterValue;
+};
+Refusal checkSave(const SaveInput &in);
+
+QList<db::PendingLine> pendingLines(const QList<RegisterLine> &lines);
+
+// Saves the lines and the deposit: ErrorCode 0 with the voucher used,
+// 999 for a taken voucher number, anything else refused (in online mode the
+// order is then marked as failed).
+db::ProcResult save(const QList<RegisterLine> &lines, const db::ConsignationInput &in);
+
+} // namespace RegisterRegister
+
+} // namespace dc::deposit
