@@ -1,16 +1,11 @@
 #include "database/procedures/Members.h"
 
 #include "database/Dialect.h"
+#include "database/procedures/TextParam.h"
 
 namespace dc::db {
 
 namespace {
-
-QVariant nullIfBlank(const QString &text, int width)
-{
-    const QString t = text.trimmed();
-    return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t.left(width));
-}
 
 QVariant nullIfInvalid(const QDateTime &dt)
 {

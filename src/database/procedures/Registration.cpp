@@ -1,6 +1,7 @@
 #include "database/procedures/Registration.h"
 
 #include "database/Dialect.h"
+#include "database/procedures/TextParam.h"
 #include "database/procedures/Consignation.h"
 
 #include <QSet>
@@ -12,12 +13,6 @@ namespace {
 QDateTime serverNow(const QSqlDatabase &db)
 {
     return toDateTime(scalar(db, QStringLiteral("SELECT ") + dialect(db).now()));
-}
-
-QVariant nullIfBlank(const QString &text, int width)
-{
-    const QString t = text.trimmed();
-    return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t.left(width));
 }
 
 QString placeholders(qsizetype n, const QString &one)

@@ -12,4 +12,11 @@ inline QVariant textParam(const QString &text, int width)
     return text.isNull() ? QVariant(QStringLiteral("")) : QVariant(text.left(width));
 }
 
+// A trimmed text of at most `width` characters, or NULL when it is blank.
+inline QVariant nullIfBlank(const QString &text, int width)
+{
+    const QString t = text.trimmed();
+    return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t.left(width));
+}
+
 } // namespace dc::db
