@@ -10,9 +10,12 @@
 #include "core/SystemParameters.h"
 #include "core/UpdateCheck.h"
 #include "core/WorkstationGlobals.h"
+#include "core/controls/LookupEdit.h"
 #include "core/services/PrintingService.h"
 #include "core/services/RoomLibraries.h"
+#include "deposit/CabinetBoard.h"
 #include "deposit/RegisterMain.h"
+#include "deposit/Register_Register.h"
 #include "deposit/printing/DepositPrinting.h"
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
 #include "members/MemberServices.h"
@@ -46,6 +49,14 @@ QWidget *createMainWindow()
     main->setActionWindow(QStringLiteral("act_RePrintPopVoucher"), [](dc::deposit::TfrmRegisterMain &owner) {
         dc::deposit::Tfrm_RePrintPopVoucher window(&owner);
         window.exec();
+    });
+    main->setActionWindow(QStringLiteral("Act_Register"), [](dc::deposit::TfrmRegisterMain &owner) {
+        dc::deposit::RegisterServices s = dc::deposit::RegisterServices::installed();
+        s.refreshBoard = [&owner] { owner.RefreshFilterBoxExecute(); };
+        dc::deposit::TFrm_Register_Register registration(s, &owner);
+        registration.ConsignCabinetName->setText(owner.board()->SelectedCabinetName);
+        registration.ConsignCabinetName->SelectedValue = owner.board()->SelectedCabinetID;
+        registration.exec();
     });
     return main;
 }

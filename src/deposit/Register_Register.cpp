@@ -1,0 +1,772 @@
+#include "deposit/Register_Register.h"
+
+#include "core/LoginGlobals.h"
+#include "core/MessageBox.h"
+#include "core/PublicData.h"
+#include "core/Rights.h"
+#include "core/SqlRoutines.h"
+#include "core/SystemParameters.h"
+#include "core/WorkstationGlobals.h"
+#include "core/controls/ComboBoxCode.h"
+#include "core/services/CardService.h"
+#include "core/controls/LookupEdit.h"
+#include "core/grid/DataGrid.h"
+#include "database/procedures/Consignation.h"
+#include "deposit/UnitRegisterSelect.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTableView>
+#include <QTimer>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+namespace dc::deposit {
+
+namespace {
+
+enum LineColumn { ColFixed, ColCode, ColName, ColQuantity, ColCabinet, ColEndDate, ColMaterialId, ColCabinetId, ColType, ColRemark };
+
+const QString kStaffQuery = QStringLiteral(
+    "select StaffID,StaffCode,StaffName,StaffSpellCode,sex,PaperType,PaperNumber,StaffCard from BL_V_StaffInfo");
+
+QList<TDictionaryExColumn> staffColumns(bool withCode)
+{
+    QList<TDictionaryExColumn> c{{QStringLiteral("StaffName"), QStringLiteral("员工姓名"), 90}};
+    if (withCode)
+        c << TDictionaryExColumn{QStringLiteral("StaffCode"), QStringLiteral("员工编号"), 80};
+    c << TDictionaryExColumn{QStringLiteral("StaffSpellCode"), QStringLiteral("简拼"), 70};
+    if (!withCode)
+        c << TDictionaryExColumn{QStringLiteral("StaffCard"), QStringLiteral("员工卡号"), 100};
+    return c;
+}
+
+// Keys a goods code may hold.
+bool isCodeKey(const QKeyEvent *e)
+{
+    const int k = e->key();
+    return k == Qt::Key_Backspace || k == Qt::Key_Space || k == Qt::Key_Minus || (k >= Qt::Key_0 && k <= Qt::Key_9)
+        || (k >= Qt::Key_A && k <= Qt::Key_Z) || k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Delete
+        || k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_Tab || k == Qt::Key_Backtab;
+}
+
+} // namespace
+
+RegisterServices RegisterServices::installed()
+{
+    RegisterServices s;
+    s.readMemberCard = [](QString &number) {
+        services::CardService *cards = services::cards();
+        return cards && cards->ReadCard(kMemberCardSort, number);
+    };
+    s.writeDepositCard = [](int cardTool, const QString &voucher) {
+        if (services::CardService *cards = services::cards())
+            cards->WriteCardNumber(kDepositCardSort, cardTool, voucher);
+    };
+    s.visualCardHasFields = [](int memberId) {
+        services::CardService *cards = services::cards();
+        return cards && cards->GetVisualCardFields(memberId);
+    };
+    s.printVisualCard = [](int memberId) {
+        if (services::CardService *cards = services::cards())
+            cards->PrintVisualCard(memberId, {}, 98, true, false, true);
+    };
+    s.identifyStaff = [] {
+        services::CardService *cards = services::cards();
+        if (!cards)
+            return std::pair<int, QString>{0, {}};
+        const services::StaffIdentity who = cards->ValidateStaffIdentity(services::IdentityMode::IdentityOnly);
+        return std::pair<int, QString>{who.staffId, who.staffName};
+    };
+    s.searchGuest = [] {
+        services::GuestSearchService *guests = services::guestSearch();
+        return guests ? guests->searchGuest(0, true) : services::GuestChoice{};
+    };
+    return s;
+}
+
+TFrm_Register_Register::TFrm_Register_Register(RegisterServices services, QWidget *parent)
+    : QDialog(parent)
+    , edt_vouchercode(new QLineEdit(this))
+    , edt_CustomerID(new QLineEdit(this))
+    , btnCustomValue(new QPushButton(QStringLiteral("..."), this))
+    , dtp_date(new QDateTimeEdit(this))
+    , suiEdit1(new QLineEdit(this))
+    , SpeedButton1(new QPushButton(QStringLiteral("..."), this))
+    , edt_Telephone(new QLineEdit(this))
+    , Cmb_RoomName(new TDictionaryExEdit(this))
+    , gaedit_Name1(new TDictionaryExEdit(this))
+    , gaedit_Name2(new TDictionaryExEdit(this))
+    , btnSvrName(new QPushButton(QStringLiteral("..."), this))
+    , edtSalesManager(new TDictionaryExEdit(this))
+    , btnSalesManager(new QPushButton(QStringLiteral("..."), this))
+    , edt_remark(new QLineEdit(this))
+    , edt_OnlineBillNo(new QLineEdit(this))
+    , edt_orderSource(new QLineEdit(this))
+    , btn_save(new QPushButton(QStringLiteral("保存[F2]"), this))
+    , btn_return(new QPushButton(QStringLiteral("退出[Esc]"), this))
+    , ConsignCabinetName(new TDictionaryExEdit(this))
+    , RB_MaterialPy(new QRadioButton(QStringLiteral("简拼"), this))
+    , RB_MaterialCode(new QRadioButton(QStringLiteral("代码"), this))
+    , RB_MaterialBarCode(new QRadioButton(QStringLiteral("条形码"), this))
+    , Edit_MaterCode(new QLineEdit(this))
+    , Edit_MaterName(new QLineEdit(this))
+    , dtp_Material(new QDateEdit(this))
+    , Btn_AddWineOrder(new QPushButton(QStringLiteral("增加"), this))
+    , TrView_MaterialSort(new QTreeWidget(this))
+    , DBG_CanOrderMaterial(new DataGrid(this))
+    , suiButton1(new QPushButton(QStringLiteral("增加"), this))
+    , suiButton2(new QPushButton(QStringLiteral("删除"), this))
+    , suiButton3(new QPushButton(QStringLiteral("全部删除"), this))
+    , Grid_DataFrom(new QTableWidget(0, 10, this))
+    , m_services(std::move(services))
+{
+    setWindowTitle(QStringLiteral("物品寄存"));
+    if (const QScreen *screen = QApplication::primaryScreen())
+        setGeometry(screen->geometry());
+
+    edt_vouchercode->setMaxLength(10);
+    edt_CustomerID->setReadOnly(true);
+    edt_CustomerID->setMaxLength(18);
+    dtp_date->setDisplayFormat(QStringLiteral("yyyy年MM月dd日 HH:mm"));
+    dtp_date->setEnabled(false);
+    suiEdit1->setMaxLength(10);
+    edt_Telephone->setMaxLength(11);
+    edt_remark->setMaxLength(500);
+    Edit_MaterName->setEnabled(false);
+    dtp_Material->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
+    dtp_Material->setCalendarPopup(true);
+    RB_MaterialPy->setChecked(true);
+
+    setUpLookups();
+    buildLayout();
+
+    connect(btnCustomValue, &QPushButton::clicked, this, &TFrm_Register_Register::readMemberCard);
+    connect(SpeedButton1, &QPushButton::clicked, this, &TFrm_Register_Register::searchGuest);
+    connect(btnSvrName, &QPushButton::clicked, this, [this] { identifyInto(gaedit_Name2); });
+    connect(btnSalesManager, &QPushButton::clicked, this, [this] { identifyInto(edtSalesManager); });
+    connect(btn_save, &QPushButton::clicked, this, &TFrm_Register_Register::save);
+    connect(btn_return, &QPushButton::clicked, this, &QDialog::reject);
+    connect(Btn_AddWineOrder, &QPushButton::clicked, this, &TFrm_Register_Register::addGoodsLine);
+    connect(suiButton1, &QPushButton::clicked, this, &TFrm_Register_Register::addGoodsLine);
+    connect(suiButton2, &QPushButton::clicked, this, &TFrm_Register_Register::removeCurrentLine);
+    connect(suiButton3, &QPushButton::clicked, this, &TFrm_Register_Register::removeAllLines);
+    connect(DBG_CanOrderMaterial, &DataGrid::rowActivated, this, &TFrm_Register_Register::addGoodsLine);
+    connect(Grid_DataFrom, &QTableWidget::cellDoubleClicked, this, &TFrm_Register_Register::removeCurrentLine);
+    connect(DBG_CanOrderMaterial, &DataGrid::currentRowChanged, this, [this](int row) {
+        Edit_MaterName->setText(row < 0 ? QString() : DBG_CanOrderMaterial->fieldValue(row, QStringLiteral("MaterName")).toString());
+    });
+    connect(Edit_MaterCode, &QLineEdit::textChanged, this, &TFrm_Register_Register::filterGoods);
+    for (QRadioButton *rb : {RB_MaterialPy, RB_MaterialCode, RB_MaterialBarCode})
+        connect(rb, &QRadioButton::toggled, this, &TFrm_Register_Register::filterGoods);
+    connect(TrView_MaterialSort, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        const QString text = item->text(0);
+        m_categoryFilter = item->parent() ? text.mid(text.indexOf(QLatin1Char(')')) + 1) : QString();
+        filterGoods();
+    });
+
+    // The window sees its keys before its controls do.
+    const QList<QWidget *> children = findChildren<QWidget *>();
+    for (QWidget *w : children)
+        w->installEventFilter(this);
+}
+
+TFrm_Register_Register::~TFrm_Register_Register() = default;
+
+void TFrm_Register_Register::setUpLookups()
+{
+    Cmb_RoomName->SQL = QStringLiteral("select RoomName,RoomSpellCode,RoomID,RoomPriceName,AreaName from BL_V_AllRoomInfo"
+                                       " where Status='0' ");
+    Cmb_RoomName->Columns = {{QStringLiteral("RoomName"), QStringLiteral("包房名称"), 90},
+                             {QStringLiteral("RoomSpellCode"), QStringLiteral("拼音码"), 70},
+                             {QStringLiteral("AreaName"), QStringLiteral("包房区域"), 90},
+                             {QStringLiteral("RoomPriceName"), QStringLiteral("包房类型"), 90},
+                             {QStringLiteral("RoomID"), QStringLiteral("包房编号"), 0, false}};
+    Cmb_RoomName->setIndexFieldName(QStringLiteral("RoomSpellCode"));
+    Cmb_RoomName->ValueFieldName = QStringLiteral("RoomID");
+    Cmb_RoomName->NextControl = edt_remark;
+
+    gaedit_Name1->SQL = kStaffQuery;
+    gaedit_Name1->Columns = staffColumns(true);
+    gaedit_Name1->setIndexFieldName(QStringLiteral("STAFFSPELLCODE"));
+    gaedit_Name1->ValueFieldName = QStringLiteral("STAFFID");
+    gaedit_Name1->NextControl = gaedit_Name2;
+
+    for (TDictionaryExEdit *waiter : {gaedit_Name2, edtSalesManager}) {
+        waiter->Columns = staffColumns(false);
+        waiter->setIndexFieldName(QStringLiteral("STAFFSPELLCODE"));
+        waiter->ValueFieldName = QStringLiteral("STAFFID");
+    }
+    gaedit_Name2->SQL = kStaffQuery;
+    edtSalesManager->SQL = kStaffQuery + QStringLiteral(" where StaffType = 2");
+
+    ConsignCabinetName->SQL = QStringLiteral("select CabinetName,CabinetID,AreaName,CabinetStateName from BL_V_Cabinet"
+                                             " where CabineSign=0");
+    ConsignCabinetName->Columns = {{QStringLiteral("CabinetName"), QStringLiteral("寄柜名称"), 100},
+                                   {QStringLiteral("AreaName"), QStringLiteral("区域名称"), 100},
+                                   {QStringLiteral("CabinetStateName"), QStringLiteral("状态"), 60},
+                                   {QStringLiteral("CabinetID"), QStringLiteral("CabinetID"), 0, false}};
+    ConsignCabinetName->setIndexFieldName(QStringLiteral("CabinetName"));
+    ConsignCabinetName->ValueFieldName = QStringLiteral("CabinetID");
+    ConsignCabinetName->NextControl = Edit_MaterCode;
+    for (TDictionaryExEdit *e : {Cmb_RoomName, gaedit_Name1, gaedit_Name2, edtSalesManager, ConsignCabinetName})
+        e->DictionaryExPosition = dpFollowEdit;
+}
+
+void TFrm_Register_Register::buildLayout()
+{
+    auto *header = new QGroupBox(QStringLiteral("凭单信息"), this);
+    auto *h = new QGridLayout(header);
+    const auto withButton = [this](QWidget *field, QPushButton *button) {
+        auto *box = new QWidget(this);
+        auto *l = new QHBoxLayout(box);
+        l->setContentsMargins(0, 0, 0, 0);
+        l->addWidget(field, 1);
+        button->setFixedWidth(32);
+        l->addWidget(button);
+        return box;
+    };
+    const auto row = [this, h](int r, int c, const QString &label, QWidget *field) {
+        h->addWidget(new QLabel(label, this), r, c * 2);
+        h->addWidget(field, r, c * 2 + 1);
+    };
+    row(0, 0, QStringLiteral("凭 单 号："), edt_vouchercode);
+    row(0, 1, QStringLiteral("挂靠会员:"), withButton(edt_CustomerID, btnCustomValue));
+    row(0, 2, QStringLiteral("经办时间："), dtp_date);
+    row(1, 0, QStringLiteral("寄 存 人："), withButton(suiEdit1, SpeedButton1));
+    row(1, 1, QStringLiteral("联系电话:"), edt_Telephone);
+    row(1, 2, QStringLiteral("寄存包厢："), Cmb_RoomName);
+    row(2, 0, QStringLiteral("经 办 人："), gaedit_Name1);
+    row(2, 1, QStringLiteral("寄存服务员:"), withButton(gaedit_Name2, btnSvrName));
+    row(2, 2, QStringLiteral("销售经理:"), withButton(edtSalesManager, btnSalesManager));
+    h->addWidget(new QLabel(QStringLiteral("备    注："), this), 3, 0);
+    h->addWidget(edt_remark, 3, 1, 1, 5);
+    auto *onlineLabel = new QLabel(QStringLiteral("在线寄存单号："), this);
+    auto *sourceLabel = new QLabel(QStringLiteral("订单来源："), this);
+    h->addWidget(onlineLabel, 4, 0);
+    h->addWidget(edt_OnlineBillNo, 4, 1);
+    h->addWidget(sourceLabel, 4, 2);
+    h->addWidget(edt_orderSource, 4, 3);
+    for (QWidget *w : std::initializer_list<QWidget *>{onlineLabel, sourceLabel, edt_OnlineBillNo, edt_orderSource})
+        w->setVisible(false);
+    edt_OnlineBillNo->setObjectName(QStringLiteral("online"));
+
+    auto *entry = new QHBoxLayout;
+    entry->addWidget(new QLabel(QStringLiteral("存柜名称:"), this));
+    entry->addWidget(ConsignCabinetName);
+    entry->addWidget(RB_MaterialPy);
+    entry->addWidget(RB_MaterialCode);
+    entry->addWidget(RB_MaterialBarCode);
+    entry->addWidget(Edit_MaterCode);
+    entry->addWidget(Edit_MaterName, 1);
+    entry->addWidget(new QLabel(QStringLiteral("过期期限："), this));
+    entry->addWidget(dtp_Material);
+    entry->addWidget(Btn_AddWineOrder);
+
+    TrView_MaterialSort->setHeaderHidden(true);
+    auto *sorts = new QTabWidget(this);
+    sorts->addTab(TrView_MaterialSort, QStringLiteral("物品类别"));
+    DBG_CanOrderMaterial->setObjectName(QStringLiteral("DBG_CanOrderMaterial"));
+    DBG_CanOrderMaterial->setColumns({GridColumn::make(QStringLiteral("MaterialCode"), QStringLiteral("物品代码"), 90),
+                                      GridColumn::make(QStringLiteral("MaterName"), QStringLiteral("物品名称"), 160),
+                                      GridColumn::make(QStringLiteral("MaterialBarCode"), QStringLiteral("条形码"), 120),
+                                      GridColumn::make(QStringLiteral("WineMaterialID"), QStringLiteral("物品ID"), 0)});
+    DBG_CanOrderMaterial->setColumnVisible(3, false);
+    auto *goodsPage = new QWidget(this);
+    auto *goodsLayout = new QHBoxLayout(goodsPage);
+    goodsLayout->addWidget(DBG_CanOrderMaterial, 1);
+    auto *goodsButtons = new QVBoxLayout;
+    goodsButtons->addWidget(suiButton1);
+    goodsButtons->addWidget(suiButton2);
+    goodsButtons->addWidget(suiButton3);
+    goodsButtons->addStretch();
+    goodsLayout->addLayout(goodsButtons);
+    auto *goodsTabs = new QTabWidget(this);
+    goodsTabs->addTab(goodsPage, QStringLiteral("物品列表"));
+
+    Grid_DataFrom->setHorizontalHeaderLabels({QString(), QStringLiteral("物品代码"), QStringLiteral("物品名称"), QStringLiteral("数量"),
+                                              QStringLiteral("存柜名称"), QStringLiteral("过期期限"), QStringLiteral("物品ID"),
+                                              QStringLiteral("存柜ID"), QStringLiteral("寄存类型"), QStringLiteral("寄存备注")});
+    Grid_DataFrom->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    Grid_DataFrom->setSelectionBehavior(QAbstractItemView::SelectRows);
+    Grid_DataFrom->setSelectionMode(QAbstractItemView::SingleSelection);
+    Grid_DataFrom->verticalHeader()->setVisible(false);
+    Grid_DataFrom->horizontalHeader()->setDefaultSectionSize(90);
+    Grid_DataFrom->setColumnWidth(ColFixed, 12);
+    Grid_DataFrom->horizontalHeader()->setStretchLastSection(true);
+    auto *linesTabs = new QTabWidget(this);
+    linesTabs->addTab(Grid_DataFrom, QStringLiteral("寄存物品"));
+
+    auto *lower = new QHBoxLayout;
+    lower->addWidget(sorts, 1);
+    lower->addWidget(goodsTabs, 3);
+    lower->addWidget(linesTabs, 4);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    btn_save->setMinimumSize(110, 36);
+    btn_return->setMinimumSize(110, 36);
+    buttons->addWidget(btn_save);
+    buttons->addWidget(btn_return);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(header);
+    layout->addLayout(entry);
+    layout->addLayout(lower, 1);
+    layout->addLayout(buttons);
+}
+
+void TFrm_Register_Register::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    try {
+        m_settings = RegisterSettings::load();
+        loadGoods();
+    } catch (const db::SqlFailure &f) {
+        ShowMsg(f.databaseError(), 1);
+    }
+    const QString presetName = ConsignCabinetName->text();
+    const QString presetId = ConsignCabinetName->SelectedValue;
+    clearWindow();
+    ConsignCabinetName->setText(presetName);
+    ConsignCabinetName->SelectedValue = presetId;
+    gaedit_Name1->setText(CurrentStaffName);
+    gaedit_Name1->SelectedValue = CurrentStaffID;
+    m_depositor = {};
+    if (OnlineMode == 1)
+        setWindowTitle(QStringLiteral("在线寄存确认"));
+}
+
+void TFrm_Register_Register::loadGoods()
+{
+    TrView_MaterialSort->clear();
+    auto *root = new QTreeWidgetItem(TrView_MaterialSort, {QStringLiteral("所有类别")});
+    QSqlQuery q = db::exec(acnRAZCharge(), QStringLiteral("select distinct MaterialSortName,MaterialSortCode from BL_V_CabinetMaterial "
+                                                          "order by MaterialSortCode"));
+    while (q.next())
+        new QTreeWidgetItem(root, {QStringLiteral("(") + q.value(1).toString() + QStringLiteral(")") + q.value(0).toString()});
+    root->setExpanded(true);
+    DBG_CanOrderMaterial->loadQuery(QStringLiteral("select * from BL_V_CabinetMaterial order by MaterialSortCode"));
+    filterGoods();
+}
+
+void TFrm_Register_Register::filterGoods()
+{
+    GridFilter filter;
+    if (!m_categoryFilter.isEmpty())
+        filter.conditions << GridCondition{{}, QStringLiteral("MaterialSortName"), FieldKind::Text, GridCondition::Exact, m_categoryFilter, {}, {}};
+    const QString typed = Edit_MaterCode->text().trimmed();
+    if (!typed.isEmpty()) {
+        const QString field = RB_MaterialCode->isChecked()      ? QStringLiteral("MaterialCode")
+                              : RB_MaterialBarCode->isChecked() ? QStringLiteral("MaterialBarCode")
+                                                                : QStringLiteral("MaterialSpellCode");
+        filter.conditions << GridCondition{{}, field, FieldKind::Text, GridCondition::Prefix, typed, {}, {}};
+    }
+    DBG_CanOrderMaterial->setFilter(filter);
+    DBG_CanOrderMaterial->setCurrentRow(DBG_CanOrderMaterial->isEmpty() ? -1 : 0);
+    if (DBG_CanOrderMaterial->isEmpty())
+        Edit_MaterName->clear();
+}
+
+void TFrm_Register_Register::proposeVoucher()
+{
+    const db::ProcResult next = db::NextConsignationVoucher(acnRAZCharge());
+    if (next.ok())
+        edt_vouchercode->setText(next.outputs.value(QStringLiteral("ConsignationVoucher")).toString());
+    else
+        ShowMsg(next.ErrorMessage, 1);
+}
+
+void TFrm_Register_Register::clearWindow()
+{
+    proposeVoucher();
+    const QDateTime now = ServerClockNow();
+    dtp_date->setDateTime(now);
+    dtp_Material->setDate(RegisterRegister::proposedEndDate(now, m_settings).date());
+    suiEdit1->setFocus();
+    for (QLineEdit *e : {suiEdit1, edt_Telephone, edt_remark, edt_CustomerID})
+        e->clear();
+    for (TDictionaryExEdit *e : {Cmb_RoomName, gaedit_Name1, gaedit_Name2, edtSalesManager, ConsignCabinetName}) {
+        e->clear();
+        e->SelectedValue.clear();
+    }
+    clearLines();
+    m_depositor = {};
+}
+
+void TFrm_Register_Register::clearLines()
+{
+    Grid_DataFrom->setRowCount(0);
+    Grid_DataFrom->setColumnHidden(ColMaterialId, true);
+    Grid_DataFrom->setColumnHidden(ColCabinetId, true);
+}
+
+QList<RegisterLine> TFrm_Register_Register::lines() const
+{
+    QList<RegisterLine> out;
+    const auto cell = [this](int r, int c) {
+        const QTableWidgetItem *item = Grid_DataFrom->item(r, c);
+        return item ? item->text() : QString();
+    };
+    for (int r = 0; r < Grid_DataFrom->rowCount(); ++r)
+        out << RegisterLine{cell(r, ColCode), cell(r, ColName), cell(r, ColQuantity), cell(r, ColCabinet),
+                            QDate::fromString(cell(r, ColEndDate), QStringLiteral("yyyy-MM-dd")), cell(r, ColMaterialId).toInt(),
+                            cell(r, ColCabinetId).toInt(), cell(r, ColType), cell(r, ColRemark)};
+    return out;
+}
+
+void TFrm_Register_Register::appendLine(const RegisterLine &l)
+{
+    const int r = Grid_DataFrom->rowCount();
+    Grid_DataFrom->insertRow(r);
+    const QStringList cells{QString(), l.materialCode, l.materName, l.quantity, l.cabinetName,
+                            l.endDate.toString(QStringLiteral("yyyy-MM-dd")), QString::number(l.wineMaterialId),
+                            QString::number(l.cabinetId), l.detailType, l.detailRemark};
+    for (int c = 0; c < cells.size(); ++c)
+        Grid_DataFrom->setItem(r, c, new QTableWidgetItem(cells.at(c)));
+    Grid_DataFrom->setCurrentCell(r, ColEndDate);
+    Grid_DataFrom->horizontalScrollBar()->setValue(0);
+    Grid_DataFrom->setFocus();
+}
+
+void TFrm_Register_Register::addGoodsLine()
+{
+    if (ConsignCabinetName->SelectedValue.isEmpty() || ConsignCabinetName->text().trimmed().isEmpty()) {
+        ShowMsg(QStringLiteral("存柜不存在,请重新录入"), 1);
+        ConsignCabinetName->clear();
+        ConsignCabinetName->SelectedValue.clear();
+        ConsignCabinetName->setFocus();
+        return;
+    }
+    const int row = DBG_CanOrderMaterial->currentRow();
+    if (Edit_MaterName->text().trimmed().isEmpty() || row < 0)
+        return;
+    const int materialId = DBG_CanOrderMaterial->fieldValue(row, QStringLiteral("WineMaterialID")).toInt();
+    const QString materialCode = DBG_CanOrderMaterial->fieldValue(row, QStringLiteral("MaterialCode")).toString();
+
+    Tfrm_UnitRegisterSelect dialog(this);
+    dialog.Edit_MaterName->setText(Edit_MaterName->text());
+    dialog.setCabinet(ConsignCabinetName->text(), ConsignCabinetName->SelectedValue);
+    int days = 0;
+    try {
+        if (m_settings.endDateEditType == 1)
+            days = RegisterRegister::keepDays(materialId);
+    } catch (const db::SqlFailure &f) {
+        ShowMsg(f.databaseError(), 1);
+        return;
+    }
+    dialog.dtp_Material->setDate(RegisterRegister::lineEndDate(dtp_Material->date(), m_settings, days));
+    const int result = m_runLineDialog ? m_runLineDialog(dialog) : dialog.exec();
+    if (result != mrOk)
+        return;
+    appendLine({materialCode, Edit_MaterName->text(), dialog.nedt_insum->text().trimmed(), dialog.ConsignCabinetName->text(),
+                dialog.dtp_Material->date(), materialId, dialog.ConsignCabinetName->SelectedValue.toInt(),
+                dialog.Cbc_DetailType->currentText(), dialog.Edit_DetailRemark->text()});
+}
+
+void TFrm_Register_Register::removeCurrentLine()
+{
+    const int r = Grid_DataFrom->currentRow();
+    const QTableWidgetItem *name = r >= 0 ? Grid_DataFrom->item(r, ColName) : nullptr;
+    if (ShowMsg(QStringLiteral("是否撤销物品[") + (name ? name->text() : QString()) + QStringLiteral("]吗?"), 2) != mrYes)
+        return;
+    if (Grid_DataFrom->rowCount() == 0 || r < 0) {
+        ShowMsg(QStringLiteral("无寄存物品"), 1);
+        return;
+    }
+    Grid_DataFrom->removeRow(r);
+}
+
+void TFrm_Register_Register::removeAllLines()
+{
+    if (Grid_DataFrom->rowCount() == 0) {
+        ShowMsg(QStringLiteral("没有寄存物品"), 1);
+        return;
+    }
+    if (ShowMsg(QStringLiteral("是否撤销所有寄存物品"), 2) == mrYes)
+        clearLines();
+}
+
+void TFrm_Register_Register::setMember(const FoundMember &member)
+{
+    m_depositor = {member.memberId, member.cardNum};
+    edt_CustomerID->setText(member.cardNum);
+}
+
+void TFrm_Register_Register::readMemberCard()
+{
+    QString card;
+    if (!m_services.readMemberCard || !m_services.readMemberCard(card) || card.trimmed().isEmpty())
+        return;
+    setMember({});
+    try {
+        const FoundMember m = RegisterRegister::memberByCard(card.trimmed());
+        if (m.memberId <= 0) {
+            ShowMsg(QStringLiteral("该会员不存在，请重新读卡！"), 1);
+            return;
+        }
+        setMember(m);
+        suiEdit1->setText(m.customerName);
+        edt_Telephone->setText(m.relationPhone);
+    } catch (const db::SqlFailure &f) {
+        ShowMsg(f.databaseError(), 1);
+    }
+}
+
+void TFrm_Register_Register::lookUpPhone()
+{
+    setMember({});
+    const QString phone = edt_Telephone->text().trimmed();
+    if (phone.isEmpty())
+        return;
+    try {
+        const FoundMember m = RegisterRegister::memberByPhone(phone);
+        if (m.memberId > 0) {
+            setMember(m);
+            suiEdit1->setText(m.customerName);
+        }
+    } catch (const db::SqlFailure &f) {
+        ShowMsg(f.databaseError(), 1);
+    }
+}
+
+void TFrm_Register_Register::searchGuest()
+{
+    services::GuestChoice choice;
+    if (m_services.searchGuest)
+        choice = m_services.searchGuest();
+    suiEdit1->setText(choice.clientName);
+    edt_Telephone->setText(choice.relationPhone);
+    FoundMember m;
+    if (choice.memberId > 0) {
+        try {
+            m = {choice.memberId, RegisterRegister::activeMemberCard(choice.memberId), choice.clientName, choice.relationPhone};
+        } catch (const db::SqlFailure &f) {
+            ShowMsg(f.databaseError(), 1);
+        }
+    }
+    setMember(m);
+}
+
+void TFrm_Register_Register::identifyInto(TDictionaryExEdit *field)
+{
+    field->clear();
+    field->SelectedValue.clear();
+    if (!m_services.identifyStaff)
+        return;
+    const auto [id, name] = m_services.identifyStaff();
+    field->setText(name);
+    field->SelectedValue = QString::number(id);
+}
+
+db::ConsignationInput TFrm_Register_Register::consignationInput() const
+{
+    const bool online = OnlineMode == 1;
+    db::ConsignationInput in;
+    in.ip = MachineIP;
+    in.voucher = edt_vouchercode->text().trimmed();
+    in.clientName = suiEdit1->text();
+    in.clientTelephone = edt_Telephone->text().trimmed();
+    in.dealWithPerson = gaedit_Name1->SelectedValue;
+    in.serveManId = gaedit_Name2->SelectedValue;
+    in.roomId = Cmb_RoomName->SelectedValue.trimmed();
+    in.detail = edt_remark->text().trimmed();
+    in.memberId = m_depositor.memberId;
+    in.clientId = m_depositor.memberId;
+    in.isqb = online ? 1 : 0;
+    in.onlineBillId = online ? OnlineBillID : 0;
+    in.sureId = online ? CurrentStaffID : QString();
+    in.sellManagerId = edtSalesManager->SelectedValue;
+    return in;
+}
+
+void TFrm_Register_Register::save()
+{
+    if (m_saving)
+        return;
+    m_saving = true;
+    const struct Done {
+        bool &flag;
+        ~Done() { flag = false; }
+    } done{m_saving};
+
+    RegisterRegister::SaveInput check;
+    check.onlineMode = OnlineMode == 1;
+    check.hasOnlineRight = check.onlineMode && HasPopedom(1216, CurrentStaffID);
+    check.lineCount = Grid_DataFrom->rowCount();
+    check.depositorName = suiEdit1->text();
+    check.handlingStaffText = gaedit_Name1->text();
+    check.handlingStaffValue = gaedit_Name1->SelectedValue;
+    check.waiterText = gaedit_Name2->text();
+    check.waiterValue = gaedit_Name2->SelectedValue;
+    const RegisterRegister::Refusal refusal = RegisterRegister::checkSave(check);
+    if (!refusal.message.isEmpty()) {
+        ShowMsg(refusal.message, 1);
+        TDictionaryExEdit *emptied = refusal.field == RegisterRegister::Refusal::HandlingStaff ? gaedit_Name1
+                                     : refusal.field == RegisterRegister::Refusal::Waiter      ? gaedit_Name2
+                                                                                             : nullptr;
+        if (emptied) {
+            emptied->clear();
+            emptied->SelectedValue.clear();
+            emptied->setFocus();
+        } else if (refusal.field == RegisterRegister::Refusal::DepositorName) {
+            suiEdit1->setFocus();
+        }
+        return;
+    }
+
+    const db::ProcResult r = RegisterRegister::save(lines(), consignationInput());
+    if (r.ErrorCode == db::kVoucherTaken) {
+        ShowMsg(r.ErrorMessage, 1);
+        proposeVoucher();
+        return;
+    }
+    if (!r.ok()) {
+        ShowMsg(r.ErrorMessage, 1);
+        return;
+    }
+    const QString voucher = r.outputs.value(QStringLiteral("ConsignationVoucher")).toString();
+    edt_vouchercode->setText(voucher);
+    afterSave(voucher);
+}
+
+void TFrm_Register_Register::afterSave(const QString &voucher)
+{
+    if (!m_depositor.isMember() && m_settings.userCardSort == 0) {
+        if (m_settings.staffCardSort == -99)
+            ShowMsg(QStringLiteral("卡设置无卡,若要写卡请修改基础设置"), 1);
+        else if (m_services.writeDepositCard)
+            m_services.writeDepositCard(m_settings.staffCardSort, voucher);
+    }
+    if (m_settings.print == 0 && m_services.printVoucher)
+        m_services.printVoucher(voucher);
+    // Only the rewritable-card printers that exist (types 2, 5 and 6).
+    if (m_depositor.isMember() && (VisualCardType == 2 || VisualCardType == 5 || VisualCardType == 6)) {
+        int toolType = -1;
+        try {
+            toolType = GetSQLInt(QStringLiteral("SELECT CardToolType FROM RAZ_TBL_Customer WHERE MemberID = ?"), {m_depositor.memberId});
+        } catch (const db::SqlFailure &) {
+            toolType = -1;
+        }
+        if (toolType == 5 && m_services.visualCardHasFields && m_services.visualCardHasFields(m_depositor.memberId)
+            && ShowMsg(QStringLiteral("是否要打印视窗卡"), 2) == mrYes && m_services.printVisualCard)
+            m_services.printVisualCard(m_depositor.memberId);
+    }
+    if (OnlineMode == 1) {
+        done(mrOk);
+        return;
+    }
+    clearWindow();
+    if (m_services.refreshBoard)
+        m_services.refreshBoard();
+}
+
+bool TFrm_Register_Register::checkLookupLeft(TDictionaryExEdit *field, const QString &message)
+{
+    if (!isVisible() || !field->SelectedValue.isEmpty() || field->text().trimmed().isEmpty())
+        return true;
+    ShowMsg(message, 1);
+    field->clear();
+    field->SelectedValue.clear();
+    field->setFocus();
+    return false;
+}
+
+bool TFrm_Register_Register::handleKey(QObject *watched, int key)
+{
+    // An open drop-down takes its own Enter and Esc.
+    if (const auto *lookup = qobject_cast<TDictionaryExEdit *>(watched); lookup && lookup->isDroppedDown()
+        && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter))
+        return false;
+    if (key == Qt::Key_F2) {
+        btn_save->click();
+        return true;
+    }
+    if (key == Qt::Key_Escape) {
+        btn_return->click();
+        return true;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        for (QWidget *lookup : std::initializer_list<QWidget *>{Cmb_RoomName, gaedit_Name1, gaedit_Name2, ConsignCabinetName})
+            if (lookup->hasFocus())
+                return false;
+        if (watched == edt_remark) {
+            ConsignCabinetName->setFocus();
+            return true;
+        }
+        if (watched == Grid_DataFrom || watched == Grid_DataFrom->viewport())
+            return true;
+        if (watched == DBG_CanOrderMaterial->view() || watched == btn_save || watched == btn_return)
+            return false;
+        focusNextChild();
+        return true;
+    }
+    if (watched == Edit_MaterCode && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        const int r = DBG_CanOrderMaterial->currentRow() + (key == Qt::Key_Up ? -1 : 1);
+        if (r >= 0 && r < DBG_CanOrderMaterial->rowCount())
+            DBG_CanOrderMaterial->setCurrentRow(r);
+        return true;
+    }
+    return false;
+}
+
+bool TFrm_Register_Register::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        auto *key = static_cast<QKeyEvent *>(event);
+        if (handleKey(watched, key->key()))
+            return true;
+        if (watched == Edit_MaterCode && !isCodeKey(key))
+            return true;
+        if ((watched == suiEdit1 || watched == edt_remark) && key->text() == QLatin1String("'"))
+            return true;
+        if (watched == edt_Telephone && !key->text().isEmpty() && key->text().at(0).isPrint()) {
+            const QChar c = key->text().at(0);
+            if (!(c.isDigit() || c == QLatin1Char(' ') || c == QLatin1Char('-')))
+                return true;
+        }
+    }
+    if (event->type() == QEvent::FocusOut) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
+            // Checked once the field has finished losing the focus (a lookup
+            // may still take its current row then).
+            if (watched == edt_Telephone)
+                QTimer::singleShot(0, this, &TFrm_Register_Register::lookUpPhone);
+            else if (watched == Cmb_RoomName)
+                QTimer::singleShot(0, this, [this] { checkLookupLeft(Cmb_RoomName, QStringLiteral("录入包厢不存在,请从新录入")); });
+            else if (watched == gaedit_Name1)
+                QTimer::singleShot(0, this, [this] { checkLookupLeft(gaedit_Name1, QStringLiteral("录入经办人不存在,请从新录入")); });
+            else if (watched == gaedit_Name2)
+                QTimer::singleShot(0, this, [this] { checkLookupLeft(gaedit_Name2, QStringLiteral("录入服务员不存在,请从新录入")); });
+            else if (watched == ConsignCabinetName)
+                QTimer::singleShot(0, this, [this] { checkLookupLeft(ConsignCabinetName, QStringLiteral("录入存柜不存在,请从新录入")); });
+            else if (watched == dtp_Material)
+                QTimer::singleShot(0, this, [this] {
+                    if (!isVisible() || dtp_Material->date() >= ServerClockNow().date())
+                        return;
+                    ShowMsg(QStringLiteral("过期期限不可以小于当前时间"), 1);
+                    dtp_Material->setDate(ServerClockNow().date());
+                    dtp_Material->setFocus();
+                });
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+} // namespace dc::deposit

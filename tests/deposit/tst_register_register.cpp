@@ -1,0 +1,344 @@
+#include "core/LoginGlobals.h"
+#include "core/MessageBox.h"
+#include "core/SystemParameters.h"
+#include "core/WorkstationGlobals.h"
+#include "core/controls/LookupEdit.h"
+#include "core/grid/DataGrid.h"
+#include "database/demo/Demo.h"
+#include "database/procedures/Consignation.h"
+#include "deposit/Register_Register.h"
+#include "deposit/UnitRegisterSelect.h"
+#include "support/DepositFixture.h"
+#include "support/TestDatabase.h"
+
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace dc;
+using namespace dc::deposit;
+
+namespace {
+
+void addStaff(const QSqlDatabase &d, const QString &id, const QString &name, const QString &group)
+{
+    db::demo::StaffRow row;
+    row.staffId = id;
+    row.staffCode = id;
+    row.staffName = name;
+    row.spellCode = id;
+    row.group = group;
+    row.password = QStringLiteral("pw");
+    db::demo::addStaffMember(d, row);
+}
+
+} // namespace
+
+class TstRegisterRegister : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        MachineIP = QStringLiteral("10.0.0.9");
+    }
+
+    void init()
+    {
+        messages.clear();
+        written.clear();
+        printed.clear();
+        refreshed = 0;
+        answer = mrYes;
+        setMessageHook([this](const QString &text, int) {
+            messages << text;
+            return answer;
+        });
+        t.reset(new test::TestDatabase);
+        DC_OPEN_DB(*t);
+        f.reset(new test::DepositFixture(t->db()));
+        f->goods(QStringLiteral("1001"), QStringLiteral("干红"), 0, QStringLiteral("GH"));
+        f->goods(QStringLiteral("1002"), QStringLiteral("啤酒"), 3, QStringLiteral("PJ"));
+        cabinet = f->cabinet(QStringLiteral("A01"));
+        member = f->member(QStringLiteral("8001"), QStringLiteral("李明"), QStringLiteral("13800000001"));
+        addStaff(t->db(), QStringLiteral("901"), QStringLiteral("张经办"), QStringLiteral("A"));
+        addStaff(t->db(), QStringLiteral("902"), QStringLiteral("李服务"), QStringLiteral("A"));
+        f->setParameter(QStringLiteral("Consignation_Staff_CardSort"), QStringLiteral("2"));
+        f->setParameter(QStringLiteral("Consignation_TypeDay"), QStringLiteral("30"));
+        CurrentStaffID = QStringLiteral("901");
+        CurrentStaffName = QStringLiteral("张经办");
+    }
+    void cleanup()
+    {
+        window.reset();
+        f.reset();
+        t.reset();
+        setMessageHook({});
+    }
+
+    void guestDepositIsSavedCardWrittenAndVoucherPrinted()
+    {
+        open();
+        const QString proposed = window->edt_vouchercode->text();
+        QCOMPARE(window->gaedit_Name1->SelectedValue, QStringLiteral("901"));
+        window->suiEdit1->setText(QStringLiteral("周先生"));
+        QTest::keyClick(window->suiEdit1, '\'');
+        QCOMPARE(window->suiEdit1->text(), QStringLiteral("周先生"));
+        QTest::keyClicks(window->edt_Telephone, QStringLiteral("139a000-0011"));
+        QCOMPARE(window->edt_Telephone->text(), QStringLiteral("139000-0011"));
+        chooseWaiter();
+        addLine(QStringLiteral("GH"), QStringLiteral("2"));
+        addLine(QStringLiteral("PJ"), QStringLiteral("3"));
+        QCOMPARE(window->Grid_DataFrom->rowCount(), 2);
+        QTest::keyClick(window->suiEdit1, Qt::Key_F2);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+
+        QSqlQuery h = db::exec(t->db(), QStringLiteral("SELECT ConsignationVoucher, ClientName, ClientTelephone, MemberID, ClientID, "
+                                                       "DealWithPerson, ServeManID, RoomID FROM BL_TBL_Consignation"));
+        QVERIFY(h.next());
+        QCOMPARE(h.value(0).toString(), proposed);
+        QCOMPARE(h.value(1).toString(), QStringLiteral("周先生"));
+        QCOMPARE(h.value(2).toString(), QStringLiteral("139000-0011"));
+        QCOMPARE(h.value(3).toInt(), 0);
+        QCOMPARE(h.value(4).toInt(), 0);
+        QCOMPARE(h.value(5).toString(), QStringLiteral("901"));
+        QCOMPARE(h.value(6).toString(), QStringLiteral("902"));
+        QVERIFY(h.value(7).isNull());
+        QCOMPARE(f->count(QStringLiteral("SELECT SUM(OperationNumber) FROM BL_TBL_Consignation_Detail")), 5);
+        QCOMPARE(written, QStringList{QStringLiteral("2:") + proposed});
+        QCOMPARE(printed, QStringList{proposed});
+        QCOMPARE(refreshed, 1);
+        // Cleared for the next deposit: a new number, no lines, no staff.
+        QVERIFY(window->edt_vouchercode->text() != proposed);
+        QCOMPARE(window->Grid_DataFrom->rowCount(), 0);
+        QVERIFY(window->gaedit_Name1->text().isEmpty());
+        QVERIFY(window->ConsignCabinetName->SelectedValue.isEmpty());
+
+        // Keys: Enter in the remark goes to the cabinet, Esc leaves.
+        window->edt_remark->setFocus();
+        QTest::keyClick(window->edt_remark, Qt::Key_Return);
+        QVERIFY(window->ConsignCabinetName->hasFocus());
+        QTest::keyClick(window->suiEdit1, Qt::Key_Escape);
+        QVERIFY(!window->isVisible());
+    }
+
+    void memberByCardAndByPhone_data()
+    {
+        QTest::addColumn<int>("way");
+        QTest::newRow("member card") << 0;
+        QTest::newRow("phone") << 1;
+        QTest::newRow("guest search") << 2;
+    }
+    void memberByCardAndByPhone()
+    {
+        QFETCH(int, way);
+        open();
+        if (way == 0) {
+            window->btnCustomValue->click();
+        } else if (way == 1) {
+            window->edt_Telephone->setFocus();
+            QTest::keyClicks(window->edt_Telephone, QStringLiteral("13800000001"));
+            window->edt_remark->setFocus();
+            QTRY_COMPARE(window->depositor().memberId, member);
+        } else {
+            window->SpeedButton1->click();
+        }
+        QCOMPARE(window->depositor().memberId, member);
+        QCOMPARE(window->edt_CustomerID->text(), QStringLiteral("8001"));
+        QCOMPARE(window->suiEdit1->text(), QStringLiteral("李明"));
+        chooseWaiter();
+        addLine(QStringLiteral("GH"), QStringLiteral("1"));
+        window->btn_save->click();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        QSqlQuery h = db::exec(t->db(), QStringLiteral("SELECT MemberID, ClientID, CardNum FROM BL_TBL_Consignation"));
+        QVERIFY(h.next());
+        QCOMPARE(h.value(0).toInt(), member);
+        QCOMPARE(h.value(1).toInt(), member);
+        QCOMPARE(h.value(2).toString(), QStringLiteral("8001"));
+        QVERIFY(written.isEmpty()); // members get no deposit card
+    }
+
+    void unknownCardLeavesNoMember()
+    {
+        card = QStringLiteral("7777");
+        open();
+        window->btnCustomValue->click();
+        QCOMPARE(messages, QStringList{QStringLiteral("该会员不存在，请重新读卡！")});
+        QCOMPARE(window->depositor().memberId, 0);
+    }
+
+    // The save's checks in their order; each stops with nothing written.
+    void saveChecks_data()
+    {
+        QTest::addColumn<int>("missing");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("online without right") << 0 << QStringLiteral("对不起，您没有在线寄存确认的权限！");
+        QTest::newRow("no line") << 1 << QStringLiteral("没有相关寄存物品");
+        QTest::newRow("no depositor") << 2 << QStringLiteral("寄存人不可以为空");
+        QTest::newRow("no handling staff") << 3 << QStringLiteral("经办人不存在,请重新录入");
+        QTest::newRow("handling staff typed only") << 4 << QStringLiteral("经办人不存在,请重新录入");
+        QTest::newRow("no waiter") << 5 << QStringLiteral("服务员不存在,请重新录入");
+    }
+    void saveChecks()
+    {
+        QFETCH(int, missing);
+        QFETCH(QString, message);
+        open(missing == 0);
+        if (missing != 1)
+            addLine(QStringLiteral("GH"), QStringLiteral("1"));
+        if (missing != 2)
+            window->suiEdit1->setText(QStringLiteral("周先生"));
+        if (missing == 3)
+            window->gaedit_Name1->SelectedValue.clear();
+        if (missing == 4) {
+            window->gaedit_Name1->SelectedValue.clear();
+            window->gaedit_Name1->setText(QStringLiteral("ZJB"));
+        }
+        if (missing != 5)
+            chooseWaiter();
+        messages.clear();
+        window->btn_save->click();
+        QCOMPARE(messages, QStringList{message});
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation")), 0);
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_TempRegisterConsignation")), 0);
+        if (missing == 3 || missing == 4)
+            QVERIFY(window->gaedit_Name1->text().isEmpty());
+    }
+
+    void takenNumberKeepsLinesAndProposesANewOne()
+    {
+        open();
+        const QString proposed = window->edt_vouchercode->text();
+        window->suiEdit1->setText(QStringLiteral("周先生"));
+        chooseWaiter();
+        addLine(QStringLiteral("GH"), QStringLiteral("4"));
+        // Another workstation takes the number first.
+        db::exec(t->db(), QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate) VALUES (?, ?)"),
+                 {proposed, db::dateTimeParam(f->serverNow())});
+        window->btn_save->click();
+        QCOMPARE(messages, QStringList{QStringLiteral("当前寄存单号重复，系统将重新获取寄存单号。\n\r请重新保存。")});
+        QCOMPARE(window->Grid_DataFrom->rowCount(), 1);
+        QVERIFY(window->edt_vouchercode->text() != proposed);
+        const QString second = window->edt_vouchercode->text();
+        messages.clear();
+        window->btn_save->click();
+        QVERIFY(messages.isEmpty());
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation WHERE ConsignationVoucher = ?"), {second}), 1);
+        QCOMPARE(f->count(QStringLiteral("SELECT SUM(OperationNumber) FROM BL_TBL_Consignation_Detail")), 4);
+    }
+
+    void refusedLineStopsTheSaveWithNothingWritten()
+    {
+        open();
+        window->suiEdit1->setText(QStringLiteral("周先生"));
+        chooseWaiter();
+        addLine(QStringLiteral("GH"), QStringLiteral("1"));
+        addLine(QStringLiteral("PJ"), QStringLiteral("2"));
+        db::exec(t->db(), QStringLiteral("UPDATE BL_TBL_ConsignCabinet SET CabineSign = 1"));
+        window->btn_save->click();
+        QCOMPARE(messages, QStringList{QStringLiteral("第1行：存柜不存在或已停用,请重新录入")});
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation")), 0);
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_TempRegisterConsignation")), 0);
+        QCOMPARE(window->Grid_DataFrom->rowCount(), 2);
+    }
+
+    void noDepositCardToolIsTold()
+    {
+        f->setParameter(QStringLiteral("Consignation_Staff_CardSort"), QStringLiteral("-99"));
+        f->setParameter(QStringLiteral("Consignation_Print"), QStringLiteral("1"));
+        open();
+        window->suiEdit1->setText(QStringLiteral("周先生"));
+        chooseWaiter();
+        addLine(QStringLiteral("GH"), QStringLiteral("1"));
+        window->btn_save->click();
+        QCOMPARE(messages, QStringList{QStringLiteral("卡设置无卡,若要写卡请修改基础设置")});
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation")), 1);
+        QVERIFY(written.isEmpty());
+        QVERIFY(printed.isEmpty());
+    }
+
+    void addingNeedsACabinetAndPerGoodsEndDates()
+    {
+        f->setParameter(QStringLiteral("Consignation_EndDateEditType"), QStringLiteral("1"));
+        open();
+        const QDate base = window->dtp_Material->date();
+        addLine(QStringLiteral("PJ"), QStringLiteral("1"));
+        addLine(QStringLiteral("GH"), QStringLiteral("1"));
+        const QList<RegisterLine> lines = window->lines();
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0).endDate, base.addDays(3));
+        // Goods without keeping days keep the default keeping days.
+        QCOMPARE(lines.at(1).endDate, base.addDays(30));
+
+        window->ConsignCabinetName->clear();
+        window->ConsignCabinetName->SelectedValue.clear();
+        window->Btn_AddWineOrder->click();
+        QCOMPARE(messages, QStringList{QStringLiteral("存柜不存在,请重新录入")});
+        QCOMPARE(window->Grid_DataFrom->rowCount(), 2);
+
+        messages.clear();
+        window->Grid_DataFrom->setCurrentCell(0, 2);
+        window->suiButton2->click();
+        QCOMPARE(messages, QStringList{QStringLiteral("是否撤销物品[啤酒]吗?")});
+        QCOMPARE(window->Grid_DataFrom->rowCount(), 1);
+    }
+
+private:
+    void open(bool online = false)
+    {
+        RegisterServices s;
+        s.readMemberCard = [this](QString &number) {
+            number = card;
+            return true;
+        };
+        s.writeDepositCard = [this](int tool, const QString &voucher) { written << QString::number(tool) + ':' + voucher; };
+        s.printVoucher = [this](const QString &voucher) { printed << voucher; };
+        s.identifyStaff = [] { return std::pair<int, QString>{902, QStringLiteral("李服务")}; };
+        s.searchGuest = [this] {
+            return services::GuestChoice{member, QStringLiteral("李明"), QStringLiteral("13800000001"), QStringLiteral("男")};
+        };
+        s.refreshBoard = [this] { ++refreshed; };
+        window.reset(new TFrm_Register_Register(s));
+        window->OnlineMode = online ? 1 : 0;
+        window->ConsignCabinetName->setText(QStringLiteral("A01"));
+        window->ConsignCabinetName->SelectedValue = QString::number(cabinet);
+        window->setLineDialog([this](Tfrm_UnitRegisterSelect &dialog) {
+            dialog.nedt_insum->setText(quantity);
+            return int(mrOk);
+        });
+        window->show();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    void chooseWaiter() { window->btnSvrName->click(); }
+
+    void addLine(const QString &spell, const QString &qty)
+    {
+        quantity = qty;
+        if (window->ConsignCabinetName->SelectedValue.isEmpty()) {
+            window->ConsignCabinetName->setText(QStringLiteral("A01"));
+            window->ConsignCabinetName->SelectedValue = QString::number(cabinet);
+        }
+        window->Edit_MaterCode->setText(spell);
+        window->Btn_AddWineOrder->click();
+        window->Edit_MaterCode->clear();
+    }
+
+    std::unique_ptr<test::TestDatabase> t;
+    std::unique_ptr<test::DepositFixture> f;
+    std::unique_ptr<TFrm_Register_Register> window;
+    QStringList messages;
+    QStringList written;
+    QStringList printed;
+    QString card = QStringLiteral("8001");
+    QString quantity;
+    int refreshed = 0;
+    int answer = mrYes;
+    int cabinet = 0;
+    int member = 0;
+};
+
+QTEST_MAIN(TstRegisterRegister)
+#include "tst_register_register.moc"
