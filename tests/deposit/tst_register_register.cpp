@@ -51,6 +51,7 @@ private Q_SLOTS:
         written.clear();
         printed.clear();
         refreshed = 0;
+        onPrint = {};
         answer = mrYes;
         setMessageHook([this](const QString &text, int) {
             messages << text;
@@ -244,6 +245,20 @@ private Q_SLOTS:
         QCOMPARE(window->Grid_DataFrom->rowCount(), 2);
     }
 
+    // A second F2 while the save runs (here: while the voucher prints) does nothing.
+    void saveDoesNotRunTwiceAtOnce()
+    {
+        open();
+        window->suiEdit1->setText(QStringLiteral("周先生"));
+        chooseWaiter();
+        addLine(QStringLiteral("GH"), QStringLiteral("1"));
+        onPrint = [this] { QTest::keyClick(window->suiEdit1, Qt::Key_F2); };
+        window->btn_save->click();
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation")), 1);
+        QVERIFY(messages.isEmpty());
+    }
+
     void noDepositCardToolIsTold()
     {
         f->setParameter(QStringLiteral("Consignation_Staff_CardSort"), QStringLiteral("-99"));
@@ -294,7 +309,11 @@ private:
             return true;
         };
         s.writeDepositCard = [this](int tool, const QString &voucher) { written << QString::number(tool) + ':' + voucher; };
-        s.printVoucher = [this](const QString &voucher) { printed << voucher; };
+        s.printVoucher = [this](const QString &voucher) {
+            printed << voucher;
+            if (onPrint)
+                onPrint();
+        };
         s.identifyStaff = [] { return std::pair<int, QString>{902, QStringLiteral("李服务")}; };
         s.searchGuest = [this] {
             return services::GuestChoice{member, QStringLiteral("李明"), QStringLiteral("13800000001"), QStringLiteral("男")};
@@ -332,6 +351,7 @@ private:
     QStringList messages;
     QStringList written;
     QStringList printed;
+    std::function<void()> onPrint;
     QString card = QStringLiteral("8001");
     QString quantity;
     int refreshed = 0;
