@@ -8,6 +8,10 @@
 #include "database/procedures/Consignation.h"
 #include "deposit/Register_Register.h"
 #include "deposit/UnitRegisterSelect.h"
+#include "members/MemberCardService.h"
+#include "members/cards/CardCommon.h"
+#include "members/readcard/TFrm_ReadCard.h"
+#include "members/readcard/ReadCardSession.h"
 #include "support/DepositFixture.h"
 #include "support/TestDatabase.h"
 
@@ -159,6 +163,43 @@ private Q_SLOTS:
         QCOMPARE(h.value(1).toInt(), member);
         QCOMPARE(h.value(2).toString(), QStringLiteral("8001"));
         QVERIFY(written.isEmpty()); // members get no deposit card
+    }
+
+    // The member card read through the swipe dialog from a simulated M1
+    // reader: the card data carries the number, the venue, the card sort and
+    // the write count.
+    void memberCardFromASimulatedReader()
+    {
+        db::exec(t->db(), QStringLiteral("INSERT INTO BL_TBL_MemberGrade (GradeName) VALUES ('金卡')"));
+        db::exec(t->db(), QStringLiteral("UPDATE RAZ_TBL_Customer SET GradeID = 1, WriteCardTime = 4"));
+        f->setParameter(QStringLiteral("EnableWriteCardEncrypt"), QStringLiteral("0"));
+        f->setParameter(QStringLiteral("UserUnitID"), QStringLiteral("3"));
+        f->setParameter(QStringLiteral("ISCheckCardUID"), QStringLiteral("0"));
+        loadSystemParameters();
+        db::exec(t->db(), QStringLiteral("INSERT INTO BL_TBL_MachineCardToolSet (MachineIP, CardSortID, CardToolID) VALUES (?, 1, 3)"),
+                 {MachineIP});
+        cards::useCardDeviceBackend(drivers::DeviceBackend::Simulator);
+        members::MemberCardService service;
+        services::installCardService(&service);
+
+        RegisterServices s = RegisterServices::installed();
+        TFrm_Register_Register w(s);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTimer::singleShot(0, [] {
+            auto *swipe = qobject_cast<members::TFrm_ReadCard *>(QApplication::activeModalWidget());
+            QVERIFY(swipe);
+            cards::cardDrivers().simulator().present({QStringLiteral("800103104"), 1u});
+            swipe->session().poller()->poll();
+            if (swipe->isVisible())
+                swipe->reject();
+        });
+        w.btnCustomValue->click();
+        services::installCardService(nullptr);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        QCOMPARE(w.depositor().memberId, member);
+        QCOMPARE(w.edt_CustomerID->text(), QStringLiteral("8001"));
+        QCOMPARE(w.suiEdit1->text(), QStringLiteral("李明"));
     }
 
     void unknownCardLeavesNoMember()
