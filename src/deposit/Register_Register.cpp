@@ -9,6 +9,7 @@
 #include "core/WorkstationGlobals.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/services/CardService.h"
+#include "core/services/PrintingService.h"
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
 #include "database/procedures/Consignation.h"
@@ -75,6 +76,10 @@ RegisterServices RegisterServices::installed()
     s.writeDepositCard = [](int cardTool, const QString &voucher) {
         if (services::CardService *cards = services::cards())
             cards->WriteCardNumber(kDepositCardSort, cardTool, voucher);
+    };
+    s.printVoucher = [](const QString &voucher) {
+        if (services::PrintingService *printing = services::printingService())
+            printing->printRegisterVoucher(voucher, false);
     };
     s.visualCardHasFields = [](int memberId) {
         services::CardService *cards = services::cards();

@@ -1,3 +1,5 @@
+#include "PdfText.h"
+#include "core/AppPaths.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/SystemParameters.h"
@@ -8,6 +10,8 @@
 #include "database/procedures/Consignation.h"
 #include "deposit/Register_Register.h"
 #include "deposit/UnitRegisterSelect.h"
+#include "deposit/printing/DepositPrinting.h"
+#include "deposit/printing/PrintOutput.h"
 #include "members/MemberCardService.h"
 #include "members/cards/CardCommon.h"
 #include "members/readcard/TFrm_ReadCard.h"
@@ -200,6 +204,59 @@ private Q_SLOTS:
         QCOMPARE(w.depositor().memberId, member);
         QCOMPARE(w.edt_CustomerID->text(), QStringLiteral("8001"));
         QCOMPARE(w.suiEdit1->text(), QStringLiteral("李明"));
+    }
+
+    // The voucher printed after the save, through the printing form, shows
+    // the deposit's lines.
+    void printedVoucherShowsTheLines()
+    {
+        AppPaths::setProgramFolder(t->folder());
+        QDir().mkpath(t->folder() + QStringLiteral("/print"));
+        const QString shipped = qEnvironmentVariable("DC_TEST_SOURCE_DIR") + QStringLiteral("/resources/print");
+        for (const QString &file : QDir(shipped).entryList(QDir::Files))
+            QVERIFY(QFile::copy(shipped + '/' + file, t->folder() + QStringLiteral("/print/") + file));
+        QString out;
+        QTextStream stream(&out);
+        db::demo::loadPrintDemo(t->db(), stream);
+        f->setParameter(QStringLiteral("Consignation_User_CardSort"), QStringLiteral("1"));
+        QTemporaryDir pdfs;
+        auto output = std::make_unique<PdfPrintOutput>(pdfs.path());
+        PdfPrintOutput *pdf = output.get();
+        setPrintOutput(std::move(output));
+        DepositPrinting printing;
+        services::setPrintingService(&printing);
+        AllPrint_Prevew = 0;
+        ConsignInPrintCopies = 1;
+        PrinterCount = 1;
+
+        RegisterServices s = RegisterServices::installed();
+        s.identifyStaff = [] { return std::pair<int, QString>{902, QStringLiteral("李服务")}; };
+        TFrm_Register_Register w(s);
+        w.ConsignCabinetName->setText(QStringLiteral("A01"));
+        w.ConsignCabinetName->SelectedValue = QString::number(cabinet);
+        w.setLineDialog([this](Tfrm_UnitRegisterSelect &dialog) {
+            dialog.nedt_insum->setText(quantity);
+            return int(mrOk);
+        });
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QString voucher = w.edt_vouchercode->text();
+        w.suiEdit1->setText(QStringLiteral("周先生"));
+        w.btnSvrName->click();
+        for (const auto &[spell, qty] : {std::pair{"GH", "2"}, std::pair{"PJ", "3"}}) {
+            quantity = QString::fromLatin1(qty);
+            w.Edit_MaterCode->setText(QString::fromLatin1(spell));
+            w.Btn_AddWineOrder->click();
+        }
+        w.btn_save->click();
+        services::setPrintingService(nullptr);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        QCOMPARE(pdf->files.size(), 1);
+        const QString text = test::pdfText(pdf->files.first());
+        setPrintOutput(nullptr);
+        for (const QString &expected : {voucher, QStringLiteral("周先生"), QStringLiteral("干红"), QStringLiteral("啤酒"),
+                                        QStringLiteral("A01"), QStringLiteral("李服务")})
+            QVERIFY2(test::pdfHas(text, expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
     }
 
     void unknownCardLeavesNoMember()
