@@ -40,6 +40,20 @@ void loadMembersDemo(const QSqlDatabase &db, QTextStream &out)
                             "('周先生', '男', '13900000011', '东城区', 0), ('吴女士', '女', '13900000012', '西城区', NULL), "
                             "('李明', '男', '13800000001', '南城区', ?)"),
          {firstMember});
+    // The registration's settings: 30 keeping days, one end date per voucher,
+    // the voucher printed, no deposit cards (the demo has no card device).
+    const QList<QPair<QString, QString>> registration = {
+        {QStringLiteral("Consignation_TypeDay"), QStringLiteral("30")},
+        {QStringLiteral("Consignation_EndDateEditType"), QStringLiteral("0")},
+        {QStringLiteral("Consignation_Print"), QStringLiteral("0")},
+        {QStringLiteral("Consignation_User_CardSort"), QStringLiteral("1")},
+        {QStringLiteral("Consignation_Staff_CardSort"), QStringLiteral("-99")},
+    };
+    for (const auto &[name, value] : registration)
+        exec(db,
+             QStringLiteral("INSERT INTO BL_TBL_SystemParameter (ParameterName, ParameterValue) SELECT ?, ? "
+                            "WHERE NOT EXISTS (SELECT 1 FROM BL_TBL_SystemParameter WHERE ParameterName = ?)"),
+             {name, value, name});
     out << "Demo members: cards 80000001 to 80000006 (80000004 stopped, 80000005 reported lost), "
            "phones 13800000001 to 13800000006\n";
 }
