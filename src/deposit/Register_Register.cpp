@@ -265,9 +265,9 @@ void TFrm_Register_Register::buildLayout()
     h->addWidget(edt_OnlineBillNo, 4, 1);
     h->addWidget(sourceLabel, 4, 2);
     h->addWidget(edt_orderSource, 4, 3);
-    for (QWidget *w : std::initializer_list<QWidget *>{onlineLabel, sourceLabel, edt_OnlineBillNo, edt_orderSource})
+    m_onlineRow = {onlineLabel, sourceLabel, edt_OnlineBillNo, edt_orderSource};
+    for (QWidget *w : m_onlineRow)
         w->setVisible(false);
-    edt_OnlineBillNo->setObjectName(QStringLiteral("online"));
 
     auto *entry = new QHBoxLayout;
     entry->addWidget(new QLabel(QStringLiteral("存柜名称:"), this));
@@ -353,8 +353,11 @@ void TFrm_Register_Register::showEvent(QShowEvent *event)
     gaedit_Name1->setText(CurrentStaffName);
     gaedit_Name1->SelectedValue = CurrentStaffID;
     m_depositor = {};
-    if (OnlineMode == 1)
+    if (OnlineMode == 1) {
         setWindowTitle(QStringLiteral("在线寄存确认"));
+        for (QWidget *w : m_onlineRow)
+            w->setVisible(true);
+    }
 }
 
 void TFrm_Register_Register::loadGoods()

@@ -129,6 +129,7 @@ private:
     Depositor m_depositor;
     QString m_categoryFilter;
     LineDialog m_runLineDialog;
+    QList<QWidget *> m_onlineRow;     // the online order's number and source
     bool m_saving = false;
 };
 

@@ -285,6 +285,7 @@ private Q_SLOTS:
         QFETCH(int, missing);
         QFETCH(QString, message);
         open(missing == 0);
+        QCOMPARE(window->edt_OnlineBillNo->isVisible(), missing == 0);
         if (missing != 1)
             addLine(QStringLiteral("GH"), QStringLiteral("1"));
         if (missing != 2)
