@@ -116,9 +116,10 @@ QList<db::PendingLine> pendingLines(const QList<RegisterLine> &lines)
 
 db::ProcResult save(const QList<RegisterLine> &lines, const db::ConsignationInput &in)
 {
-    db::ProcResult r = db::SavePendingLines(acnRAZCharge(), in.ip, pendingLines(lines));
-    if (r.ok())
-        r = db::BL_HV_Consignation(acnRAZCharge(), in);
+    const db::ProcResult pending = db::SavePendingLines(acnRAZCharge(), in.ip, pendingLines(lines));
+    if (!pending.ok())
+        return pending;
+    const db::ProcResult r = db::BL_HV_Consignation(acnRAZCharge(), in);
     if (!r.ok() && r.ErrorCode != db::kVoucherTaken) {
         try {
             ExecSQLText(QStringLiteral("UPDATE BL_TBL_WXConsignation SET nStatus = 3 WHERE onlinebillid = ?"), {in.onlineBillId});

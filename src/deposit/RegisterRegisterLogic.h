@@ -91,8 +91,8 @@ Refusal checkSave(const SaveInput &in);
 QList<db::PendingLine> pendingLines(const QList<RegisterLine> &lines);
 
 // Saves the lines and the deposit: ErrorCode 0 with the voucher used,
-// 999 for a taken voucher number, anything else refused (in online mode the
-// order is then marked as failed).
+// 999 for a taken voucher number, anything else refused. A refusal of the
+// deposit itself marks the online order as failed.
 db::ProcResult save(const QList<RegisterLine> &lines, const db::ConsignationInput &in);
 
 } // namespace RegisterRegister
