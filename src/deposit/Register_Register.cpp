@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -607,11 +608,9 @@ void TFrm_Register_Register::save()
 {
     if (m_saving)
         return;
+    // Further clicks and F2 do nothing until this save ends, however it ends.
     m_saving = true;
-    const struct Done {
-        bool &flag;
-        ~Done() { flag = false; }
-    } done{m_saving};
+    const auto saved = qScopeGuard([this] { m_saving = false; });
 
     RegisterRegister::SaveInput check;
     check.onlineMode = OnlineMode == 1;
