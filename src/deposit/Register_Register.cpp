@@ -3,15 +3,12 @@
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/PublicData.h"
-#include "core/Rights.h"
 #include "core/SqlRoutines.h"
-#include "core/SystemParameters.h"
-#include "core/WorkstationGlobals.h"
 #include "core/controls/ComboBoxCode.h"
-#include "core/services/CardService.h"
-#include "core/services/PrintingService.h"
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
+#include "core/services/CardService.h"
+#include "core/services/PrintingService.h"
 #include "database/procedures/Consignation.h"
 #include "deposit/UnitRegisterSelect.h"
 
@@ -21,18 +18,15 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTableView>
-#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -54,15 +48,6 @@ QList<TDictionaryExColumn> staffColumns(bool withCode)
     if (!withCode)
         c << TDictionaryExColumn{QStringLiteral("StaffCard"), QStringLiteral("员工卡号"), 100};
     return c;
-}
-
-// Keys a goods code may hold.
-bool isCodeKey(const QKeyEvent *e)
-{
-    const int k = e->key();
-    return k == Qt::Key_Backspace || k == Qt::Key_Space || k == Qt::Key_Minus || (k >= Qt::Key_0 && k <= Qt::Key_9)
-        || (k >= Qt::Key_A && k <= Qt::Key_Z) || k == Qt::Key_Left || k == Qt::Key_Right || k == Qt::Key_Delete
-        || k == Qt::Key_Home || k == Qt::Key_End || k == Qt::Key_Tab || k == Qt::Key_Backtab;
 }
 
 } // namespace
@@ -509,271 +494,6 @@ void TFrm_Register_Register::removeAllLines()
     }
     if (ShowMsg(QStringLiteral("是否撤销所有寄存物品"), 2) == mrYes)
         clearLines();
-}
-
-void TFrm_Register_Register::setMember(const FoundMember &member)
-{
-    m_depositor = {member.memberId, member.cardNum};
-    edt_CustomerID->setText(member.cardNum);
-}
-
-void TFrm_Register_Register::readMemberCard()
-{
-    QString card;
-    if (!m_services.readMemberCard || !m_services.readMemberCard(card) || card.trimmed().isEmpty())
-        return;
-    setMember({});
-    try {
-        const FoundMember m = RegisterRegister::memberByCard(card.trimmed());
-        if (m.memberId <= 0) {
-            ShowMsg(QStringLiteral("该会员不存在，请重新读卡！"), 1);
-            return;
-        }
-        setMember(m);
-        suiEdit1->setText(m.customerName);
-        edt_Telephone->setText(m.relationPhone);
-    } catch (const db::SqlFailure &f) {
-        ShowMsg(f.databaseError(), 1);
-    }
-}
-
-void TFrm_Register_Register::lookUpPhone()
-{
-    setMember({});
-    const QString phone = edt_Telephone->text().trimmed();
-    if (phone.isEmpty())
-        return;
-    try {
-        const FoundMember m = RegisterRegister::memberByPhone(phone);
-        if (m.memberId > 0) {
-            setMember(m);
-            suiEdit1->setText(m.customerName);
-        }
-    } catch (const db::SqlFailure &f) {
-        ShowMsg(f.databaseError(), 1);
-    }
-}
-
-void TFrm_Register_Register::searchGuest()
-{
-    services::GuestChoice choice;
-    if (m_services.searchGuest)
-        choice = m_services.searchGuest();
-    suiEdit1->setText(choice.clientName);
-    edt_Telephone->setText(choice.relationPhone);
-    FoundMember m;
-    if (choice.memberId > 0) {
-        try {
-            m = {choice.memberId, RegisterRegister::activeMemberCard(choice.memberId), choice.clientName, choice.relationPhone};
-        } catch (const db::SqlFailure &f) {
-            ShowMsg(f.databaseError(), 1);
-        }
-    }
-    setMember(m);
-}
-
-void TFrm_Register_Register::identifyInto(TDictionaryExEdit *field)
-{
-    field->clear();
-    field->SelectedValue.clear();
-    if (!m_services.identifyStaff)
-        return;
-    const auto [id, name] = m_services.identifyStaff();
-    field->setText(name);
-    field->SelectedValue = QString::number(id);
-}
-
-db::ConsignationInput TFrm_Register_Register::consignationInput() const
-{
-    const bool online = OnlineMode == 1;
-    db::ConsignationInput in;
-    in.ip = MachineIP;
-    in.voucher = edt_vouchercode->text().trimmed();
-    in.clientName = suiEdit1->text();
-    in.clientTelephone = edt_Telephone->text().trimmed();
-    in.dealWithPerson = gaedit_Name1->SelectedValue;
-    in.serveManId = gaedit_Name2->SelectedValue;
-    in.roomId = Cmb_RoomName->SelectedValue.trimmed();
-    in.detail = edt_remark->text().trimmed();
-    in.memberId = m_depositor.memberId;
-    in.clientId = m_depositor.memberId;
-    in.isqb = online ? 1 : 0;
-    in.onlineBillId = online ? OnlineBillID : 0;
-    in.sureId = online ? CurrentStaffID : QString();
-    in.sellManagerId = edtSalesManager->SelectedValue;
-    return in;
-}
-
-void TFrm_Register_Register::save()
-{
-    if (m_saving)
-        return;
-    // Further clicks and F2 do nothing until this save ends, however it ends.
-    m_saving = true;
-    const auto saved = qScopeGuard([this] { m_saving = false; });
-
-    RegisterRegister::SaveInput check;
-    check.onlineMode = OnlineMode == 1;
-    check.hasOnlineRight = check.onlineMode && HasPopedom(1216, CurrentStaffID);
-    check.lineCount = Grid_DataFrom->rowCount();
-    check.depositorName = suiEdit1->text();
-    check.handlingStaffText = gaedit_Name1->text();
-    check.handlingStaffValue = gaedit_Name1->SelectedValue;
-    check.waiterText = gaedit_Name2->text();
-    check.waiterValue = gaedit_Name2->SelectedValue;
-    const RegisterRegister::Refusal refusal = RegisterRegister::checkSave(check);
-    if (!refusal.message.isEmpty()) {
-        ShowMsg(refusal.message, 1);
-        TDictionaryExEdit *emptied = refusal.field == RegisterRegister::Refusal::HandlingStaff ? gaedit_Name1
-                                     : refusal.field == RegisterRegister::Refusal::Waiter      ? gaedit_Name2
-                                                                                             : nullptr;
-        if (emptied) {
-            emptied->clear();
-            emptied->SelectedValue.clear();
-            emptied->setFocus();
-        } else if (refusal.field == RegisterRegister::Refusal::DepositorName) {
-            suiEdit1->setFocus();
-        }
-        return;
-    }
-
-    const db::ProcResult r = RegisterRegister::save(lines(), consignationInput());
-    if (r.ErrorCode == db::kVoucherTaken) {
-        ShowMsg(r.ErrorMessage, 1);
-        proposeVoucher();
-        return;
-    }
-    if (!r.ok()) {
-        ShowMsg(r.ErrorMessage, 1);
-        return;
-    }
-    const QString voucher = r.outputs.value(QStringLiteral("ConsignationVoucher")).toString();
-    edt_vouchercode->setText(voucher);
-    afterSave(voucher);
-}
-
-void TFrm_Register_Register::afterSave(const QString &voucher)
-{
-    if (!m_depositor.isMember() && m_settings.userCardSort == 0) {
-        if (m_settings.staffCardSort == -99)
-            ShowMsg(QStringLiteral("卡设置无卡,若要写卡请修改基础设置"), 1);
-        else if (m_services.writeDepositCard)
-            m_services.writeDepositCard(m_settings.staffCardSort, voucher);
-    }
-    if (m_settings.print == 0 && m_services.printVoucher)
-        m_services.printVoucher(voucher);
-    // Only the rewritable-card printers that exist (types 2, 5 and 6).
-    if (m_depositor.isMember() && (VisualCardType == 2 || VisualCardType == 5 || VisualCardType == 6)) {
-        int toolType = -1;
-        try {
-            toolType = GetSQLInt(QStringLiteral("SELECT CardToolType FROM RAZ_TBL_Customer WHERE MemberID = ?"), {m_depositor.memberId});
-        } catch (const db::SqlFailure &) {
-            toolType = -1;
-        }
-        if (toolType == 5 && m_services.visualCardHasFields && m_services.visualCardHasFields(m_depositor.memberId)
-            && ShowMsg(QStringLiteral("是否要打印视窗卡"), 2) == mrYes && m_services.printVisualCard)
-            m_services.printVisualCard(m_depositor.memberId);
-    }
-    if (OnlineMode == 1) {
-        done(mrOk);
-        return;
-    }
-    clearWindow();
-    if (m_services.refreshBoard)
-        m_services.refreshBoard();
-}
-
-bool TFrm_Register_Register::checkLookupLeft(TDictionaryExEdit *field, const QString &message)
-{
-    if (!isVisible() || !field->SelectedValue.isEmpty() || field->text().trimmed().isEmpty())
-        return true;
-    ShowMsg(message, 1);
-    field->clear();
-    field->SelectedValue.clear();
-    field->setFocus();
-    return false;
-}
-
-bool TFrm_Register_Register::handleKey(QObject *watched, int key)
-{
-    // An open drop-down takes its own Enter and Esc.
-    if (const auto *lookup = qobject_cast<TDictionaryExEdit *>(watched); lookup && lookup->isDroppedDown()
-        && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter))
-        return false;
-    if (key == Qt::Key_F2) {
-        btn_save->click();
-        return true;
-    }
-    if (key == Qt::Key_Escape) {
-        btn_return->click();
-        return true;
-    }
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        for (QWidget *lookup : std::initializer_list<QWidget *>{Cmb_RoomName, gaedit_Name1, gaedit_Name2, ConsignCabinetName})
-            if (lookup->hasFocus())
-                return false;
-        if (watched == edt_remark) {
-            ConsignCabinetName->setFocus();
-            return true;
-        }
-        if (watched == Grid_DataFrom || watched == Grid_DataFrom->viewport())
-            return true;
-        if (watched == DBG_CanOrderMaterial->view() || watched == btn_save || watched == btn_return)
-            return false;
-        focusNextChild();
-        return true;
-    }
-    if (watched == Edit_MaterCode && (key == Qt::Key_Up || key == Qt::Key_Down)) {
-        const int r = DBG_CanOrderMaterial->currentRow() + (key == Qt::Key_Up ? -1 : 1);
-        if (r >= 0 && r < DBG_CanOrderMaterial->rowCount())
-            DBG_CanOrderMaterial->setCurrentRow(r);
-        return true;
-    }
-    return false;
-}
-
-bool TFrm_Register_Register::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::KeyPress) {
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (handleKey(watched, key->key()))
-            return true;
-        if (watched == Edit_MaterCode && !isCodeKey(key))
-            return true;
-        if ((watched == suiEdit1 || watched == edt_remark) && key->text() == QLatin1String("'"))
-            return true;
-        if (watched == edt_Telephone && !key->text().isEmpty() && key->text().at(0).isPrint()) {
-            const QChar c = key->text().at(0);
-            if (!(c.isDigit() || c == QLatin1Char(' ') || c == QLatin1Char('-')))
-                return true;
-        }
-    }
-    if (event->type() == QEvent::FocusOut) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            // Checked once the field has finished losing the focus (a lookup
-            // may still take its current row then).
-            if (watched == edt_Telephone)
-                QTimer::singleShot(0, this, &TFrm_Register_Register::lookUpPhone);
-            else if (watched == Cmb_RoomName)
-                QTimer::singleShot(0, this, [this] { checkLookupLeft(Cmb_RoomName, QStringLiteral("录入包厢不存在,请从新录入")); });
-            else if (watched == gaedit_Name1)
-                QTimer::singleShot(0, this, [this] { checkLookupLeft(gaedit_Name1, QStringLiteral("录入经办人不存在,请从新录入")); });
-            else if (watched == gaedit_Name2)
-                QTimer::singleShot(0, this, [this] { checkLookupLeft(gaedit_Name2, QStringLiteral("录入服务员不存在,请从新录入")); });
-            else if (watched == ConsignCabinetName)
-                QTimer::singleShot(0, this, [this] { checkLookupLeft(ConsignCabinetName, QStringLiteral("录入存柜不存在,请从新录入")); });
-            else if (watched == dtp_Material)
-                QTimer::singleShot(0, this, [this] {
-                    if (!isVisible() || dtp_Material->date() >= ServerClockNow().date())
-                        return;
-                    ShowMsg(QStringLiteral("过期期限不可以小于当前时间"), 1);
-                    dtp_Material->setDate(ServerClockNow().date());
-                    dtp_Material->setFocus();
-                });
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 } // namespace dc::deposit

@@ -1,0 +1,191 @@
+#include "deposit/Register_Register.h"
+
+#include "core/LoginGlobals.h"
+#include "core/MessageBox.h"
+#include "core/Rights.h"
+#include "core/SqlRoutines.h"
+#include "core/SystemParameters.h"
+#include "core/WorkstationGlobals.h"
+#include "core/controls/LookupEdit.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTableWidget>
+
+// The depositor and the save of the registration window.
+namespace dc::deposit {
+
+void TFrm_Register_Register::setMember(const FoundMember &member)
+{
+    m_depositor = {member.memberId, member.cardNum};
+    edt_CustomerID->setText(member.cardNum);
+}
+
+void TFrm_Register_Register::readMemberCard()
+{
+    QString card;
+    if (!m_services.readMemberCard || !m_services.readMemberCard(card) || card.trimmed().isEmpty())
+        return;
+    setMember({});
+    try {
+        const FoundMember m = RegisterRegister::memberByCard(card.trimmed());
+        if (m.memberId <= 0) {
+            ShowMsg(QStringLiteral("该会员不存在，请重新读卡！"), 1);
+            return;
+        }
+        setMember(m);
+        suiEdit1->setText(m.customerName);
+        edt_Telephone->setText(m.relationPhone);
+    } catch (const db::SqlFailure &f) {
+        ShowMsg(f.databaseError(), 1);
+    }
+}
+
+void TFrm_Register_Register::lookUpPhone()
+{
+    setMember({});
+    const QString phone = edt_Telephone->text().trimmed();
+    if (phone.isEmpty())
+        return;
+    try {
+        const FoundMember m = RegisterRegister::memberByPhone(phone);
+        if (m.memberId > 0) {
+            setMember(m);
+            suiEdit1->setText(m.customerName);
+        }
+    } catch (const db::SqlFailure &f) {
+        ShowMsg(f.databaseError(), 1);
+    }
+}
+
+void TFrm_Register_Register::searchGuest()
+{
+    services::GuestChoice choice;
+    if (m_services.searchGuest)
+        choice = m_services.searchGuest();
+    suiEdit1->setText(choice.clientName);
+    edt_Telephone->setText(choice.relationPhone);
+    FoundMember m;
+    if (choice.memberId > 0) {
+        try {
+            m = {choice.memberId, RegisterRegister::activeMemberCard(choice.memberId), choice.clientName, choice.relationPhone};
+        } catch (const db::SqlFailure &f) {
+            ShowMsg(f.databaseError(), 1);
+        }
+    }
+    setMember(m);
+}
+
+void TFrm_Register_Register::identifyInto(TDictionaryExEdit *field)
+{
+    field->clear();
+    field->SelectedValue.clear();
+    if (!m_services.identifyStaff)
+        return;
+    const auto [id, name] = m_services.identifyStaff();
+    field->setText(name);
+    field->SelectedValue = QString::number(id);
+}
+
+db::ConsignationInput TFrm_Register_Register::consignationInput() const
+{
+    const bool online = OnlineMode == 1;
+    db::ConsignationInput in;
+    in.ip = MachineIP;
+    in.voucher = edt_vouchercode->text().trimmed();
+    in.clientName = suiEdit1->text();
+    in.clientTelephone = edt_Telephone->text().trimmed();
+    in.dealWithPerson = gaedit_Name1->SelectedValue;
+    in.serveManId = gaedit_Name2->SelectedValue;
+    in.roomId = Cmb_RoomName->SelectedValue.trimmed();
+    in.detail = edt_remark->text().trimmed();
+    in.memberId = m_depositor.memberId;
+    in.clientId = m_depositor.memberId;
+    in.isqb = online ? 1 : 0;
+    in.onlineBillId = online ? OnlineBillID : 0;
+    in.sureId = online ? CurrentStaffID : QString();
+    in.sellManagerId = edtSalesManager->SelectedValue;
+    return in;
+}
+
+void TFrm_Register_Register::save()
+{
+    if (m_saving)
+        return;
+    // Further clicks and F2 do nothing until this save ends, however it ends.
+    m_saving = true;
+    const auto saved = qScopeGuard([this] { m_saving = false; });
+
+    RegisterRegister::SaveInput check;
+    check.onlineMode = OnlineMode == 1;
+    check.hasOnlineRight = check.onlineMode && HasPopedom(1216, CurrentStaffID);
+    check.lineCount = Grid_DataFrom->rowCount();
+    check.depositorName = suiEdit1->text();
+    check.handlingStaffText = gaedit_Name1->text();
+    check.handlingStaffValue = gaedit_Name1->SelectedValue;
+    check.waiterText = gaedit_Name2->text();
+    check.waiterValue = gaedit_Name2->SelectedValue;
+    const RegisterRegister::Refusal refusal = RegisterRegister::checkSave(check);
+    if (!refusal.message.isEmpty()) {
+        ShowMsg(refusal.message, 1);
+        TDictionaryExEdit *emptied = refusal.field == RegisterRegister::Refusal::HandlingStaff ? gaedit_Name1
+                                     : refusal.field == RegisterRegister::Refusal::Waiter      ? gaedit_Name2
+                                                                                             : nullptr;
+        if (emptied) {
+            emptied->clear();
+            emptied->SelectedValue.clear();
+            emptied->setFocus();
+        } else if (refusal.field == RegisterRegister::Refusal::DepositorName) {
+            suiEdit1->setFocus();
+        }
+        return;
+    }
+
+    const db::ProcResult r = RegisterRegister::save(lines(), consignationInput());
+    if (r.ErrorCode == db::kVoucherTaken) {
+        ShowMsg(r.ErrorMessage, 1);
+        proposeVoucher();
+        return;
+    }
+    if (!r.ok()) {
+        ShowMsg(r.ErrorMessage, 1);
+        return;
+    }
+    const QString voucher = r.outputs.value(QStringLiteral("ConsignationVoucher")).toString();
+    edt_vouchercode->setText(voucher);
+    afterSave(voucher);
+}
+
+void TFrm_Register_Register::afterSave(const QString &voucher)
+{
+    if (!m_depositor.isMember() && m_settings.userCardSort == 0) {
+        if (m_settings.staffCardSort == -99)
+            ShowMsg(QStringLiteral("卡设置无卡,若要写卡请修改基础设置"), 1);
+        else if (m_services.writeDepositCard)
+            m_services.writeDepositCard(m_settings.staffCardSort, voucher);
+    }
+    if (m_settings.print == 0 && m_services.printVoucher)
+        m_services.printVoucher(voucher);
+    // Only the rewritable-card printers that exist (types 2, 5 and 6).
+    if (m_depositor.isMember() && (VisualCardType == 2 || VisualCardType == 5 || VisualCardType == 6)) {
+        int toolType = -1;
+        try {
+            toolType = GetSQLInt(QStringLiteral("SELECT CardToolType FROM RAZ_TBL_Customer WHERE MemberID = ?"), {m_depositor.memberId});
+        } catch (const db::SqlFailure &) {
+            toolType = -1;
+        }
+        if (toolType == 5 && m_services.visualCardHasFields && m_services.visualCardHasFields(m_depositor.memberId)
+            && ShowMsg(QStringLiteral("是否要打印视窗卡"), 2) == mrYes && m_services.printVisualCard)
+            m_services.printVisualCard(m_depositor.memberId);
+    }
+    if (OnlineMode == 1) {
+        done(mrOk);
+        return;
+    }
+    clearWindow();
+    if (m_services.refreshBoard)
+        m_services.refreshBoard();
+}
+
+} // namespace dc::deposit
