@@ -60,6 +60,7 @@ private Q_SLOTS:
         printed.clear();
         refreshed = 0;
         onPrint = {};
+        visualCards.clear();
         answer = mrYes;
         setMessageHook([this](const QString &text, int) {
             messages << text;
@@ -259,6 +260,31 @@ private Q_SLOTS:
             QVERIFY2(test::pdfHas(text, expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
     }
 
+    // The rewritable card is offered only on a printer type that exists.
+    void rewritableCardOnlyWithAPrinter_data()
+    {
+        QTest::addColumn<int>("printerType");
+        QTest::addColumn<bool>("offered");
+        QTest::newRow("no printer (0)") << 0 << false;
+        QTest::newRow("type 2") << 2 << true;
+        QTest::newRow("type 6") << 6 << true;
+    }
+    void rewritableCardOnlyWithAPrinter()
+    {
+        QFETCH(int, printerType);
+        QFETCH(bool, offered);
+        db::exec(t->db(), QStringLiteral("UPDATE RAZ_TBL_Customer SET CardToolType = 5"));
+        VisualCardType = printerType;
+        open();
+        window->btnCustomValue->click();
+        chooseWaiter();
+        addLine(QStringLiteral("GH"), QStringLiteral("1"));
+        window->btn_save->click();
+        VisualCardType = 0;
+        QCOMPARE(messages, offered ? QStringList{QStringLiteral("是否要打印视窗卡")} : QStringList{});
+        QCOMPARE(visualCards, offered ? QList<int>{member} : QList<int>{});
+    }
+
     void unknownCardLeavesNoMember()
     {
         card = QStringLiteral("7777");
@@ -445,6 +471,8 @@ private:
             return services::GuestChoice{member, QStringLiteral("李明"), QStringLiteral("13800000001"), QStringLiteral("男")};
         };
         s.refreshBoard = [this] { ++refreshed; };
+        s.visualCardHasFields = [](int) { return true; };
+        s.printVisualCard = [this](int memberId) { visualCards << memberId; };
         window.reset(new TFrm_Register_Register(s));
         window->OnlineMode = online ? 1 : 0;
         window->ConsignCabinetName->setText(QStringLiteral("A01"));
@@ -478,6 +506,7 @@ private:
     QStringList written;
     QStringList printed;
     std::function<void()> onPrint;
+    QList<int> visualCards;
     QString card = QStringLiteral("8001");
     QString quantity;
     int refreshed = 0;
