@@ -1,0 +1,43 @@
+#pragma once
+
+#include "database/Fixed2.h"
+#include "database/Procedure.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace dc::db {
+
+// Adds one pending take-out row for the workstation `ip`: `quantity` of the
+// deposit line `consignationDetailId`. Refused (nothing written) for a
+// quantity of 0 or less, an unknown line or a blank address. Output:
+// TempPopConsignatioID.
+ProcResult BL_HV_TempPOPConsignation_Ins(const QSqlDatabase &db, int consignationDetailId, Fixed2 quantity,
+                                         const QString &ip);
+
+// One take-out (GoodsSign 1) or transfer to stock (GoodsSign 4) event.
+struct POPConsignationDraw {
+    int CheckOutID = -1;
+    QString RoomID;               // blank: no room
+    QString POPDealWithPersonID;
+    QString POPServeManID;
+    QString POPDetail;
+    QString OperatorIP;
+    int GoodsSign = 1;
+    int ToStorageID = 0;          // the storage unit of a transfer
+    int isQb = 0;
+    QString SellManagerID;
+};
+
+// Books the pending rows of `in.OperatorIP` as one event, all or nothing:
+// each line's quantity (rows of one line summed) is checked against the
+// line's balance as it is at that moment, so no balance ever goes below
+// zero whatever other workstations did; a line whose balance reaches 0 gets
+// the event's state; an emptied cabinet becomes free; the pending rows are
+// emptied. The movements share one moment to the second, unique among the
+// movements of the deposits concerned (a later second when another event of
+// one of them already has it), and one event key, the first movement's id.
+// Outputs: POPHappenDate (QDateTime), POPEventID (int).
+ProcResult BL_HV_POPConsignation_Draw(const QSqlDatabase &db, const POPConsignationDraw &in);
+
+} // namespace dc::db

@@ -1,0 +1,102 @@
+#include "TakeOutFixture.h"
+
+#include "support/TestDatabase.h"
+
+#include <QMutex>
+#include <QThread>
+#include <QtTest>
+
+#include <atomic>
+
+using namespace dc;
+using test::qty;
+
+// Eight workstations take out of the same three lines at the same time, more
+// than the lines hold. Whatever the interleaving: no balance below zero, every
+// accepted event recorded with all its movements, and what the movements say
+// left each line is exactly what the line lost.
+class TstTakeOutConcurrency : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void eightWorkstationsOnTheSameLines()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::TakeOutFixture f(t.db());
+        const int cabinet = f.cabinet(QStringLiteral("B01"));
+        const int dep = f.deposit(QStringLiteral("V1"));
+        const QList<int> lines = {f.line(dep, cabinet, qty("40")), f.line(dep, cabinet, qty("25.5")),
+                                  f.line(dep, cabinet, qty("20"))};
+
+        constexpr int kStations = 8;
+        constexpr int kEvents = 25;
+        std::atomic<qint64> acceptedHundredths = 0;
+        std::atomic<int> accepted = 0;
+        std::atomic<int> refusedByBalance = 0;
+        QStringList failures;
+        QMutex failuresLock;
+        QList<QThread *> threads;
+        for (int s = 0; s < kStations; ++s) {
+            threads << QThread::create([&, s] {
+                const QString name = QStringLiteral("station%1").arg(s);
+                const QString ip = QStringLiteral("10.0.2.%1").arg(s + 1);
+                {
+                    const QSqlDatabase d = t.openExtra(name);
+                    for (int n = 0; n < kEvents; ++n) {
+                        // Each event takes 1 of the first line and 0.5 of one other.
+                        const Fixed2 second = qty("0.5");
+                        const db::ProcResult r = test::TakeOutFixture::takeOut(
+                            d, ip, {{lines[0], qty("1")}, {lines[1 + (n + s) % 2], second}});
+                        if (r.ok()) {
+                            ++accepted;
+                            acceptedHundredths += (qty("1") + second).hundredths();
+                        } else if (r.ErrorCode == 1) {
+                            ++refusedByBalance;
+                        } else {
+                            QMutexLocker lock(&failuresLock);
+                            failures << name + QStringLiteral(": ") + r.ErrorMessage;
+                        }
+                    }
+                }
+                QSqlDatabase::removeDatabase(name);
+            });
+        }
+        for (QThread *th : threads)
+            th->start();
+        for (QThread *th : threads) {
+            th->wait();
+            delete th;
+        }
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+        qInfo("accepted %d events, refused %d for want of goods", accepted.load(), refusedByBalance.load());
+
+        // The first line holds 40 and every event asks 1 of it (the others hold enough): exactly 40 succeed.
+        QCOMPARE(accepted.load(), 40);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(DISTINCT POPEventID) FROM BL_TBL_Draw_Detail")), accepted.load());
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Draw_Detail")), 2 * accepted.load());
+        Fixed2 moved;
+        for (const int line : lines) {
+            const Fixed2 balance = f.balance(line);
+            QVERIFY(balance >= Fixed2());
+            const Fixed2 lineMoved = Fixed2::fromVariant(db::scalar(
+                t.db(), QStringLiteral("SELECT COALESCE(SUM(OperationNumber), 0) FROM BL_TBL_Draw_Detail "
+                                       "WHERE ConsignationDetailID = ?"),
+                {line}));
+            const Fixed2 deposited = Fixed2::fromVariant(db::scalar(
+                t.db(), QStringLiteral("SELECT OperationNumber FROM BL_TBL_Consignation_Detail WHERE ConsignationDetailID = ?"),
+                {line}));
+            QCOMPARE(deposited - balance, lineMoved);
+            moved += lineMoved;
+        }
+        QCOMPARE(moved.hundredths(), acceptedHundredths.load());
+        QCOMPARE(f.balance(lines[0]), Fixed2());
+        QCOMPARE(f.sign(lines[0]), 1);
+        // Each event's movements share one moment and one key.
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM (SELECT POPEventID FROM BL_TBL_Draw_Detail GROUP BY POPEventID "
+                                        "HAVING COUNT(DISTINCT POPHappenDate) > 1) x")),
+                 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstTakeOutConcurrency)
+#include "tst_takeout_concurrency.moc"
