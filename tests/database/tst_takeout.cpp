@@ -1,4 +1,4 @@
-#include "TakeOutFixture.h"
+#include "support/TakeOutFixture.h"
 
 #include "database/procedures/Consignation.h"
 #include "database/procedures/Extension.h"

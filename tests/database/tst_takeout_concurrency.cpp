@@ -1,4 +1,4 @@
-#include "TakeOutFixture.h"
+#include "support/TakeOutFixture.h"
 
 #include "support/TestDatabase.h"
 

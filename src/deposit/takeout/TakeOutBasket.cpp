@@ -56,17 +56,24 @@ void TakeOutBasket::clear()
     m_chosen.clear();
 }
 
-MoveResult TakeOutBasket::move(int index, Fixed2 quantity)
+MoveResult TakeOutBasket::stateCheck(const PopLine &line)
 {
-    if (index < 0 || index >= m_available.size())
-        return MoveResult::NotMovable;
-    PopLine &line = m_available[index];
     if (line.goodsSign == 1)
         return MoveResult::AlreadyTakenOut;
     if (line.goodsSign == 3)
         return MoveResult::Removed;
     if (line.goodsSign != 0 && line.goodsSign != 2)
         return MoveResult::NotMovable;
+    return MoveResult::Moved;
+}
+
+MoveResult TakeOutBasket::move(int index, Fixed2 quantity)
+{
+    if (index < 0 || index >= m_available.size())
+        return MoveResult::NotMovable;
+    PopLine &line = m_available[index];
+    if (const MoveResult state = stateCheck(line); state != MoveResult::Moved)
+        return state;
     if (quantity <= Fixed2())
         return MoveResult::NoQuantity;
     if (quantity > line.quantity)

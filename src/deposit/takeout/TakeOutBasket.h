@@ -47,6 +47,9 @@ public:
     void clearChosen() { m_chosen.clear(); }
     void clear();
 
+    // What the line's state allows before a quantity is asked: Moved when
+    // it may move, else the refusal.
+    static MoveResult stateCheck(const PopLine &line);
     // Moves `quantity` of the deposit line at `index` to the take-out list.
     MoveResult move(int index, Fixed2 quantity);
     // Whether the line's phone fits the take-out list (quick take-out).

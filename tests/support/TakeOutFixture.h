@@ -89,6 +89,13 @@ struct TakeOutFixture {
             .toInt();
     }
 
+    void setParameter(const QString &name, const QString &value)
+    {
+        db::exec(d, QStringLiteral("DELETE FROM BL_TBL_SystemParameter WHERE ParameterName = ?"), {name});
+        db::exec(d, QStringLiteral("INSERT INTO BL_TBL_SystemParameter (ParameterName, ParameterValue) VALUES (?, ?)"),
+                 {name, value});
+    }
+
     int count(const QString &sql, const QVariantList &args = {}) const
     {
         return qRound(db::scalar(d, sql, args).toDouble());

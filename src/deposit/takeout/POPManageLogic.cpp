@@ -1,0 +1,54 @@
+#include "deposit/takeout/POPManageLogic.h"
+
+#include "deposit/takeout/TakeOutRules.h"
+
+namespace dc::deposit {
+
+BoundSql popManageSearchSql(const POPManageFilter &f)
+{
+    BoundSql s{QStringLiteral("SELECT * FROM BL_V_CanPOPCabinetBill WHERE 1=1"), {}};
+    const auto add = [&](const QString &condition, const QVariant &value) {
+        s.sql += condition;
+        s.args << value;
+    };
+    if (!f.depositId.trimmed().isEmpty())
+        add(QStringLiteral(" AND ConsignationID = ?"), f.depositId.trimmed().toInt());
+    if (!f.dealWithPerson.trimmed().isEmpty())
+        add(QStringLiteral(" AND DealWithPerson = ?"), f.dealWithPerson.trimmed());
+    if (!f.serveMan.trimmed().isEmpty())
+        add(QStringLiteral(" AND ServeManID = ?"), f.serveMan.trimmed());
+    if (!f.sellManager.trimmed().isEmpty())
+        add(QStringLiteral(" AND SellManagerID = ?"), f.sellManager.trimmed());
+    if (f.goodsSign >= 0)
+        add(QStringLiteral(" AND ConsignationID IN (SELECT ConsignationID FROM BL_TBL_Consignation_Detail "
+                           "WHERE GoodsSign = ?)"),
+            f.goodsSign);
+    if (!f.clientName.trimmed().isEmpty())
+        add(QStringLiteral(" AND ClientName LIKE ?"), f.clientName + QLatin1Char('%'));
+    if (!f.phone.trimmed().isEmpty())
+        add(QStringLiteral(" AND ClientTelephone LIKE ?"), f.phone + QLatin1Char('%'));
+    if (f.source >= 0)
+        add(QStringLiteral(" AND isqb = ?"), f.source);
+    s.sql += QStringLiteral(" ORDER BY ConsignationID DESC");
+    return s;
+}
+
+SaveRefusal popManageSaveRefusal(const POPManageSaveInput &in)
+{
+    if (in.chosenCount == 0)
+        return {SaveField::List, in.listCaption + QStringLiteral("为空！")};
+    if (in.dealerText.trimmed().isEmpty())
+        return {SaveField::Dealer, QStringLiteral("经办人不可以为空")};
+    if (in.serveManText.trimmed().isEmpty())
+        return {SaveField::ServeMan, QStringLiteral("服务员不可以为空")};
+    if (!in.takeOutPage && in.storageCode.trimmed().isEmpty())
+        return {SaveField::Storage, QStringLiteral("入库仓库不能为空，请选择！")};
+    if (in.takeOutPage) {
+        const QString refusal = memberCardRefusal(in.memberPopReadCard, in.depositCard, in.swipedCard);
+        if (!refusal.isEmpty())
+            return {SaveField::MemberCard, refusal};
+    }
+    return {};
+}
+
+} // namespace dc::deposit

@@ -1,0 +1,643 @@
+#include "deposit/takeout/TfrmPOPManage.h"
+
+#include "core/ErrorLog.h"
+#include "core/LoginGlobals.h"
+#include "core/MessageBox.h"
+#include "core/SystemParameters.h"
+#include "core/WorkstationGlobals.h"
+#include "core/controls/ChildForm.h"
+#include "core/controls/ComboBoxCode.h"
+#include "core/grid/DataGrid.h"
+#include "database/Sql.h"
+#include "deposit/takeout/POPManageLogic.h"
+#include "deposit/takeout/PopLineGrid.h"
+#include "deposit/takeout/TakeOutRules.h"
+#include "deposit/takeout/TakeOutSave.h"
+#include "deposit/takeout/TakeOutWidgets.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSqlRecord>
+#include <QTabBar>
+
+namespace dc::deposit {
+
+namespace {
+
+constexpr int kMemberCard = 1;
+constexpr int kDepositCard = 6;
+
+QList<PopLineColumn> lineColumns(bool takeOutList)
+{
+    return {{QStringLiteral("物品名称"), QStringLiteral("WineMaterialName")},
+            {QStringLiteral("数量"), QString()},
+            {QStringLiteral("存柜区域"), QStringLiteral("AreaName"), !takeOutList},
+            {QStringLiteral("存柜名称"), QStringLiteral("CabinetName"), !takeOutList},
+            {QStringLiteral("状态"), QStringLiteral("GoodsSignName"), !takeOutList},
+            {QStringLiteral("过期期限"), QStringLiteral("EndDate"), !takeOutList},
+            {QStringLiteral("存单内部ID"), QStringLiteral("ConsignationDetailID"), false},
+            {QStringLiteral("寄存单号"), QStringLiteral("ConsignationVoucher"), takeOutList},
+            {QStringLiteral("物品ID"), QStringLiteral("WineMaterialID"), !takeOutList},
+            {QStringLiteral("寄存类型"), QStringLiteral("DetailType"), !takeOutList},
+            {QStringLiteral("寄存备注"), QStringLiteral("DetailRemark"), !takeOutList},
+            {QStringLiteral("参与库存"), QStringLiteral("IsParticipateStorage"), false}};
+}
+
+QPushButton *button(const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit *noApostrophe(QLineEdit *edit)
+{
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^']*")), edit));
+    return edit;
+}
+
+} // namespace
+
+TfrmPOPManage::TfrmPOPManage(const QSqlDatabase &db, TakeOutServices services, QWidget *parent)
+    : QDialog(parent), m_db(db), m_s(std::move(services))
+{
+    setObjectName(QStringLiteral("frmPOPManage"));
+    setWindowTitle(QStringLiteral("物品支取"));
+    buildLayout();
+}
+
+void TfrmPOPManage::buildLayout()
+{
+    auto *root = new QVBoxLayout(this);
+    suiPageControl4 = new QTabBar(this);
+    suiPageControl4->addTab(QStringLiteral("物品支取[ALT+1]"));
+    suiPageControl4->addTab(QStringLiteral("物品转入库[ALT+2]"));
+    root->addWidget(suiPageControl4);
+
+    auto *search = new QGroupBox(QStringLiteral("搜索寄存单"), this);
+    auto *sg = new QGridLayout(search);
+    gaedit_VoucherCode = new TComboBoxCode(search);
+    gaedit_Staff = new TComboBoxCode(search);
+    gaedit_ServeMan = new TComboBoxCode(search);
+    cb_WM_Sign = new TComboBoxCode(search);
+    Edit_ClientName = noApostrophe(new QLineEdit(search));
+    Edit_ClientName->setMaxLength(18);
+    Edit_ClientTelephone = noApostrophe(new QLineEdit(search));
+    Edit_ClientTelephone->setMaxLength(18);
+    cb_OrderType = new TComboBoxCode(search);
+    edtSalesManager = new TComboBoxCode(search);
+    btn_Search = button(QStringLiteral("查询[F5]"), search);
+    btn_ShowAll = button(QStringLiteral("重置 [F6]"), search);
+    const QList<QPair<QString, QWidget *>> filters = {
+        {QStringLiteral("寄存单编号："), gaedit_VoucherCode}, {QStringLiteral("寄存经办人："), gaedit_Staff},
+        {QStringLiteral("寄存服务员:"), gaedit_ServeMan},      {QStringLiteral("状态： "), cb_WM_Sign},
+        {QStringLiteral("寄存人："), Edit_ClientName},         {QStringLiteral("联系电话："), Edit_ClientTelephone},
+        {QStringLiteral("寄存来源:"), cb_OrderType},           {QStringLiteral("销售经理:"), edtSalesManager}};
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+        sg->addWidget(new QLabel(filters[i].first, search), int(i / 4), int(i % 4) * 2);
+        sg->addWidget(filters[i].second, int(i / 4), int(i % 4) * 2 + 1);
+    }
+    sg->addWidget(btn_Search, 0, 8);
+    sg->addWidget(btn_ShowAll, 1, 8);
+    root->addWidget(search);
+
+    auto *middle = new QHBoxLayout;
+    auto *vouchers = new QGroupBox(QStringLiteral("寄存单列表"), this);
+    auto *vl = new QVBoxLayout(vouchers);
+    dbg_Voucher = new DataGrid(vouchers);
+    dbg_Voucher->setObjectName(QStringLiteral("dbg_Voucher"));
+    dbg_Voucher->setColumns({GridColumn::make(QStringLiteral("ConsignationVoucher"), QStringLiteral("寄存单编号"), 100),
+                             GridColumn::make(QStringLiteral("ClientName"), QStringLiteral("寄存人")),
+                             GridColumn::make(QStringLiteral("ClientTelephone"), QStringLiteral("联系电话"), 100),
+                             GridColumn::make(QStringLiteral("HappenDate"), QStringLiteral("寄存时间"), 140),
+                             GridColumn::make(QStringLiteral("RoomName"), QStringLiteral("包厢名称")),
+                             GridColumn::make(QStringLiteral("DealWithPersonName"), QStringLiteral("寄存经办人")),
+                             GridColumn::make(QStringLiteral("ServeManName"), QStringLiteral("寄存服务员")),
+                             GridColumn::make(QStringLiteral("SellManagerName"), QStringLiteral("销售经理")),
+                             GridColumn::make(QStringLiteral("CardNum"), QStringLiteral("关联会员卡")),
+                             GridColumn::make(QStringLiteral("Detail"), QStringLiteral("寄存备注")),
+                             GridColumn::make(QStringLiteral("CisQb"), QStringLiteral("寄存来源"))});
+    vl->addWidget(dbg_Voucher);
+    middle->addWidget(vouchers, 3);
+
+    auto *lines = new QGroupBox(QStringLiteral("寄存物品列表"), this);
+    auto *ll = new QVBoxLayout(lines);
+    Grid_Consignationlist = new PopLineGrid(lineColumns(false), lines);
+    Grid_Consignationlist->setColumnWidth(7, 0);
+    ll->addWidget(Grid_Consignationlist);
+    auto *legend = new QHBoxLayout;
+    for (const auto &[shade, text] : {qMakePair(LineShade::NearEnd, QStringLiteral("预过期 ")),
+                                      qMakePair(LineShade::Expired, QStringLiteral("过期"))}) {
+        auto *l = new QLabel(text, lines);
+        l->setStyleSheet(QStringLiteral("background:%1;color:white;padding:2px 8px;").arg(shadeBackground(shade).name()));
+        legend->addWidget(l);
+    }
+    legend->addStretch();
+    ll->addLayout(legend);
+    middle->addWidget(lines, 3);
+
+    auto *moves = new QVBoxLayout;
+    btn_Add = button(QStringLiteral("→"), this);
+    btn_Add->setToolTip(QStringLiteral("增加"));
+    Bt_ADDAll = button(QStringLiteral("⇒"), this);
+    Bt_ADDAll->setToolTip(QStringLiteral("批量增加"));
+    btn_Del = button(QStringLiteral("←"), this);
+    btn_Del->setToolTip(QStringLiteral("删除"));
+    btn_DelAll = button(QStringLiteral("⇐"), this);
+    btn_DelAll->setToolTip(QStringLiteral("全部删除"));
+    moves->addStretch();
+    for (QPushButton *b : {btn_Add, Bt_ADDAll, btn_Del, btn_DelAll})
+        moves->addWidget(b);
+    moves->addStretch();
+    middle->addLayout(moves);
+
+    box_POPlist = new QGroupBox(QStringLiteral("支取物品列表"), this);
+    auto *pl = new QVBoxLayout(box_POPlist);
+    Grid_POPlist = new PopLineGrid(lineColumns(true), box_POPlist);
+    pl->addWidget(Grid_POPlist);
+    middle->addWidget(box_POPlist, 2);
+    root->addLayout(middle, 1);
+
+    suiGroupBox2 = new QGroupBox(QStringLiteral("支取信息"), this);
+    auto *dg = new QGridLayout(suiGroupBox2);
+    edt_VoucherCode = new QLineEdit(suiGroupBox2);
+    edt_VoucherCode->setReadOnly(true);
+    edt_VoucherCode->setStyleSheet(QStringLiteral("background:silver;"));
+    SB_Card = button(QStringLiteral("刷卡"), suiGroupBox2);
+    edt_CustomerID = new QLineEdit(suiGroupBox2);
+    edt_CustomerID->setReadOnly(true);
+    edt_CustomerID->setMaxLength(18);
+    btnCustomValue = button(QStringLiteral("刷卡"), suiGroupBox2);
+    Cmb_RoomName = new TComboBoxCode(suiGroupBox2);
+    lbl_Room = new QLabel(QStringLiteral("支取包厢："), suiGroupBox2);
+    edtPOPSalesManager = new TComboBoxCode(suiGroupBox2);
+    btnPOPSalesManager = button(QStringLiteral("刷卡"), suiGroupBox2);
+    gaedit_POPStaff = new TComboBoxCode(suiGroupBox2);
+    lbl_POPStaff = new QLabel(QStringLiteral("支取经办人："), suiGroupBox2);
+    gaedit_POPServeMan = new TComboBoxCode(suiGroupBox2);
+    lbl_POPServeMan = new QLabel(QStringLiteral("支取服务员："), suiGroupBox2);
+    btnSvrName = button(QStringLiteral("刷卡"), suiGroupBox2);
+    cb_StorageUnit = new TComboBoxCode(suiGroupBox2);
+    lbl_StorageUnit = new QLabel(QStringLiteral("入库仓库:"), suiGroupBox2);
+    edt_remark = noApostrophe(new QLineEdit(suiGroupBox2));
+    btn_save = button(QStringLiteral("支取[F2]"), suiGroupBox2);
+    btn_close = button(QStringLiteral("退出[Esc]"), suiGroupBox2);
+    dg->addWidget(new QLabel(QStringLiteral("寄存单编号："), suiGroupBox2), 0, 0);
+    dg->addWidget(edt_VoucherCode, 0, 1);
+    dg->addWidget(SB_Card, 0, 2);
+    dg->addWidget(new QLabel(QStringLiteral("会员卡号:"), suiGroupBox2), 0, 3);
+    dg->addWidget(edt_CustomerID, 0, 4);
+    dg->addWidget(btnCustomValue, 0, 5);
+    dg->addWidget(lbl_Room, 0, 6);
+    dg->addWidget(Cmb_RoomName, 0, 7);
+    dg->addWidget(lbl_StorageUnit, 0, 6);
+    dg->addWidget(cb_StorageUnit, 0, 7);
+    dg->addWidget(lbl_POPStaff, 1, 0);
+    dg->addWidget(gaedit_POPStaff, 1, 1);
+    dg->addWidget(lbl_POPServeMan, 1, 3);
+    dg->addWidget(gaedit_POPServeMan, 1, 4);
+    dg->addWidget(btnSvrName, 1, 5);
+    dg->addWidget(new QLabel(QStringLiteral("销售经理:"), suiGroupBox2), 1, 6);
+    dg->addWidget(edtPOPSalesManager, 1, 7);
+    dg->addWidget(btnPOPSalesManager, 1, 8);
+    dg->addWidget(new QLabel(QStringLiteral("备注："), suiGroupBox2), 2, 0);
+    dg->addWidget(edt_remark, 2, 1, 1, 6);
+    dg->addWidget(btn_save, 2, 7);
+    dg->addWidget(btn_close, 2, 8);
+    root->addWidget(suiGroupBox2);
+    lbl_StorageUnit->hide();
+    cb_StorageUnit->hide();
+
+    fillFixed(cb_WM_Sign, {QStringLiteral("全部"), QStringLiteral("未支取"), QStringLiteral("已过期")},
+              {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("2")});
+    fillFixed(cb_OrderType, {QStringLiteral("全部"), QStringLiteral("本地"), QStringLiteral("线上")},
+              {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("1")});
+    cb_OrderType->setCurrentIndex(-1);
+
+    connect(suiPageControl4, &QTabBar::currentChanged, this, &TfrmPOPManage::setPage);
+    connect(btn_Search, &QPushButton::clicked, this, &TfrmPOPManage::btn_SearchClick);
+    connect(btn_ShowAll, &QPushButton::clicked, this, &TfrmPOPManage::btn_ShowAllClick);
+    connect(SB_Card, &QPushButton::clicked, this, &TfrmPOPManage::SB_CardClick);
+    connect(btnCustomValue, &QPushButton::clicked, this, &TfrmPOPManage::btnCustomValueClick);
+    connect(btn_Add, &QPushButton::clicked, this, &TfrmPOPManage::btn_AddClick);
+    connect(Bt_ADDAll, &QPushButton::clicked, this, &TfrmPOPManage::Bt_ADDAllClick);
+    connect(btn_Del, &QPushButton::clicked, this, &TfrmPOPManage::btn_DelClick);
+    connect(btn_DelAll, &QPushButton::clicked, this, &TfrmPOPManage::btn_DelAllClick);
+    connect(btn_save, &QPushButton::clicked, this, &TfrmPOPManage::btn_saveClick);
+    connect(btn_close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnSvrName, &QPushButton::clicked, this, [this] { identifyInto(gaedit_POPServeMan); });
+    connect(btnPOPSalesManager, &QPushButton::clicked, this, [this] { identifyInto(edtPOPSalesManager); });
+    connect(Grid_Consignationlist, &QTableWidget::cellDoubleClicked, this, &TfrmPOPManage::btn_AddClick);
+    connect(Grid_POPlist, &QTableWidget::cellDoubleClicked, this, &TfrmPOPManage::btn_DelClick);
+    connect(dbg_Voucher, &DataGrid::currentRowChanged, this, [this] {
+        if (!m_loading)
+            currentDepositChanged();
+    });
+}
+
+void TfrmPOPManage::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    MaximizeForm(this);
+    m_p = readTakeOutParameters(m_db);
+    fillPicker(gaedit_VoucherCode, m_db,
+               QStringLiteral("SELECT ConsignationID, ConsignationVoucher FROM BL_V_CanPOPCabinetBill "
+                              "ORDER BY ConsignationID DESC"));
+    for (TComboBoxCode *staff : {gaedit_Staff, gaedit_ServeMan, gaedit_POPStaff, gaedit_POPServeMan})
+        fillPicker(staff, m_db, QString::fromLatin1(kStaffPickerSql));
+    for (TComboBoxCode *manager : {edtSalesManager, edtPOPSalesManager})
+        fillPicker(manager, m_db, QString::fromLatin1(kSalesManagerPickerSql));
+    fillPicker(Cmb_RoomName, m_db,
+               QStringLiteral("SELECT RoomID, RoomName FROM BL_V_AllRoomInfo WHERE Status = 0 ORDER BY RoomName"));
+    cb_StorageUnit->setConnection(m_db);
+    cb_StorageUnit->FillFromSQL(QStringLiteral("SELECT StorageUnitId, StorageName FROM BL_TBL_StorageUnit WHERE Status = 0"));
+    cb_StorageUnit->setCurrentIndex(-1);
+    const QDateTime now = serverNow(m_db);
+    Grid_Consignationlist->setShading(true, m_p.alarmDays, now);
+    suiPageControl4->setCurrentIndex(0);
+    clearEntries();
+    if (PresetConsignationID.trimmed().isEmpty())
+        openDeposits(QStringLiteral("SELECT * FROM BL_V_CanPOPCabinetBill ORDER BY ConsignationID DESC"), {});
+    else
+        openDeposits(QStringLiteral("SELECT * FROM BL_V_CanPOPCabinetBill WHERE ConsignationID = ?"),
+                     {PresetConsignationID.trimmed().toInt()});
+    selectCode(gaedit_POPStaff, CurrentStaffID);
+    gaedit_POPStaff->setFocus();
+    SB_Card->setEnabled(m_p.userCardSort != 1);
+}
+
+void TfrmPOPManage::clearEntries()
+{
+    edt_remark->clear();
+    for (TComboBoxCode *picker : {gaedit_VoucherCode, gaedit_Staff, gaedit_ServeMan, edtSalesManager,
+                                  gaedit_POPServeMan, edtPOPSalesManager})
+        picker->setCurrentIndex(0);
+    edt_CustomerID->clear();
+    MemberCardSwiped = 0;
+    m_swipedCard.clear();
+    m_basket.clear();
+    showLists();
+}
+
+void TfrmPOPManage::openDeposits(const QString &sql, const QVariantList &args, int keepDepositId)
+{
+    m_lastSql = sql;
+    m_lastArgs = args;
+    m_loading = true;
+    dbg_Voucher->loadQuery(sql, args);
+    int row = dbg_Voucher->rowCount() > 0 ? 0 : -1;
+    for (int r = 0; keepDepositId > 0 && r < dbg_Voucher->rowCount(); ++r)
+        if (dbg_Voucher->fieldValue(r, QStringLiteral("ConsignationID")).toInt() == keepDepositId)
+            row = r;
+    dbg_Voucher->setCurrentRow(row);
+    m_loading = false;
+    currentDepositChanged();
+}
+
+QString TfrmPOPManage::currentDepositValue(const QString &field) const
+{
+    const int row = dbg_Voucher->currentRow();
+    return row < 0 ? QString() : dbg_Voucher->fieldValue(row, field).toString();
+}
+
+void TfrmPOPManage::currentDepositChanged()
+{
+    m_basket.clearChosen();
+    if (dbg_Voucher->currentRow() < 0) {
+        edt_VoucherCode->clear();
+        m_basket.clear();
+        showLists();
+        return;
+    }
+    edt_VoucherCode->setText(currentDepositValue(QStringLiteral("ConsignationVoucher")));
+    edt_CustomerID->setText(currentDepositValue(QStringLiteral("CardNum")));
+    // A member's deposit waits for the member card on the take-out page.
+    if (suiPageControl4->currentIndex() == 0 && m_p.memberPopReadCard == 1
+        && !edt_CustomerID->text().trimmed().isEmpty()
+        && (MemberCardSwiped == 0 || m_swipedCard != edt_CustomerID->text().trimmed()))
+        edt_CustomerID->clear();
+    loadLines();
+    dbg_Voucher->setFocus();
+}
+
+void TfrmPOPManage::loadLines()
+{
+    QList<PopLine> lines;
+    QSqlQuery q = db::exec(m_db,
+                           QStringLiteral("SELECT * FROM BL_V_DrawInfo WHERE ConsignationID = ? "
+                                          "ORDER BY ConsignationDetailID"),
+                           {currentDepositValue(QStringLiteral("ConsignationID")).toInt()});
+    while (q.next())
+        lines << PopLine::fromRecord(q.record());
+    m_basket.setAvailable(lines);
+    showLists();
+}
+
+void TfrmPOPManage::showLists()
+{
+    Grid_Consignationlist->setLines(m_basket.available());
+    Grid_POPlist->setLines(m_basket.chosen());
+}
+
+void TfrmPOPManage::btn_SearchClick()
+{
+    MemberCardSwiped = 0;
+    m_swipedCard.clear();
+    POPManageFilter f;
+    f.depositId = gaedit_VoucherCode->GetSelectedCode();
+    f.dealWithPerson = gaedit_Staff->GetSelectedCode();
+    f.serveMan = gaedit_ServeMan->GetSelectedCode();
+    f.sellManager = edtSalesManager->GetSelectedCode();
+    f.goodsSign = cb_WM_Sign->currentIndex() > 0 ? cb_WM_Sign->GetSelectedCode().toInt() : -1;
+    f.clientName = Edit_ClientName->text();
+    f.phone = Edit_ClientTelephone->text();
+    f.source = cb_OrderType->currentIndex() > 0 ? cb_OrderType->currentIndex() - 1 : -1;
+    const BoundSql s = popManageSearchSql(f);
+    openDeposits(s.sql, s.args);
+}
+
+void TfrmPOPManage::btn_ShowAllClick()
+{
+    for (TComboBoxCode *picker : {gaedit_VoucherCode, gaedit_Staff, gaedit_ServeMan, edtSalesManager})
+        picker->setCurrentIndex(0);
+    cb_WM_Sign->setCurrentIndex(0);
+    Edit_ClientName->clear();
+    Edit_ClientTelephone->clear();
+    MemberCardSwiped = 0;
+    m_swipedCard.clear();
+    cb_OrderType->setCurrentIndex(0);
+    openDeposits(QStringLiteral("SELECT * FROM BL_V_CanPOPCabinetBill ORDER BY ConsignationID DESC"), {});
+}
+
+void TfrmPOPManage::SB_CardClick()
+{
+    if (m_p.staffCardSort == -99) {
+        ShowMsg(QStringLiteral("卡设置无卡,若要读卡请修改基础设置"), 1);
+        return;
+    }
+    QString number;
+    if (!m_s.readCard || !m_s.readCard(kDepositCard, number))
+        return;
+    edt_VoucherCode->setText(number);
+    if (!number.trimmed().isEmpty())
+        openDeposits(QStringLiteral("SELECT * FROM BL_V_CanPOPCabinetBill WHERE ConsignationVoucher = ?"),
+                     {number.trimmed()});
+}
+
+void TfrmPOPManage::btnCustomValueClick()
+{
+    QString number;
+    if (!m_s.readCard || !m_s.readCard(kMemberCard, number) || number.trimmed().isEmpty())
+        return;
+    edt_CustomerID->setText(number.trimmed());
+    MemberCardSwiped = 1;
+    m_swipedCard = number.trimmed();
+    openDeposits(QStringLiteral("SELECT * FROM BL_V_CanPOPCabinetBill WHERE CardNum = ? ORDER BY ConsignationID DESC"),
+                 {m_swipedCard});
+}
+
+void TfrmPOPManage::identifyInto(TComboBoxCode *picker)
+{
+    picker->setCurrentIndex(0);
+    QString id;
+    QString name;
+    if (m_s.identifyStaff)
+        m_s.identifyStaff(id, name);
+    selectCode(picker, id);
+}
+
+bool TfrmPOPManage::mayMoveExpiredLines(bool anyExpired)
+{
+    return mayMoveExpired(
+        anyExpired, suiPageControl4->currentIndex() == 0,
+        [this] { return m_s.holdsRight && m_s.holdsRight(kExpiredGoodsRight); },
+        [this] { return m_s.requireRight && m_s.requireRight(kExpiredGoodsRight); });
+}
+
+void TfrmPOPManage::btn_AddClick()
+{
+    const int index = Grid_Consignationlist->selectedIndex();
+    if (index < 0 || index >= m_basket.available().size())
+        return;
+    const PopLine line = m_basket.available()[index];
+    if (!mayMoveExpiredLines(lineNeedsExpiredRight(line.goodsSign, line.endDate, serverNow(m_db))))
+        return;
+    if (const MoveResult state = TakeOutBasket::stateCheck(line); state != MoveResult::Moved) {
+        const QString message = moveMessage(state, line.goodsName);
+        if (!message.isEmpty())
+            ShowMsg(message, 1);
+        return;
+    }
+    Fixed2 quantity;
+    if (!m_s.askQuantity || !m_s.askQuantity(line.goodsName, quantity))
+        quantity = Fixed2();
+    const MoveResult r = m_basket.move(index, quantity);
+    if (r != MoveResult::Moved && !moveMessage(r, line.goodsName).isEmpty())
+        ShowMsg(moveMessage(r, line.goodsName), 1);
+    showLists();
+}
+
+void TfrmPOPManage::Bt_ADDAllClick()
+{
+    bool anyExpired = false;
+    const QDateTime now = serverNow(m_db);
+    for (const PopLine &l : m_basket.available())
+        anyExpired = anyExpired || lineNeedsExpiredRight(l.goodsSign, l.endDate, now);
+    if (!mayMoveExpiredLines(anyExpired) || m_basket.available().isEmpty())
+        return;
+    QStringList shown;
+    for (const auto &[line, result] : m_basket.moveAll()) {
+        const QString message = moveMessage(result, line.goodsName);
+        if (!message.isEmpty() && !shown.contains(message)) {
+            shown << message;
+            ShowMsg(message, 1);
+        }
+    }
+    showLists();
+}
+
+void TfrmPOPManage::btn_DelClick()
+{
+    const int index = Grid_POPlist->selectedIndex();
+    if (index < 0 || index >= m_basket.chosen().size())
+        return;
+    const PopLine line = m_basket.chosen()[index];
+    if (ShowMsg(QStringLiteral("是否撤销物品[%1]吗?").arg(line.goodsName), 2) != mrYes)
+        return;
+    m_basket.removeChosen(index);
+    if (line.voucher == edt_VoucherCode->text().trimmed())
+        loadLines();
+    else
+        showLists();
+}
+
+void TfrmPOPManage::btn_DelAllClick()
+{
+    if (m_basket.chosen().isEmpty())
+        return;
+    if (ShowMsg(QStringLiteral("是否要清空") + listCaption(), 2) != mrYes)
+        return;
+    m_basket.clearChosen();
+    if (dbg_Voucher->currentRow() == 0)
+        currentDepositChanged();
+    else
+        dbg_Voucher->setCurrentRow(dbg_Voucher->rowCount() > 0 ? 0 : -1);
+}
+
+QString TfrmPOPManage::listCaption() const
+{
+    return box_POPlist->title();
+}
+
+void TfrmPOPManage::setPage(int page)
+{
+    m_basket.clearChosen();
+    const bool takeOut = page == 0;
+    suiGroupBox2->setTitle(takeOut ? QStringLiteral("支取信息") : QStringLiteral("入库信息"));
+    lbl_POPStaff->setText(takeOut ? QStringLiteral("支取经办人：") : QStringLiteral("入库经办人："));
+    lbl_POPServeMan->setText(takeOut ? QStringLiteral("支取服务员：") : QStringLiteral("入库服务员："));
+    box_POPlist->setTitle(takeOut ? QStringLiteral("支取物品列表") : QStringLiteral("入库物品列表"));
+    btn_save->setText(takeOut ? QStringLiteral("支取[F2]") : QStringLiteral("入库[F2]"));
+    lbl_Room->setVisible(takeOut);
+    Cmb_RoomName->setVisible(takeOut);
+    lbl_StorageUnit->setVisible(!takeOut);
+    cb_StorageUnit->setVisible(!takeOut);
+    if (!isVisible())
+        return;
+    if (takeOut) {
+        btn_ShowAllClick();
+        return;
+    }
+    for (TComboBoxCode *picker : {gaedit_VoucherCode, gaedit_Staff, gaedit_ServeMan, edtSalesManager})
+        picker->setCurrentIndex(0);
+    cb_WM_Sign->setCurrentIndex(2);
+    btn_SearchClick();
+}
+
+void TfrmPOPManage::btn_saveClick()
+{
+    btn_save->setEnabled(false);
+    try {
+        saveEvent();
+    } catch (const db::SqlFailure &f) {
+        ShowMsg(f.databaseError(), 1);
+    }
+    btn_save->setEnabled(true);
+}
+
+void TfrmPOPManage::saveEvent()
+{
+    const bool takeOut = suiPageControl4->currentIndex() == 0;
+    POPManageSaveInput check;
+    check.takeOutPage = takeOut;
+    check.listCaption = listCaption();
+    check.chosenCount = int(m_basket.chosen().size());
+    check.dealerText = gaedit_POPStaff->currentText();
+    check.serveManText = gaedit_POPServeMan->currentText();
+    check.storageCode = cb_StorageUnit->currentIndex() >= 0 ? cb_StorageUnit->GetSelectedCode() : QString();
+    check.memberPopReadCard = m_p.memberPopReadCard;
+    check.depositCard = currentDepositValue(QStringLiteral("CardNum"));
+    check.swipedCard = m_swipedCard;
+    const SaveRefusal refusal = popManageSaveRefusal(check);
+    if (refusal.field != SaveField::None) {
+        ShowMsg(refusal.message, 1);
+        QWidget *focus = refusal.field == SaveField::Dealer     ? static_cast<QWidget *>(gaedit_POPStaff)
+                         : refusal.field == SaveField::ServeMan ? static_cast<QWidget *>(gaedit_POPServeMan)
+                         : refusal.field == SaveField::Storage  ? static_cast<QWidget *>(cb_StorageUnit)
+                         : refusal.field == SaveField::MemberCard ? static_cast<QWidget *>(edt_CustomerID)
+                                                                  : nullptr;
+        if (focus && focus->isVisible())
+            focus->setFocus();
+        return;
+    }
+
+    db::POPConsignationDraw event;
+    event.RoomID = takeOut && !Cmb_RoomName->currentText().trimmed().isEmpty() ? Cmb_RoomName->GetSelectedCode() : QString();
+    event.POPDealWithPersonID = gaedit_POPStaff->GetSelectedCode();
+    event.POPServeManID = gaedit_POPServeMan->GetSelectedCode();
+    event.POPDetail = edt_remark->text().trimmed();
+    event.OperatorIP = MachineIP;
+    event.GoodsSign = takeOut ? 1 : 4;
+    event.ToStorageID = takeOut ? 0 : cb_StorageUnit->GetSelectedCode().toInt();
+    event.SellManagerID = edtPOPSalesManager->GetSelectedCode();
+    const db::ProcResult saved = saveTakeOut(m_db, m_basket.chosen(), event);
+    if (!saved.ok()) {
+        ShowMsg(saved.ErrorMessage, 1);
+        return;
+    }
+    const QString moment = eventMomentText(saved);
+    if (m_p.print == 0 && m_s.printPopVoucher)
+        m_s.printPopVoucher(edt_VoucherCode->text().trimmed(), moment, 0);
+
+    const QString memberCard = edt_CustomerID->text().trimmed();
+    const int keep = currentDepositValue(QStringLiteral("ConsignationID")).toInt();
+    clearEntries();
+    openDeposits(m_lastSql, m_lastArgs, keep);
+    if (m_s.refreshBoard)
+        m_s.refreshBoard();
+    ShowMsg(takeOut ? QStringLiteral("支取成功！") : QStringLiteral("转入库成功！"), 1);
+    // The take-out is booked: trouble with the optional card print only goes to the log.
+    try {
+        offerVisualCard(memberCard);
+    } catch (const db::SqlFailure &f) {
+        WriteErrorLog(f.statement(), QStringLiteral("TfrmPOPManage.offerVisualCard"), f.databaseError());
+    }
+}
+
+void TfrmPOPManage::offerVisualCard(const QString &card)
+{
+    if (card.isEmpty())
+        return;
+    const int member = db::scalar(m_db, QStringLiteral("SELECT MemberID FROM RAZ_TBL_Customer WHERE CardNum = ?"), {card}).toInt();
+    if (member <= 0)
+        return;
+    const int toolType =
+        db::scalar(m_db, QStringLiteral("SELECT CardToolType FROM RAZ_TBL_Customer WHERE MemberID = ?"), {member}).toInt();
+    if (toolType != 5 || !QList<int>{0, 2, 5, 6}.contains(VisualCardType))
+        return;
+    // The print mode of the member's grade, else of grade -1.
+    const QVariant hasVoucherField = db::scalar(
+        m_db,
+        QStringLiteral("SELECT 1 FROM BL_TBL_VisualCardPrintMode a "
+                       "JOIN BL_TBL_VisualCardPrintInfo b ON a.PrintInfoID = b.PrintInfoID "
+                       "WHERE b.FieldCode = 'ConsVoucher' AND a.GradeID = (CASE WHEN EXISTS ("
+                       " SELECT 1 FROM BL_TBL_VisualCardPrintMode d JOIN RAZ_TBL_Customer c ON d.GradeID = c.GradeID "
+                       " AND c.Status <> 2 WHERE c.MemberID = ?) "
+                       "THEN (SELECT GradeID FROM RAZ_TBL_Customer WHERE MemberID = ?) ELSE -1 END)"),
+        {member, member});
+    if (hasVoucherField.isValid() && ShowMsg(QStringLiteral("是否要打印视窗卡"), 2) == mrYes && m_s.printVisualCard)
+        m_s.printVisualCard(member);
+}
+
+void TfrmPOPManage::keyPressEvent(QKeyEvent *event)
+{
+    const auto click = [event](QPushButton *b) {
+        if (b->isEnabled())
+            b->click();
+        event->accept();
+    };
+    switch (event->key()) {
+    case Qt::Key_F2: click(btn_save); return;
+    case Qt::Key_F5: click(btn_Search); return;
+    case Qt::Key_F6: click(btn_ShowAll); return;
+    case Qt::Key_Escape: reject(); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (Grid_Consignationlist->hasFocus() || Grid_POPlist->hasFocus())
+            return;
+        if (dbg_Voucher->isAncestorOf(focusWidget())) {
+            gaedit_POPStaff->setFocus();
+            return;
+        }
+        focusNextChild();
+        return;
+    default: QDialog::keyPressEvent(event);
+    }
+}
+
+} // namespace dc::deposit

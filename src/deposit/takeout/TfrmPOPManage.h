@@ -1,0 +1,116 @@
+#pragma once
+
+#include "deposit/takeout/TakeOutBasket.h"
+#include "deposit/takeout/TakeOutServices.h"
+
+#include <QDialog>
+#include <QSqlDatabase>
+
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabBar;
+
+namespace dc {
+class DataGrid;
+class TComboBoxCode;
+}
+
+namespace dc::deposit {
+
+class PopLineGrid;
+
+// "物品支取": hands deposited goods back in whole or in part (page 0), or
+// books them into a storage unit of the venue (page 1), one deposit voucher
+// per save, as one event.
+class TfrmPOPManage : public QDialog {
+    Q_OBJECT
+public:
+    TfrmPOPManage(const QSqlDatabase &db, TakeOutServices services, QWidget *parent = nullptr);
+
+    // Set before showing: empty lists every deposit, else the one deposit.
+    QString PresetConsignationID;
+
+    QTabBar *suiPageControl4 = nullptr;
+    TComboBoxCode *gaedit_VoucherCode = nullptr;
+    TComboBoxCode *gaedit_Staff = nullptr;
+    TComboBoxCode *gaedit_ServeMan = nullptr;
+    TComboBoxCode *cb_WM_Sign = nullptr;
+    QLineEdit *Edit_ClientName = nullptr;
+    QLineEdit *Edit_ClientTelephone = nullptr;
+    TComboBoxCode *cb_OrderType = nullptr;
+    TComboBoxCode *edtSalesManager = nullptr;
+    QPushButton *btn_Search = nullptr;
+    QPushButton *btn_ShowAll = nullptr;
+    DataGrid *dbg_Voucher = nullptr;
+    PopLineGrid *Grid_Consignationlist = nullptr;
+    PopLineGrid *Grid_POPlist = nullptr;
+    QGroupBox *box_POPlist = nullptr;
+    QPushButton *btn_Add = nullptr;
+    QPushButton *Bt_ADDAll = nullptr;
+    QPushButton *btn_Del = nullptr;
+    QPushButton *btn_DelAll = nullptr;
+    QGroupBox *suiGroupBox2 = nullptr;
+    QLineEdit *edt_VoucherCode = nullptr;
+    QPushButton *SB_Card = nullptr;
+    QLineEdit *edt_CustomerID = nullptr;
+    QPushButton *btnCustomValue = nullptr;
+    QLabel *lbl_Room = nullptr;
+    TComboBoxCode *Cmb_RoomName = nullptr;
+    TComboBoxCode *edtPOPSalesManager = nullptr;
+    QPushButton *btnPOPSalesManager = nullptr;
+    QLabel *lbl_POPStaff = nullptr;
+    TComboBoxCode *gaedit_POPStaff = nullptr;
+    QLabel *lbl_POPServeMan = nullptr;
+    TComboBoxCode *gaedit_POPServeMan = nullptr;
+    QPushButton *btnSvrName = nullptr;
+    QLabel *lbl_StorageUnit = nullptr;
+    TComboBoxCode *cb_StorageUnit = nullptr;
+    QLineEdit *edt_remark = nullptr;
+    QPushButton *btn_save = nullptr;
+    QPushButton *btn_close = nullptr;
+
+    int MemberCardSwiped = 0;
+    const TakeOutBasket &basket() const { return m_basket; }
+
+    void btn_SearchClick();
+    void btn_ShowAllClick();
+    void SB_CardClick();
+    void btnCustomValueClick();
+    void btn_AddClick();
+    void Bt_ADDAllClick();
+    void btn_DelClick();
+    void btn_DelAllClick();
+    void btn_saveClick();
+    void setPage(int page);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void buildLayout();
+    void clearEntries();
+    void openDeposits(const QString &sql, const QVariantList &args, int keepDepositId = 0);
+    void currentDepositChanged();
+    void loadLines();
+    void showLists();
+    bool mayMoveExpiredLines(bool anyExpired);
+    void identifyInto(TComboBoxCode *picker);
+    QString currentDepositValue(const QString &field) const;
+    QString listCaption() const;
+    void saveEvent();
+    void offerVisualCard(const QString &card);
+
+    QSqlDatabase m_db;
+    TakeOutServices m_s;
+    TakeOutParameters m_p;
+    TakeOutBasket m_basket;
+    QString m_swipedCard;
+    QString m_lastSql;
+    QVariantList m_lastArgs;
+    bool m_loading = false;
+};
+
+} // namespace dc::deposit
