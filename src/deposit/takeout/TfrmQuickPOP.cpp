@@ -1,0 +1,450 @@
+#include "deposit/takeout/TfrmQuickPOP.h"
+
+#include "core/LoginGlobals.h"
+#include "core/MessageBox.h"
+#include "core/WorkstationGlobals.h"
+#include "core/controls/ChildForm.h"
+#include "core/controls/ComboBoxCode.h"
+#include "database/Sql.h"
+#include "deposit/takeout/PopLineGrid.h"
+#include "deposit/takeout/QuickPOPLogic.h"
+#include "deposit/takeout/TakeOutRules.h"
+#include "deposit/takeout/TakeOutSave.h"
+#include "deposit/takeout/TakeOutWidgets.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
+#include <QSqlRecord>
+
+namespace dc::deposit {
+
+namespace {
+
+constexpr int kDepositCard = 6;
+
+QList<PopLineColumn> columns()
+{
+    return {{QStringLiteral("寄存单号"), QStringLiteral("ConsignationVoucher")},
+            {QStringLiteral("物品名称"), QStringLiteral("WineMaterialName")},
+            {QStringLiteral("数量"), QString()},
+            {QStringLiteral("状态"), QStringLiteral("GoodsSignName")},
+            {QStringLiteral("存柜区域"), QStringLiteral("AreaName")},
+            {QStringLiteral("存柜名称"), QStringLiteral("CabinetName")},
+            {QStringLiteral("寄存人"), QStringLiteral("ClientName"), false},
+            {QStringLiteral("联系电话"), QStringLiteral("ClientTelephone")},
+            {QStringLiteral("寄存经办人"), QStringLiteral("DealWithPersonName")},
+            {QStringLiteral("寄存服务员"), QStringLiteral("ServeManName")},
+            {QStringLiteral("包厢名称"), QStringLiteral("RoomName")},
+            {QStringLiteral("寄存时间"), QStringLiteral("HappenDate")},
+            {QStringLiteral("过期时间"), QStringLiteral("EndDate")},
+            {QStringLiteral("寄存来源"), QStringLiteral("CisQb")},
+            {QStringLiteral("寄存备注"), QStringLiteral("Detail")},
+            {QStringLiteral("存单内部"), QStringLiteral("ConsignationDetailID")},
+            {QString(), QStringLiteral("WineMaterialID"), false}};
+}
+
+QPushButton *button(const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TfrmQuickPOP::TfrmQuickPOP(const QSqlDatabase &db, TakeOutServices services, QWidget *parent)
+    : QDialog(parent), m_db(db), m_s(std::move(services))
+{
+    setObjectName(QStringLiteral("frmQuickPOP"));
+    setWindowTitle(QStringLiteral("快速支取"));
+    buildLayout();
+}
+
+void TfrmQuickPOP::buildLayout()
+{
+    auto *root = new QVBoxLayout(this);
+    auto *search = new QGroupBox(QStringLiteral("搜索寄存物品"), this);
+    auto *sg = new QGridLayout(search);
+    cbc_Area = new TComboBoxCode(search);
+    cbc_Cabinet = new TComboBoxCode(search);
+    gaedit_VoucherCode = new TComboBoxCode(search);
+    gaedit_Staff = new TComboBoxCode(search);
+    gaedit_ServeMan = new TComboBoxCode(search);
+    cb_WM_Sign = new TComboBoxCode(search);
+    Edit_ClientName = new QLineEdit(search);
+    Edit_ClientTelephone = new QLineEdit(search);
+    for (QLineEdit *e : {Edit_ClientName, Edit_ClientTelephone})
+        e->setMaxLength(18);
+    cb_OrderType = new TComboBoxCode(search);
+    btn_Search = button(QStringLiteral("查询[F5]"), search);
+    btn_ShowAll = button(QStringLiteral("重置 [F6]"), search);
+    const QList<QPair<QString, QWidget *>> filters = {
+        {QStringLiteral("存柜区域："), cbc_Area},        {QStringLiteral("存柜名称："), cbc_Cabinet},
+        {QStringLiteral("寄存单号："), gaedit_VoucherCode}, {QStringLiteral("寄存经办人："), gaedit_Staff},
+        {QStringLiteral("寄存服务员:"), gaedit_ServeMan},  {QStringLiteral("状态： "), cb_WM_Sign},
+        {QStringLiteral("寄存人："), Edit_ClientName},     {QStringLiteral("联系电话："), Edit_ClientTelephone},
+        {QStringLiteral("寄存来源:"), cb_OrderType}};
+    for (qsizetype i = 0; i < filters.size(); ++i) {
+        sg->addWidget(new QLabel(filters[i].first, search), int(i / 5), int(i % 5) * 2);
+        sg->addWidget(filters[i].second, int(i / 5), int(i % 5) * 2 + 1);
+    }
+    sg->addWidget(btn_Search, 1, 10);
+    sg->addWidget(btn_ShowAll, 0, 10);
+    root->addWidget(search);
+
+    auto *detail = new QGroupBox(QStringLiteral("详细信息"), this);
+    auto *dl = new QVBoxLayout(detail);
+    dl->addWidget(new QLabel(QStringLiteral("寄存物品列表"), detail));
+    Grid_Consignationlist = new PopLineGrid(columns(), detail);
+    dl->addWidget(Grid_Consignationlist, 3);
+    auto *moves = new QHBoxLayout;
+    Bt_ADDAll = button(QStringLiteral("⇓"), detail);
+    Bt_ADDAll->setToolTip(QStringLiteral("批量增加"));
+    btn_Add = button(QStringLiteral("↓"), detail);
+    btn_Add->setToolTip(QStringLiteral("增加"));
+    btn_Del = button(QStringLiteral("↑"), detail);
+    btn_Del->setToolTip(QStringLiteral("删除"));
+    btn_DelAll = button(QStringLiteral("⇑"), detail);
+    btn_DelAll->setToolTip(QStringLiteral("全部删除"));
+    for (QPushButton *b : {Bt_ADDAll, btn_Add, btn_Del, btn_DelAll})
+        moves->addWidget(b);
+    moves->addStretch();
+    for (const auto &[shade, text] : {qMakePair(LineShade::NearEnd, QStringLiteral("预过期")),
+                                      qMakePair(LineShade::Expired, QStringLiteral("过期   "))}) {
+        auto *l = new QLabel(text, detail);
+        l->setStyleSheet(QStringLiteral("background:%1;color:white;padding:2px 8px;").arg(shadeBackground(shade).name()));
+        moves->addWidget(l);
+    }
+    dl->addLayout(moves);
+    dl->addWidget(new QLabel(QStringLiteral("支取物品列表"), detail));
+    Grid_POPlist = new PopLineGrid(columns(), detail);
+    dl->addWidget(Grid_POPlist, 2);
+    root->addWidget(detail, 1);
+
+    auto *pop = new QGroupBox(this);
+    auto *pg = new QGridLayout(pop);
+    edt_VoucherCode = new QLineEdit(pop);
+    edt_VoucherCode->setReadOnly(true);
+    SB_Card = button(QStringLiteral("刷卡"), pop);
+    gaedit_POPStaff = new TComboBoxCode(pop);
+    gaedit_POPStaff->setEnabled(false);
+    gaedit_POPServeMan = new TComboBoxCode(pop);
+    Cmb_RoomName = new TComboBoxCode(pop);
+    edt_remark = new QLineEdit(pop);
+    edt_remark->setMaxLength(100);
+    edt_remark->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^']*")), edt_remark));
+    btn_POP = button(QStringLiteral("支取[F4]"), pop);
+    btn_close = button(QStringLiteral("退出[Esc]"), pop);
+    pg->addWidget(new QLabel(QStringLiteral("寄存单编号："), pop), 0, 0);
+    pg->addWidget(edt_VoucherCode, 0, 1);
+    pg->addWidget(SB_Card, 0, 2);
+    pg->addWidget(new QLabel(QStringLiteral("支取经办人："), pop), 0, 3);
+    pg->addWidget(gaedit_POPStaff, 0, 4);
+    pg->addWidget(new QLabel(QStringLiteral("支取服务员:"), pop), 0, 5);
+    pg->addWidget(gaedit_POPServeMan, 0, 6);
+    pg->addWidget(new QLabel(QStringLiteral("支取包厢："), pop), 1, 0);
+    pg->addWidget(Cmb_RoomName, 1, 1);
+    pg->addWidget(new QLabel(QStringLiteral("备注："), pop), 1, 3);
+    pg->addWidget(edt_remark, 1, 4, 1, 3);
+    pg->addWidget(btn_POP, 0, 7);
+    pg->addWidget(btn_close, 1, 7);
+    root->addWidget(pop);
+
+    fillFixed(cb_WM_Sign, {QStringLiteral("全部"), QStringLiteral("未支取"), QStringLiteral("已过期")},
+              {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("2")});
+    fillFixed(cb_OrderType, {QStringLiteral("全部"), QStringLiteral("本地"), QStringLiteral("线上")},
+              {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("1")});
+    cb_OrderType->setCurrentIndex(-1);
+
+    connect(btn_Search, &QPushButton::clicked, this, &TfrmQuickPOP::loadList);
+    connect(btn_ShowAll, &QPushButton::clicked, this, &TfrmQuickPOP::btn_ShowAllClick);
+    connect(SB_Card, &QPushButton::clicked, this, &TfrmQuickPOP::SB_CardClick);
+    connect(btn_Add, &QPushButton::clicked, this, &TfrmQuickPOP::btn_AddClick);
+    connect(Bt_ADDAll, &QPushButton::clicked, this, &TfrmQuickPOP::Bt_ADDAllClick);
+    connect(btn_Del, &QPushButton::clicked, this, &TfrmQuickPOP::btn_DelClick);
+    connect(btn_DelAll, &QPushButton::clicked, this, &TfrmQuickPOP::btn_DelAllClick);
+    connect(btn_POP, &QPushButton::clicked, this, &TfrmQuickPOP::btn_POPClick);
+    connect(btn_close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(edt_remark, &QLineEdit::returnPressed, btn_POP, [this] { btn_POP->setFocus(); });
+    connect(Grid_Consignationlist, &QTableWidget::cellDoubleClicked, this, &TfrmQuickPOP::btn_AddClick);
+    connect(Grid_POPlist, &QTableWidget::cellDoubleClicked, this, &TfrmQuickPOP::btn_DelClick);
+    connect(Grid_Consignationlist, &QTableWidget::cellClicked, this, [this](int row) {
+        if (row >= 0 && row < m_basket.available().size())
+            edt_VoucherCode->setText(m_basket.available()[row].voucher);
+    });
+    connect(cbc_Area, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_filling)
+            return;
+        fillCabinets();
+        loadList();
+    });
+    connect(cbc_Cabinet, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_filling)
+            loadList();
+    });
+}
+
+void TfrmQuickPOP::fillCabinets()
+{
+    m_filling = true;
+    const BoundSql s = cabinetsOfAreaSql(cbc_Area->currentIndex() > 0 ? cbc_Area->GetSelectedCode() : QString());
+    cbc_Cabinet->setConnection(m_db);
+    cbc_Cabinet->FillFromSQL(s.sql, s.args, true);
+    if (cbc_Cabinet->count() == 0) { // no box: "全部" alone
+        cbc_Cabinet->addItem(QStringLiteral("全部"));
+        cbc_Cabinet->CodeItems << QStringLiteral("全部");
+    }
+    cbc_Cabinet->setCurrentIndex(0);
+    m_filling = false;
+}
+
+void TfrmQuickPOP::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    MaximizeForm(this);
+    edt_VoucherCode->clear();
+    edt_remark->clear();
+    m_p = readTakeOutParameters(m_db);
+    m_filling = true;
+    for (TComboBoxCode *staff : {gaedit_Staff, gaedit_ServeMan, gaedit_POPStaff, gaedit_POPServeMan})
+        fillPicker(staff, m_db, QString::fromLatin1(kStaffPickerSql));
+    fillPicker(gaedit_VoucherCode, m_db,
+               QStringLiteral("SELECT ConsignationID, ConsignationVoucher FROM BL_V_CanPOPCabinetBill "
+                              "ORDER BY ConsignationID DESC"));
+    fillPicker(Cmb_RoomName, m_db,
+               QStringLiteral("SELECT RoomID, RoomName FROM BL_V_RoomInfo WHERE Status = 0 ORDER BY RoomName"));
+    cbc_Area->setConnection(m_db);
+    cbc_Area->FillFromSQL(QStringLiteral("SELECT AreaID, AreaName FROM BL_TBL_CabinetArea WHERE AreaSign = 0 ORDER BY AreaID"),
+                          {}, true);
+    // The preset box and its area; a box that is gone opens on the whole venue.
+    const QVariant area = db::scalar(m_db, QStringLiteral("SELECT AreaID FROM BL_V_Cabinet WHERE CabinetID = ?"),
+                                     {PresetCabinetID.trimmed().toInt()});
+    selectCode(cbc_Area, area.isValid() ? area.toString() : QString());
+    m_filling = false;
+    fillCabinets();
+    m_filling = true;
+    selectCode(cbc_Cabinet, area.isValid() ? PresetCabinetID.trimmed() : QString());
+    m_filling = false;
+    Grid_Consignationlist->setShading(true, m_p.alarmDays, serverNow(m_db));
+    Grid_Consignationlist->setShadeExpiredOnly(true);
+    Grid_POPlist->setShading(true, m_p.alarmDays, serverNow(m_db));
+    Grid_POPlist->setShadeExpiredOnly(true);
+    loadList();
+    selectCode(gaedit_POPStaff, CurrentStaffID);
+    SB_Card->setEnabled(m_p.userCardSort != 1);
+}
+
+void TfrmQuickPOP::loadList()
+{
+    QuickPOPFilter f;
+    f.areaId = cbc_Area->currentIndex() > 0 ? cbc_Area->GetSelectedCode() : QString();
+    f.cabinetId = cbc_Cabinet->currentIndex() > 0 ? cbc_Cabinet->GetSelectedCode() : QString();
+    f.depositId = gaedit_VoucherCode->GetSelectedCode();
+    f.dealWithPerson = gaedit_Staff->GetSelectedCode();
+    f.serveMan = gaedit_ServeMan->GetSelectedCode();
+    f.goodsSign = cb_WM_Sign->currentIndex() > 0 ? cb_WM_Sign->GetSelectedCode().toInt() : -1;
+    f.clientName = Edit_ClientName->text();
+    f.phone = Edit_ClientTelephone->text();
+    f.source = cb_OrderType->currentIndex() > 0 ? cb_OrderType->currentIndex() - 1 : -1;
+    const BoundSql s = quickPopLinesSql(f);
+    QList<PopLine> lines;
+    QSqlQuery q = db::exec(m_db, s.sql, s.args);
+    while (q.next())
+        lines << PopLine::fromRecord(q.record());
+    m_basket.clear();
+    m_basket.setAvailable(lines);
+    if (!lines.isEmpty())
+        edt_VoucherCode->setText(lines.last().voucher);
+    showLists();
+    Grid_Consignationlist->selectIndex(0);
+    gaedit_POPServeMan->setCurrentIndex(0);
+    Cmb_RoomName->setCurrentIndex(0);
+    edt_remark->clear();
+}
+
+void TfrmQuickPOP::showLists()
+{
+    Grid_Consignationlist->setLines(m_basket.available());
+    Grid_POPlist->setLines(m_basket.chosen());
+}
+
+void TfrmQuickPOP::btn_ShowAllClick()
+{
+    for (TComboBoxCode *picker : {gaedit_VoucherCode, gaedit_Staff, gaedit_ServeMan})
+        picker->setCurrentIndex(0);
+    cb_WM_Sign->setCurrentIndex(0);
+    Edit_ClientName->clear();
+    Edit_ClientTelephone->clear();
+    cb_OrderType->setCurrentIndex(0);
+    loadList();
+}
+
+void TfrmQuickPOP::SB_CardClick()
+{
+    if (m_p.staffCardSort == -99) {
+        ShowMsg(QStringLiteral("卡设置无卡,若要读卡请修改基础设置"), 1);
+        return;
+    }
+    QString number;
+    if (!m_s.readCard || !m_s.readCard(kDepositCard, number) || number.trimmed().isEmpty())
+        return;
+    const QVariant deposit = db::scalar(m_db,
+                                        QStringLiteral("SELECT MIN(ConsignationID) FROM BL_V_DrawInfo "
+                                                       "WHERE ConsignationVoucher = ?"),
+                                        {number.trimmed()});
+    // The voucher of the card is chosen in the picker; one no longer listed there
+    // still filters the lines by its deposit.
+    const QString id = deposit.isNull() ? QStringLiteral("0") : deposit.toString();
+    if (!gaedit_VoucherCode->CodeItems.contains(id)) {
+        gaedit_VoucherCode->addItem(number.trimmed());
+        gaedit_VoucherCode->CodeItems << id;
+    }
+    selectCode(gaedit_VoucherCode, id);
+    loadList();
+}
+
+bool TfrmQuickPOP::mayMoveExpiredLines(bool anyExpired)
+{
+    return mayMoveExpired(
+        anyExpired, true, [this] { return m_s.holdsRight && m_s.holdsRight(kExpiredGoodsRight); },
+        [this] { return m_s.requireRight && m_s.requireRight(kExpiredGoodsRight); });
+}
+
+void TfrmQuickPOP::btn_AddClick()
+{
+    const int index = Grid_Consignationlist->selectedIndex();
+    if (index < 0 || index >= m_basket.available().size())
+        return;
+    const PopLine line = m_basket.available()[index];
+    if (!mayMoveExpiredLines(lineNeedsExpiredRight(line.goodsSign, line.endDate, serverNow(m_db))))
+        return;
+    if (!m_basket.phoneFits(line)) {
+        ShowMsg(moveMessage(MoveResult::PhoneDiffers, {}), 1);
+        return;
+    }
+    if (const MoveResult state = TakeOutBasket::stateCheck(line); state != MoveResult::Moved) {
+        if (!moveMessage(state, line.goodsName).isEmpty())
+            ShowMsg(moveMessage(state, line.goodsName), 1);
+        return;
+    }
+    Fixed2 quantity;
+    if (!m_s.askQuantity || !m_s.askQuantity(line.goodsName, quantity))
+        quantity = Fixed2();
+    const MoveResult r = m_basket.move(index, quantity);
+    if (r != MoveResult::Moved && !moveMessage(r, line.goodsName).isEmpty())
+        ShowMsg(moveMessage(r, line.goodsName), 1);
+    m_basket.sortChosenByVoucher();
+    showLists();
+}
+
+void TfrmQuickPOP::Bt_ADDAllClick()
+{
+    bool anyExpired = false;
+    const QDateTime now = serverNow(m_db);
+    for (const PopLine &l : m_basket.available())
+        anyExpired = anyExpired || lineNeedsExpiredRight(l.goodsSign, l.endDate, now);
+    if (!mayMoveExpiredLines(anyExpired) || m_basket.available().isEmpty())
+        return;
+    if (!m_basket.allPhonesFit()) {
+        ShowMsg(moveMessage(MoveResult::PhoneDiffers, {}), 1);
+        return;
+    }
+    QStringList shown;
+    for (const auto &[line, result] : m_basket.moveAll()) {
+        const QString message = moveMessage(result, line.goodsName);
+        if (!message.isEmpty() && !shown.contains(message)) {
+            shown << message;
+            ShowMsg(message, 1);
+        }
+    }
+    m_basket.sortChosenByVoucher();
+    showLists();
+}
+
+void TfrmQuickPOP::btn_DelClick()
+{
+    const int index = Grid_POPlist->selectedIndex();
+    if (index < 0 || index >= m_basket.chosen().size())
+        return;
+    if (ShowMsg(QStringLiteral("是否撤销物品[%1]吗?").arg(m_basket.chosen()[index].goodsName), 2) != mrYes)
+        return;
+    m_basket.giveBack(index);
+    showLists();
+}
+
+void TfrmQuickPOP::btn_DelAllClick()
+{
+    if (m_basket.chosen().isEmpty())
+        return;
+    if (ShowMsg(QStringLiteral("是否要清空支取物品列表"), 2) == mrYes)
+        loadList();
+}
+
+void TfrmQuickPOP::btn_POPClick()
+{
+    try {
+        takeOut();
+    } catch (const db::SqlFailure &f) {
+        ShowMsg(f.databaseError(), 1);
+    }
+}
+
+void TfrmQuickPOP::takeOut()
+{
+    const QString refusal = quickPopRefusal(int(m_basket.chosen().size()), gaedit_POPStaff->currentText(),
+                                            gaedit_POPServeMan->currentText());
+    if (!refusal.isEmpty()) {
+        ShowMsg(refusal, 1);
+        if (gaedit_POPServeMan->currentText().trimmed().isEmpty() && !m_basket.chosen().isEmpty())
+            gaedit_POPServeMan->setFocus();
+        return;
+    }
+    if (ShowMsg(QStringLiteral("确定要支取列表物品?"), 2) != mrYes)
+        return;
+    db::POPConsignationDraw event;
+    const QString room = Cmb_RoomName->currentText().trimmed().isEmpty() ? QString() : Cmb_RoomName->GetSelectedCode();
+    event.CheckOutID = GetRoomCurrentCheckOutID(m_db, room);
+    event.RoomID = room;
+    event.POPDealWithPersonID = gaedit_POPStaff->GetSelectedCode();
+    event.POPServeManID = gaedit_POPServeMan->GetSelectedCode();
+    event.POPDetail = edt_remark->text().trimmed();
+    event.OperatorIP = MachineIP;
+    event.GoodsSign = 1;
+    const db::ProcResult saved = saveTakeOut(m_db, m_basket.chosen(), event);
+    if (!saved.ok()) {
+        ShowMsg(saved.ErrorMessage, 1);
+        return;
+    }
+    ShowMsg(QStringLiteral("支取成功！"), 1);
+    if (m_p.print == 0 && m_s.printPopVoucher)
+        m_s.printPopVoucher(m_basket.voucherList(), eventMomentText(saved), 0);
+    loadList();
+}
+
+void TfrmQuickPOP::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_F4:
+        if (btn_POP->isEnabled())
+            btn_POP->click();
+        return;
+    case Qt::Key_Escape: reject(); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        if (edt_remark->hasFocus()) {
+            btn_POP->setFocus();
+            return;
+        }
+        if (!gaedit_POPStaff->hasFocus() && !gaedit_POPServeMan->hasFocus())
+            focusNextChild();
+        return;
+    default: QDialog::keyPressEvent(event);
+    }
+}
+
+} // namespace dc::deposit
