@@ -1,0 +1,20 @@
+#include "deposit/takeout/LineShadeDelegate.h"
+
+namespace dc::deposit {
+
+LineShadeDelegate::LineShadeDelegate(ShadeOfRow shadeOfRow, QObject *parent)
+    : QStyledItemDelegate(parent), m_shadeOfRow(std::move(shadeOfRow))
+{
+}
+
+void LineShadeDelegate::initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    const LineShade shade = m_shadeOfRow(index.row());
+    if (shade == LineShade::Bands || (option->state & QStyle::State_Selected))
+        return;
+    option->backgroundBrush = shadeBackground(shade);
+    option->palette.setColor(QPalette::Text, Qt::white);
+}
+
+} // namespace dc::deposit

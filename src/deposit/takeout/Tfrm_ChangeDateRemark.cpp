@@ -1,0 +1,93 @@
+#include "deposit/takeout/Tfrm_ChangeDateRemark.h"
+
+#include "core/MessageBox.h"
+#include "database/Sql.h"
+#include "database/procedures/Extension.h"
+#include "deposit/takeout/TakeOutWidgets.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace dc::deposit {
+
+Tfrm_ChangeDateRemark::Tfrm_ChangeDateRemark(const QSqlDatabase &db, QWidget *parent) : QDialog(parent), m_db(db)
+{
+    setObjectName(QStringLiteral("frm_ChangeDateRemark"));
+    setWindowTitle(QStringLiteral("延期"));
+    auto *root = new QVBoxLayout(this);
+    auto *box = new QGroupBox(this);
+    auto *form = new QFormLayout(box);
+    Edit_MaterName = new QLineEdit(box);
+    Edit_MaterName->setEnabled(false);
+    Edit_MaterName->setStyleSheet(QStringLiteral("background:silver;"));
+    ConsignCabinetName = new QLineEdit(box);
+    ConsignCabinetName->setEnabled(false);
+    dtp_Material = new QDateEdit(box);
+    dtp_Material->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
+    dtp_Material->setCalendarPopup(true);
+    Edit_DetailRemark = new QLineEdit(box);
+    Edit_DetailRemark->setMaxLength(500);
+    form->addRow(QStringLiteral("物品名称："), Edit_MaterName);
+    form->addRow(QStringLiteral("存柜名称:"), ConsignCabinetName);
+    form->addRow(QStringLiteral("过期期限："), dtp_Material);
+    form->addRow(QStringLiteral("备    注:"), Edit_DetailRemark);
+    root->addWidget(box);
+    auto *buttons = new QHBoxLayout;
+    Btn_OK = new QPushButton(QStringLiteral("确认"), this);
+    suiButton13 = new QPushButton(QStringLiteral("关闭"), this);
+    buttons->addStretch();
+    buttons->addWidget(Btn_OK);
+    buttons->addWidget(suiButton13);
+    root->addLayout(buttons);
+    connect(Btn_OK, &QPushButton::clicked, this, &Tfrm_ChangeDateRemark::Btn_OKClick);
+    connect(suiButton13, &QPushButton::clicked, this, [this] { done(7); });
+    resize(312, sizeHint().height());
+}
+
+void Tfrm_ChangeDateRemark::Btn_OKClick()
+{
+    try {
+        const QDate today = serverNow(m_db).date();
+        if (dtp_Material->date() < today) {
+            ShowMsg(db::extensionMessage(db::ExtensionRefusal::DateBeforeToday), 1);
+            dtp_Material->setDate(today);
+            dtp_Material->setFocus();
+            return;
+        }
+        const db::ProcResult r =
+            db::ExtendConsignationDetail(m_db, ConsignationDetailID, dtp_Material->date(), Edit_DetailRemark->text());
+        if (!r.ok()) {
+            ShowMsg(r.ErrorMessage, 1);
+            return;
+        }
+        done(1);
+    } catch (const db::SqlFailure &f) {
+        ShowMsg(f.databaseError(), 1);
+    }
+}
+
+bool extendDepositLine(const QSqlDatabase &db, int detailId, QWidget *parent)
+{
+    QSqlQuery q = db::exec(db,
+                           QStringLiteral("SELECT WineMaterialName, CabinetName, CabinetID, EndDate, DetailRemark "
+                                          "FROM BL_V_DrawInfo WHERE ConsignationDetailID = ?"),
+                           {detailId});
+    if (!q.next()) {
+        ShowMsg(QStringLiteral("没有可延期的寄存单！"), 1);
+        return false;
+    }
+    Tfrm_ChangeDateRemark dialog(db, parent);
+    dialog.Edit_MaterName->setText(q.value(0).toString());
+    dialog.ConsignationDetailID = detailId;
+    dialog.ConsignCabinetName->setText(q.value(1).toString());
+    dialog.ConsignCabinetValue = q.value(2).toString();
+    dialog.dtp_Material->setDate(db::toDateTime(q.value(3)).date());
+    dialog.Edit_DetailRemark->setText(q.value(4).toString());
+    return dialog.exec() == 1;
+}
+
+} // namespace dc::deposit

@@ -1,0 +1,207 @@
+#include "deposit/takeout/Tfrm_ChangeEndDate.h"
+
+#include "core/MessageBox.h"
+#include "core/controls/ComboBoxCode.h"
+#include "core/grid/DataGrid.h"
+#include "database/Sql.h"
+#include "deposit/takeout/LineShadeDelegate.h"
+#include "deposit/takeout/QuickPOPLogic.h"
+#include "deposit/takeout/Tfrm_ChangeDateRemark.h"
+#include "deposit/takeout/TakeOutWidgets.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+namespace dc::deposit {
+
+Tfrm_ChangeEndDate::Tfrm_ChangeEndDate(const QSqlDatabase &db, TakeOutServices services, QWidget *parent)
+    : QDialog(parent), m_db(db), m_s(std::move(services))
+{
+    setObjectName(QStringLiteral("frm_ChangeEndDate"));
+    setWindowTitle(QStringLiteral("寄存延期"));
+    auto *root = new QVBoxLayout(this);
+    auto *top = new QHBoxLayout;
+    cbc_Area = new TComboBoxCode(this);
+    cbc_Cabinet = new TComboBoxCode(this);
+    edt_VoucherCode = new QLineEdit(this);
+    edt_VoucherCode->setReadOnly(true);
+    SB_Card = new QPushButton(QStringLiteral("刷卡"), this);
+    top->addWidget(new QLabel(QStringLiteral("寄存柜区域："), this));
+    top->addWidget(cbc_Area, 1);
+    top->addWidget(new QLabel(QStringLiteral("寄存柜："), this));
+    top->addWidget(cbc_Cabinet, 1);
+    top->addWidget(new QLabel(QStringLiteral("寄存单编号："), this));
+    top->addWidget(edt_VoucherCode, 1);
+    top->addWidget(SB_Card);
+    root->addLayout(top);
+
+    auto *box = new QGroupBox(QStringLiteral("详细信息"), this);
+    auto *bl = new QVBoxLayout(box);
+    dbg_Material = new DataGrid(box);
+    dbg_Material->setObjectName(QStringLiteral("dbg_Material"));
+    dbg_Material->setColumns({GridColumn::make(QStringLiteral("ConsignationVoucher"), QStringLiteral("寄存单号"), 100),
+                              GridColumn::make(QStringLiteral("WineMaterialName"), QStringLiteral("物品名称"), 120),
+                              GridColumn::make(QStringLiteral("BalanceNumber"), QStringLiteral("数量"), 60),
+                              GridColumn::make(QStringLiteral("GoodsSignName"), QStringLiteral("状态"), 60),
+                              GridColumn::make(QStringLiteral("ClientName"), QStringLiteral("寄存人")),
+                              GridColumn::make(QStringLiteral("HappenDate"), QStringLiteral("寄存时间"), 140),
+                              GridColumn::make(QStringLiteral("EndDate"), QStringLiteral("过期时间"), 140)});
+    dbg_Material->view()->setItemDelegate(new LineShadeDelegate(
+        [this](int row) {
+            const LineShade shade =
+                lineShade(dbg_Material->fieldValue(row, QStringLiteral("GoodsSign")).toInt(),
+                          db::toDateTime(dbg_Material->fieldValue(row, QStringLiteral("EndDate"))), m_p.alarmDays, m_now);
+            return shade == LineShade::NearEnd || shade == LineShade::Expired ? shade : LineShade::Bands;
+        },
+        dbg_Material));
+    bl->addWidget(dbg_Material);
+    root->addWidget(box, 1);
+
+    auto *bottom = new QHBoxLayout;
+    for (const auto &[shade, text] : {qMakePair(LineShade::NearEnd, QStringLiteral("预过期")),
+                                      qMakePair(LineShade::Expired, QStringLiteral("过期   "))}) {
+        auto *l = new QLabel(text, this);
+        l->setStyleSheet(QStringLiteral("background:%1;color:white;padding:2px 8px;").arg(shadeBackground(shade).name()));
+        bottom->addWidget(l);
+    }
+    bottom->addStretch();
+    btn_POP = new QPushButton(QStringLiteral("打印[F4]"), this);
+    btn_close = new QPushButton(QStringLiteral("退出[Esc]"), this);
+    for (QPushButton *b : {SB_Card, btn_POP, btn_close})
+        b->setAutoDefault(false);
+    bottom->addWidget(btn_POP);
+    bottom->addWidget(btn_close);
+    root->addLayout(bottom);
+    resize(782, 489);
+
+    connect(SB_Card, &QPushButton::clicked, this, &Tfrm_ChangeEndDate::SB_CardClick);
+    connect(btn_POP, &QPushButton::clicked, this, &Tfrm_ChangeEndDate::btn_POPClick);
+    connect(btn_close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(dbg_Material->view(), &QTableView::doubleClicked, this, &Tfrm_ChangeEndDate::dbg_MaterialDblClick);
+    connect(dbg_Material, &DataGrid::currentRowChanged, this, [this](int row) {
+        if (row >= 0)
+            edt_VoucherCode->setText(dbg_Material->fieldValue(row, QStringLiteral("ConsignationVoucher")).toString());
+    });
+    connect(cbc_Area, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_filling)
+            return;
+        fillCabinets();
+        loadLines();
+    });
+    connect(cbc_Cabinet, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_filling)
+            loadLines();
+    });
+}
+
+void Tfrm_ChangeEndDate::fillCabinets()
+{
+    m_filling = true;
+    const BoundSql s = cabinetsOfAreaSql(cbc_Area->currentIndex() > 0 ? cbc_Area->GetSelectedCode() : QString());
+    cbc_Cabinet->setConnection(m_db);
+    cbc_Cabinet->FillFromSQL(s.sql, s.args, true);
+    if (cbc_Cabinet->count() == 0) {
+        cbc_Cabinet->addItem(QStringLiteral("全部"));
+        cbc_Cabinet->CodeItems << QStringLiteral("全部");
+    }
+    cbc_Cabinet->setCurrentIndex(0);
+    m_filling = false;
+}
+
+void Tfrm_ChangeEndDate::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    edt_VoucherCode->clear();
+    m_p = readTakeOutParameters(m_db);
+    m_now = serverNow(m_db);
+    m_filling = true;
+    cbc_Area->setConnection(m_db);
+    cbc_Area->FillFromSQL(QStringLiteral("SELECT AreaID, AreaName FROM BL_TBL_CabinetArea WHERE AreaSign = 0 ORDER BY AreaID"),
+                          {}, true);
+    // A preset box that is gone opens on every area.
+    const QVariant area = db::scalar(m_db, QStringLiteral("SELECT AreaID FROM BL_V_Cabinet WHERE CabinetID = ?"),
+                                     {PresetCabinetID.trimmed().toInt()});
+    selectCode(cbc_Area, area.isValid() ? area.toString() : QString());
+    m_filling = false;
+    fillCabinets();
+    m_filling = true;
+    selectCode(cbc_Cabinet, area.isValid() ? PresetCabinetID.trimmed() : QString());
+    m_filling = false;
+    loadLines();
+    SB_Card->setEnabled(m_p.userCardSort != 1);
+    btn_POP->setEnabled(m_p.print != 1);
+}
+
+void Tfrm_ChangeEndDate::showLines(const QString &sql, const QVariantList &args)
+{
+    dbg_Material->loadQuery(sql, args);
+    if (dbg_Material->rowCount() > 0)
+        dbg_Material->setCurrentRow(0);
+    else
+        edt_VoucherCode->clear();
+}
+
+void Tfrm_ChangeEndDate::loadLines()
+{
+    QuickPOPFilter f;
+    f.areaId = cbc_Area->currentIndex() > 0 ? cbc_Area->GetSelectedCode() : QString();
+    f.cabinetId = cbc_Cabinet->currentIndex() > 0 ? cbc_Cabinet->GetSelectedCode() : QString();
+    const BoundSql s = quickPopLinesSql(f);
+    showLines(s.sql, s.args);
+}
+
+void Tfrm_ChangeEndDate::SB_CardClick()
+{
+    if (m_p.staffCardSort == -99) {
+        ShowMsg(QStringLiteral("卡设置无卡,若要读卡请修改基础设置"), 1);
+        return;
+    }
+    QString number;
+    if (!m_s.readCard || !m_s.readCard(6, number) || number.trimmed().isEmpty())
+        return;
+    showLines(QStringLiteral("SELECT * FROM BL_V_DrawInfo WHERE ConsignationVoucher = ? ORDER BY ConsignationDetailID"),
+              {number.trimmed()});
+}
+
+void Tfrm_ChangeEndDate::dbg_MaterialDblClick()
+{
+    const int row = dbg_Material->currentRow();
+    if (dbg_Material->isEmpty() || row < 0) {
+        ShowMsg(QStringLiteral("没有可延期的寄存单！"), 1);
+        return;
+    }
+    if (extendDepositLine(m_db, dbg_Material->fieldValue(row, QStringLiteral("ConsignationDetailID")).toInt(), this))
+        loadLines();
+}
+
+void Tfrm_ChangeEndDate::btn_POPClick()
+{
+    const int row = dbg_Material->currentRow();
+    if (dbg_Material->isEmpty() || row < 0) {
+        ShowMsg(QStringLiteral("没有可打印的寄存单！"), 1);
+        return;
+    }
+    if (m_s.printRegisterVoucher)
+        m_s.printRegisterVoucher(dbg_Material->fieldValue(row, QStringLiteral("ConsignationVoucher")).toString(), true);
+}
+
+void Tfrm_ChangeEndDate::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_F4:
+        if (btn_POP->isEnabled())
+            btn_POP->click();
+        return;
+    case Qt::Key_Escape: reject(); return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: focusNextChild(); return;
+    default: QDialog::keyPressEvent(event);
+    }
+}
+
+} // namespace dc::deposit
