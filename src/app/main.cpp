@@ -4,6 +4,7 @@
 #include "core/IdleRelogin.h"
 #include "core/LoginBackGround.h"
 #include "core/PublicData.h"
+#include "core/Rights.h"
 #include "core/SingleInstance.h"
 #include "core/SqlRoutines.h"
 #include "core/Startup.h"
@@ -18,6 +19,7 @@
 #include "deposit/Register_Register.h"
 #include "deposit/printing/DepositPrinting.h"
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
+#include "deposit/takeout/TakeOutActions.h"
 #include "members/MemberServices.h"
 #include "rooms/RoomLibraries.h"
 
@@ -58,6 +60,9 @@ QWidget *createMainWindow()
         registration.ConsignCabinetName->SelectedValue = owner.board()->SelectedCabinetID;
         registration.exec();
     });
+    dc::deposit::TakeOutServices takeOut;
+    takeOut.holdsRight = &dc::GetPopedomCount;
+    dc::deposit::installTakeOutWindows(*main, takeOut);
     return main;
 }
 

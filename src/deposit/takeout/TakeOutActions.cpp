@@ -1,0 +1,33 @@
+#include "deposit/takeout/TakeOutActions.h"
+
+#include "core/SqlRoutines.h"
+#include "deposit/CabinetBoard.h"
+#include "deposit/RegisterMain.h"
+#include "deposit/takeout/TfrmPOPManage.h"
+#include "deposit/takeout/TfrmQuickPOP.h"
+#include "deposit/takeout/Tfrm_ChangeEndDate.h"
+
+namespace dc::deposit {
+
+void installTakeOutWindows(TfrmRegisterMain &main, const TakeOutServices &services)
+{
+    TakeOutServices s = services;
+    if (!s.refreshBoard)
+        s.refreshBoard = [&main] { main.RefreshFilterBoxExecute(); };
+    main.setActionWindow(QStringLiteral("Act_Pop"), [s](TfrmRegisterMain &m) {
+        TfrmPOPManage w(acnRAZCharge(), s, &m);
+        w.exec();
+    });
+    main.setActionWindow(QStringLiteral("act_QuickPOP"), [s](TfrmRegisterMain &m) {
+        TfrmQuickPOP w(acnRAZCharge(), s, &m);
+        w.PresetCabinetID = m.board()->SelectedCabinetID;
+        w.exec();
+    });
+    main.setActionWindow(QStringLiteral("act_ChangeEndDate"), [s](TfrmRegisterMain &m) {
+        Tfrm_ChangeEndDate w(acnRAZCharge(), s, &m);
+        w.PresetCabinetID = m.board()->SelectedCabinetID;
+        w.exec();
+    });
+}
+
+} // namespace dc::deposit
