@@ -2,6 +2,7 @@
 #include "core/MessageBox.h"
 #include "core/WorkstationGlobals.h"
 #include "core/controls/ComboBoxCode.h"
+#include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
 #include "deposit/takeout/POPManageLogic.h"
 #include "deposit/takeout/PopLineGrid.h"
@@ -136,7 +137,10 @@ private Q_SLOTS:
         TfrmPOPManage w(t.db(), fakes(c));
         w.show();
         QCOMPARE(w.edt_VoucherCode->text(), QStringLiteral("2612120001"));
-        QCOMPARE(w.gaedit_POPStaff->GetSelectedCode(), QStringLiteral("S1"));
+        QCOMPARE(w.gaedit_POPStaff->SelectedValue, QStringLiteral("S1"));
+        // Every lookup's query runs on this database.
+        for (TDictionaryExEdit *lookup : {w.gaedit_VoucherCode, w.gaedit_Staff, w.edtSalesManager, w.Cmb_RoomName})
+            lookup->OpenLookup();
         QCOMPARE(w.Grid_Consignationlist->rowCount(), 2);
         QCOMPARE(cell(w.Grid_Consignationlist, 1, 1), QStringLiteral("1.5"));
 
@@ -173,7 +177,8 @@ private Q_SLOTS:
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Draw_Detail")), 0);
 
         w.btnSvrName->click();
-        QCOMPARE(w.gaedit_POPServeMan->GetSelectedCode(), QStringLiteral("S2"));
+        QCOMPARE(w.gaedit_POPServeMan->SelectedValue, QStringLiteral("S2"));
+        QCOMPARE(w.gaedit_POPServeMan->text(), QStringLiteral("王五"));
         w.btn_saveClick();
         QCOMPARE(c.messages.takeLast(), QStringLiteral("支取成功！"));
         QCOMPARE(f.balance(five), qty("3"));
@@ -190,7 +195,7 @@ private Q_SLOTS:
         QCOMPARE(w.Grid_Consignationlist->rowCount(), 2);
         QCOMPARE(cell(w.Grid_Consignationlist, 1, 4), QStringLiteral("支取"));
         QCOMPARE(w.basket().chosen().size(), 0);
-        QCOMPARE(w.gaedit_POPServeMan->GetSelectedCode(), QString());
+        QCOMPARE(w.gaedit_POPServeMan->text(), QString());
     }
 
     void expiredLinesNeedTheRight()
@@ -224,7 +229,8 @@ private Q_SLOTS:
         w.btn_AddClick();
         QCOMPARE(c.rightAsked, 0);
         QCOMPARE(w.basket().chosen().size(), 1);
-        w.gaedit_POPServeMan->setCurrentIndex(1);
+        w.gaedit_POPServeMan->setText(QStringLiteral("王五"));
+        w.gaedit_POPServeMan->SelectedValue = QStringLiteral("S2");
         w.btn_saveClick();
         QCOMPARE(c.messages.takeLast(), QStringLiteral("入库仓库不能为空，请选择！"));
         w.cb_StorageUnit->setCurrentIndex(0);
@@ -260,7 +266,8 @@ private Q_SLOTS:
         QCOMPARE(w.edt_VoucherCode->text(), QStringLiteral("V2"));
         QCOMPARE(w.edt_CustomerID->text(), QString());
         w.Bt_ADDAllClick();
-        w.gaedit_POPServeMan->setCurrentIndex(1);
+        w.gaedit_POPServeMan->setText(QStringLiteral("王五"));
+        w.gaedit_POPServeMan->SelectedValue = QStringLiteral("S2");
         w.btn_saveClick();
         QCOMPARE(c.messages.takeLast(), QStringLiteral("会员卡号与寄存单关联的会员卡不符，请刷寄存单的会员卡！"));
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Draw_Detail")), 0);

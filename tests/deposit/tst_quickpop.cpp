@@ -2,6 +2,7 @@
 #include "core/MessageBox.h"
 #include "core/WorkstationGlobals.h"
 #include "core/controls/ComboBoxCode.h"
+#include "core/controls/LookupEdit.h"
 #include "deposit/takeout/PopLineGrid.h"
 #include "deposit/takeout/QuickPOPLogic.h"
 #include "deposit/takeout/TakeOutSave.h"
@@ -83,6 +84,7 @@ private Q_SLOTS:
         w.show();
         QCOMPARE(w.cbc_Cabinet->GetSelectedCode(), QString::number(b1));
         QCOMPARE(w.Grid_Consignationlist->rowCount(), 2); // the box's lines
+        w.Cmb_RoomName->OpenLookup();
 
         // Two phones listed: the batch is refused as a whole.
         w.Bt_ADDAllClick();
@@ -108,7 +110,8 @@ private Q_SLOTS:
 
         w.btn_POPClick();
         QCOMPARE(messages.takeLast(), QStringLiteral("请选择要支取服务员！"));
-        w.gaedit_POPServeMan->setCurrentIndex(2);
+        w.gaedit_POPServeMan->setText(QStringLiteral("员工S2"));
+        w.gaedit_POPServeMan->SelectedValue = QStringLiteral("S2");
         w.btn_POPClick();
         QCOMPARE(messages.takeLast(), QStringLiteral("支取成功！"));
         QCOMPARE(messages.takeLast(), QStringLiteral("确定要支取列表物品?"));

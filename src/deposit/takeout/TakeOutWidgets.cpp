@@ -1,19 +1,11 @@
 #include "deposit/takeout/TakeOutWidgets.h"
 
 #include "core/controls/ComboBoxCode.h"
+#include "core/controls/LookupEdit.h"
 #include "database/Dialect.h"
 #include "database/Sql.h"
 
 namespace dc::deposit {
-
-void fillPicker(TComboBoxCode *picker, const QSqlDatabase &db, const QString &sql, const QVariantList &args)
-{
-    picker->setConnection(db);
-    picker->FillFromSQL(sql, args, false);
-    picker->insertItem(0, QString());
-    picker->CodeItems.prepend(QString());
-    picker->setCurrentIndex(0);
-}
 
 void selectCode(TComboBoxCode *picker, const QString &code)
 {
@@ -26,6 +18,71 @@ void fillFixed(TComboBoxCode *combo, const QStringList &texts, const QStringList
     combo->Clear();
     combo->addItems(texts);
     combo->CodeItems = codes;
+}
+
+namespace {
+
+TDictionaryExColumn column(const char *field, const QString &caption, int width, bool visible = true)
+{
+    TDictionaryExColumn c;
+    c.FieldName = QString::fromLatin1(field);
+    c.Caption = caption;
+    c.Width = width;
+    c.Visible = visible;
+    return c;
+}
+
+} // namespace
+
+void setupStaffLookup(TDictionaryExEdit *edit, const QSqlDatabase &db, bool salesManagers)
+{
+    edit->setConnection(db);
+    edit->SQL = QStringLiteral("SELECT StaffID, StaffCode, StaffName, StaffSpellCode, Sex, PaperType, PaperNumber, StaffCard "
+                               "FROM BL_V_StaffInfo");
+    if (salesManagers)
+        edit->SQL += QStringLiteral(" WHERE StaffType = 2");
+    edit->Columns = {column("StaffName", QStringLiteral("员工姓名"), 80), column("StaffCode", QStringLiteral("员工编号"), 70),
+                     column("StaffSpellCode", QStringLiteral("简拼"), 60)};
+    edit->setIndexFieldName(QStringLiteral("StaffSpellCode"));
+    edit->ValueFieldName = QStringLiteral("StaffID");
+}
+
+void setupVoucherLookup(TDictionaryExEdit *edit, const QSqlDatabase &db)
+{
+    edit->setConnection(db);
+    edit->SQL = QStringLiteral("SELECT ConsignationID, ConsignationVoucher, ClientName, HappenDate FROM BL_V_CanPOPCabinetBill "
+                               "ORDER BY ConsignationID DESC");
+    edit->Columns = {column("ConsignationVoucher", QStringLiteral("寄存单编号"), 100),
+                     column("ClientName", QStringLiteral("寄存人"), 80)};
+    edit->setIndexFieldName(QStringLiteral("ConsignationVoucher"));
+    edit->ValueFieldName = QStringLiteral("ConsignationID");
+}
+
+void setupRoomLookup(TDictionaryExEdit *edit, const QSqlDatabase &db, bool allAreas)
+{
+    edit->setConnection(db);
+    edit->SQL = allAreas ? QStringLiteral("SELECT RoomName, RoomSpellCode, RoomID, RoomPriceName, AreaName FROM BL_V_AllRoomInfo "
+                                          "WHERE Status = 0")
+                         : QStringLiteral("SELECT RoomSpellCode, RoomName, RoomID, RoomPriceName, AreaName FROM BL_V_RoomInfo "
+                                          "WHERE Status = 0");
+    const TDictionaryExColumn name = column("RoomName", QStringLiteral("包房名称"), 80);
+    const TDictionaryExColumn spell = column("RoomSpellCode", QStringLiteral("拼音码"), 60);
+    edit->Columns = {allAreas ? name : spell, allAreas ? spell : name, column("AreaName", QStringLiteral("包房区域"), 80),
+                     column("RoomPriceName", QStringLiteral("包房类型"), 80),
+                     column("RoomID", QStringLiteral("包房编号"), 60, false)};
+    edit->setIndexFieldName(QStringLiteral("RoomSpellCode"));
+    edit->ValueFieldName = QStringLiteral("RoomID");
+}
+
+QString lookupValue(const TDictionaryExEdit *edit)
+{
+    return edit->text().trimmed().isEmpty() ? QString() : edit->SelectedValue.trimmed();
+}
+
+void setLookup(TDictionaryExEdit *edit, const QString &text, const QString &value)
+{
+    edit->setText(text);
+    edit->SelectedValue = value;
 }
 
 QDateTime serverNow(const QSqlDatabase &db)

@@ -7,24 +7,27 @@
 
 namespace dc {
 class TComboBoxCode;
+class TDictionaryExEdit;
 }
 
 namespace dc::deposit {
 
-// A picker over the rows of `sql` (code, text) with a blank first item:
-// nothing chosen gives an empty code.
-void fillPicker(TComboBoxCode *picker, const QSqlDatabase &db, const QString &sql, const QVariantList &args = {});
-// Chooses the item with `code` (the blank item when none has it).
+// Chooses the item with `code` (the first item when none has it).
 void selectCode(TComboBoxCode *picker, const QString &code);
 // A fixed list of items and codes.
 void fillFixed(TComboBoxCode *combo, const QStringList &texts, const QStringList &codes);
 
+// Lookup edits of the take-out windows: staff (or sales managers only), the
+// deposits that can be taken out, rooms in use (all areas, or only areas in use).
+void setupStaffLookup(TDictionaryExEdit *edit, const QSqlDatabase &db, bool salesManagers = false);
+void setupVoucherLookup(TDictionaryExEdit *edit, const QSqlDatabase &db);
+void setupRoomLookup(TDictionaryExEdit *edit, const QSqlDatabase &db, bool allAreas);
+// The chosen row's value, empty while the edit's text is blank.
+QString lookupValue(const TDictionaryExEdit *edit);
+void setLookup(TDictionaryExEdit *edit, const QString &text, const QString &value);
+
 // The database server's clock.
 QDateTime serverNow(const QSqlDatabase &db);
 
-// The staff lists of the pickers.
-inline const char *const kStaffPickerSql = "SELECT StaffID, StaffName FROM BL_V_StaffInfo ORDER BY StaffCode";
-inline const char *const kSalesManagerPickerSql =
-    "SELECT StaffID, StaffName FROM BL_V_StaffInfo WHERE StaffType = 2 ORDER BY StaffCode";
 
 } // namespace dc::deposit

@@ -7,6 +7,7 @@
 #include "core/WorkstationGlobals.h"
 #include "core/controls/ChildForm.h"
 #include "core/controls/ComboBoxCode.h"
+#include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
 #include "database/Sql.h"
 #include "deposit/takeout/POPManageLogic.h"
@@ -81,16 +82,16 @@ void TfrmPOPManage::buildLayout()
 
     auto *search = new QGroupBox(QStringLiteral("搜索寄存单"), this);
     auto *sg = new QGridLayout(search);
-    gaedit_VoucherCode = new TComboBoxCode(search);
-    gaedit_Staff = new TComboBoxCode(search);
-    gaedit_ServeMan = new TComboBoxCode(search);
+    gaedit_VoucherCode = new TDictionaryExEdit(search);
+    gaedit_Staff = new TDictionaryExEdit(search);
+    gaedit_ServeMan = new TDictionaryExEdit(search);
     cb_WM_Sign = new TComboBoxCode(search);
     Edit_ClientName = noApostrophe(new QLineEdit(search));
     Edit_ClientName->setMaxLength(18);
     Edit_ClientTelephone = noApostrophe(new QLineEdit(search));
     Edit_ClientTelephone->setMaxLength(18);
     cb_OrderType = new TComboBoxCode(search);
-    edtSalesManager = new TComboBoxCode(search);
+    edtSalesManager = new TDictionaryExEdit(search);
     btn_Search = button(QStringLiteral("查询[F5]"), search);
     btn_ShowAll = button(QStringLiteral("重置 [F6]"), search);
     const QList<QPair<QString, QWidget *>> filters = {
@@ -173,13 +174,13 @@ void TfrmPOPManage::buildLayout()
     edt_CustomerID->setReadOnly(true);
     edt_CustomerID->setMaxLength(18);
     btnCustomValue = button(QStringLiteral("刷卡"), suiGroupBox2);
-    Cmb_RoomName = new TComboBoxCode(suiGroupBox2);
+    Cmb_RoomName = new TDictionaryExEdit(suiGroupBox2);
     lbl_Room = new QLabel(QStringLiteral("支取包厢："), suiGroupBox2);
-    edtPOPSalesManager = new TComboBoxCode(suiGroupBox2);
+    edtPOPSalesManager = new TDictionaryExEdit(suiGroupBox2);
     btnPOPSalesManager = button(QStringLiteral("刷卡"), suiGroupBox2);
-    gaedit_POPStaff = new TComboBoxCode(suiGroupBox2);
+    gaedit_POPStaff = new TDictionaryExEdit(suiGroupBox2);
     lbl_POPStaff = new QLabel(QStringLiteral("支取经办人："), suiGroupBox2);
-    gaedit_POPServeMan = new TComboBoxCode(suiGroupBox2);
+    gaedit_POPServeMan = new TDictionaryExEdit(suiGroupBox2);
     lbl_POPServeMan = new QLabel(QStringLiteral("支取服务员："), suiGroupBox2);
     btnSvrName = button(QStringLiteral("刷卡"), suiGroupBox2);
     cb_StorageUnit = new TComboBoxCode(suiGroupBox2);
@@ -245,15 +246,12 @@ void TfrmPOPManage::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     MaximizeForm(this);
     m_p = readTakeOutParameters(m_db);
-    fillPicker(gaedit_VoucherCode, m_db,
-               QStringLiteral("SELECT ConsignationID, ConsignationVoucher FROM BL_V_CanPOPCabinetBill "
-                              "ORDER BY ConsignationID DESC"));
-    for (TComboBoxCode *staff : {gaedit_Staff, gaedit_ServeMan, gaedit_POPStaff, gaedit_POPServeMan})
-        fillPicker(staff, m_db, QString::fromLatin1(kStaffPickerSql));
-    for (TComboBoxCode *manager : {edtSalesManager, edtPOPSalesManager})
-        fillPicker(manager, m_db, QString::fromLatin1(kSalesManagerPickerSql));
-    fillPicker(Cmb_RoomName, m_db,
-               QStringLiteral("SELECT RoomID, RoomName FROM BL_V_AllRoomInfo WHERE Status = 0 ORDER BY RoomName"));
+    setupVoucherLookup(gaedit_VoucherCode, m_db);
+    for (TDictionaryExEdit *staff : {gaedit_Staff, gaedit_ServeMan, gaedit_POPStaff, gaedit_POPServeMan})
+        setupStaffLookup(staff, m_db);
+    for (TDictionaryExEdit *manager : {edtSalesManager, edtPOPSalesManager})
+        setupStaffLookup(manager, m_db, true);
+    setupRoomLookup(Cmb_RoomName, m_db, true);
     cb_StorageUnit->setConnection(m_db);
     cb_StorageUnit->FillFromSQL(QStringLiteral("SELECT StorageUnitId, StorageName FROM BL_TBL_StorageUnit WHERE Status = 0"));
     cb_StorageUnit->setCurrentIndex(-1);
@@ -266,7 +264,7 @@ void TfrmPOPManage::showEvent(QShowEvent *event)
     else
         openDeposits(QStringLiteral("SELECT * FROM BL_V_CanPOPCabinetBill WHERE ConsignationID = ?"),
                      {PresetConsignationID.trimmed().toInt()});
-    selectCode(gaedit_POPStaff, CurrentStaffID);
+    setLookup(gaedit_POPStaff, CurrentStaffName, CurrentStaffID);
     gaedit_POPStaff->setFocus();
     SB_Card->setEnabled(m_p.userCardSort != 1);
 }
@@ -274,9 +272,9 @@ void TfrmPOPManage::showEvent(QShowEvent *event)
 void TfrmPOPManage::clearEntries()
 {
     edt_remark->clear();
-    for (TComboBoxCode *picker : {gaedit_VoucherCode, gaedit_Staff, gaedit_ServeMan, edtSalesManager,
-                                  gaedit_POPServeMan, edtPOPSalesManager})
-        picker->setCurrentIndex(0);
+    for (TDictionaryExEdit *lookup : {gaedit_VoucherCode, gaedit_Staff, gaedit_ServeMan, edtSalesManager,
+                                      gaedit_POPServeMan, edtPOPSalesManager})
+        setLookup(lookup, {}, {});
     edt_CustomerID->clear();
     MemberCardSwiped = 0;
     m_swipedCard.clear();
@@ -349,10 +347,10 @@ void TfrmPOPManage::btn_SearchClick()
     MemberCardSwiped = 0;
     m_swipedCard.clear();
     POPManageFilter f;
-    f.depositId = gaedit_VoucherCode->GetSelectedCode();
-    f.dealWithPerson = gaedit_Staff->GetSelectedCode();
-    f.serveMan = gaedit_ServeMan->GetSelectedCode();
-    f.sellManager = edtSalesManager->GetSelectedCode();
+    f.depositId = lookupValue(gaedit_VoucherCode);
+    f.dealWithPerson = lookupValue(gaedit_Staff);
+    f.serveMan = lookupValue(gaedit_ServeMan);
+    f.sellManager = lookupValue(edtSalesManager);
     f.goodsSign = cb_WM_Sign->currentIndex() > 0 ? cb_WM_Sign->GetSelectedCode().toInt() : -1;
     f.clientName = Edit_ClientName->text();
     f.phone = Edit_ClientTelephone->text();
@@ -363,8 +361,8 @@ void TfrmPOPManage::btn_SearchClick()
 
 void TfrmPOPManage::btn_ShowAllClick()
 {
-    for (TComboBoxCode *picker : {gaedit_VoucherCode, gaedit_Staff, gaedit_ServeMan, edtSalesManager})
-        picker->setCurrentIndex(0);
+    for (TDictionaryExEdit *lookup : {gaedit_VoucherCode, gaedit_Staff, gaedit_ServeMan, edtSalesManager})
+        setLookup(lookup, {}, {});
     cb_WM_Sign->setCurrentIndex(0);
     Edit_ClientName->clear();
     Edit_ClientTelephone->clear();
@@ -401,14 +399,14 @@ void TfrmPOPManage::btnCustomValueClick()
                  {m_swipedCard});
 }
 
-void TfrmPOPManage::identifyInto(TComboBoxCode *picker)
+void TfrmPOPManage::identifyInto(TDictionaryExEdit *edit)
 {
-    picker->setCurrentIndex(0);
+    setLookup(edit, {}, {});
     QString id;
     QString name;
     if (m_s.identifyStaff)
         m_s.identifyStaff(id, name);
-    selectCode(picker, id);
+    setLookup(edit, name, id.trimmed());
 }
 
 bool TfrmPOPManage::mayMoveExpiredLines(bool anyExpired)
@@ -513,8 +511,8 @@ void TfrmPOPManage::setPage(int page)
         btn_ShowAllClick();
         return;
     }
-    for (TComboBoxCode *picker : {gaedit_VoucherCode, gaedit_Staff, gaedit_ServeMan, edtSalesManager})
-        picker->setCurrentIndex(0);
+    for (TDictionaryExEdit *lookup : {gaedit_VoucherCode, gaedit_Staff, gaedit_ServeMan, edtSalesManager})
+        setLookup(lookup, {}, {});
     cb_WM_Sign->setCurrentIndex(2);
     btn_SearchClick();
 }
@@ -537,8 +535,8 @@ void TfrmPOPManage::saveEvent()
     check.takeOutPage = takeOut;
     check.listCaption = listCaption();
     check.chosenCount = int(m_basket.chosen().size());
-    check.dealerText = gaedit_POPStaff->currentText();
-    check.serveManText = gaedit_POPServeMan->currentText();
+    check.dealerText = gaedit_POPStaff->text();
+    check.serveManText = gaedit_POPServeMan->text();
     check.storageCode = cb_StorageUnit->currentIndex() >= 0 ? cb_StorageUnit->GetSelectedCode() : QString();
     check.memberPopReadCard = m_p.memberPopReadCard;
     check.depositCard = currentDepositValue(QStringLiteral("CardNum"));
@@ -557,14 +555,14 @@ void TfrmPOPManage::saveEvent()
     }
 
     db::POPConsignationDraw event;
-    event.RoomID = takeOut && !Cmb_RoomName->currentText().trimmed().isEmpty() ? Cmb_RoomName->GetSelectedCode() : QString();
-    event.POPDealWithPersonID = gaedit_POPStaff->GetSelectedCode();
-    event.POPServeManID = gaedit_POPServeMan->GetSelectedCode();
+    event.RoomID = takeOut ? lookupValue(Cmb_RoomName) : QString();
+    event.POPDealWithPersonID = lookupValue(gaedit_POPStaff);
+    event.POPServeManID = lookupValue(gaedit_POPServeMan);
     event.POPDetail = edt_remark->text().trimmed();
     event.OperatorIP = MachineIP;
     event.GoodsSign = takeOut ? 1 : 4;
     event.ToStorageID = takeOut ? 0 : cb_StorageUnit->GetSelectedCode().toInt();
-    event.SellManagerID = edtPOPSalesManager->GetSelectedCode();
+    event.SellManagerID = lookupValue(edtPOPSalesManager);
     const db::ProcResult saved = saveTakeOut(m_db, m_basket.chosen(), event);
     if (!saved.ok()) {
         ShowMsg(saved.ErrorMessage, 1);

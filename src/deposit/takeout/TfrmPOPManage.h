@@ -15,6 +15,7 @@ class QTabBar;
 namespace dc {
 class DataGrid;
 class TComboBoxCode;
+class TDictionaryExEdit;
 }
 
 namespace dc::deposit {
@@ -33,14 +34,14 @@ public:
     QString PresetConsignationID;
 
     QTabBar *suiPageControl4 = nullptr;
-    TComboBoxCode *gaedit_VoucherCode = nullptr;
-    TComboBoxCode *gaedit_Staff = nullptr;
-    TComboBoxCode *gaedit_ServeMan = nullptr;
+    TDictionaryExEdit *gaedit_VoucherCode = nullptr;
+    TDictionaryExEdit *gaedit_Staff = nullptr;
+    TDictionaryExEdit *gaedit_ServeMan = nullptr;
     TComboBoxCode *cb_WM_Sign = nullptr;
     QLineEdit *Edit_ClientName = nullptr;
     QLineEdit *Edit_ClientTelephone = nullptr;
     TComboBoxCode *cb_OrderType = nullptr;
-    TComboBoxCode *edtSalesManager = nullptr;
+    TDictionaryExEdit *edtSalesManager = nullptr;
     QPushButton *btn_Search = nullptr;
     QPushButton *btn_ShowAll = nullptr;
     DataGrid *dbg_Voucher = nullptr;
@@ -57,13 +58,13 @@ public:
     QLineEdit *edt_CustomerID = nullptr;
     QPushButton *btnCustomValue = nullptr;
     QLabel *lbl_Room = nullptr;
-    TComboBoxCode *Cmb_RoomName = nullptr;
-    TComboBoxCode *edtPOPSalesManager = nullptr;
+    TDictionaryExEdit *Cmb_RoomName = nullptr;
+    TDictionaryExEdit *edtPOPSalesManager = nullptr;
     QPushButton *btnPOPSalesManager = nullptr;
     QLabel *lbl_POPStaff = nullptr;
-    TComboBoxCode *gaedit_POPStaff = nullptr;
+    TDictionaryExEdit *gaedit_POPStaff = nullptr;
     QLabel *lbl_POPServeMan = nullptr;
-    TComboBoxCode *gaedit_POPServeMan = nullptr;
+    TDictionaryExEdit *gaedit_POPServeMan = nullptr;
     QPushButton *btnSvrName = nullptr;
     QLabel *lbl_StorageUnit = nullptr;
     TComboBoxCode *cb_StorageUnit = nullptr;
@@ -97,7 +98,7 @@ private:
     void loadLines();
     void showLists();
     bool mayMoveExpiredLines(bool anyExpired);
-    void identifyInto(TComboBoxCode *picker);
+    void identifyInto(TDictionaryExEdit *edit);
     QString currentDepositValue(const QString &field) const;
     QString listCaption() const;
     void saveEvent();

@@ -5,6 +5,7 @@
 #include "core/WorkstationGlobals.h"
 #include "core/controls/ChildForm.h"
 #include "core/controls/ComboBoxCode.h"
+#include "core/controls/LookupEdit.h"
 #include "database/Sql.h"
 #include "deposit/takeout/PopLineGrid.h"
 #include "deposit/takeout/QuickPOPLogic.h"
@@ -72,9 +73,9 @@ void TfrmQuickPOP::buildLayout()
     auto *sg = new QGridLayout(search);
     cbc_Area = new TComboBoxCode(search);
     cbc_Cabinet = new TComboBoxCode(search);
-    gaedit_VoucherCode = new TComboBoxCode(search);
-    gaedit_Staff = new TComboBoxCode(search);
-    gaedit_ServeMan = new TComboBoxCode(search);
+    gaedit_VoucherCode = new TDictionaryExEdit(search);
+    gaedit_Staff = new TDictionaryExEdit(search);
+    gaedit_ServeMan = new TDictionaryExEdit(search);
     cb_WM_Sign = new TComboBoxCode(search);
     Edit_ClientName = new QLineEdit(search);
     Edit_ClientTelephone = new QLineEdit(search);
@@ -131,10 +132,10 @@ void TfrmQuickPOP::buildLayout()
     edt_VoucherCode = new QLineEdit(pop);
     edt_VoucherCode->setReadOnly(true);
     SB_Card = button(QStringLiteral("刷卡"), pop);
-    gaedit_POPStaff = new TComboBoxCode(pop);
+    gaedit_POPStaff = new TDictionaryExEdit(pop);
     gaedit_POPStaff->setEnabled(false);
-    gaedit_POPServeMan = new TComboBoxCode(pop);
-    Cmb_RoomName = new TComboBoxCode(pop);
+    gaedit_POPServeMan = new TDictionaryExEdit(pop);
+    Cmb_RoomName = new TDictionaryExEdit(pop);
     edt_remark = new QLineEdit(pop);
     edt_remark->setMaxLength(100);
     edt_remark->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^']*")), edt_remark));
@@ -211,13 +212,10 @@ void TfrmQuickPOP::showEvent(QShowEvent *event)
     edt_remark->clear();
     m_p = readTakeOutParameters(m_db);
     m_filling = true;
-    for (TComboBoxCode *staff : {gaedit_Staff, gaedit_ServeMan, gaedit_POPStaff, gaedit_POPServeMan})
-        fillPicker(staff, m_db, QString::fromLatin1(kStaffPickerSql));
-    fillPicker(gaedit_VoucherCode, m_db,
-               QStringLiteral("SELECT ConsignationID, ConsignationVoucher FROM BL_V_CanPOPCabinetBill "
-                              "ORDER BY ConsignationID DESC"));
-    fillPicker(Cmb_RoomName, m_db,
-               QStringLiteral("SELECT RoomID, RoomName FROM BL_V_RoomInfo WHERE Status = 0 ORDER BY RoomName"));
+    for (TDictionaryExEdit *staff : {gaedit_Staff, gaedit_ServeMan, gaedit_POPStaff, gaedit_POPServeMan})
+        setupStaffLookup(staff, m_db);
+    setupVoucherLookup(gaedit_VoucherCode, m_db);
+    setupRoomLookup(Cmb_RoomName, m_db, false);
     cbc_Area->setConnection(m_db);
     cbc_Area->FillFromSQL(QStringLiteral("SELECT AreaID, AreaName FROM BL_TBL_CabinetArea WHERE AreaSign = 0 ORDER BY AreaID"),
                           {}, true);
@@ -235,7 +233,7 @@ void TfrmQuickPOP::showEvent(QShowEvent *event)
     Grid_POPlist->setShading(true, m_p.alarmDays, serverNow(m_db));
     Grid_POPlist->setShadeExpiredOnly(true);
     loadList();
-    selectCode(gaedit_POPStaff, CurrentStaffID);
+    setLookup(gaedit_POPStaff, CurrentStaffName, CurrentStaffID);
     SB_Card->setEnabled(m_p.userCardSort != 1);
 }
 
@@ -244,9 +242,9 @@ void TfrmQuickPOP::loadList()
     QuickPOPFilter f;
     f.areaId = cbc_Area->currentIndex() > 0 ? cbc_Area->GetSelectedCode() : QString();
     f.cabinetId = cbc_Cabinet->currentIndex() > 0 ? cbc_Cabinet->GetSelectedCode() : QString();
-    f.depositId = gaedit_VoucherCode->GetSelectedCode();
-    f.dealWithPerson = gaedit_Staff->GetSelectedCode();
-    f.serveMan = gaedit_ServeMan->GetSelectedCode();
+    f.depositId = lookupValue(gaedit_VoucherCode);
+    f.dealWithPerson = lookupValue(gaedit_Staff);
+    f.serveMan = lookupValue(gaedit_ServeMan);
     f.goodsSign = cb_WM_Sign->currentIndex() > 0 ? cb_WM_Sign->GetSelectedCode().toInt() : -1;
     f.clientName = Edit_ClientName->text();
     f.phone = Edit_ClientTelephone->text();
@@ -262,8 +260,8 @@ void TfrmQuickPOP::loadList()
         edt_VoucherCode->setText(lines.last().voucher);
     showLists();
     Grid_Consignationlist->selectIndex(0);
-    gaedit_POPServeMan->setCurrentIndex(0);
-    Cmb_RoomName->setCurrentIndex(0);
+    setLookup(gaedit_POPServeMan, {}, {});
+    setLookup(Cmb_RoomName, {}, {});
     edt_remark->clear();
 }
 
@@ -275,8 +273,8 @@ void TfrmQuickPOP::showLists()
 
 void TfrmQuickPOP::btn_ShowAllClick()
 {
-    for (TComboBoxCode *picker : {gaedit_VoucherCode, gaedit_Staff, gaedit_ServeMan})
-        picker->setCurrentIndex(0);
+    for (TDictionaryExEdit *lookup : {gaedit_VoucherCode, gaedit_Staff, gaedit_ServeMan})
+        setLookup(lookup, {}, {});
     cb_WM_Sign->setCurrentIndex(0);
     Edit_ClientName->clear();
     Edit_ClientTelephone->clear();
@@ -297,14 +295,8 @@ void TfrmQuickPOP::SB_CardClick()
                                         QStringLiteral("SELECT MIN(ConsignationID) FROM BL_V_DrawInfo "
                                                        "WHERE ConsignationVoucher = ?"),
                                         {number.trimmed()});
-    // The voucher of the card is chosen in the picker; one no longer listed there
-    // still filters the lines by its deposit.
-    const QString id = deposit.isNull() ? QStringLiteral("0") : deposit.toString();
-    if (!gaedit_VoucherCode->CodeItems.contains(id)) {
-        gaedit_VoucherCode->addItem(number.trimmed());
-        gaedit_VoucherCode->CodeItems << id;
-    }
-    selectCode(gaedit_VoucherCode, id);
+    // No such deposit lists no line rather than every line.
+    setLookup(gaedit_VoucherCode, number.trimmed(), deposit.isNull() ? QStringLiteral("0") : deposit.toString());
     loadList();
 }
 
@@ -396,22 +388,22 @@ void TfrmQuickPOP::btn_POPClick()
 
 void TfrmQuickPOP::takeOut()
 {
-    const QString refusal = quickPopRefusal(int(m_basket.chosen().size()), gaedit_POPStaff->currentText(),
-                                            gaedit_POPServeMan->currentText());
+    const QString refusal = quickPopRefusal(int(m_basket.chosen().size()), gaedit_POPStaff->text(),
+                                            gaedit_POPServeMan->text());
     if (!refusal.isEmpty()) {
         ShowMsg(refusal, 1);
-        if (gaedit_POPServeMan->currentText().trimmed().isEmpty() && !m_basket.chosen().isEmpty())
+        if (gaedit_POPServeMan->text().trimmed().isEmpty() && !m_basket.chosen().isEmpty())
             gaedit_POPServeMan->setFocus();
         return;
     }
     if (ShowMsg(QStringLiteral("确定要支取列表物品?"), 2) != mrYes)
         return;
     db::POPConsignationDraw event;
-    const QString room = Cmb_RoomName->currentText().trimmed().isEmpty() ? QString() : Cmb_RoomName->GetSelectedCode();
+    const QString room = lookupValue(Cmb_RoomName);
     event.CheckOutID = GetRoomCurrentCheckOutID(m_db, room);
     event.RoomID = room;
-    event.POPDealWithPersonID = gaedit_POPStaff->GetSelectedCode();
-    event.POPServeManID = gaedit_POPServeMan->GetSelectedCode();
+    event.POPDealWithPersonID = lookupValue(gaedit_POPStaff);
+    event.POPServeManID = lookupValue(gaedit_POPServeMan);
     event.POPDetail = edt_remark->text().trimmed();
     event.OperatorIP = MachineIP;
     event.GoodsSign = 1;

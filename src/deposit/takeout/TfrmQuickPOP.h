@@ -11,6 +11,7 @@ class QPushButton;
 
 namespace dc {
 class TComboBoxCode;
+class TDictionaryExEdit;
 }
 
 namespace dc::deposit {
@@ -30,9 +31,9 @@ public:
 
     TComboBoxCode *cbc_Area = nullptr;
     TComboBoxCode *cbc_Cabinet = nullptr;
-    TComboBoxCode *gaedit_VoucherCode = nullptr;
-    TComboBoxCode *gaedit_Staff = nullptr;
-    TComboBoxCode *gaedit_ServeMan = nullptr;
+    TDictionaryExEdit *gaedit_VoucherCode = nullptr;
+    TDictionaryExEdit *gaedit_Staff = nullptr;
+    TDictionaryExEdit *gaedit_ServeMan = nullptr;
     TComboBoxCode *cb_WM_Sign = nullptr;
     QLineEdit *Edit_ClientName = nullptr;
     QLineEdit *Edit_ClientTelephone = nullptr;
@@ -47,9 +48,9 @@ public:
     QPushButton *btn_DelAll = nullptr;
     QLineEdit *edt_VoucherCode = nullptr;
     QPushButton *SB_Card = nullptr;
-    TComboBoxCode *gaedit_POPStaff = nullptr;
-    TComboBoxCode *gaedit_POPServeMan = nullptr;
-    TComboBoxCode *Cmb_RoomName = nullptr;
+    TDictionaryExEdit *gaedit_POPStaff = nullptr;
+    TDictionaryExEdit *gaedit_POPServeMan = nullptr;
+    TDictionaryExEdit *Cmb_RoomName = nullptr;
     QLineEdit *edt_remark = nullptr;
     QPushButton *btn_POP = nullptr;
     QPushButton *btn_close = nullptr;
