@@ -4,7 +4,6 @@
 #include "core/IdleRelogin.h"
 #include "core/LoginBackGround.h"
 #include "core/PublicData.h"
-#include "core/Rights.h"
 #include "core/SingleInstance.h"
 #include "core/SqlRoutines.h"
 #include "core/Startup.h"
@@ -60,9 +59,7 @@ QWidget *createMainWindow()
         registration.ConsignCabinetName->SelectedValue = owner.board()->SelectedCabinetID;
         registration.exec();
     });
-    dc::deposit::TakeOutServices takeOut;
-    takeOut.holdsRight = &dc::GetPopedomCount;
-    dc::deposit::installTakeOutWindows(*main, takeOut);
+    dc::deposit::installTakeOutWindows(*main, dc::deposit::defaultTakeOutServices());
     return main;
 }
 

@@ -1,6 +1,8 @@
 #include "deposit/takeout/TakeOutActions.h"
 
+#include "core/Rights.h"
 #include "core/SqlRoutines.h"
+#include "core/services/CardService.h"
 #include "deposit/CabinetBoard.h"
 #include "deposit/RegisterMain.h"
 #include "deposit/takeout/TfrmPOPManage.h"
@@ -28,6 +30,27 @@ void installTakeOutWindows(TfrmRegisterMain &main, const TakeOutServices &servic
         w.PresetCabinetID = m.board()->SelectedCabinetID;
         w.exec();
     });
+}
+
+TakeOutServices defaultTakeOutServices()
+{
+    TakeOutServices s;
+    s.holdsRight = &GetPopedomCount;
+    s.requireRight = &RequirePopedom;
+    s.readCard = [](int cardSort, QString &number) {
+        services::CardService *cards = services::cards();
+        return cards && cards->ReadCard(cardSort, number);
+    };
+    s.identifyStaff = [](QString &staffId, QString &staffName) {
+        // The identity dialog without a right check, with the staff id as stored.
+        if (services::CardService *cards = services::cards())
+            cards->IdentifyStaff(staffId, staffName);
+    };
+    s.printVisualCard = [](int memberId) {
+        if (services::CardService *cards = services::cards())
+            cards->PrintVisualCard(memberId, {}, 98, true, false, true);
+    };
+    return s;
 }
 
 } // namespace dc::deposit

@@ -11,4 +11,8 @@ class TfrmRegisterMain;
 // change deposits refresh the board themselves as well.
 void installTakeOutWindows(TfrmRegisterMain &main, const TakeOutServices &services);
 
+// The services as the program offers them: rights, card reading, staff
+// identity and rewritable member cards.
+TakeOutServices defaultTakeOutServices();
+
 } // namespace dc::deposit
