@@ -1,5 +1,6 @@
 #include "deposit/takeout/TakeOutActions.h"
 
+#include "core/PrintRoutines.h"
 #include "core/Rights.h"
 #include "core/SqlRoutines.h"
 #include "core/services/CardService.h"
@@ -46,6 +47,8 @@ TakeOutServices defaultTakeOutServices()
         if (services::CardService *cards = services::cards())
             cards->IdentifyStaff(staffId, staffName);
     };
+    s.printPopVoucher = &PrintPopVoucher;
+    s.printRegisterVoucher = &PrintRegisterVoucher;
     s.printVisualCard = [](int memberId) {
         if (services::CardService *cards = services::cards())
             cards->PrintVisualCard(memberId, {}, 98, true, false, true);
