@@ -93,7 +93,7 @@ private Q_SLOTS:
         f.clientName = QStringLiteral("O'Brien");
         f.source = 1;
         f.goodsSign = 2;
-        const BoundSql s = popManageSearchSql(f);
+        const db::BoundSql s = popManageSearchSql(f);
         QVERIFY(!s.sql.contains(QStringLiteral("O'Brien")));
         QCOMPARE(s.args, (QVariantList{2, QStringLiteral("O'Brien%"), 1}));
     }

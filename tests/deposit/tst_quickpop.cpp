@@ -34,7 +34,7 @@ private Q_SLOTS:
         f.areaId = QStringLiteral("全部");
         f.cabinetId = QStringLiteral("3");
         f.phone = QStringLiteral("139'--");
-        const BoundSql s = quickPopLinesSql(f);
+        const db::BoundSql s = quickPopLinesSql(f);
         QVERIFY(!s.sql.contains(QStringLiteral("139")));
         QCOMPARE(s.args, (QVariantList{3, QStringLiteral("139'--%")}));
         QCOMPARE(quickPopRefusal(0, {}, {}), QStringLiteral("没有要支取的物品！"));

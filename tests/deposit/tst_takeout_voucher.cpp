@@ -88,7 +88,7 @@ private Q_SLOTS:
         RePrintPopFilter filter;
         filter.begin = f.serverNow().date().addDays(-1);
         filter.end = f.serverNow().date().addDays(1);
-        const BoundSql events = rePrintEventsQuery(filter);
+        const db::BoundSql events = rePrintEventsQuery(filter);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM (") + events.sql + QStringLiteral(") x"), events.args), 2);
 
         services::setPrintingService(nullptr);

@@ -4,9 +4,9 @@
 
 namespace dc::deposit {
 
-BoundSql popManageSearchSql(const POPManageFilter &f)
+db::BoundSql popManageSearchSql(const POPManageFilter &f)
 {
-    BoundSql s{QStringLiteral("SELECT * FROM BL_V_CanPOPCabinetBill WHERE 1=1"), {}};
+    db::BoundSql s{QStringLiteral("SELECT * FROM BL_V_CanPOPCabinetBill WHERE 1=1"), {}};
     const auto add = [&](const QString &condition, const QVariant &value) {
         s.sql += condition;
         s.args << value;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Rights.h"
+#include "database/Sql.h"
 
 #include <QString>
 
@@ -19,7 +19,7 @@ struct POPManageFilter {
 };
 
 // The deposits that can be taken out, under the filter.
-BoundSql popManageSearchSql(const POPManageFilter &f);
+db::BoundSql popManageSearchSql(const POPManageFilter &f);
 
 // The field a refused save points at.
 enum class SaveField { None, List, Dealer, ServeMan, Storage, MemberCard };

@@ -11,9 +11,9 @@ bool isSet(const QString &code)
 
 } // namespace
 
-BoundSql quickPopLinesSql(const QuickPOPFilter &f)
+db::BoundSql quickPopLinesSql(const QuickPOPFilter &f)
 {
-    BoundSql s{QStringLiteral("SELECT * FROM BL_V_DrawInfo WHERE 1=1"), {}};
+    db::BoundSql s{QStringLiteral("SELECT * FROM BL_V_DrawInfo WHERE 1=1"), {}};
     const auto add = [&](const QString &condition, const QVariant &value) {
         s.sql += condition;
         s.args << value;
@@ -40,7 +40,7 @@ BoundSql quickPopLinesSql(const QuickPOPFilter &f)
     return s;
 }
 
-BoundSql cabinetsOfAreaSql(const QString &areaId)
+db::BoundSql cabinetsOfAreaSql(const QString &areaId)
 {
     if (!isSet(areaId))
         return {QStringLiteral("SELECT CabinetID, CabinetName FROM BL_V_Cabinet WHERE CabineSign = 0 ORDER BY CabinetName"), {}};

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/Rights.h"
+#include "database/Sql.h"
 
 #include <QString>
 
@@ -19,10 +19,10 @@ struct QuickPOPFilter {
     int source = -1;      // isqb
 };
 
-BoundSql quickPopLinesSql(const QuickPOPFilter &f);
+db::BoundSql quickPopLinesSql(const QuickPOPFilter &f);
 
 // The boxes offered for an area ("全部" or blank: every enabled box).
-BoundSql cabinetsOfAreaSql(const QString &areaId);
+db::BoundSql cabinetsOfAreaSql(const QString &areaId);
 
 // The quick take-out's checks before it asks for confirmation; empty when
 // it may go on.

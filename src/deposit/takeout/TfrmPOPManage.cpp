@@ -355,7 +355,7 @@ void TfrmPOPManage::btn_SearchClick()
     f.clientName = Edit_ClientName->text();
     f.phone = Edit_ClientTelephone->text();
     f.source = cb_OrderType->currentIndex() > 0 ? cb_OrderType->currentIndex() - 1 : -1;
-    const BoundSql s = popManageSearchSql(f);
+    const db::BoundSql s = popManageSearchSql(f);
     openDeposits(s.sql, s.args);
 }
 

@@ -193,7 +193,7 @@ void TfrmQuickPOP::buildLayout()
 void TfrmQuickPOP::fillCabinets()
 {
     m_filling = true;
-    const BoundSql s = cabinetsOfAreaSql(cbc_Area->currentIndex() > 0 ? cbc_Area->GetSelectedCode() : QString());
+    const db::BoundSql s = cabinetsOfAreaSql(cbc_Area->currentIndex() > 0 ? cbc_Area->GetSelectedCode() : QString());
     cbc_Cabinet->setConnection(m_db);
     cbc_Cabinet->FillFromSQL(s.sql, s.args, true);
     if (cbc_Cabinet->count() == 0) { // no box: "全部" alone
@@ -249,7 +249,7 @@ void TfrmQuickPOP::loadList()
     f.clientName = Edit_ClientName->text();
     f.phone = Edit_ClientTelephone->text();
     f.source = cb_OrderType->currentIndex() > 0 ? cb_OrderType->currentIndex() - 1 : -1;
-    const BoundSql s = quickPopLinesSql(f);
+    const db::BoundSql s = quickPopLinesSql(f);
     QList<PopLine> lines;
     QSqlQuery q = db::exec(m_db, s.sql, s.args);
     while (q.next())

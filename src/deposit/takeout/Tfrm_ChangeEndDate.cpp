@@ -102,7 +102,7 @@ Tfrm_ChangeEndDate::Tfrm_ChangeEndDate(const QSqlDatabase &db, TakeOutServices s
 void Tfrm_ChangeEndDate::fillCabinets()
 {
     m_filling = true;
-    const BoundSql s = cabinetsOfAreaSql(cbc_Area->currentIndex() > 0 ? cbc_Area->GetSelectedCode() : QString());
+    const db::BoundSql s = cabinetsOfAreaSql(cbc_Area->currentIndex() > 0 ? cbc_Area->GetSelectedCode() : QString());
     cbc_Cabinet->setConnection(m_db);
     cbc_Cabinet->FillFromSQL(s.sql, s.args, true);
     if (cbc_Cabinet->count() == 0) {
@@ -151,7 +151,7 @@ void Tfrm_ChangeEndDate::loadLines()
     QuickPOPFilter f;
     f.areaId = cbc_Area->currentIndex() > 0 ? cbc_Area->GetSelectedCode() : QString();
     f.cabinetId = cbc_Cabinet->currentIndex() > 0 ? cbc_Cabinet->GetSelectedCode() : QString();
-    const BoundSql s = quickPopLinesSql(f);
+    const db::BoundSql s = quickPopLinesSql(f);
     showLines(s.sql, s.args);
 }
 
