@@ -4,15 +4,19 @@
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
+#include "deposit/UnitRegisterSelect.h"
 #include "deposit/takeout/POPManageLogic.h"
 #include "deposit/takeout/PopLineGrid.h"
+#include "deposit/takeout/TakeOutActions.h"
 #include "deposit/takeout/TfrmPOPManage.h"
 #include "support/TakeOutFixture.h"
 #include "support/TestDatabase.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTimer>
 #include <QtTest>
 
 using namespace dc;
@@ -239,6 +243,22 @@ private Q_SLOTS:
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Draw_Detail WHERE GoodsSign = 4 AND ToStorageUnitID = ?"),
                          {f.storage}),
                  1);
+    }
+
+    void quantityFromTheLineDialog()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        QTimer::singleShot(0, [] {
+            auto *d = qobject_cast<Tfrm_UnitRegisterSelect *>(QApplication::activeModalWidget());
+            QVERIFY(d);
+            QVERIFY(d->PopMode);
+            d->nedt_insum->setText(QStringLiteral("3"));
+            d->Btn_OK->click();
+        });
+        Fixed2 quantity;
+        QVERIFY(defaultTakeOutServices().askQuantity(QStringLiteral("干红"), quantity));
+        QCOMPARE(quantity, Fixed2::fromWhole(3));
     }
 
     void memberCardDoesNotOpenAnotherMembersDeposit()

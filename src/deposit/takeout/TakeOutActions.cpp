@@ -6,9 +6,12 @@
 #include "core/services/CardService.h"
 #include "deposit/CabinetBoard.h"
 #include "deposit/RegisterMain.h"
+#include "deposit/UnitRegisterSelect.h"
 #include "deposit/takeout/TfrmPOPManage.h"
 #include "deposit/takeout/TfrmQuickPOP.h"
 #include "deposit/takeout/Tfrm_ChangeEndDate.h"
+
+#include <QApplication>
 
 namespace dc::deposit {
 
@@ -46,6 +49,13 @@ TakeOutServices defaultTakeOutServices()
         // The identity dialog without a right check, with the staff id as stored.
         if (services::CardService *cards = services::cards())
             cards->IdentifyStaff(staffId, staffName);
+    };
+    s.askQuantity = [](const QString &goodsName, Fixed2 &quantity) {
+        int whole = 0;
+        if (!askTakeOutQuantity(QApplication::activeModalWidget(), goodsName, whole))
+            return false;
+        quantity = Fixed2::fromWhole(whole);
+        return true;
     };
     s.printPopVoucher = &PrintPopVoucher;
     s.printRegisterVoucher = &PrintRegisterVoucher;

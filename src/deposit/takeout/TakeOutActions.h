@@ -12,7 +12,7 @@ class TfrmRegisterMain;
 void installTakeOutWindows(TfrmRegisterMain &main, const TakeOutServices &services);
 
 // The services as the program offers them: rights, card reading, staff
-// identity, printing and rewritable member cards.
+// identity, the quantity dialog, printing and rewritable member cards.
 TakeOutServices defaultTakeOutServices();
 
 } // namespace dc::deposit
