@@ -42,9 +42,10 @@ private Q_SLOTS:
         QTest::addColumn<bool>("allowed");
         QTest::addColumn<QString>("asked");
         QTest::newRow("in deposit, not ended") << 0 << 24 << true << false << false << true << "";
-        QTest::newRow("in deposit, ended, holds right") << 0 << -1 << true << true << false << true << "own";
-        QTest::newRow("in deposit, ended, no right") << 0 << -1 << true << false << false << false << "own,other";
-        QTest::newRow("in deposit, ended, other confirms") << 0 << -1 << true << false << true << true << "own,other";
+        QTest::newRow("in deposit, ends today") << 0 << 0 << true << false << false << true << "";
+        QTest::newRow("in deposit, ended, holds right") << 0 << -24 << true << true << false << true << "own";
+        QTest::newRow("in deposit, ended, no right") << 0 << -24 << true << false << false << false << "own,other";
+        QTest::newRow("in deposit, ended, other confirms") << 0 << -24 << true << false << true << true << "own,other";
         QTest::newRow("marked expired, no right") << 2 << 24 << true << false << false << false << "own,other";
         QTest::newRow("marked expired, transfer page") << 2 << -24 << false << false << false << true << "";
         QTest::newRow("ended, transfer page") << 0 << -24 << false << false << false << true << "";

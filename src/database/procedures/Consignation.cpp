@@ -38,12 +38,15 @@ ProcResult BL_HV_Consignation_Sign(const QSqlDatabase &db)
         // With no alarm period nothing is "about to expire": the alarm limit
         // is then the present itself.
         const QDateTime alarmLimit = days > 0 ? now.addDays(days) : now;
+        // An end date is a day: the goods may be collected through all of it,
+        // so a line is past its end date only from the next day on.
+        const QDateTime today = now.date().startOfDay();
 
         exec(db,
              QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET GoodsSign = 2 "
                             "WHERE GoodsSign = 0 AND EndDate < ? "
                             "AND OperationNumber + DrawNumber + StoreNumber > 0"),
-             {dateTimeParam(now)});
+             {dateTimeParam(today)});
 
         exec(db,
              QStringLiteral(
@@ -59,7 +62,7 @@ ProcResult BL_HV_Consignation_Sign(const QSqlDatabase &db)
                  "             GROUP BY CabinetID) o ON o.CabinetID = c.CabinetID) s "
                  "WHERE BL_TBL_ConsignCabinet.CabinetID = s.CabinetID "
                  "AND BL_TBL_ConsignCabinet.CabinetState <> s.NewState"),
-             {dateTimeParam(now), dateTimeParam(alarmLimit)});
+             {dateTimeParam(today), dateTimeParam(alarmLimit)});
         return ProcResult{};
     });
 }

@@ -4,7 +4,7 @@ namespace dc::deposit {
 
 bool lineNeedsExpiredRight(int goodsSign, const QDateTime &endDate, const QDateTime &serverNow)
 {
-    return goodsSign == 2 || (goodsSign == 0 && endDate.isValid() && endDate < serverNow);
+    return goodsSign == 2 || (goodsSign == 0 && endDate.isValid() && endDate.date() < serverNow.date());
 }
 
 bool mayMoveExpired(bool anyLineExpired, bool takeOutPage, const std::function<bool()> &holdsRight,
