@@ -4,8 +4,26 @@
 #include "core/controls/LookupEdit.h"
 #include "database/Dialect.h"
 #include "database/Sql.h"
+#include "deposit/takeout/QuickPOPLogic.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpressionValidator>
 
 namespace dc::deposit {
+
+QPushButton *button(const QString &text, QWidget *parent)
+{
+    auto *b = new QPushButton(text, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QLineEdit *noApostrophe(QLineEdit *edit)
+{
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^']*")), edit));
+    return edit;
+}
 
 void selectCode(TComboBoxCode *picker, const QString &code)
 {
@@ -18,6 +36,18 @@ void fillFixed(TComboBoxCode *combo, const QStringList &texts, const QStringList
     combo->Clear();
     combo->addItems(texts);
     combo->CodeItems = codes;
+}
+
+void fillCabinetsOfArea(TComboBoxCode *cabinet, const TComboBoxCode *area, const QSqlDatabase &db)
+{
+    const db::BoundSql s = cabinetsOfAreaSql(area->currentIndex() > 0 ? area->GetSelectedCode() : QString());
+    cabinet->setConnection(db);
+    cabinet->FillFromSQL(s.sql, s.args, true);
+    if (cabinet->count() == 0) {
+        cabinet->addItem(QStringLiteral("全部"));
+        cabinet->CodeItems << QStringLiteral("全部");
+    }
+    cabinet->setCurrentIndex(0);
 }
 
 namespace {

@@ -5,12 +5,21 @@
 #include <QString>
 #include <QVariantList>
 
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
 namespace dc {
 class TComboBoxCode;
 class TDictionaryExEdit;
 }
 
 namespace dc::deposit {
+
+// A push button that Return does not press: Return moves between fields.
+QPushButton *button(const QString &text, QWidget *parent);
+// Refuses the apostrophe in free text, as the other windows do.
+QLineEdit *noApostrophe(QLineEdit *edit);
 
 // Chooses the item with `code` (the first item when none has it).
 void selectCode(TComboBoxCode *picker, const QString &code);
@@ -26,8 +35,11 @@ void setupRoomLookup(TDictionaryExEdit *edit, const QSqlDatabase &db, bool allAr
 QString lookupValue(const TDictionaryExEdit *edit);
 void setLookup(TDictionaryExEdit *edit, const QString &text, const QString &value);
 
+// Fills `cabinet` with the enabled boxes of the area chosen in `area` (every
+// area while "全部" is chosen); an area without boxes offers "全部" alone.
+void fillCabinetsOfArea(TComboBoxCode *cabinet, const TComboBoxCode *area, const QSqlDatabase &db);
+
 // The database server's clock.
 QDateTime serverNow(const QSqlDatabase &db);
-
 
 } // namespace dc::deposit

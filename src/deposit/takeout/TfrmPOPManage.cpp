@@ -13,6 +13,7 @@
 #include "deposit/takeout/POPManageLogic.h"
 #include "deposit/takeout/PopLineGrid.h"
 #include "deposit/takeout/TakeOutRules.h"
+#include "deposit/takeout/TakeOutMoves.h"
 #include "deposit/takeout/TakeOutSave.h"
 #include "deposit/takeout/TakeOutWidgets.h"
 
@@ -22,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QSqlRecord>
 #include <QTabBar>
 
@@ -47,19 +47,6 @@ QList<PopLineColumn> lineColumns(bool takeOutList)
             {QStringLiteral("寄存类型"), QStringLiteral("DetailType"), !takeOutList},
             {QStringLiteral("寄存备注"), QStringLiteral("DetailRemark"), !takeOutList},
             {QStringLiteral("参与库存"), QStringLiteral("IsParticipateStorage"), false}};
-}
-
-QPushButton *button(const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    return b;
-}
-
-QLineEdit *noApostrophe(QLineEdit *edit)
-{
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^']*")), edit));
-    return edit;
 }
 
 } // namespace
@@ -411,10 +398,7 @@ void TfrmPOPManage::identifyInto(TDictionaryExEdit *edit)
 
 bool TfrmPOPManage::mayMoveExpiredLines(bool anyExpired)
 {
-    return mayMoveExpired(
-        anyExpired, suiPageControl4->currentIndex() == 0,
-        [this] { return m_s.holdsRight && m_s.holdsRight(kExpiredGoodsRight); },
-        [this] { return m_s.requireRight && m_s.requireRight(kExpiredGoodsRight); });
+    return expiredMoveAllowed(m_s, anyExpired, suiPageControl4->currentIndex() == 0);
 }
 
 void TfrmPOPManage::btn_AddClick()
@@ -425,37 +409,16 @@ void TfrmPOPManage::btn_AddClick()
     const PopLine line = m_basket.available()[index];
     if (!mayMoveExpiredLines(lineNeedsExpiredRight(line.goodsSign, line.endDate, serverNow(m_db))))
         return;
-    if (const MoveResult state = TakeOutBasket::stateCheck(line); state != MoveResult::Moved) {
-        const QString message = moveMessage(state, line.goodsName);
-        if (!message.isEmpty())
-            ShowMsg(message, 1);
-        return;
-    }
-    Fixed2 quantity;
-    if (!m_s.askQuantity || !m_s.askQuantity(line.goodsName, quantity))
-        quantity = Fixed2();
-    const MoveResult r = m_basket.move(index, quantity);
-    if (r != MoveResult::Moved && !moveMessage(r, line.goodsName).isEmpty())
-        ShowMsg(moveMessage(r, line.goodsName), 1);
+    moveLineAskingQuantity(m_basket, index, m_s);
     showLists();
 }
 
 void TfrmPOPManage::Bt_ADDAllClick()
 {
-    bool anyExpired = false;
-    const QDateTime now = serverNow(m_db);
-    for (const PopLine &l : m_basket.available())
-        anyExpired = anyExpired || lineNeedsExpiredRight(l.goodsSign, l.endDate, now);
-    if (!mayMoveExpiredLines(anyExpired) || m_basket.available().isEmpty())
+    if (!mayMoveExpiredLines(anyNeedsExpiredRight(m_basket.available(), serverNow(m_db)))
+        || m_basket.available().isEmpty())
         return;
-    QStringList shown;
-    for (const auto &[line, result] : m_basket.moveAll()) {
-        const QString message = moveMessage(result, line.goodsName);
-        if (!message.isEmpty() && !shown.contains(message)) {
-            shown << message;
-            ShowMsg(message, 1);
-        }
-    }
+    moveAllLines(m_basket);
     showLists();
 }
 

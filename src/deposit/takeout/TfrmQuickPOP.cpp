@@ -10,6 +10,7 @@
 #include "deposit/takeout/PopLineGrid.h"
 #include "deposit/takeout/QuickPOPLogic.h"
 #include "deposit/takeout/TakeOutRules.h"
+#include "deposit/takeout/TakeOutMoves.h"
 #include "deposit/takeout/TakeOutSave.h"
 #include "deposit/takeout/TakeOutWidgets.h"
 
@@ -47,13 +48,6 @@ QList<PopLineColumn> columns()
             {QStringLiteral("寄存备注"), QStringLiteral("Detail")},
             {QStringLiteral("存单内部"), QStringLiteral("ConsignationDetailID")},
             {QString(), QStringLiteral("WineMaterialID"), false}};
-}
-
-QPushButton *button(const QString &text, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -193,14 +187,7 @@ void TfrmQuickPOP::buildLayout()
 void TfrmQuickPOP::fillCabinets()
 {
     m_filling = true;
-    const db::BoundSql s = cabinetsOfAreaSql(cbc_Area->currentIndex() > 0 ? cbc_Area->GetSelectedCode() : QString());
-    cbc_Cabinet->setConnection(m_db);
-    cbc_Cabinet->FillFromSQL(s.sql, s.args, true);
-    if (cbc_Cabinet->count() == 0) { // no box: "全部" alone
-        cbc_Cabinet->addItem(QStringLiteral("全部"));
-        cbc_Cabinet->CodeItems << QStringLiteral("全部");
-    }
-    cbc_Cabinet->setCurrentIndex(0);
+    fillCabinetsOfArea(cbc_Cabinet, cbc_Area, m_db);
     m_filling = false;
 }
 
@@ -302,9 +289,7 @@ void TfrmQuickPOP::SB_CardClick()
 
 bool TfrmQuickPOP::mayMoveExpiredLines(bool anyExpired)
 {
-    return mayMoveExpired(
-        anyExpired, true, [this] { return m_s.holdsRight && m_s.holdsRight(kExpiredGoodsRight); },
-        [this] { return m_s.requireRight && m_s.requireRight(kExpiredGoodsRight); });
+    return expiredMoveAllowed(m_s, anyExpired, true);
 }
 
 void TfrmQuickPOP::btn_AddClick()
@@ -319,41 +304,21 @@ void TfrmQuickPOP::btn_AddClick()
         ShowMsg(moveMessage(MoveResult::PhoneDiffers, {}), 1);
         return;
     }
-    if (const MoveResult state = TakeOutBasket::stateCheck(line); state != MoveResult::Moved) {
-        if (!moveMessage(state, line.goodsName).isEmpty())
-            ShowMsg(moveMessage(state, line.goodsName), 1);
-        return;
-    }
-    Fixed2 quantity;
-    if (!m_s.askQuantity || !m_s.askQuantity(line.goodsName, quantity))
-        quantity = Fixed2();
-    const MoveResult r = m_basket.move(index, quantity);
-    if (r != MoveResult::Moved && !moveMessage(r, line.goodsName).isEmpty())
-        ShowMsg(moveMessage(r, line.goodsName), 1);
+    moveLineAskingQuantity(m_basket, index, m_s);
     m_basket.sortChosenByVoucher();
     showLists();
 }
 
 void TfrmQuickPOP::Bt_ADDAllClick()
 {
-    bool anyExpired = false;
-    const QDateTime now = serverNow(m_db);
-    for (const PopLine &l : m_basket.available())
-        anyExpired = anyExpired || lineNeedsExpiredRight(l.goodsSign, l.endDate, now);
-    if (!mayMoveExpiredLines(anyExpired) || m_basket.available().isEmpty())
+    if (!mayMoveExpiredLines(anyNeedsExpiredRight(m_basket.available(), serverNow(m_db)))
+        || m_basket.available().isEmpty())
         return;
     if (!m_basket.allPhonesFit()) {
         ShowMsg(moveMessage(MoveResult::PhoneDiffers, {}), 1);
         return;
     }
-    QStringList shown;
-    for (const auto &[line, result] : m_basket.moveAll()) {
-        const QString message = moveMessage(result, line.goodsName);
-        if (!message.isEmpty() && !shown.contains(message)) {
-            shown << message;
-            ShowMsg(message, 1);
-        }
-    }
+    moveAllLines(m_basket);
     m_basket.sortChosenByVoucher();
     showLists();
 }

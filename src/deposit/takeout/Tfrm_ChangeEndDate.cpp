@@ -102,14 +102,7 @@ Tfrm_ChangeEndDate::Tfrm_ChangeEndDate(const QSqlDatabase &db, TakeOutServices s
 void Tfrm_ChangeEndDate::fillCabinets()
 {
     m_filling = true;
-    const db::BoundSql s = cabinetsOfAreaSql(cbc_Area->currentIndex() > 0 ? cbc_Area->GetSelectedCode() : QString());
-    cbc_Cabinet->setConnection(m_db);
-    cbc_Cabinet->FillFromSQL(s.sql, s.args, true);
-    if (cbc_Cabinet->count() == 0) {
-        cbc_Cabinet->addItem(QStringLiteral("全部"));
-        cbc_Cabinet->CodeItems << QStringLiteral("全部");
-    }
-    cbc_Cabinet->setCurrentIndex(0);
+    fillCabinetsOfArea(cbc_Cabinet, cbc_Area, m_db);
     m_filling = false;
 }
 
