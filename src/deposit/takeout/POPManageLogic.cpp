@@ -1,16 +1,14 @@
 #include "deposit/takeout/POPManageLogic.h"
 
 #include "deposit/takeout/TakeOutRules.h"
+#include "deposit/takeout/TakeOutSearch.h"
 
 namespace dc::deposit {
 
 db::BoundSql popManageSearchSql(const POPManageFilter &f)
 {
     db::BoundSql s{QStringLiteral("SELECT * FROM BL_V_CanPOPCabinetBill WHERE 1=1"), {}};
-    const auto add = [&](const QString &condition, const QVariant &value) {
-        s.sql += condition;
-        s.args << value;
-    };
+    const auto add = [&s](const QString &condition, const QVariant &value) { addCondition(s, condition, value); };
     if (!f.depositId.trimmed().isEmpty())
         add(QStringLiteral(" AND ConsignationID = ?"), f.depositId.trimmed().toInt());
     if (!f.dealWithPerson.trimmed().isEmpty())
@@ -23,12 +21,7 @@ db::BoundSql popManageSearchSql(const POPManageFilter &f)
         add(QStringLiteral(" AND ConsignationID IN (SELECT ConsignationID FROM BL_TBL_Consignation_Detail "
                            "WHERE GoodsSign = ?)"),
             f.goodsSign);
-    if (!f.clientName.trimmed().isEmpty())
-        add(QStringLiteral(" AND ClientName LIKE ?"), f.clientName + QLatin1Char('%'));
-    if (!f.phone.trimmed().isEmpty())
-        add(QStringLiteral(" AND ClientTelephone LIKE ?"), f.phone + QLatin1Char('%'));
-    if (f.source >= 0)
-        add(QStringLiteral(" AND isqb = ?"), f.source);
+    addDepositorConditions(s, f.clientName, f.phone, f.source);
     s.sql += QStringLiteral(" ORDER BY ConsignationID DESC");
     return s;
 }

@@ -1,5 +1,7 @@
 #include "deposit/takeout/QuickPOPLogic.h"
 
+#include "deposit/takeout/TakeOutSearch.h"
+
 namespace dc::deposit {
 
 namespace {
@@ -14,10 +16,7 @@ bool isSet(const QString &code)
 db::BoundSql quickPopLinesSql(const QuickPOPFilter &f)
 {
     db::BoundSql s{QStringLiteral("SELECT * FROM BL_V_DrawInfo WHERE 1=1"), {}};
-    const auto add = [&](const QString &condition, const QVariant &value) {
-        s.sql += condition;
-        s.args << value;
-    };
+    const auto add = [&s](const QString &condition, const QVariant &value) { addCondition(s, condition, value); };
     if (isSet(f.areaId))
         add(QStringLiteral(" AND AreaID = ?"), f.areaId.toInt());
     if (isSet(f.cabinetId))
@@ -30,12 +29,7 @@ db::BoundSql quickPopLinesSql(const QuickPOPFilter &f)
         add(QStringLiteral(" AND ServeManID = ?"), f.serveMan.trimmed());
     if (f.goodsSign >= 0)
         add(QStringLiteral(" AND GoodsSign = ?"), f.goodsSign);
-    if (!f.clientName.trimmed().isEmpty())
-        add(QStringLiteral(" AND ClientName LIKE ?"), f.clientName + QLatin1Char('%'));
-    if (!f.phone.trimmed().isEmpty())
-        add(QStringLiteral(" AND ClientTelephone LIKE ?"), f.phone + QLatin1Char('%'));
-    if (f.source >= 0)
-        add(QStringLiteral(" AND isqb = ?"), f.source);
+    addDepositorConditions(s, f.clientName, f.phone, f.source);
     s.sql += QStringLiteral(" ORDER BY ConsignationVoucher, ConsignationDetailID");
     return s;
 }
