@@ -4,6 +4,7 @@
 #include "database/demo/Demo.h"
 #include "database/procedures/Consignation.h"
 #include "support/TestDatabase.h"
+#include "support/VenueFixture.h"
 
 #include <QtTest>
 
@@ -18,22 +19,14 @@ QDateTime serverNow(const QSqlDatabase &d)
 
 // A small deposit fixture: one area, one goods item, cabinets and lines made
 // on demand, end dates relative to the server's clock.
-struct Fixture {
-    QSqlDatabase d;
-    int area = 0;
+struct Fixture : test::VenueFixture {
     int material = 0;
     int header = 0;
 
-    explicit Fixture(const QSqlDatabase &db) : d(db)
+    explicit Fixture(const QSqlDatabase &db) : VenueFixture(db), material(singleGoods())
     {
-        db::exec(d, QStringLiteral("INSERT INTO BL_TBL_CabinetArea (AreaName) VALUES ('A区')"));
-        area = db::scalar(d, QStringLiteral("SELECT AreaID FROM BL_TBL_CabinetArea")).toInt();
-        db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Material_Sort (MaterialSortCode, MaterialSortName) VALUES ('01', '红酒')"));
-        db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialCode (MaterialCode, MaterName, MaterialSortID) "
-                                   "SELECT '1001', '干红', MaterialSortID FROM BL_TBL_Material_Sort"));
-        material = db::scalar(d, QStringLiteral("SELECT WineMaterialID FROM BL_TBL_MaterialCode")).toInt();
         db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate) VALUES ('X1', ?)"),
-                 {db::dateTimeParam(serverNow(d).addDays(-30))});
+                 {db::dateTimeParam(serverNow().addDays(-30))});
         header = db::scalar(d, QStringLiteral("SELECT ConsignationID FROM BL_TBL_Consignation")).toInt();
     }
 
@@ -50,7 +43,7 @@ struct Fixture {
                  QStringLiteral("INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, "
                                 "OperationNumber, DrawNumber, EndDate, GoodsSign) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                  {header, material, cabinetId, quantity.toParam(), (-drawn).toParam(),
-                  db::dateTimeParam(serverNow(d).addSecs(endHours * 3600)), sign});
+                  db::dateTimeParam(serverNow().addSecs(endHours * 3600)), sign});
         return db::scalar(d, QStringLiteral("SELECT MAX(ConsignationDetailID) FROM BL_TBL_Consignation_Detail")).toInt();
     }
 
@@ -60,12 +53,7 @@ struct Fixture {
             .toInt();
     }
 
-    void setAlarmDays(const QString &days)
-    {
-        db::exec(d, QStringLiteral("DELETE FROM BL_TBL_SystemParameter WHERE ParameterName = 'Consignation_AlarmDate'"));
-        db::exec(d, QStringLiteral("INSERT INTO BL_TBL_SystemParameter (ParameterName, ParameterValue) "
-                                   "VALUES ('Consignation_AlarmDate', ?)"), {days});
-    }
+    void setAlarmDays(const QString &days) { setParameter(QStringLiteral("Consignation_AlarmDate"), days); }
 };
 
 bool rejected(const QSqlDatabase &d, const QString &sql, const QVariantList &args = {})

@@ -1,9 +1,8 @@
 #pragma once
 
-#include "database/Dialect.h"
 #include "database/Fixed2.h"
-#include "database/Sql.h"
 #include "database/procedures/TakeOut.h"
+#include "support/VenueFixture.h"
 
 #include <QDateTime>
 #include <QList>
@@ -13,27 +12,14 @@ namespace dc::test {
 
 // Deposits to take out of: one area, one goods item, cabinets, deposits and
 // lines made on demand; end dates relative to the server's clock.
-struct TakeOutFixture {
-    QSqlDatabase d;
-    int area = 0;
+struct TakeOutFixture : VenueFixture {
     int material = 0;
     int storage = 7;
 
-    explicit TakeOutFixture(const QSqlDatabase &db) : d(db)
+    explicit TakeOutFixture(const QSqlDatabase &db) : VenueFixture(db), material(singleGoods())
     {
-        db::exec(d, QStringLiteral("INSERT INTO BL_TBL_CabinetArea (AreaName) VALUES ('A区')"));
-        area = db::scalar(d, QStringLiteral("SELECT MAX(AreaID) FROM BL_TBL_CabinetArea")).toInt();
-        db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Material_Sort (MaterialSortCode, MaterialSortName) VALUES ('01', '红酒')"));
-        db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialCode (MaterialCode, MaterName, MaterialSortID) "
-                                   "SELECT '1001', '干红', MaterialSortID FROM BL_TBL_Material_Sort"));
-        material = db::scalar(d, QStringLiteral("SELECT WineMaterialID FROM BL_TBL_MaterialCode")).toInt();
         db::exec(d, QStringLiteral("INSERT INTO BL_TBL_StorageUnit (StorageUnitID, StorageName) VALUES (?, '吧台')"),
                  {storage});
-    }
-
-    QDateTime serverNow() const
-    {
-        return db::toDateTime(db::scalar(d, QStringLiteral("SELECT ") + db::dialect(d).now()));
     }
 
     int cabinet(const QString &name)
@@ -87,18 +73,6 @@ struct TakeOutFixture {
         return db::scalar(d, QStringLiteral("SELECT CabinetState FROM BL_TBL_ConsignCabinet WHERE CabinetID = ?"),
                           {cabinetId})
             .toInt();
-    }
-
-    void setParameter(const QString &name, const QString &value)
-    {
-        db::exec(d, QStringLiteral("DELETE FROM BL_TBL_SystemParameter WHERE ParameterName = ?"), {name});
-        db::exec(d, QStringLiteral("INSERT INTO BL_TBL_SystemParameter (ParameterName, ParameterValue) VALUES (?, ?)"),
-                 {name, value});
-    }
-
-    int count(const QString &sql, const QVariantList &args = {}) const
-    {
-        return qRound(db::scalar(d, sql, args).toDouble());
     }
 
     // The pending rows of `ip` and the event, as a window saves them.
