@@ -3,8 +3,8 @@
 #include "database/procedures/Registration.h"
 #include "support/DepositFixture.h"
 #include "support/TestDatabase.h"
+#include "support/Workstations.h"
 
-#include <QThread>
 #include <QtTest>
 
 #include <atomic>
@@ -33,52 +33,34 @@ private Q_SLOTS:
         constexpr int kStations = 8;
         constexpr int kDeposits = 50;
         std::atomic<int> clashes = 0;
-        QStringList failures;
-        QMutex failuresLock;
-        QList<QThread *> threads;
-        for (int s = 0; s < kStations; ++s) {
-            threads << QThread::create([&, s] {
-                const QString name = QStringLiteral("station%1").arg(s);
-                const QString ip = QStringLiteral("10.0.1.%1").arg(s + 1);
-                {
-                    const QSqlDatabase d = t.openExtra(name);
-                    for (int n = 0; n < kDeposits; ++n) {
-                        // Line quantities say who made the deposit: station s, deposit n.
-                        const QList<db::PendingLine> lines = {
-                            {cabinets.at(s), goods, Fixed2::fromWhole(s + 1), end, {}, QString::number(n)},
-                            {cabinets.at(s), goods, Fixed2::fromWhole(100 + n), end, {}, QString::number(n)}};
-                        db::ProcResult r;
-                        for (int attempt = 0; attempt < 200; ++attempt) {
-                            const db::ProcResult saved = db::SavePendingLines(d, ip, lines);
-                            if (!saved.ok()) {
-                                r = saved;
-                                break;
-                            }
-                            db::ConsignationInput in;
-                            in.ip = ip;
-                            in.voucher = db::NextConsignationVoucher(d).outputs.value(QStringLiteral("ConsignationVoucher")).toString();
-                            in.clientName = name;
-                            r = db::BL_HV_Consignation(d, in);
-                            if (r.ErrorCode != db::kVoucherTaken)
-                                break;
-                            ++clashes;
-                        }
-                        if (!r.ok()) {
-                            QMutexLocker lock(&failuresLock);
-                            failures << name + QStringLiteral(": ") + r.ErrorMessage;
-                            break;
-                        }
+        const QStringList failures = test::runWorkstations(t, kStations, QStringLiteral("10.0.1."), [&](const test::Workstation &w) {
+            for (int n = 0; n < kDeposits; ++n) {
+                // Line quantities say who made the deposit: station s, deposit n.
+                const QList<db::PendingLine> lines = {
+                    {cabinets.at(w.index), goods, Fixed2::fromWhole(w.index + 1), end, {}, QString::number(n)},
+                    {cabinets.at(w.index), goods, Fixed2::fromWhole(100 + n), end, {}, QString::number(n)}};
+                db::ProcResult r;
+                for (int attempt = 0; attempt < 200; ++attempt) {
+                    const db::ProcResult saved = db::SavePendingLines(w.db, w.ip, lines);
+                    if (!saved.ok()) {
+                        r = saved;
+                        break;
                     }
+                    db::ConsignationInput in;
+                    in.ip = w.ip;
+                    in.voucher = db::NextConsignationVoucher(w.db).outputs.value(QStringLiteral("ConsignationVoucher")).toString();
+                    in.clientName = w.name;
+                    r = db::BL_HV_Consignation(w.db, in);
+                    if (r.ErrorCode != db::kVoucherTaken)
+                        break;
+                    ++clashes;
                 }
-                QSqlDatabase::removeDatabase(name);
-            });
-        }
-        for (QThread *th : threads)
-            th->start();
-        for (QThread *th : threads) {
-            th->wait();
-            delete th;
-        }
+                if (!r.ok()) {
+                    w.fail(r.ErrorMessage);
+                    break;
+                }
+            }
+        });
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
         qInfo("voucher clashes answered with 999: %d", clashes.load());
 

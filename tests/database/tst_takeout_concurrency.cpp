@@ -1,9 +1,8 @@
 #include "support/TakeOutFixture.h"
 
 #include "support/TestDatabase.h"
+#include "support/Workstations.h"
 
-#include <QMutex>
-#include <QThread>
 #include <QtTest>
 
 #include <atomic>
@@ -33,40 +32,22 @@ private Q_SLOTS:
         std::atomic<qint64> acceptedHundredths = 0;
         std::atomic<int> accepted = 0;
         std::atomic<int> refusedByBalance = 0;
-        QStringList failures;
-        QMutex failuresLock;
-        QList<QThread *> threads;
-        for (int s = 0; s < kStations; ++s) {
-            threads << QThread::create([&, s] {
-                const QString name = QStringLiteral("station%1").arg(s);
-                const QString ip = QStringLiteral("10.0.2.%1").arg(s + 1);
-                {
-                    const QSqlDatabase d = t.openExtra(name);
-                    for (int n = 0; n < kEvents; ++n) {
-                        // Each event takes 1 of the first line and 0.5 of one other.
-                        const Fixed2 second = qty("0.5");
-                        const db::ProcResult r = test::TakeOutFixture::takeOut(
-                            d, ip, {{lines[0], qty("1")}, {lines[1 + (n + s) % 2], second}});
-                        if (r.ok()) {
-                            ++accepted;
-                            acceptedHundredths += (qty("1") + second).hundredths();
-                        } else if (r.ErrorCode == 1) {
-                            ++refusedByBalance;
-                        } else {
-                            QMutexLocker lock(&failuresLock);
-                            failures << name + QStringLiteral(": ") + r.ErrorMessage;
-                        }
-                    }
+        const QStringList failures = test::runWorkstations(t, kStations, QStringLiteral("10.0.2."), [&](const test::Workstation &w) {
+            for (int n = 0; n < kEvents; ++n) {
+                // Each event takes 1 of the first line and 0.5 of one other.
+                const Fixed2 second = qty("0.5");
+                const db::ProcResult r = test::TakeOutFixture::takeOut(
+                    w.db, w.ip, {{lines[0], qty("1")}, {lines[1 + (n + w.index) % 2], second}});
+                if (r.ok()) {
+                    ++accepted;
+                    acceptedHundredths += (qty("1") + second).hundredths();
+                } else if (r.ErrorCode == 1) {
+                    ++refusedByBalance;
+                } else {
+                    w.fail(r.ErrorMessage);
                 }
-                QSqlDatabase::removeDatabase(name);
-            });
-        }
-        for (QThread *th : threads)
-            th->start();
-        for (QThread *th : threads) {
-            th->wait();
-            delete th;
-        }
+            }
+        });
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
         qInfo("accepted %d events, refused %d for want of goods", accepted.load(), refusedByBalance.load());
 
