@@ -1,4 +1,5 @@
 #include "PdfText.h"
+#include "PrintCapture.h"
 #include "core/AppPaths.h"
 #include "core/ErrorLog.h"
 #include "core/MessageBox.h"
@@ -45,21 +46,7 @@ class TestPrintingForm : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_messages.clear();
-        setMessageHook([this](const QString &text, int) {
-            m_messages << text;
-            return 1;
-        });
-        m_pdfDir = std::make_unique<QTemporaryDir>();
-        auto out = std::make_unique<PdfPrintOutput>(m_pdfDir->path());
-        m_output = out.get();
-        setPrintOutput(std::move(out));
-        UserUnitName = QStringLiteral("星光KTV");
-        Salutatory = QStringLiteral("谢谢光临！");
-        AllPrint_Prevew = 0;
-        ConsignInPrintCopies = 1;
-        ConsignOutPrintCopies = 1;
-        PrinterCount = 1;
+        test::capturePrinting(m_messages, m_output, m_pdfDir);
     }
 
     void cleanup()

@@ -5,6 +5,7 @@
 #include "deposit/UnitRegisterSelect.h"
 #include "deposit/UnitRegisterSelectLogic.h"
 #include "support/DepositFixture.h"
+#include "support/RecordMessages.h"
 #include "support/TestDatabase.h"
 
 #include <QDateEdit>
@@ -24,11 +25,7 @@ class TstUnitRegisterSelect : public QObject {
 private Q_SLOTS:
     void init()
     {
-        messages.clear();
-        setMessageHook([this](const QString &text, int) {
-            messages << text;
-            return 1;
-        });
+        test::recordMessages(messages);
         t.reset(new test::TestDatabase);
         DC_OPEN_DB(*t);
         test::DepositFixture f(t->db());

@@ -1,4 +1,5 @@
 #include "PdfText.h"
+#include "PrintCapture.h"
 #include "core/AppPaths.h"
 #include "core/MessageBox.h"
 #include "core/PrintRoutines.h"
@@ -111,21 +112,7 @@ private Q_SLOTS:
         QTextStream stream(&out);
         db::demo::loadPrintDemo(m_db->db(), stream);
 
-        m_messages.clear();
-        setMessageHook([this](const QString &text, int) {
-            m_messages << text;
-            return 1;
-        });
-        m_pdfDir = std::make_unique<QTemporaryDir>();
-        auto output = std::make_unique<PdfPrintOutput>(m_pdfDir->path());
-        m_output = output.get();
-        setPrintOutput(std::move(output));
-        UserUnitName = QStringLiteral("星光KTV");
-        Salutatory = QStringLiteral("谢谢光临！");
-        AllPrint_Prevew = 0;
-        ConsignInPrintCopies = 1;
-        ConsignOutPrintCopies = 1;
-        PrinterCount = 1;
+        test::capturePrinting(m_messages, m_output, m_pdfDir);
         services::setPrintingService(&m_printing);
     }
 

@@ -3,6 +3,7 @@
 #include "members/CustomerInfo.h"
 #include "members/CustomerInfoSearch.h"
 #include "support/DepositFixture.h"
+#include "support/RecordMessages.h"
 #include "support/TestDatabase.h"
 
 #include <QComboBox>
@@ -31,11 +32,7 @@ class TstCustomerInfo : public QObject {
 private Q_SLOTS:
     void init()
     {
-        messages.clear();
-        setMessageHook([this](const QString &text, int) {
-            messages << text;
-            return 1;
-        });
+        test::recordMessages(messages);
         t.reset(new test::TestDatabase);
         DC_OPEN_DB(*t);
         test::DepositFixture f(t->db());
