@@ -38,16 +38,50 @@ void fillFixed(TComboBoxCode *combo, const QStringList &texts, const QStringList
     combo->CodeItems = codes;
 }
 
-void fillCabinetsOfArea(TComboBoxCode *cabinet, const TComboBoxCode *area, const QSqlDatabase &db)
+AreaCabinetPickers::AreaCabinetPickers(TComboBoxCode *area, TComboBoxCode *cabinet, std::function<void()> reload)
+    : m_area(area), m_cabinet(cabinet), m_reload(std::move(reload))
 {
-    const db::BoundSql s = cabinetsOfAreaSql(area->currentIndex() > 0 ? area->GetSelectedCode() : QString());
-    cabinet->setConnection(db);
-    cabinet->FillFromSQL(s.sql, s.args, true);
-    if (cabinet->count() == 0) {
-        cabinet->addItem(QStringLiteral("全部"));
-        cabinet->CodeItems << QStringLiteral("全部");
+    connect(m_area, &QComboBox::currentIndexChanged, this, [this] {
+        if (m_filling)
+            return;
+        fillCabinets();
+        m_reload();
+    });
+    connect(m_cabinet, &QComboBox::currentIndexChanged, this, [this] {
+        if (!m_filling)
+            m_reload();
+    });
+}
+
+void AreaCabinetPickers::open(const QSqlDatabase &db, const QString &presetCabinetId)
+{
+    m_db = db;
+    m_filling = true;
+    m_area->setConnection(db);
+    m_area->FillFromSQL(QStringLiteral("SELECT AreaID, AreaName FROM BL_TBL_CabinetArea WHERE AreaSign = 0 ORDER BY AreaID"),
+                        {}, true);
+    const QVariant area = db::scalar(db, QStringLiteral("SELECT AreaID FROM BL_V_Cabinet WHERE CabinetID = ?"),
+                                     {presetCabinetId.trimmed().toInt()});
+    selectCode(m_area, area.isValid() ? area.toString() : QString());
+    m_filling = false;
+    fillCabinets();
+    m_filling = true;
+    selectCode(m_cabinet, area.isValid() ? presetCabinetId.trimmed() : QString());
+    m_filling = false;
+}
+
+void AreaCabinetPickers::fillCabinets()
+{
+    m_filling = true;
+    const db::BoundSql s = cabinetsOfAreaSql(m_area->currentIndex() > 0 ? m_area->GetSelectedCode() : QString());
+    m_cabinet->setConnection(m_db);
+    m_cabinet->FillFromSQL(s.sql, s.args, true);
+    if (m_cabinet->count() == 0) {
+        m_cabinet->addItem(QStringLiteral("全部"));
+        m_cabinet->CodeItems << QStringLiteral("全部");
     }
-    cabinet->setCurrentIndex(0);
+    m_cabinet->setCurrentIndex(0);
+    m_filling = false;
 }
 
 namespace {

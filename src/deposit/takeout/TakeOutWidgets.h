@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QDateTime>
+#include <QObject>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
+
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -35,9 +38,27 @@ void setupRoomLookup(TDictionaryExEdit *edit, const QSqlDatabase &db, bool allAr
 QString lookupValue(const TDictionaryExEdit *edit);
 void setLookup(TDictionaryExEdit *edit, const QString &text, const QString &value);
 
-// Fills `cabinet` with the enabled boxes of the area chosen in `area` (every
-// area while "全部" is chosen); an area without boxes offers "全部" alone.
-void fillCabinetsOfArea(TComboBoxCode *cabinet, const TComboBoxCode *area, const QSqlDatabase &db);
+// The area and box pickers of the quick take-out and extension windows:
+// choosing an area offers its enabled boxes (every box under "全部"; an area
+// without boxes offers "全部" alone); choosing either reloads the window's
+// list, but not while the pickers are being filled.
+class AreaCabinetPickers : public QObject {
+public:
+    AreaCabinetPickers(TComboBoxCode *area, TComboBoxCode *cabinet, std::function<void()> reload);
+
+    // Fills the areas and opens on the preset box and its area; a box that
+    // is gone opens on every area. Does not reload.
+    void open(const QSqlDatabase &db, const QString &presetCabinetId);
+
+private:
+    void fillCabinets();
+
+    TComboBoxCode *m_area;
+    TComboBoxCode *m_cabinet;
+    std::function<void()> m_reload;
+    QSqlDatabase m_db;
+    bool m_filling = false;
+};
 
 // The database server's clock.
 QDateTime serverNow(const QSqlDatabase &db);

@@ -172,23 +172,7 @@ void TfrmQuickPOP::buildLayout()
         if (row >= 0 && row < m_basket.available().size())
             edt_VoucherCode->setText(m_basket.available()[row].voucher);
     });
-    connect(cbc_Area, &QComboBox::currentIndexChanged, this, [this] {
-        if (m_filling)
-            return;
-        fillCabinets();
-        loadList();
-    });
-    connect(cbc_Cabinet, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_filling)
-            loadList();
-    });
-}
-
-void TfrmQuickPOP::fillCabinets()
-{
-    m_filling = true;
-    fillCabinetsOfArea(cbc_Cabinet, cbc_Area, m_db);
-    m_filling = false;
+    m_pickers = std::make_unique<AreaCabinetPickers>(cbc_Area, cbc_Cabinet, [this] { loadList(); });
 }
 
 void TfrmQuickPOP::showEvent(QShowEvent *event)
@@ -198,23 +182,11 @@ void TfrmQuickPOP::showEvent(QShowEvent *event)
     edt_VoucherCode->clear();
     edt_remark->clear();
     m_p = readTakeOutParameters(m_db);
-    m_filling = true;
     for (TDictionaryExEdit *staff : {gaedit_Staff, gaedit_ServeMan, gaedit_POPStaff, gaedit_POPServeMan})
         setupStaffLookup(staff, m_db);
     setupVoucherLookup(gaedit_VoucherCode, m_db);
     setupRoomLookup(Cmb_RoomName, m_db, false);
-    cbc_Area->setConnection(m_db);
-    cbc_Area->FillFromSQL(QStringLiteral("SELECT AreaID, AreaName FROM BL_TBL_CabinetArea WHERE AreaSign = 0 ORDER BY AreaID"),
-                          {}, true);
-    // The preset box and its area; a box that is gone opens on the whole venue.
-    const QVariant area = db::scalar(m_db, QStringLiteral("SELECT AreaID FROM BL_V_Cabinet WHERE CabinetID = ?"),
-                                     {PresetCabinetID.trimmed().toInt()});
-    selectCode(cbc_Area, area.isValid() ? area.toString() : QString());
-    m_filling = false;
-    fillCabinets();
-    m_filling = true;
-    selectCode(cbc_Cabinet, area.isValid() ? PresetCabinetID.trimmed() : QString());
-    m_filling = false;
+    m_pickers->open(m_db, PresetCabinetID);
     Grid_Consignationlist->setShading(true, m_p.alarmDays, serverNow(m_db));
     Grid_Consignationlist->setShadeExpiredOnly(true);
     Grid_POPlist->setShading(true, m_p.alarmDays, serverNow(m_db));

@@ -2,9 +2,12 @@
 
 #include "deposit/takeout/TakeOutBasket.h"
 #include "deposit/takeout/TakeOutServices.h"
+#include "deposit/takeout/TakeOutWidgets.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
+
+#include <memory>
 
 class QLineEdit;
 class QPushButton;
@@ -72,7 +75,6 @@ protected:
 
 private:
     void buildLayout();
-    void fillCabinets();
     bool mayMoveExpiredLines(bool anyExpired);
     void showLists();
     void takeOut();
@@ -81,7 +83,7 @@ private:
     TakeOutServices m_s;
     TakeOutParameters m_p;
     TakeOutBasket m_basket{true};
-    bool m_filling = false;
+    std::unique_ptr<AreaCabinetPickers> m_pickers;
 };
 
 } // namespace dc::deposit

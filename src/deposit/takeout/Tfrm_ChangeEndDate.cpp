@@ -87,23 +87,7 @@ Tfrm_ChangeEndDate::Tfrm_ChangeEndDate(const QSqlDatabase &db, TakeOutServices s
         if (row >= 0)
             edt_VoucherCode->setText(dbg_Material->fieldValue(row, QStringLiteral("ConsignationVoucher")).toString());
     });
-    connect(cbc_Area, &QComboBox::currentIndexChanged, this, [this] {
-        if (m_filling)
-            return;
-        fillCabinets();
-        loadLines();
-    });
-    connect(cbc_Cabinet, &QComboBox::currentIndexChanged, this, [this] {
-        if (!m_filling)
-            loadLines();
-    });
-}
-
-void Tfrm_ChangeEndDate::fillCabinets()
-{
-    m_filling = true;
-    fillCabinetsOfArea(cbc_Cabinet, cbc_Area, m_db);
-    m_filling = false;
+    m_pickers = std::make_unique<AreaCabinetPickers>(cbc_Area, cbc_Cabinet, [this] { loadLines(); });
 }
 
 void Tfrm_ChangeEndDate::showEvent(QShowEvent *event)
@@ -112,19 +96,7 @@ void Tfrm_ChangeEndDate::showEvent(QShowEvent *event)
     edt_VoucherCode->clear();
     m_p = readTakeOutParameters(m_db);
     m_now = serverNow(m_db);
-    m_filling = true;
-    cbc_Area->setConnection(m_db);
-    cbc_Area->FillFromSQL(QStringLiteral("SELECT AreaID, AreaName FROM BL_TBL_CabinetArea WHERE AreaSign = 0 ORDER BY AreaID"),
-                          {}, true);
-    // A preset box that is gone opens on every area.
-    const QVariant area = db::scalar(m_db, QStringLiteral("SELECT AreaID FROM BL_V_Cabinet WHERE CabinetID = ?"),
-                                     {PresetCabinetID.trimmed().toInt()});
-    selectCode(cbc_Area, area.isValid() ? area.toString() : QString());
-    m_filling = false;
-    fillCabinets();
-    m_filling = true;
-    selectCode(cbc_Cabinet, area.isValid() ? PresetCabinetID.trimmed() : QString());
-    m_filling = false;
+    m_pickers->open(m_db, PresetCabinetID);
     loadLines();
     SB_Card->setEnabled(m_p.userCardSort != 1);
     btn_POP->setEnabled(m_p.print != 1);

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "deposit/takeout/TakeOutServices.h"
+#include "deposit/takeout/TakeOutWidgets.h"
 
 #include <QDateTime>
 #include <QDialog>
 #include <QSqlDatabase>
+
+#include <memory>
 
 class QLineEdit;
 class QPushButton;
@@ -43,14 +46,13 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    void fillCabinets();
     void showLines(const QString &sql, const QVariantList &args);
 
     QSqlDatabase m_db;
     TakeOutServices m_s;
     TakeOutParameters m_p;
     QDateTime m_now;
-    bool m_filling = false;
+    std::unique_ptr<AreaCabinetPickers> m_pickers;
 };
 
 } // namespace dc::deposit
