@@ -318,6 +318,9 @@ void TFrm_Register_Register::buildLayout()
     layout->addLayout(entry);
     layout->addLayout(lower, 1);
     layout->addLayout(buttons);
+    // Saving and leaving come after the goods, not between the header and the goods entry.
+    setTabOrder(Grid_DataFrom, btn_save);
+    setTabOrder(btn_save, btn_return);
 }
 
 void TFrm_Register_Register::showEvent(QShowEvent *event)

@@ -13,6 +13,7 @@
 #include "support/TestDatabase.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
@@ -291,6 +292,51 @@ private Q_SLOTS:
         w.btn_saveClick();
         QCOMPARE(c.messages.takeLast(), QStringLiteral("会员卡号与寄存单关联的会员卡不符，请刷寄存单的会员卡！"));
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Draw_Detail")), 0);
+    }
+    // Both pages at the smallest screen: every caption and button is whole and inside the window,
+    // and Tab walks the take-out fields row by row. The pictures are kept in the test's folder.
+    void bothPagesFitTheSmallestScreen()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::TakeOutFixture f(t.db());
+        addStaff(t.db());
+        f.line(f.deposit(QStringLiteral("2612120001")), f.cabinet(QStringLiteral("B01")), qty("5"));
+        Calls c;
+        setMessageHook([&c](const QString &text, int) {
+            c.messages << text;
+            return int(mrOk);
+        });
+
+        TfrmPOPManage w(t.db(), fakes(c));
+        w.show();
+        w.setGeometry(0, 0, 1024, 768);
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        for (int page : {0, 1}) {
+            w.suiPageControl4->setCurrentIndex(page);
+            QApplication::processEvents();
+            const QImage shot = w.grab().toImage();
+            QVERIFY(shot.save(QStringLiteral("popmanage_page%1.png").arg(page)));
+            QCOMPARE(shot.size(), QSize(1024, 768));
+            const QRect window = w.rect();
+            const QList<QWidget *> captions = w.findChildren<QWidget *>();
+            for (QWidget *caption : captions) {
+                if (!caption->isVisible() || !(qobject_cast<QLabel *>(caption) || qobject_cast<QPushButton *>(caption)))
+                    continue;
+                const QRect at(caption->mapTo(&w, QPoint(0, 0)), caption->size());
+                QVERIFY2(window.contains(at), qPrintable(caption->property("text").toString()));
+                QVERIFY2(caption->width() >= caption->minimumSizeHint().width(),
+                         qPrintable(caption->property("text").toString()));
+            }
+        }
+
+        QList<QWidget *> chain;
+        for (QWidget *n = w.nextInFocusChain(); n != &w; n = n->nextInFocusChain())
+            chain << n;
+        const QList<QWidget *> rowByRow = {w.SB_Card, w.Cmb_RoomName, w.gaedit_POPStaff, w.gaedit_POPServeMan,
+                                           w.edtPOPSalesManager, w.edt_remark, w.btn_save, w.btn_close};
+        for (qsizetype i = 1; i < rowByRow.size(); ++i)
+            QVERIFY(chain.indexOf(rowByRow[i - 1]) < chain.indexOf(rowByRow[i]));
     }
 };
 

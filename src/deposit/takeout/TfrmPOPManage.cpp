@@ -198,6 +198,12 @@ void TfrmPOPManage::buildLayout()
     dg->addWidget(btn_save, 2, 7);
     dg->addWidget(btn_close, 2, 8);
     root->addWidget(suiGroupBox2);
+    // Tab and Enter walk the take-out fields row by row, as they are laid out.
+    const QList<QWidget *> takeOutOrder = {SB_Card, edt_CustomerID, btnCustomValue, Cmb_RoomName, cb_StorageUnit,
+                                           gaedit_POPStaff, gaedit_POPServeMan, btnSvrName, edtPOPSalesManager,
+                                           btnPOPSalesManager, edt_remark, btn_save, btn_close};
+    for (qsizetype i = 1; i < takeOutOrder.size(); ++i)
+        setTabOrder(takeOutOrder[i - 1], takeOutOrder[i]);
     lbl_StorageUnit->hide();
     cb_StorageUnit->hide();
 
