@@ -318,6 +318,10 @@ void TFrm_Register_Register::buildLayout()
     layout->addLayout(entry);
     layout->addLayout(lower, 1);
     layout->addLayout(buttons);
+    // The window handles Enter itself; a key that falls through (a closed lookup) must not press a side button.
+    for (QPushButton *side : {btnCustomValue, SpeedButton1, btnSvrName, btnSalesManager, Btn_AddWineOrder, suiButton1,
+                              suiButton2, suiButton3})
+        side->setAutoDefault(false);
     // Saving and leaving come after the goods, not between the header and the goods entry.
     setTabOrder(Grid_DataFrom, btn_save);
     setTabOrder(btn_save, btn_return);

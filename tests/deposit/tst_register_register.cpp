@@ -452,6 +452,17 @@ private Q_SLOTS:
         QCOMPARE(window->Grid_DataFrom->rowCount(), 1);
     }
 
+    // Enter in a closed waiter lookup moves on; it never presses the guest search beside the depositor.
+    void enterInAWaiterLookupPressesNoSideButton()
+    {
+        open();
+        for (TDictionaryExEdit *waiter : {window->gaedit_Name2, window->edtSalesManager}) {
+            waiter->setFocus();
+            QTest::keyClick(waiter, Qt::Key_Return);
+            QCOMPARE(window->suiEdit1->text(), QString());
+        }
+    }
+
 private:
     void open(bool online = false)
     {
