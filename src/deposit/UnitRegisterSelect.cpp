@@ -166,6 +166,9 @@ void Tfrm_UnitRegisterSelect::applyPopLayout()
     setWindowTitle(QStringLiteral("支取"));
     for (int row = 1; row < m_form->rowCount(); ++row)
         m_form->setRowVisible(row, false);
+    // Only the quantity is left: the dialog closes up instead of keeping the space of the hidden rows.
+    layout()->activate();
+    adjustSize();
 }
 
 void Tfrm_UnitRegisterSelect::loadDetailTypes()
