@@ -55,6 +55,8 @@ TFrmCustomerInfo::TFrmCustomerInfo(QWidget *parent)
                             GridColumn::make(QStringLiteral("isMember"), QStringLiteral("是否会员"), 70)});
     dbg_Client->setFieldKind(QStringLiteral("BirthDate"), FieldKind::DateTime);
 
+    // Enter confirms (see eventFilter): the framed default button says so.
+    btn_OK->setDefault(true);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(btn_OK);
