@@ -13,6 +13,9 @@
 #include "support/TestDatabase.h"
 
 #include <QApplication>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <QTableView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -312,16 +315,21 @@ private Q_SLOTS:
         w.show();
         w.setGeometry(0, 0, 1024, 768);
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.Bt_ADDAllClick();
         for (int page : {0, 1}) {
             w.suiPageControl4->setCurrentIndex(page);
             QApplication::processEvents();
             const QImage shot = w.grab().toImage();
             QVERIFY(shot.save(QStringLiteral("popmanage_page%1.png").arg(page)));
             QCOMPARE(shot.size(), QSize(1024, 768));
+            // The deposit list shows up to the deposit time and the take-out list every column, unscrolled.
+            const QHeaderView *deposits = w.dbg_Voucher->view()->horizontalHeader();
+            QVERIFY(deposits->sectionViewportPosition(3) + deposits->sectionSize(3) <= deposits->viewport()->width());
+            QCOMPARE(w.Grid_POPlist->horizontalScrollBar()->maximum(), 0);
             const QRect window = w.rect();
             const QList<QWidget *> captions = w.findChildren<QWidget *>();
             for (QWidget *caption : captions) {
-                if (!caption->isVisible() || !(qobject_cast<QLabel *>(caption) || qobject_cast<QPushButton *>(caption)))
+                if (!caption->isVisible() || !(qobject_cast<QLabel *>(caption) || qobject_cast<QAbstractButton *>(caption)))
                     continue;
                 const QRect at(caption->mapTo(&w, QPoint(0, 0)), caption->size());
                 QVERIFY2(window.contains(at), qPrintable(caption->property("text").toString()));

@@ -5,9 +5,12 @@
 #include "core/grid/MultiLevelHeader.h"
 #include "database/Fixed2.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QStyleOptionHeader>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -136,6 +139,20 @@ void DataGrid::setColumnVisible(int column, bool visible)
 void DataGrid::setColumnWidth(int column, int width)
 {
     changeColumns([&] { m_table->columnRef(column).width = width; });
+}
+
+void DataGrid::fitColumnWidth(int column, const QString &sample)
+{
+    const QStyle *style = m_view->style();
+    const QString title = columns().at(column).title.section(QLatin1Char('|'), -1);
+    const int titleWidth = m_header->fontMetrics().horizontalAdvance(title)
+                           + 4 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, m_header)
+                           + style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, m_header);
+    // As the item delegate pads a cell, plus the grid line and two pixels, so that rounding
+    // never elides the text.
+    const int cellWidth = m_view->fontMetrics().horizontalAdvance(sample)
+                          + 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1) + 3;
+    setColumnWidth(column, std::max(titleWidth, cellWidth));
 }
 
 void DataGrid::setColumnTitle(int column, const QString &title)

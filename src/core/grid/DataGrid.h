@@ -45,6 +45,10 @@ public:
     int columnCount() const;
     void setColumnVisible(int column, bool visible);
     void setColumnWidth(int column, int width);
+    // Sets the column to the width that shows its title (with room for the
+    // sort marker) and `sample`, its widest expected text, whole. A default
+    // only: a layout restored afterwards (ApplyGridLayout) still wins.
+    void fitColumnWidth(int column, const QString &sample = {});
     void setColumnTitle(int column, const QString &title);
     void moveColumn(int from, int to);
     void setSortMarker(int column, SortMarker marker);

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTabBar>
+#include <QToolButton>
 
 namespace dc::deposit {
 
@@ -110,7 +111,15 @@ void TfrmPOPManage::buildLayout()
                              GridColumn::make(QStringLiteral("CardNum"), QStringLiteral("关联会员卡")),
                              GridColumn::make(QStringLiteral("Detail"), QStringLiteral("寄存备注")),
                              GridColumn::make(QStringLiteral("CisQb"), QStringLiteral("寄存来源"))});
+    // The clerk sees number, depositor, telephone and time without scrolling; the rest by their titles.
+    dbg_Voucher->fitColumnWidth(0, QStringLiteral("0000000000"));
+    dbg_Voucher->fitColumnWidth(1, QStringLiteral("欧阳明月"));
+    dbg_Voucher->fitColumnWidth(2, QStringLiteral("00000000000"));
+    dbg_Voucher->fitColumnWidth(3, QStringLiteral("0000-00-00 00:00:00"));
+    for (int c = 4; c < dbg_Voucher->columnCount(); ++c)
+        dbg_Voucher->fitColumnWidth(c);
     vl->addWidget(dbg_Voucher);
+    // The deposit list needs room up to the deposit time, the take-out list for its few columns.
     middle->addWidget(vouchers, 3);
 
     auto *lines = new QGroupBox(QStringLiteral("寄存物品列表"), this);
@@ -127,19 +136,22 @@ void TfrmPOPManage::buildLayout()
     }
     legend->addStretch();
     ll->addLayout(legend);
-    middle->addWidget(lines, 3);
+    middle->addWidget(lines, 2);
 
     auto *moves = new QVBoxLayout;
-    btn_Add = button(QStringLiteral("→"), this);
-    btn_Add->setToolTip(QStringLiteral("增加"));
-    Bt_ADDAll = button(QStringLiteral("⇒"), this);
-    Bt_ADDAll->setToolTip(QStringLiteral("批量增加"));
-    btn_Del = button(QStringLiteral("←"), this);
-    btn_Del->setToolTip(QStringLiteral("删除"));
-    btn_DelAll = button(QStringLiteral("⇐"), this);
-    btn_DelAll->setToolTip(QStringLiteral("全部删除"));
+    // Tool buttons: an arrow keeps its own small width instead of a text button's minimum.
+    const auto arrow = [this](const QString &text, const QString &tip) {
+        auto *b = new QToolButton(this);
+        b->setText(text);
+        b->setToolTip(tip);
+        return b;
+    };
+    btn_Add = arrow(QStringLiteral("→"), QStringLiteral("增加"));
+    Bt_ADDAll = arrow(QStringLiteral("⇒"), QStringLiteral("批量增加"));
+    btn_Del = arrow(QStringLiteral("←"), QStringLiteral("删除"));
+    btn_DelAll = arrow(QStringLiteral("⇐"), QStringLiteral("全部删除"));
     moves->addStretch();
-    for (QPushButton *b : {btn_Add, Bt_ADDAll, btn_Del, btn_DelAll})
+    for (QToolButton *b : {btn_Add, Bt_ADDAll, btn_Del, btn_DelAll})
         moves->addWidget(b);
     moves->addStretch();
     middle->addLayout(moves);
@@ -218,10 +230,10 @@ void TfrmPOPManage::buildLayout()
     connect(btn_ShowAll, &QPushButton::clicked, this, &TfrmPOPManage::btn_ShowAllClick);
     connect(SB_Card, &QPushButton::clicked, this, &TfrmPOPManage::SB_CardClick);
     connect(btnCustomValue, &QPushButton::clicked, this, &TfrmPOPManage::btnCustomValueClick);
-    connect(btn_Add, &QPushButton::clicked, this, &TfrmPOPManage::btn_AddClick);
-    connect(Bt_ADDAll, &QPushButton::clicked, this, &TfrmPOPManage::Bt_ADDAllClick);
-    connect(btn_Del, &QPushButton::clicked, this, &TfrmPOPManage::btn_DelClick);
-    connect(btn_DelAll, &QPushButton::clicked, this, &TfrmPOPManage::btn_DelAllClick);
+    connect(btn_Add, &QToolButton::clicked, this, &TfrmPOPManage::btn_AddClick);
+    connect(Bt_ADDAll, &QToolButton::clicked, this, &TfrmPOPManage::Bt_ADDAllClick);
+    connect(btn_Del, &QToolButton::clicked, this, &TfrmPOPManage::btn_DelClick);
+    connect(btn_DelAll, &QToolButton::clicked, this, &TfrmPOPManage::btn_DelAllClick);
     connect(btn_save, &QPushButton::clicked, this, &TfrmPOPManage::btn_saveClick);
     connect(btn_close, &QPushButton::clicked, this, &QDialog::reject);
     connect(btnSvrName, &QPushButton::clicked, this, [this] { identifyInto(gaedit_POPServeMan); });

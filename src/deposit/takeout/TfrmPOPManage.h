@@ -11,6 +11,7 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTabBar;
+class QToolButton;
 
 namespace dc {
 class DataGrid;
@@ -48,10 +49,10 @@ public:
     PopLineGrid *Grid_Consignationlist = nullptr;
     PopLineGrid *Grid_POPlist = nullptr;
     QGroupBox *box_POPlist = nullptr;
-    QPushButton *btn_Add = nullptr;
-    QPushButton *Bt_ADDAll = nullptr;
-    QPushButton *btn_Del = nullptr;
-    QPushButton *btn_DelAll = nullptr;
+    QToolButton *btn_Add = nullptr;
+    QToolButton *Bt_ADDAll = nullptr;
+    QToolButton *btn_Del = nullptr;
+    QToolButton *btn_DelAll = nullptr;
     QGroupBox *suiGroupBox2 = nullptr;
     QLineEdit *edt_VoucherCode = nullptr;
     QPushButton *SB_Card = nullptr;
