@@ -7,6 +7,7 @@
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
+#include "core/grid/TableColumns.h"
 #include "core/services/CardService.h"
 #include "core/services/PrintingService.h"
 #include "database/procedures/Consignation.h"
@@ -276,6 +277,10 @@ void TFrm_Register_Register::buildLayout()
                                       GridColumn::make(QStringLiteral("MaterialBarCode"), QStringLiteral("条形码"), 120),
                                       GridColumn::make(QStringLiteral("WineMaterialID"), QStringLiteral("物品ID"), 0)});
     DBG_CanOrderMaterial->setColumnVisible(3, false);
+    // Code, name and the full barcode show without scrolling.
+    DBG_CanOrderMaterial->fitColumnWidth(0, QStringLiteral("00000000"));
+    DBG_CanOrderMaterial->fitColumnWidth(1, QStringLiteral("干红葡萄酒"));
+    DBG_CanOrderMaterial->fitColumnWidth(2, QStringLiteral("0000000000000"));
     auto *goodsPage = new QWidget(this);
     auto *goodsLayout = new QHBoxLayout(goodsPage);
     goodsLayout->addWidget(DBG_CanOrderMaterial, 1);
@@ -295,7 +300,6 @@ void TFrm_Register_Register::buildLayout()
     Grid_DataFrom->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid_DataFrom->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid_DataFrom->verticalHeader()->setVisible(false);
-    Grid_DataFrom->horizontalHeader()->setDefaultSectionSize(90);
     Grid_DataFrom->setColumnWidth(ColFixed, 12);
     Grid_DataFrom->horizontalHeader()->setStretchLastSection(true);
     auto *linesTabs = new QTabWidget(this);
@@ -415,6 +419,7 @@ void TFrm_Register_Register::clearLines()
     Grid_DataFrom->setRowCount(0);
     Grid_DataFrom->setColumnHidden(ColMaterialId, true);
     Grid_DataFrom->setColumnHidden(ColCabinetId, true);
+    FitTableColumns(Grid_DataFrom, {ColFixed});
 }
 
 QList<RegisterLine> TFrm_Register_Register::lines() const
@@ -440,6 +445,7 @@ void TFrm_Register_Register::appendLine(const RegisterLine &l)
                             QString::number(l.cabinetId), l.detailType, l.detailRemark};
     for (int c = 0; c < cells.size(); ++c)
         Grid_DataFrom->setItem(r, c, new QTableWidgetItem(cells.at(c)));
+    FitTableColumns(Grid_DataFrom, {ColFixed});
     Grid_DataFrom->setCurrentCell(r, ColEndDate);
     Grid_DataFrom->horizontalScrollBar()->setValue(0);
     Grid_DataFrom->setFocus();

@@ -20,6 +20,8 @@
 #include "support/TestDatabase.h"
 
 #include <QDateEdit>
+#include <QScrollBar>
+#include <QTableView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -461,6 +463,22 @@ private Q_SLOTS:
             QTest::keyClick(waiter, Qt::Key_Return);
             QCOMPARE(window->suiEdit1->text(), QString());
         }
+    }
+
+    // At the smallest screen the goods list and the deposit lines show every column without scrolling.
+    // The picture is kept in the test's folder.
+    void listsFitTheSmallestScreen()
+    {
+        open();
+        addLine(QStringLiteral("GH"), QStringLiteral("2"));
+        window->setGeometry(0, 0, 1024, 768);
+        QApplication::processEvents();
+        const QImage shot = window->grab().toImage();
+        QVERIFY(shot.save(QStringLiteral("register_register.png")));
+        QCOMPARE(shot.size(), QSize(1024, 768));
+        for (QAbstractScrollArea *list : {static_cast<QAbstractScrollArea *>(window->DBG_CanOrderMaterial->view()),
+                                          static_cast<QAbstractScrollArea *>(window->Grid_DataFrom)})
+            QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
     }
 
 private:

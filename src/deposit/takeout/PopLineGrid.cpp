@@ -1,10 +1,10 @@
 #include "deposit/takeout/PopLineGrid.h"
 
+#include "core/grid/TableColumns.h"
 #include "database/Sql.h"
 #include "deposit/takeout/TakeOutRules.h"
 
 #include <QHeaderView>
-#include <QStyle>
 
 namespace dc::deposit {
 
@@ -39,23 +39,7 @@ PopLineGrid::PopLineGrid(const QList<PopLineColumn> &columns, QWidget *parent)
     setStyleSheet(QStringLiteral("QTableWidget { alternate-background-color: #FFFAE7; selection-background-color: navy; }"
                                  "QHeaderView::section { background: #CEDDF0; }"));
     horizontalHeader()->setStretchLastSection(true);
-    fitColumns();
-}
-
-void PopLineGrid::fitColumns()
-{
-    // The styled header draws its titles edge to edge: leave them some air.
-    // The last shown column stretches over what is left.
-    const int air = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, horizontalHeader());
-    int last = columnCount() - 1;
-    while (last > 0 && isColumnHidden(last))
-        --last;
-    for (int c = 0; c < last; ++c) {
-        if (isColumnHidden(c))
-            continue;
-        resizeColumnToContents(c);
-        setColumnWidth(c, columnWidth(c) + air);
-    }
+    FitTableColumns(this);
 }
 
 void PopLineGrid::setShading(bool on, int alarmDays, const QDateTime &serverNow)
@@ -83,7 +67,7 @@ void PopLineGrid::setLines(const QList<PopLine> &lines)
             setItem(int(r), int(c), item);
         }
     }
-    fitColumns();
+    FitTableColumns(this);
     if (!lines.isEmpty())
         selectIndex(qBound(0, keep, int(lines.size()) - 1));
 }

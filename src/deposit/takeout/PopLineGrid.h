@@ -31,9 +31,6 @@ public:
     void selectIndex(int index);
 
 private:
-    // Each shown column as wide as its title and its widest cell.
-    void fitColumns();
-
     QList<PopLineColumn> m_columns;
     bool m_shading = false;
     bool m_expiredOnly = false;
