@@ -11,6 +11,7 @@
 #include "core/services/CardService.h"
 #include "core/services/PrintingService.h"
 #include "database/procedures/Consignation.h"
+#include "deposit/CabinetLookup.h"
 #include "deposit/UnitRegisterSelect.h"
 
 #include <QApplication>
@@ -205,16 +206,9 @@ void TFrm_Register_Register::setUpLookups()
     gaedit_Name2->SQL = kStaffQuery;
     edtSalesManager->SQL = kStaffQuery + QStringLiteral(" where StaffType = 2");
 
-    ConsignCabinetName->SQL = QStringLiteral("select CabinetName,CabinetID,AreaName,CabinetStateName from BL_V_Cabinet"
-                                             " where CabineSign=0");
-    ConsignCabinetName->Columns = {{QStringLiteral("CabinetName"), QStringLiteral("寄柜名称"), 100},
-                                   {QStringLiteral("AreaName"), QStringLiteral("区域名称"), 100},
-                                   {QStringLiteral("CabinetStateName"), QStringLiteral("状态"), 60},
-                                   {QStringLiteral("CabinetID"), QStringLiteral("CabinetID"), 0, false}};
-    ConsignCabinetName->setIndexFieldName(QStringLiteral("CabinetName"));
-    ConsignCabinetName->ValueFieldName = QStringLiteral("CabinetID");
+    SetUpOpenCabinetLookup(ConsignCabinetName);
     ConsignCabinetName->NextControl = Edit_MaterCode;
-    for (TDictionaryExEdit *e : {Cmb_RoomName, gaedit_Name1, gaedit_Name2, edtSalesManager, ConsignCabinetName})
+    for (TDictionaryExEdit *e : {Cmb_RoomName, gaedit_Name1, gaedit_Name2, edtSalesManager})
         e->DictionaryExPosition = dpFollowEdit;
 }
 

@@ -5,6 +5,7 @@
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
 #include "database/Sql.h"
+#include "deposit/CabinetLookup.h"
 #include "deposit/UnitRegisterSelectLogic.h"
 
 #include <QButtonGroup>
@@ -58,15 +59,7 @@ Tfrm_UnitRegisterSelect::Tfrm_UnitRegisterSelect(QWidget *parent)
     Edit_MaterName->setEnabled(false);
     Edit_MaterName->setStyleSheet(QStringLiteral("background-color: #C0C0C0; color: black;"));
 
-    ConsignCabinetName->SQL = QStringLiteral("select CabinetName,CabinetID,AreaName,CabinetStateName from BL_V_Cabinet"
-                                             " where CabineSign=0");
-    ConsignCabinetName->Columns = {{QStringLiteral("CabinetName"), QStringLiteral("寄柜名称"), 100},
-                                   {QStringLiteral("AreaName"), QStringLiteral("区域名称"), 100},
-                                   {QStringLiteral("CabinetStateName"), QStringLiteral("状态"), 60},
-                                   {QStringLiteral("CabinetID"), QStringLiteral("CabinetID"), 0, false}};
-    ConsignCabinetName->setIndexFieldName(QStringLiteral("CabinetName"));
-    ConsignCabinetName->ValueFieldName = QStringLiteral("CabinetID");
-    ConsignCabinetName->DictionaryExPosition = dpFollowEdit;
+    SetUpOpenCabinetLookup(ConsignCabinetName);
     ConsignCabinetName->NextControl = dtp_Material;
     ConsignCabinetName->installEventFilter(this);
 
