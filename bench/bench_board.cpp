@@ -9,7 +9,7 @@
 
 #include "database/Dialect.h"
 #include "database/Sql.h"
-#include "deposit/CabinetBoard.h"
+#include "deposit/board/CabinetBoard.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
-#include "deposit/BoxTileArtwork.h"
+#include "deposit/board/BoxTileArtwork.h"
 
-#include "deposit/RvnBoxStatusPanel_SH.h"
+#include "deposit/board/RvnBoxStatusPanel_SH.h"
 
 #include <QLinearGradient>
 #include <QPainter>

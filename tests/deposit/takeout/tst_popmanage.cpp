@@ -4,7 +4,7 @@
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
-#include "deposit/UnitRegisterSelect.h"
+#include "deposit/registration/UnitRegisterSelect.h"
 #include "deposit/takeout/POPManageLogic.h"
 #include "deposit/takeout/PopLineGrid.h"
 #include "deposit/takeout/TakeOutActions.h"

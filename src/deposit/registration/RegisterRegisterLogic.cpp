@@ -1,4 +1,4 @@
-#include "deposit/RegisterRegisterLogic.h"
+#include "deposit/registration/RegisterRegisterLogic.h"
 
 #include "core/SqlRoutines.h"
 #include "database/procedures/Members.h"

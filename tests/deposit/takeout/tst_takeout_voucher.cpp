@@ -1,4 +1,4 @@
-#include "PdfText.h"
+#include "support/PdfText.h"
 #include "core/AppPaths.h"
 #include "core/MessageBox.h"
 #include "core/PrintRoutines.h"

@@ -5,9 +5,9 @@
 #include "core/SystemParameters.h"
 #include "core/WorkstationGlobals.h"
 #include "database/Sql.h"
-#include "deposit/CabinetBoard.h"
-#include "deposit/RegisterMain.h"
-#include "deposit/RvnBoxStatusPanel_SH.h"
+#include "deposit/board/CabinetBoard.h"
+#include "deposit/board/RegisterMain.h"
+#include "deposit/board/RvnBoxStatusPanel_SH.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>

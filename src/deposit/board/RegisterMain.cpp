@@ -1,4 +1,4 @@
-#include "deposit/RegisterMain.h"
+#include "deposit/board/RegisterMain.h"
 
 #include "core/DesktopOpen.h"
 #include "core/ErrorLog.h"
@@ -8,8 +8,8 @@
 #include "core/SystemParameters.h"
 #include "core/WorkstationGlobals.h"
 #include "database/Sql.h"
-#include "deposit/CabinetBoard.h"
-#include "deposit/ToolButtonArtwork.h"
+#include "deposit/board/CabinetBoard.h"
+#include "deposit/board/ToolButtonArtwork.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "deposit/RvnBoxStatusPanel_SH.h"
+#include "deposit/board/RvnBoxStatusPanel_SH.h"
 
 #include <QMouseEvent>
 #include <QPainter>

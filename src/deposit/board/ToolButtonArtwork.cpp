@@ -1,4 +1,4 @@
-#include "deposit/ToolButtonArtwork.h"
+#include "deposit/board/ToolButtonArtwork.h"
 
 #include <QLinearGradient>
 #include <QPainter>

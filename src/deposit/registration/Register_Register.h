@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/services/GuestSearch.h"
-#include "deposit/RegisterRegisterLogic.h"
+#include "deposit/registration/RegisterRegisterLogic.h"
 
 #include <QDialog>
 

@@ -1,4 +1,4 @@
-#include "deposit/RegisterMainLogic.h"
+#include "deposit/board/RegisterMainLogic.h"
 
 #include "core/AppPaths.h"
 #include "core/LoginGlobals.h"

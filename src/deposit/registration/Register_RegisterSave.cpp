@@ -1,4 +1,4 @@
-#include "deposit/Register_Register.h"
+#include "deposit/registration/Register_Register.h"
 
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"

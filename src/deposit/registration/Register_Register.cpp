@@ -1,4 +1,4 @@
-#include "deposit/Register_Register.h"
+#include "deposit/registration/Register_Register.h"
 
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
@@ -11,8 +11,8 @@
 #include "core/services/CardService.h"
 #include "core/services/PrintingService.h"
 #include "database/procedures/Consignation.h"
-#include "deposit/CabinetLookup.h"
-#include "deposit/UnitRegisterSelect.h"
+#include "deposit/registration/CabinetLookup.h"
+#include "deposit/registration/UnitRegisterSelect.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -1,7 +1,7 @@
 #include "core/MessageBox.h"
 #include "database/Sql.h"
-#include "deposit/CabinetBoard.h"
-#include "deposit/RvnBoxStatusPanel_SH.h"
+#include "deposit/board/CabinetBoard.h"
+#include "deposit/board/RvnBoxStatusPanel_SH.h"
 #include "support/TestDatabase.h"
 
 #include <QComboBox>

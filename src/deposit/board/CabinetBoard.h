@@ -1,6 +1,6 @@
 #pragma once
 
-#include "deposit/CabinetBoardData.h"
+#include "deposit/board/CabinetBoardData.h"
 
 #include <QWidget>
 

@@ -1,12 +1,12 @@
-#include "deposit/UnitRegisterSelect.h"
+#include "deposit/registration/UnitRegisterSelect.h"
 
 #include "core/MessageBox.h"
 #include "core/PublicData.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
 #include "database/Sql.h"
-#include "deposit/CabinetLookup.h"
-#include "deposit/UnitRegisterSelectLogic.h"
+#include "deposit/registration/CabinetLookup.h"
+#include "deposit/registration/UnitRegisterSelectLogic.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>

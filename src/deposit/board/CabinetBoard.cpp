@@ -1,9 +1,9 @@
-#include "deposit/CabinetBoard.h"
+#include "deposit/board/CabinetBoard.h"
 
 #include "core/MessageBox.h"
 #include "database/Sql.h"
-#include "deposit/BoxTileArtwork.h"
-#include "deposit/RvnBoxStatusPanel_SH.h"
+#include "deposit/board/BoxTileArtwork.h"
+#include "deposit/board/RvnBoxStatusPanel_SH.h"
 
 #include <QComboBox>
 #include <QCursor>

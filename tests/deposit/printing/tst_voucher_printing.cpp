@@ -1,5 +1,5 @@
-#include "PdfText.h"
-#include "PrintCapture.h"
+#include "support/PdfText.h"
+#include "support/PrintCapture.h"
 #include "core/AppPaths.h"
 #include "core/MessageBox.h"
 #include "core/PrintRoutines.h"

@@ -1,4 +1,4 @@
-#include "deposit/UnitRegisterSelectLogic.h"
+#include "deposit/registration/UnitRegisterSelectLogic.h"
 
 #include "core/controls/NumberPad.h"
 

@@ -2,9 +2,9 @@
 #include "core/MessageBox.h"
 #include "core/WorkstationGlobals.h"
 #include "database/demo/Demo.h"
-#include "deposit/CabinetBoard.h"
-#include "deposit/RegisterMain.h"
-#include "deposit/RvnBoxStatusPanel_SH.h"
+#include "deposit/board/CabinetBoard.h"
+#include "deposit/board/RegisterMain.h"
+#include "deposit/board/RvnBoxStatusPanel_SH.h"
 #include "support/TestDatabase.h"
 
 #include <QtTest>

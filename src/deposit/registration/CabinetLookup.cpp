@@ -1,4 +1,4 @@
-#include "deposit/CabinetLookup.h"
+#include "deposit/registration/CabinetLookup.h"
 
 #include "core/controls/LookupEdit.h"
 

@@ -1,5 +1,5 @@
-#include "deposit/BoxTileArtwork.h"
-#include "deposit/RvnBoxStatusPanel_SH.h"
+#include "deposit/board/BoxTileArtwork.h"
+#include "deposit/board/RvnBoxStatusPanel_SH.h"
 
 #include <QSignalSpy>
 #include <QtTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "deposit/RegisterMainLogic.h"
+#include "deposit/board/RegisterMainLogic.h"
 
 #include <QHash>
 #include <QMainWindow>

@@ -1,4 +1,4 @@
-#include "deposit/CabinetBoardData.h"
+#include "deposit/board/CabinetBoardData.h"
 
 #include "database/Sql.h"
 #include "database/procedures/Consignation.h"
