@@ -3,6 +3,7 @@
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/PublicData.h"
+#include "core/controls/WindowFit.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/TitleLayout.h"
 
@@ -136,6 +137,7 @@ void PrintGrid(DataGrid *grid, const QString &title, const QString &condition)
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, grid->window());
     preview.setWindowTitle(title);
+    MaximizeForm(&preview); // its whole tool bar shows
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&job](QPrinter *target) { job.render(target); });
     preview.exec();
