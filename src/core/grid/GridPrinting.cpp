@@ -2,6 +2,7 @@
 
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
+#include "core/PrintRoutines.h"
 #include "core/PublicData.h"
 #include "core/controls/WindowFit.h"
 #include "core/grid/DataGrid.h"
@@ -49,8 +50,8 @@ GridPrintJob::GridPrintJob(const DataGrid &grid, QString title, QString conditio
 void GridPrintJob::render(QPrinter *printer) const
 {
     QPainter p(printer);
-    QFont body(QStringLiteral("宋体"), kBodyPoints);
-    QFont titleFont(QStringLiteral("宋体"), kTitlePoints, QFont::Bold);
+    QFont body(kPrintFontFamily, kBodyPoints);
+    QFont titleFont(kPrintFontFamily, kTitlePoints, QFont::Bold);
     p.setFont(body);
 
     PageGeometry g;
