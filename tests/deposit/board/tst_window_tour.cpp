@@ -5,6 +5,7 @@
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/PrintRoutines.h"
+#include "core/QtTranslations.h"
 #include "core/SystemParameters.h"
 #include "core/WorkstationGlobals.h"
 #include "core/controls/LookupEdit.h"
@@ -253,6 +254,7 @@ int main(int argc, char *argv[])
     config.close();
     qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
     QApplication app(argc, argv);
+    LoadQtTranslations(app); // as the program does
     TstWindowTour tour;
     return QTest::qExec(&tour, argc, argv);
 }
