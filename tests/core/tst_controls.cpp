@@ -1,4 +1,5 @@
 #include "support/TestDatabase.h"
+#include "core/controls/CaptionKeys.h"
 #include "core/controls/ChildForm.h"
 #include "core/controls/WindowFit.h"
 #include "core/controls/ComboBoxCode.h"
@@ -161,6 +162,26 @@ private Q_SLOTS:
         const QRect work = window.screen()->availableGeometry();
         QCOMPARE(window.geometry(), work.adjusted(kFrameBorder, kTitleBarHeight + kFrameBorder, -kFrameBorder, -kFrameBorder));
         MaximizeForm(nullptr);
+    }
+
+    void captionKey_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::newRow("function key") << QStringLiteral("打印[F4]") << QKeySequence(Qt::Key_F4);
+        QTest::newRow("blank before the bracket") << QStringLiteral("重置 [F6]") << QKeySequence(Qt::Key_F6);
+        QTest::newRow("alt and digit, upper case") << QStringLiteral("物品转入库[ALT+2]") << QKeySequence(Qt::ALT | Qt::Key_2);
+        QTest::newRow("doubled bracket") << QStringLiteral("寄存物品查询[[Alt+2]") << QKeySequence(Qt::ALT | Qt::Key_2);
+        QTest::newRow("escape") << QStringLiteral("退出[Esc]") << QKeySequence(Qt::Key_Escape);
+        QTest::newRow("no key") << QStringLiteral("刷卡") << QKeySequence();
+        QTest::newRow("not a key") << QStringLiteral("备注[必填]") << QKeySequence();
+    }
+
+    void captionKey()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QKeySequence, key);
+        QCOMPARE(CaptionKey(caption), key);
     }
 
     void popupPosition_data()

@@ -1,11 +1,12 @@
 #include "deposit/takeout/TfrmPOPManage.h"
 
+#include "core/controls/CaptionKeys.h"
 #include "core/ErrorLog.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/SystemParameters.h"
 #include "core/WorkstationGlobals.h"
-#include "core/controls/ChildForm.h"
+#include "core/controls/WindowFit.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
@@ -58,6 +59,7 @@ TfrmPOPManage::TfrmPOPManage(const QSqlDatabase &db, TakeOutServices services, Q
     setObjectName(QStringLiteral("frmPOPManage"));
     setWindowTitle(QStringLiteral("物品支取"));
     buildLayout();
+    BindCaptionKeys(this);
 }
 
 void TfrmPOPManage::buildLayout()
@@ -595,15 +597,7 @@ void TfrmPOPManage::offerVisualCard(const QString &card)
 
 void TfrmPOPManage::keyPressEvent(QKeyEvent *event)
 {
-    const auto click = [event](QPushButton *b) {
-        if (b->isEnabled())
-            b->click();
-        event->accept();
-    };
     switch (event->key()) {
-    case Qt::Key_F2: click(btn_save); return;
-    case Qt::Key_F5: click(btn_Search); return;
-    case Qt::Key_F6: click(btn_ShowAll); return;
     case Qt::Key_Escape: reject(); return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

@@ -12,6 +12,7 @@
 #include "support/TakeOutFixture.h"
 #include "support/TestDatabase.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -298,6 +299,33 @@ private Q_SLOTS:
     }
     // Both pages at the smallest screen: every caption and button is whole and inside the window,
     // and Tab walks the take-out fields row by row. The pictures are kept in the test's folder.
+    // The keys the captions name work from any field: Alt+1/Alt+2 switch
+    // the page instead of typing a digit, F6 resets from a combo box.
+    void captionKeysWorkFromAnyField()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::TakeOutFixture f(t.db());
+        Calls c;
+        TfrmPOPManage w(t.db(), fakes(c));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.Edit_ClientName->setFocus();
+        QTest::keyClick(w.Edit_ClientName, Qt::Key_2, Qt::AltModifier);
+        QCOMPARE(w.suiPageControl4->currentIndex(), 1);
+        QCOMPARE(w.btn_save->text(), QStringLiteral("入库[F2]"));
+        QTest::keyClick(w.Edit_ClientName, Qt::Key_1, Qt::AltModifier);
+        QCOMPARE(w.suiPageControl4->currentIndex(), 0);
+        QCOMPARE(w.Edit_ClientName->text(), QString());
+
+        QTest::keyClicks(w.Edit_ClientName, QStringLiteral("abc"));
+        w.cb_WM_Sign->setFocus();
+        QTest::keyClick(w.cb_WM_Sign, Qt::Key_F6);
+        QCOMPARE(w.Edit_ClientName->text(), QString());
+        QVERIFY(!w.cb_WM_Sign->view()->isVisible());
+    }
+
     void bothPagesFitTheSmallestScreen()
     {
         test::TestDatabase t;
