@@ -7,6 +7,7 @@
 #include "core/PrintRoutines.h"
 #include "core/QtTranslations.h"
 #include "core/SystemParameters.h"
+#include "core/Workstation.h"
 #include "core/WorkstationGlobals.h"
 #include "core/controls/LookupEdit.h"
 #include "core/controls/NumberPad.h"
@@ -32,6 +33,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QScreen>
 #include <QTabBar>
@@ -80,6 +82,22 @@ QStringList misfits(QWidget *w, const QString &name)
     return out;
 }
 
+// The 1024x768 screen as the operator sees `w`: the window where it
+// stands, in its frame under a title bar as a window manager draws them.
+QImage onScreen(QWidget *w)
+{
+    QImage screen(kSmallestScreen, QImage::Format_RGB32);
+    screen.fill(QColor(0x3b, 0x4b, 0x5e));
+    QPainter p(&screen);
+    const QRect frame = w->frameGeometry();
+    p.fillRect(frame.adjusted(0, -kTitleBarHeight, 0, 0), QColor(0x2c, 0x4a, 0x6e));
+    p.setPen(Qt::white);
+    p.drawText(QRect(frame.left() + 8, frame.top() - kTitleBarHeight, frame.width() - 16, kTitleBarHeight),
+               Qt::AlignVCenter | Qt::AlignLeft, w->windowTitle());
+    p.drawImage(w->geometry().topLeft(), w->grab().toImage());
+    return screen;
+}
+
 } // namespace
 
 // Opens every window the main window reaches, as the counter shows them on
@@ -99,7 +117,7 @@ class TstWindowTour : public QObject {
         QCoreApplication::processEvents();
         m_misfits << misfits(w, name);
         const QString file = screenshotFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
-        QVERIFY(w->grab().toImage().save(file));
+        QVERIFY(onScreen(w).save(file));
         m_shots << file;
     }
 
@@ -123,6 +141,7 @@ private Q_SLOTS:
         MachineName = QStringLiteral("COUNTER-01");
         StorageName = QStringLiteral("吧台酒库");
         StaffPrintReport = 1;
+        computeVersionText();
     }
 
     void cleanupTestCase()
