@@ -121,8 +121,9 @@ void TfrmPOPManage::buildLayout()
     for (int c = 4; c < dbg_Voucher->columnCount(); ++c)
         dbg_Voucher->fitColumnWidth(c);
     vl->addWidget(dbg_Voucher);
-    // The deposit list needs room up to the deposit time, the take-out list for its few columns.
-    middle->addWidget(vouchers, 3);
+    // The deposit list needs room up to the deposit time, the take-out list for its few columns;
+    // the deposit lines scroll sideways in what is left.
+    middle->addWidget(vouchers, 7);
 
     auto *lines = new QGroupBox(QStringLiteral("寄存物品列表"), this);
     auto *ll = new QVBoxLayout(lines);
@@ -138,7 +139,7 @@ void TfrmPOPManage::buildLayout()
     }
     legend->addStretch();
     ll->addLayout(legend);
-    middle->addWidget(lines, 2);
+    middle->addWidget(lines, 3);
 
     auto *moves = new QVBoxLayout;
     // Tool buttons: an arrow keeps its own small width instead of a text button's minimum.
@@ -162,7 +163,7 @@ void TfrmPOPManage::buildLayout()
     auto *pl = new QVBoxLayout(box_POPlist);
     Grid_POPlist = new PopLineGrid(lineColumns(true), box_POPlist);
     pl->addWidget(Grid_POPlist);
-    middle->addWidget(box_POPlist, 2);
+    middle->addWidget(box_POPlist, 4);
     root->addLayout(middle, 1);
 
     suiGroupBox2 = new QGroupBox(QStringLiteral("支取信息"), this);

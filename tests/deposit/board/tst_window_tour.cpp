@@ -21,7 +21,9 @@
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
 #include "deposit/registration/Register_Register.h"
 #include "deposit/registration/UnitRegisterSelect.h"
+#include "deposit/takeout/TakeOutActions.h"
 #include "deposit/takeout/TakeOutServices.h"
+#include "deposit/takeout/PopLineGrid.h"
 #include "deposit/takeout/TfrmPOPManage.h"
 #include "deposit/takeout/TfrmQuickPOP.h"
 #include "deposit/takeout/Tfrm_ChangeDateRemark.h"
@@ -33,9 +35,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QHeaderView>
+#include <QTableView>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTemporaryFile>
 #include <QTimer>
@@ -153,9 +158,14 @@ private Q_SLOTS:
 
     void mainWindowAndItsWindows()
     {
+        // Wired as the program wires it: the actions whose windows exist are on.
         TfrmRegisterMain main(m_t.db());
+        for (const char *built : {"Act_Register", "act_RePrintPopVoucher"})
+            main.setActionWindow(QLatin1String(built), [](TfrmRegisterMain &) {});
+        installTakeOutWindows(main, TakeOutServices{});
         look(&main, QStringLiteral("main_window"));
-        QVERIFY(main.action(QStringLiteral("act_QuickPOP"))->isVisible());
+        QVERIFY(main.toolButton(1)->isEnabled() && main.toolButton(2)->isEnabled());
+        QVERIFY(!main.toolButton(3)->isEnabled()); // no search window yet
 
         RegisterServices rs;
         {
@@ -170,6 +180,11 @@ private Q_SLOTS:
         {
             TfrmPOPManage w(m_t.db(), ts, &main);
             look(&w, QStringLiteral("takeout"));
+            // In the skin's type the deposit list still shows up to the deposit time.
+            const QHeaderView *deposits = w.dbg_Voucher->view()->horizontalHeader();
+            QVERIFY2(deposits->sectionViewportPosition(3) + deposits->sectionSize(3) <= deposits->viewport()->width(),
+                     qPrintable(QString::number(deposits->sectionViewportPosition(3) + deposits->sectionSize(3))));
+            QCOMPARE(w.Grid_POPlist->horizontalScrollBar()->maximum(), 0); // the take-out list whole
             w.suiPageControl4->setCurrentIndex(1);
             look(&w, QStringLiteral("takeout_to_stock"));
         }

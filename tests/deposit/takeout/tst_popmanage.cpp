@@ -3,6 +3,7 @@
 #include "core/WorkstationGlobals.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
+#include "core/controls/WindowFit.h"
 #include "core/grid/DataGrid.h"
 #include "deposit/registration/UnitRegisterSelect.h"
 #include "deposit/takeout/POPManageLogic.h"
@@ -341,7 +342,8 @@ private Q_SLOTS:
 
         TfrmPOPManage w(t.db(), fakes(c));
         w.show();
-        w.setGeometry(0, 0, 1024, 768);
+        // The client area on the smallest screen, with a panel, title bar and borders.
+        w.setGeometry(QRect(QPoint(0, 0), SmallestClientSize()));
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.Bt_ADDAllClick();
         for (int page : {0, 1}) {
@@ -349,7 +351,7 @@ private Q_SLOTS:
             QApplication::processEvents();
             const QImage shot = w.grab().toImage();
             QVERIFY(shot.save(QStringLiteral("popmanage_page%1.png").arg(page)));
-            QCOMPARE(shot.size(), QSize(1024, 768));
+            QCOMPARE(shot.size(), SmallestClientSize());
             // The deposit list shows up to the deposit time and the take-out list every column, unscrolled.
             const QHeaderView *deposits = w.dbg_Voucher->view()->horizontalHeader();
             QVERIFY(deposits->sectionViewportPosition(3) + deposits->sectionSize(3) <= deposits->viewport()->width());
