@@ -260,16 +260,20 @@ private Q_SLOTS:
         const QString voucher = db::scalar(m_t.db(), QStringLiteral("SELECT MIN(ConsignationVoucher) FROM BL_TBL_Consignation")).toString();
 
         bool seen = false;
-        QTimer::singleShot(200, this, [&] {
+        QTimer poll; // until the preview is up, however long the voucher takes to prepare
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
             auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
             if (!preview)
                 return;
+            poll.stop();
             seen = true;
             look(preview, QStringLiteral("print_preview"));
             const QWidget *more = preview->findChild<QWidget *>(QStringLiteral("qt_toolbarext_button"));
             QVERIFY2(!more || !more->isVisible(), "the preview's tool bar is cut");
             preview->reject();
         });
+        poll.start();
         PrintRegisterVoucher(voucher, false);
         services::setPrintingService(nullptr);
         AllPrint_Prevew = 0;
