@@ -7,6 +7,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_online
 
+#include "BenchSupport.h"
 #include "database/Dialect.h"
 #include "database/Sql.h"
 #include "database/procedures/OnlineOrders.h"
@@ -20,18 +21,14 @@
 #include <algorithm>
 
 using namespace dc;
+using bench::Figure;
+using bench::measure;
+using bench::numbers;
 
 namespace {
 
 QTextStream out(stdout);
 const QString kIp = QStringLiteral("10.0.0.5");
-
-QString numbers(const QSqlDatabase &d, int n)
-{
-    if (db::dialectOf(d) == db::Dialect::Postgres)
-        return QStringLiteral("SELECT g FROM generate_series(1, %1) AS s(g)").arg(n);
-    return QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) SELECT g FROM s").arg(n);
-}
 
 void generate(const QSqlDatabase &d, int deposits, int orders)
 {
@@ -82,28 +79,6 @@ void generate(const QSqlDatabase &d, int deposits, int orders)
     db::exec(d, QStringLiteral("ANALYZE"));
 }
 
-struct Figure {
-    double ms = 0;
-    quint64 statements = 0;
-};
-
-template <typename F>
-Figure measure(int runs, F &&work)
-{
-    QList<double> times;
-    quint64 statements = 0;
-    for (int i = 0; i < runs; ++i) {
-        const quint64 before = db::statementsRun();
-        QElapsedTimer timer;
-        timer.start();
-        work();
-        times << double(timer.nsecsElapsed()) / 1e6;
-        statements = db::statementsRun() - before;
-    }
-    std::sort(times.begin(), times.end());
-    return Figure{times.at(times.size() / 2), statements};
-}
-
 void run(const QString &label, int deposits, int orders)
 {
     test::TestDatabase t;
@@ -119,7 +94,7 @@ void run(const QString &label, int deposits, int orders)
     const qint64 genMs = gen.elapsed();
 
     const QDateTime now = db::toDateTime(db::scalar(t.db(), QStringLiteral("SELECT ") + db::dialect(t.db()).now()));
-    const Figure poll = measure(21, [&] {
+    const Figure poll = measure(21, [&](int) {
         const db::ProcResult r = db::BL_HV_ConsignationReminderMsg(t.db(), {0, kIp, {}});
         if (!r.ok() || !r.rows.isEmpty())
             qFatal("the poll should find nothing to remind of");
@@ -128,7 +103,7 @@ void run(const QString &label, int deposits, int orders)
     int printed = 0;
     const deposit::VoucherPrinter printer{[&](const QString &) { return ++printed > 0; },
                                           [&](const QString &, const QString &) { return ++printed > 0; }};
-    const Figure tick = measure(21, [&] {
+    const Figure tick = measure(21, [&](int) {
         queue.PrintOnlineRegisterVouchers(now, printer);
         queue.PrintOnlinePopVouchers(now, printer);
     });

@@ -8,8 +8,6 @@ namespace dc::db {
 
 namespace {
 
-const QString kChooseAPendingOrder = QStringLiteral("请选择未处理的订单!");
-
 // Repeats come every OnlineBillCycleNoteTime minutes; a value that is not a
 // number of minutes keeps the settings window's default.
 constexpr int kDefaultCycleMinutes = 12;

@@ -15,8 +15,10 @@ enum OnlineOrderState { OrderPending = 1, OrderConfirmed = 2, OrderFailed = 3, O
 // Deposit orders have operatorType 0; other orders are not the counter's.
 inline constexpr int kDepositOrder = 0;
 
-// The refusal of an order that is no longer pending.
+// The refusal of an order that is no longer pending: when it is confirmed,
+// and when it is chosen in a list or cancelled.
 inline const QString kOrderNotPending = QStringLiteral("在线寄存单不存在或已处理");
+inline const QString kChooseAPendingOrder = QStringLiteral("请选择未处理的订单!");
 
 // Inside a procedure's transaction: locks the deposit order's row and
 // refuses (ErrorCode 1, kOrderNotPending) unless it is pending. Another

@@ -10,6 +10,7 @@
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridLayout.h"
 #include "database/procedures/OnlineOrders.h"
+#include "deposit/QueryWindowParts.h"
 
 #include <QCloseEvent>
 #include <QHBoxLayout>
@@ -29,13 +30,6 @@ const QStringList kFields = {QStringLiteral("showTypeName"), QStringLiteral("gue
                              QStringLiteral("sourceName"),   QStringLiteral("operatorType"), QStringLiteral("nSTATUS"),
                              QStringLiteral("onlinebillid")};
 
-QLabel *redLabel(const QString &text)
-{
-    auto *l = new QLabel(text);
-    l->setStyleSheet(QStringLiteral("color: red;"));
-    return l;
-}
-
 } // namespace
 
 TFrm_ConsignationReminderMsg::TFrm_ConsignationReminderMsg(QWidget *parent)
@@ -51,10 +45,10 @@ TFrm_ConsignationReminderMsg::TFrm_ConsignationReminderMsg(QWidget *parent)
     GroupBoxOther->setLabelCaption(QStringLiteral("订单提醒"));
     GroupBoxOther->setObjectName(QStringLiteral("GroupBoxOther"));
     GroupBoxOther->setStyleSheet(QStringLiteral("#GroupBoxOther { background: #ECF5FF; }"));
-    lbl_Close = redLabel(QStringLiteral("关闭"));
+    lbl_Close = NewRedLabel(QStringLiteral("关闭"));
     lbl_Close->setCursor(Qt::PointingHandCursor);
     lbl_Close->installEventFilter(this);
-    lbl_Hint = redLabel(QStringLiteral("双击选择未处理在线寄存单"));
+    lbl_Hint = NewRedLabel(QStringLiteral("双击选择未处理在线寄存单"));
 
     dbg_rememberMsg = new DataGrid;
     dbg_rememberMsg->setObjectName(QStringLiteral("dbg_rememberMsg"));
@@ -151,7 +145,7 @@ void TFrm_ConsignationReminderMsg::confirmCurrentOrder()
     if (r < 0 || dbg_rememberMsg->fieldValue(r, QStringLiteral("operatorType")).toInt() != db::kDepositOrder)
         return;
     if (dbg_rememberMsg->fieldValue(r, QStringLiteral("nSTATUS")).toInt() != db::OrderPending) {
-        ShowMsg(QStringLiteral("请选择未处理的订单!"), 1);
+        ShowMsg(db::kChooseAPendingOrder, 1);
         return;
     }
     const int order = dbg_rememberMsg->fieldValue(r, QStringLiteral("onlinebillid")).toInt();

@@ -8,6 +8,7 @@
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridLayout.h"
 #include "database/procedures/OnlineOrders.h"
+#include "deposit/QueryWindowParts.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -30,43 +31,6 @@ namespace dc::deposit {
 namespace {
 
 const QString kSection = QStringLiteral("TFrm_OnlineRegister");
-const QString kChooseAPendingOrder = QStringLiteral("请选择未处理的订单!");
-
-TDictionaryExEdit *staffLookup(const QString &condition = {})
-{
-    auto *edit = new TDictionaryExEdit;
-    edit->setMinimumWidth(110);
-    edit->SQL = QStringLiteral("select StaffID,StaffCode,StaffName,StaffSpellCode,sex,PaperType,PaperNumber,StaffCard "
-                               "from BL_V_StaffInfo")
-                + condition;
-    edit->Columns = {{QStringLiteral("StaffName"), QStringLiteral("员工姓名"), 80},
-                     {QStringLiteral("StaffCode"), QStringLiteral("员工编号"), 70},
-                     {QStringLiteral("StaffSpellCode"), QStringLiteral("简拼"), 70}};
-    edit->setIndexFieldName(QStringLiteral("STAFFSPELLCODE"));
-    edit->ValueFieldName = QStringLiteral("STAFFID");
-    edit->DictionaryExPosition = dpFollowEdit;
-    return edit;
-}
-
-DataGrid *readOnlyGrid(const QString &name, const QList<GridColumn> &columns)
-{
-    auto *grid = new DataGrid;
-    grid->setObjectName(name);
-    grid->setColumns(columns);
-    grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->view()->horizontalHeader()->setStretchLastSection(true);
-    return grid;
-}
-
-QLabel *redHint(const QString &text)
-{
-    auto *l = new QLabel(text);
-    l->setStyleSheet(QStringLiteral("color: red;"));
-    return l;
-}
-
 } // namespace
 
 TFrm_OnlineRegister::TFrm_OnlineRegister(QWidget *parent)
@@ -93,9 +57,11 @@ TFrm_OnlineRegister::TFrm_OnlineRegister(QWidget *parent)
     dtp_ConsignEndTime = new QTimeEdit;
     for (QTimeEdit *t : {dtp_ConsignBeginTime, dtp_ConsignEndTime})
         t->setDisplayFormat(QStringLiteral("HH:mm"));
-    gaedit_Staff = staffLookup();
-    gaedit_ServeMan = staffLookup();
-    edtSalesManager = staffLookup(QStringLiteral(" where StaffType = 2"));
+    gaedit_Staff = NewStaffLookup();
+    gaedit_ServeMan = NewStaffLookup();
+    edtSalesManager = NewStaffLookup(QStringLiteral(" where StaffType = 2"));
+    for (TDictionaryExEdit *e : {gaedit_Staff, gaedit_ServeMan, edtSalesManager})
+        e->DictionaryExPosition = dpFollowEdit;
     btn_Search = new QPushButton(QStringLiteral("查询[F3]"));
     btn_ShowAll = new QPushButton(QStringLiteral("重置 [F2]"));
     btn_Edit = new QPushButton(QStringLiteral("处理[F1]"));
@@ -103,7 +69,7 @@ TFrm_OnlineRegister::TFrm_OnlineRegister(QWidget *parent)
     for (QPushButton *b : {btn_Search, btn_ShowAll, btn_Edit, btn_Del})
         b->setAutoDefault(false);
 
-    dbg_Voucher = readOnlyGrid(QStringLiteral("dbg_Voucher"),
+    dbg_Voucher = NewReadOnlyGrid(QStringLiteral("dbg_Voucher"),
                                {GridColumn::make(QStringLiteral("billno"), QStringLiteral("在线寄存单编号"), 120),
                                 GridColumn::make(QStringLiteral("CardNum"), QStringLiteral("会员卡号"), 100),
                                 GridColumn::make(QStringLiteral("ClientName"), QStringLiteral("寄存人"), 80),
@@ -119,7 +85,7 @@ TFrm_OnlineRegister::TFrm_OnlineRegister(QWidget *parent)
                                 GridColumn::make(QStringLiteral("SureName"), QStringLiteral("确认人"), 70),
                                 GridColumn::make(QStringLiteral("ConsignationVoucher"), QStringLiteral("寄存单编号"), 100)});
     dbg_Voucher->setFieldKind(QStringLiteral("orderdatetime"), FieldKind::DateTime);
-    dbg_VoucherList = readOnlyGrid(QStringLiteral("dbg_VoucherList"),
+    dbg_VoucherList = NewReadOnlyGrid(QStringLiteral("dbg_VoucherList"),
                                    {GridColumn::make(QStringLiteral("materialname"), QStringLiteral("物品名称"), 160),
                                     GridColumn::make(QStringLiteral("ordernumber"), QStringLiteral("数量"), 70),
                                     GridColumn::make(QStringLiteral("materialunit"), QStringLiteral("单位"), 60),
@@ -170,7 +136,7 @@ void TFrm_OnlineRegister::buildLayout()
     searchButtons->addWidget(btn_Search);
     searchButtons->addWidget(btn_ShowAll);
     g->addLayout(searchButtons, 1, 6, 1, 2);
-    g->addWidget(redHint(QStringLiteral("双击选择未处理在线寄存单")), 2, 6, 1, 2);
+    g->addWidget(NewRedLabel(QStringLiteral("双击选择未处理在线寄存单")), 2, 6, 1, 2);
     for (int c : {1, 3, 5, 7})
         g->setColumnStretch(c, 1);
 
@@ -307,23 +273,23 @@ void TFrm_OnlineRegister::showLinesOfCurrentOrder()
     open(dbg_VoucherList, onlineOrderLinesQuery(dbg_Voucher->fieldValue(r, QStringLiteral("onlinebillid")).toInt()));
 }
 
-int TFrm_OnlineRegister::currentDepositOrder() const
+int TFrm_OnlineRegister::pendingOrderRow() const
 {
     const int r = dbg_Voucher->currentRow();
     if (r < 0 || dbg_Voucher->fieldValue(r, QStringLiteral("operatorType")).toInt() != db::kDepositOrder)
         return -1;
+    if (dbg_Voucher->fieldValue(r, QStringLiteral("nSTATUS")).toInt() != db::OrderPending) {
+        ShowMsg(db::kChooseAPendingOrder, 1);
+        return -1;
+    }
     return r;
 }
 
 void TFrm_OnlineRegister::btn_EditClick()
 {
-    const int r = currentDepositOrder();
+    const int r = pendingOrderRow();
     if (r < 0)
         return;
-    if (dbg_Voucher->fieldValue(r, QStringLiteral("nSTATUS")).toInt() != db::OrderPending) {
-        ShowMsg(kChooseAPendingOrder, 1);
-        return;
-    }
     const int order = dbg_Voucher->fieldValue(r, QStringLiteral("onlinebillid")).toInt();
     if (OpenOnlineConfirmation(order, DefaultCabinetName, DefaultCabinetID, m_runConfirmation) == mrOk)
         btn_SearchClick();
@@ -331,13 +297,9 @@ void TFrm_OnlineRegister::btn_EditClick()
 
 void TFrm_OnlineRegister::btn_DelClick()
 {
-    const int r = currentDepositOrder();
+    const int r = pendingOrderRow();
     if (r < 0)
         return;
-    if (dbg_Voucher->fieldValue(r, QStringLiteral("nSTATUS")).toInt() != db::OrderPending) {
-        ShowMsg(kChooseAPendingOrder, 1);
-        return;
-    }
     const QString billNo = dbg_Voucher->fieldValue(r, QStringLiteral("billno")).toString();
     if (ShowMsg(QStringLiteral("是否删除此寄存单: ") + billNo, 2) != mrYes)
         return;

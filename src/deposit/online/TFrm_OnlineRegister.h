@@ -67,8 +67,9 @@ private:
     void buildLayout();
     void open(DataGrid *grid, const BoundSql &sql);
     void showLinesOfCurrentOrder();
-    // The current order when it is a deposit order; -1 otherwise.
-    int currentDepositOrder() const;
+    // The current row when it is a pending deposit order; -1 otherwise,
+    // after telling the operator when the order is no longer pending.
+    int pendingOrderRow() const;
 
     RunConfirmation m_runConfirmation;
 };
