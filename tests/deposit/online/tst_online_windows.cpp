@@ -97,6 +97,9 @@ private Q_SLOTS:
         QCOMPARE(cabinetsOfLines(), (QStringList{QStringLiteral("A01"), QStringLiteral("A01")}));
         QCOMPARE(w.lines().at(1).quantity, QStringLiteral("3"));
         QCOMPARE(w.lines().at(1).detailType, QStringLiteral("半瓶"));
+        w.setGeometry(0, 0, 1024, 768);
+        QApplication::processEvents();
+        QVERIFY(w.grab().toImage().save(QStringLiteral("online_confirm.png")));
 
         w.ConsignCabinetName->setFocus();
         w.ConsignCabinetName->setText(QStringLiteral("A02"));
