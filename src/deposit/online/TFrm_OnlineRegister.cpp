@@ -70,21 +70,24 @@ TFrm_OnlineRegister::TFrm_OnlineRegister(QWidget *parent)
         b->setAutoDefault(false);
 
     dbg_Voucher = NewReadOnlyGrid(QStringLiteral("dbg_Voucher"),
-                               {GridColumn::make(QStringLiteral("billno"), QStringLiteral("在线寄存单编号"), 120),
-                                GridColumn::make(QStringLiteral("CardNum"), QStringLiteral("会员卡号"), 100),
-                                GridColumn::make(QStringLiteral("ClientName"), QStringLiteral("寄存人"), 80),
-                                GridColumn::make(QStringLiteral("mobile"), QStringLiteral("联系电话"), 100),
-                                GridColumn::make(QStringLiteral("orderdatetime"), QStringLiteral("寄存时间"), 140),
-                                GridColumn::make(QStringLiteral("RoomName"), QStringLiteral("包厢名称"), 80),
-                                GridColumn::make(QStringLiteral("operatorname"), QStringLiteral("寄存经办人"), 80),
-                                GridColumn::make(QStringLiteral("SellManagerName"), QStringLiteral("销售经理"), 80),
-                                GridColumn::make(QStringLiteral("servicestaff"), QStringLiteral("寄存服务员"), 80),
-                                GridColumn::make(QStringLiteral("ordersource"), QStringLiteral("订单来源"), 80),
-                                GridColumn::make(QStringLiteral("statusName"), QStringLiteral("订单状态"), 70),
-                                GridColumn::make(QStringLiteral("remark"), QStringLiteral("寄存备注"), 120),
-                                GridColumn::make(QStringLiteral("SureName"), QStringLiteral("确认人"), 70),
+                               {GridColumn::make(QStringLiteral("billno"), QStringLiteral("在线寄存单编号"), 95),
+                                GridColumn::make(QStringLiteral("CardNum"), QStringLiteral("会员卡号"), 80),
+                                GridColumn::make(QStringLiteral("ClientName"), QStringLiteral("寄存人"), 70),
+                                GridColumn::make(QStringLiteral("mobile"), QStringLiteral("联系电话"), 95),
+                                GridColumn::make(QStringLiteral("orderdatetime"), QStringLiteral("寄存时间"), 130),
+                                GridColumn::make(QStringLiteral("RoomName"), QStringLiteral("包厢名称"), 60),
+                                GridColumn::make(QStringLiteral("operatorname"), QStringLiteral("寄存经办人"), 68),
+                                GridColumn::make(QStringLiteral("SellManagerName"), QStringLiteral("销售经理"), 65),
+                                GridColumn::make(QStringLiteral("servicestaff"), QStringLiteral("寄存服务员"), 68),
+                                GridColumn::make(QStringLiteral("ordersource"), QStringLiteral("订单来源"), 65),
+                                GridColumn::make(QStringLiteral("statusName"), QStringLiteral("订单状态"), 60),
+                                GridColumn::make(QStringLiteral("remark"), QStringLiteral("寄存备注"), 100),
+                                GridColumn::make(QStringLiteral("SureName"), QStringLiteral("确认人"), 60),
                                 GridColumn::make(QStringLiteral("ConsignationVoucher"), QStringLiteral("寄存单编号"), 100)});
+    // Up to the order's state the columns show at 1024x768.
     dbg_Voucher->setFieldKind(QStringLiteral("orderdatetime"), FieldKind::DateTime);
+    dbg_Voucher->fitColumnWidth(3, QStringLiteral("13900000000"));
+    dbg_Voucher->fitColumnWidth(4, QStringLiteral("2026-12-12 00:00:00"));
     dbg_VoucherList = NewReadOnlyGrid(QStringLiteral("dbg_VoucherList"),
                                    {GridColumn::make(QStringLiteral("materialname"), QStringLiteral("物品名称"), 160),
                                     GridColumn::make(QStringLiteral("ordernumber"), QStringLiteral("数量"), 70),
