@@ -16,6 +16,8 @@
 #include "core/grid/DataGrid.h"
 #include "database/demo/Demo.h"
 #include "deposit/board/RegisterMain.h"
+#include "deposit/online/TFrm_ConsignationReminderMsg.h"
+#include "deposit/online/TFrm_OnlineRegister.h"
 #include "deposit/printing/DepositPrinting.h"
 #include "deposit/printing/PrintOutput.h"
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
@@ -62,6 +64,12 @@ QString screenshotFolder()
     return dir;
 }
 
+// A frameless window (the order reminder) has no title bar.
+int titleBarOf(const QWidget *w)
+{
+    return w->windowFlags().testFlag(Qt::FramelessWindowHint) ? 0 : kTitleBarHeight;
+}
+
 // What is wrong with `w` on the 1024x768 screen: its frame with a title
 // bar off the screen, a minimum size beyond the smallest client area, or a
 // shown button outside the window.
@@ -69,7 +77,7 @@ QStringList misfits(QWidget *w, const QString &name)
 {
     QStringList out;
     const QRect screen(QPoint(0, 0), kSmallestScreen);
-    const QRect frame = w->frameGeometry().adjusted(0, -kTitleBarHeight, 0, 0);
+    const QRect frame = w->frameGeometry().adjusted(0, -titleBarOf(w), 0, 0);
     if (!screen.contains(frame))
         out << QStringLiteral("%1: frame %2,%3 %4x%5 with its title bar leaves the screen")
                    .arg(name).arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
@@ -95,10 +103,11 @@ QImage onScreen(QWidget *w)
     screen.fill(QColor(0x3b, 0x4b, 0x5e));
     QPainter p(&screen);
     const QRect frame = w->frameGeometry();
-    p.fillRect(frame.adjusted(0, -kTitleBarHeight, 0, 0), QColor(0x2c, 0x4a, 0x6e));
+    const int title = titleBarOf(w);
+    p.fillRect(frame.adjusted(0, -title, 0, 0), QColor(0x2c, 0x4a, 0x6e));
     p.setPen(Qt::white);
-    p.drawText(QRect(frame.left() + 8, frame.top() - kTitleBarHeight, frame.width() - 16, kTitleBarHeight),
-               Qt::AlignVCenter | Qt::AlignLeft, w->windowTitle());
+    p.drawText(QRect(frame.left() + 8, frame.top() - title, frame.width() - 16, title), Qt::AlignVCenter | Qt::AlignLeft,
+               w->windowTitle());
     p.drawImage(w->geometry().topLeft(), w->grab().toImage());
     return screen;
 }
@@ -160,7 +169,7 @@ private Q_SLOTS:
     {
         // Wired as the program wires it: the actions whose windows exist are on.
         TfrmRegisterMain main(m_t.db());
-        for (const char *built : {"Act_Register", "act_RePrintPopVoucher"})
+        for (const char *built : {"Act_Register", "act_RePrintPopVoucher", "Act_OnlineRegister"})
             main.setActionWindow(QLatin1String(built), [](TfrmRegisterMain &) {});
         installTakeOutWindows(main, TakeOutServices{});
         look(&main, QStringLiteral("main_window"));
@@ -199,6 +208,14 @@ private Q_SLOTS:
             d.Edit_MaterName->setText(QStringLiteral("长城干红葡萄酒 750ml"));
             d.ConsignCabinetName->setText(QStringLiteral("A-01"));
             look(&d, QStringLiteral("extension_date"));
+        }
+        {
+            TFrm_OnlineRegister w(&main);
+            look(&w, QStringLiteral("online_orders"));
+        }
+        {
+            TFrm_ConsignationReminderMsg w(&main);
+            look(&w, QStringLiteral("online_reminder"));
         }
         {
             Tfrm_RePrintPopVoucher w(&main);
