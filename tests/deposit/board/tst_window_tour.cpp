@@ -176,16 +176,33 @@ private Q_SLOTS:
         QVERIFY(main.toolButton(1)->isEnabled() && main.toolButton(2)->isEnabled());
         QVERIFY(!main.toolButton(3)->isEnabled()); // no search window yet
 
+        // The windows that need nothing set up but their owner.
         RegisterServices rs;
-        {
-            TFrm_Register_Register w(rs, &main);
-            look(&w, QStringLiteral("registration"));
-        }
-        {
-            Tfrm_UnitRegisterSelect w(&main);
-            look(&w, QStringLiteral("registration_line"));
-        }
         TakeOutServices ts;
+        TKavoriMessageDialog question;
+        question.Text = QStringLiteral("您确定要退出寄存管理系统吗？");
+        question.ButtonCount = 2;
+        using Make = std::function<QWidget *(QWidget *)>;
+        const QList<std::pair<QString, Make>> plain = {
+            {"registration", [&](QWidget *o) { return new TFrm_Register_Register(rs, o); }},
+            {"registration_line", [](QWidget *o) { return new Tfrm_UnitRegisterSelect(o); }},
+            {"quick_takeout", [&](QWidget *o) { return new TfrmQuickPOP(m_t.db(), ts, o); }},
+            {"online_orders", [](QWidget *o) { return new TFrm_OnlineRegister(o); }},
+            {"online_reminder", [](QWidget *o) { return new TFrm_ConsignationReminderMsg(o); }},
+            {"reprint_takeout_voucher", [](QWidget *o) { return new Tfrm_RePrintPopVoucher(o); }},
+            {"version_box", [](QWidget *o) { return new TAboutForm(o); }},
+            {"change_password", [](QWidget *o) { return new TfrmChangePass(o); }},
+            {"login", [](QWidget *o) { return new TfrmLogin(o); }},
+            {"number_pad", [](QWidget *o) { return new TForm_Number(o); }},
+            {"message_box", [&](QWidget *o) { return new TFrm_MessageBox(question, o); }},
+            {"guest_search", [](QWidget *o) { return new TFrmCustomerInfo(o); }},
+            {"card_choice", [](QWidget *o) { return new cards::Tfrm_MultCardSelect(o); }},
+        };
+        for (const auto &[name, make] : plain) {
+            const std::unique_ptr<QWidget> w(make(&main));
+            look(w.get(), name);
+        }
+
         {
             TfrmPOPManage w(m_t.db(), ts, &main);
             look(&w, QStringLiteral("takeout"));
@@ -196,10 +213,8 @@ private Q_SLOTS:
             QCOMPARE(w.Grid_POPlist->horizontalScrollBar()->maximum(), 0); // the take-out list whole
             w.suiPageControl4->setCurrentIndex(1);
             look(&w, QStringLiteral("takeout_to_stock"));
-        }
-        {
-            TfrmQuickPOP w(m_t.db(), ts, &main);
-            look(&w, QStringLiteral("quick_takeout"));
+            TFRm_DBGridEhTitleSelect chooser(w.dbg_Voucher, &w);
+            look(&chooser, QStringLiteral("column_chooser"));
         }
         {
             Tfrm_ChangeEndDate w(m_t.db(), ts, &main);
@@ -208,55 +223,6 @@ private Q_SLOTS:
             d.Edit_MaterName->setText(QStringLiteral("长城干红葡萄酒 750ml"));
             d.ConsignCabinetName->setText(QStringLiteral("A-01"));
             look(&d, QStringLiteral("extension_date"));
-        }
-        {
-            TFrm_OnlineRegister w(&main);
-            look(&w, QStringLiteral("online_orders"));
-        }
-        {
-            TFrm_ConsignationReminderMsg w(&main);
-            look(&w, QStringLiteral("online_reminder"));
-        }
-        {
-            Tfrm_RePrintPopVoucher w(&main);
-            look(&w, QStringLiteral("reprint_takeout_voucher"));
-        }
-        {
-            TAboutForm w(&main);
-            look(&w, QStringLiteral("version_box"));
-        }
-        {
-            TfrmChangePass w(&main);
-            look(&w, QStringLiteral("change_password"));
-        }
-        {
-            TfrmLogin w(&main);
-            look(&w, QStringLiteral("login"));
-        }
-        {
-            TForm_Number w(&main);
-            look(&w, QStringLiteral("number_pad"));
-        }
-        {
-            TKavoriMessageDialog settings;
-            settings.Text = QStringLiteral("您确定要退出寄存管理系统吗？");
-            settings.ButtonCount = 2;
-            TFrm_MessageBox w(settings, &main);
-            look(&w, QStringLiteral("message_box"));
-        }
-        {
-            TfrmPOPManage owner(m_t.db(), ts, &main);
-            owner.show();
-            TFRm_DBGridEhTitleSelect w(owner.dbg_Voucher, &owner);
-            look(&w, QStringLiteral("column_chooser"));
-        }
-        {
-            TFrmCustomerInfo w(&main);
-            look(&w, QStringLiteral("guest_search"));
-        }
-        {
-            cards::Tfrm_MultCardSelect w(&main);
-            look(&w, QStringLiteral("card_choice"));
         }
     }
 
