@@ -15,6 +15,7 @@
 #include "core/services/RoomLibraries.h"
 #include "deposit/board/CabinetBoard.h"
 #include "deposit/board/RegisterMain.h"
+#include "deposit/cabinets/CabinetActions.h"
 #include "deposit/registration/Register_Register.h"
 #include "deposit/printing/DepositPrinting.h"
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
@@ -60,6 +61,7 @@ QWidget *createMainWindow()
         registration.exec();
     });
     dc::deposit::installTakeOutWindows(*main, dc::deposit::defaultTakeOutServices());
+    dc::deposit::installCabinetWindows(*main, dc::deposit::defaultTakeOutServices());
     return main;
 }
 
