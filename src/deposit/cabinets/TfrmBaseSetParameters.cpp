@@ -12,7 +12,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -57,7 +56,6 @@ QWidget *TfrmBaseSet::buildParameterPage()
     auto *alarm = new QWidget(page);
     auto *al = new QHBoxLayout(alarm);
     edt_AlarmDate = digitsField(2, alarm);
-    edt_AlarmDate->setValidator(new QIntValidator(0, 99, edt_AlarmDate));
     al->addWidget(new QLabel(QStringLiteral("寄存预过期提前"), alarm));
     al->addWidget(edt_AlarmDate);
     al->addWidget(new QLabel(QStringLiteral("天提示，设为‘0’表示不提示。"), alarm));
