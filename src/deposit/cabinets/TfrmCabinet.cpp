@@ -78,8 +78,8 @@ TfrmCabinet::TfrmCabinet(const QSqlDatabase &db, CabinetWindowServices services,
     dbg_Material->setFieldKind(QStringLiteral("HappenDate"), FieldKind::DateTime);
     dbg_Material->setFieldKind(QStringLiteral("EndDate"), FieldKind::DateTime);
     const QStringList samples = {QStringLiteral("2612120001"), QStringLiteral("拉菲传奇波尔多"), QStringLiteral("99.00"),
-                                 QStringLiteral("未支取"), QStringLiteral("张三丰"), QStringLiteral("2026-12-12 18:00"),
-                                 QStringLiteral("2026-12-12 18:00"), QStringLiteral("13800000000"),
+                                 QStringLiteral("未支取"), QStringLiteral("张三丰"), QStringLiteral("2026-12-12 18:00:00"),
+                                 QStringLiteral("2026-12-12 18:00:00"), QStringLiteral("13800000000"),
                                  QStringLiteral("88000001"), QStringLiteral("寄存经办人"), QStringLiteral("寄存服务员")};
     for (int c = 0; c < samples.size(); ++c)
         dbg_Material->fitColumnWidth(c, samples[c]);
