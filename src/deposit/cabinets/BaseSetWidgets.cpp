@@ -1,6 +1,7 @@
 #include "deposit/cabinets/BaseSetWidgets.h"
 
 #include "core/grid/DataGrid.h"
+#include "database/Sql.h"
 #include "deposit/takeout/TakeOutWidgets.h"
 
 #include <QComboBox>
@@ -45,6 +46,19 @@ void refillYesNo(QComboBox *combo)
 {
     combo->clear();
     combo->addItems({QStringLiteral("是"), QStringLiteral("否")});
+}
+
+void fillEnabledAreas(const QSqlDatabase &db, QComboBox *combo, QList<int> &areaIds)
+{
+    combo->clear();
+    areaIds.clear();
+    QSqlQuery q = db::exec(db, QStringLiteral("SELECT AreaID, AreaName FROM BL_TBL_CabinetArea WHERE AreaSign = 0 "
+                                              "ORDER BY AreaID"));
+    while (q.next()) {
+        areaIds << q.value(0).toInt();
+        combo->addItem(q.value(1).toString());
+    }
+    combo->setCurrentIndex(-1);
 }
 
 QLineEdit *textField(int maxLength, QWidget *parent)

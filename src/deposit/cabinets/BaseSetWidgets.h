@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QColor>
+#include <QList>
+#include <QSqlDatabase>
 #include <QString>
 
 #include <functional>
@@ -19,6 +21,10 @@ namespace dc::deposit {
 // A drop-down list of "是" (0) and "否" (1).
 QComboBox *yesNoCombo(QWidget *parent);
 void refillYesNo(QComboBox *combo);
+
+// Fills `combo` with the enabled areas and `areaIds` with their ids in the
+// same order; nothing is chosen. Throws db::SqlFailure.
+void fillEnabledAreas(const QSqlDatabase &db, QComboBox *combo, QList<int> &areaIds);
 
 // A text field of at most `maxLength` characters without the apostrophe.
 QLineEdit *textField(int maxLength, QWidget *parent);

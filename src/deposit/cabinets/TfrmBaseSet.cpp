@@ -120,17 +120,7 @@ void TfrmBaseSet::initialise()
     refillYesNo(cb_State);
     edt_searchname->clear();
     edt_CabinetName->clear();
-    guarded(QStringLiteral("initialise"), [this] {
-        cb_Area->clear();
-        AreaIDList.clear();
-        QSqlQuery q = db::exec(m_db, QStringLiteral("SELECT AreaID, AreaName FROM BL_TBL_CabinetArea WHERE AreaSign = 0 "
-                                                    "ORDER BY AreaID"));
-        while (q.next()) {
-            AreaIDList << q.value(0).toInt();
-            cb_Area->addItem(q.value(1).toString());
-        }
-        cb_Area->setCurrentIndex(-1);
-    });
+    guarded(QStringLiteral("initialise"), [this] { fillEnabledAreas(m_db, cb_Area, AreaIDList); });
     reloadAreas();
     reloadCabinets();
     loadParameters();

@@ -4,6 +4,7 @@
 #include "core/MessageBox.h"
 #include "database/Sql.h"
 #include "database/procedures/Cabinets.h"
+#include "deposit/cabinets/BaseSetWidgets.h"
 #include "deposit/cabinets/BatchAddBoxRules.h"
 #include "deposit/cabinets/DatabaseFailure.h"
 #include "deposit/takeout/TakeOutWidgets.h"
@@ -143,19 +144,11 @@ void TfrmBatchAddBox::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    cb_Area->clear();
-    AreaIDList.clear();
     try {
-        QSqlQuery q = db::exec(m_db, QStringLiteral("SELECT AreaID, AreaName FROM BL_TBL_CabinetArea WHERE AreaSign = 0 "
-                                                    "ORDER BY AreaID"));
-        while (q.next()) {
-            AreaIDList << q.value(0).toInt();
-            cb_Area->addItem(q.value(1).toString());
-        }
+        fillEnabledAreas(m_db, cb_Area, AreaIDList);
     } catch (const db::SqlFailure &f) {
         reportDatabaseFailure(f, QStringLiteral("TfrmBatchAddBox.show"));
     }
-    cb_Area->setCurrentIndex(-1);
     bitCountChanged(SE_BitCount->value());
 }
 

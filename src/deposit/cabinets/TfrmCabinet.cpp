@@ -95,9 +95,7 @@ TfrmCabinet::TfrmCabinet(const QSqlDatabase &db, CabinetWindowServices services,
     auto *bottom = new QHBoxLayout;
     for (const auto &[shade, text] : {qMakePair(LineShade::Expired, QStringLiteral("过期")),
                                       qMakePair(LineShade::NearEnd, QStringLiteral("预过期"))}) {
-        auto *l = new QLabel(text, this);
-        l->setStyleSheet(QStringLiteral("background:%1;color:white;padding:2px 8px;").arg(shadeBackground(shade).name()));
-        bottom->addWidget(l);
+        bottom->addWidget(shadeLegend(shade, text, this));
     }
     bottom->addStretch();
     btn_POP = button(QStringLiteral("支取[F4]"), this);
