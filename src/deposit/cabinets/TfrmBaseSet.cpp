@@ -1,6 +1,7 @@
 #include "deposit/cabinets/TfrmBaseSet.h"
 
 #include "core/MessageBox.h"
+#include "core/controls/ChildForm.h"
 #include "deposit/cabinets/BaseSetWidgets.h"
 #include "deposit/cabinets/DatabaseFailure.h"
 
@@ -84,6 +85,7 @@ void TfrmBaseSet::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
+    MaximizeForm(this);
     CabinetChanged = 0;
     m_closed = false;
     const QSignalBlocker block(suiPageControl1);
