@@ -5,6 +5,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_batch_boxes
 
+#include "BenchSupport.h"
 #include "core/MessageBox.h"
 #include "database/Sql.h"
 #include "deposit/cabinets/TfrmBatchAddBox.h"
@@ -39,15 +40,11 @@ protected:
     }
 };
 
-void runOn(const char *label)
+void runOn(const QString &label)
 {
     test::TestDatabase t;
-    QString reason;
-    if (!t.open(&reason)) {
-        out << label << ": skipped (" << reason << ")\n";
-        out.flush();
+    if (!dc::bench::openOrSkip(t, label, out))
         return;
-    }
     test::DepositFixture f(t.db());
     deposit::TfrmBatchAddBox w(t.db());
     w.show();
@@ -80,8 +77,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     setMessageHook([](const QString &, int) { return int(mrOk); });
     qputenv("DC_TEST_DB", "sqlite");
-    runOn("SQLite");
+    runOn(QStringLiteral("SQLite"));
     qputenv("DC_TEST_DB", "pg");
-    runOn("PostgreSQL");
+    runOn(QStringLiteral("PostgreSQL"));
     return 0;
 }
