@@ -13,6 +13,7 @@
 #include "members/cards/WriteCardTimes.h"
 
 #include <QSerialPort>
+#include <QSet>
 
 namespace dc::cards {
 
@@ -55,6 +56,21 @@ QString trackTwoNumber(const QString &text)
         return {};
     const int start = text.lastIndexOf(QLatin1Char(';'), end);
     return start < 0 ? QString() : text.mid(start + 1, end - start - 1);
+}
+
+// A reader that stops answering is told once; reads go on quietly and
+// pick it up again once it is back.
+void tellReaderGone(int tool, const drivers::CardRead &read)
+{
+    static QSet<int> gone;
+    if (!read.readerGone) {
+        gone.remove(tool);
+        return;
+    }
+    if (!gone.contains(tool)) {
+        gone.insert(tool);
+        ShowMsg(read.message);
+    }
 }
 
 } // namespace
@@ -120,6 +136,7 @@ bool ReadCardNumber(int cardSort, int cardToolId, QString &cardNumber, bool skip
     if (cardToolId == kIdCardTool)
         IDCardReadAborted = 0;
     const drivers::CardRead read = d->read();
+    tellReaderGone(cardToolId, read);
     QString number = read.data;
     if (number.isEmpty()) {
         if (cardToolId == kIdCardTool)
@@ -199,8 +216,11 @@ bool WriteCardNumber(int cardSort, int cardToolId, const QString &cardNumber)
     drivers::CardDriver *d = driverOrMessage(cardToolId);
     if (!d)
         return false;
-    const drivers::CardWriteResult w =
-        d->write({t.write == WriteKind::PlainNumber ? number : cardData, number, cardSort, boundUid});
+    drivers::CardWriteRequest request{t.write == WriteKind::PlainNumber ? number : cardData, number, cardSort, boundUid,
+                                      {}, EnableWriteCardEncrypt != 0};
+    if (ISCheckCardUID == 0)
+        request.uidBound = [cardSort](const QString &uid) { return IsCardUIDBound(uid, cardSort); };
+    const drivers::CardWriteResult w = d->write(request);
     if (!w.ok) {
         if (!w.message.isEmpty())
             ShowMsg(w.message);

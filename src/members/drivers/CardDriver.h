@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace dc::drivers {
 
 // One attempt to read the card in a reader. Empty data: no card, or the
@@ -10,6 +12,7 @@ struct CardRead {
     QString data;
     QString uid;      // the card's UID where the reader reports one
     QString message;
+    bool readerGone = false;  // the reader stopped answering (unplugged)
 };
 
 struct CardWriteRequest {
@@ -17,6 +20,10 @@ struct CardWriteRequest {
     QString cardNumber;  // the plain number, for messages
     int cardSort = 0;
     QString boundUid;    // the UID the number is bound to, or empty
+    // Set when the writers check the card's UID: whether a UID is bound to
+    // some card number of the sort.
+    std::function<bool(const QString &uid)> uidBound;
+    bool encryptedCardData = false;  // the card data is the plain number
 };
 
 struct CardWriteResult {

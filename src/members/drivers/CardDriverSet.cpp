@@ -1,22 +1,43 @@
 #include "members/drivers/CardDriverSet.h"
 
 #include "core/SqlRoutines.h"
-#include "members/cards/CardToolTraits.h"
+#include "members/drivers/CardDeviceSettings.h"
+#include "members/drivers/m1/M1Driver.h"
+#include "members/drivers/m1/SimulatedM1.h"
+#include "members/drivers/pcsc/PcscChannel.h"
+#include "members/drivers/pcsc/PcscM1.h"
+#include "members/drivers/pcsc/PcscSle4442.h"
+#include "members/drivers/sle4442/SimulatedSle4442.h"
+#include "members/drivers/sle4442/Sle4442Driver.h"
 
 namespace dc::drivers {
 
 namespace {
 
-QMap<int, CardDriverFactory> &hardwareFactories()
+std::optional<sle4442::Model> sle4442Model(int tool)
 {
-    static QMap<int, CardDriverFactory> factories;
-    return factories;
+    if (tool == 0)
+        return sle4442::Model::Serial;
+    if (tool == 17)
+        return sle4442::Model::Usb;
+    return std::nullopt;
 }
 
-bool hasDriver(int tool)
+std::optional<m1::Model> m1Model(int tool)
 {
-    const cards::CardToolTraits &t = cards::cardToolTraits(tool);
-    return t.open == cards::OpenKind::Driver || t.input == cards::NumberInput::Polled;
+    switch (tool) {
+    case 3:
+    case 19:
+        return m1::Model::SerialYJ;
+    case 4:
+        return m1::Model::SerialMW;
+    case 16:
+        return m1::Model::UsbMW;
+    case 18:
+        return m1::Model::UsbGH;
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -33,9 +54,12 @@ QList<SimulatedDeckCard> simulatedCardDeck()
     QList<SimulatedDeckCard> deck;
     QSqlQuery q = db::exec(acnRAZCharge(), QStringLiteral("SELECT Caption, CardData, CardSerial FROM BL_TBL_SimulatedCard "
                                                           "ORDER BY SimulatedCardID"));
-    while (q.next())
-        deck << SimulatedDeckCard{q.value(0).toString(),
-                                  SimulatedCard{q.value(1).toString(), static_cast<quint32>(q.value(2).toLongLong())}};
+    while (q.next()) {
+        SimulatedCard card;
+        card.data = q.value(1).toString();
+        card.serial = static_cast<quint32>(q.value(2).toLongLong());
+        deck << SimulatedDeckCard{q.value(0).toString(), card};
+    }
     return deck;
 }
 
@@ -45,22 +69,36 @@ CardDriver *CardDriverSet::driver(int tool)
 {
     if (const auto it = m_drivers.find(tool); it != m_drivers.end())
         return it->second.get();
-    std::unique_ptr<CardDriver> made;
-    if (m_backend == DeviceBackend::Simulator) {
-        if (hasDriver(tool))
-            made = std::make_unique<SimulatedCardDriver>(tool, m_field);
-    } else if (const auto factory = hardwareFactories().value(tool)) {
-        made = factory();
-    }
+    std::unique_ptr<CardDriver> made = m_backend == DeviceBackend::Simulator ? simulatedDriver(tool) : hardwareDriver(tool);
     CardDriver *d = made.get();
     if (made)
         m_drivers.emplace(tool, std::move(made));
     return d;
 }
 
-void CardDriverSet::registerHardwareDriver(int tool, CardDriverFactory factory)
+std::unique_ptr<CardDriver> CardDriverSet::simulatedDriver(int tool)
 {
-    hardwareFactories().insert(tool, std::move(factory));
+    const CardDeviceSettings defaults;
+    if (const auto model = sle4442Model(tool))
+        return std::make_unique<sle4442::Sle4442Driver>(*model, std::make_unique<sle4442::SimulatedSle4442>(m_field),
+                                                        defaults.sle4442Code);
+    if (const auto model = m1Model(tool))
+        return std::make_unique<m1::M1Driver>(*model, std::make_unique<m1::SimulatedM1>(m_field), defaults.m1KeyA);
+    return nullptr;
+}
+
+std::unique_ptr<CardDriver> CardDriverSet::hardwareDriver(int tool)
+{
+    const auto sle = sle4442Model(tool);
+    const auto m1 = m1Model(tool);
+    if (!sle && !m1)
+        return nullptr;
+    const CardDeviceSettings settings = CardDeviceSettings::load();
+    auto channel = std::make_unique<pcsc::PcscChannel>(settings.pcscReader);
+    if (sle)
+        return std::make_unique<sle4442::Sle4442Driver>(*sle, std::make_unique<pcsc::PcscSle4442>(std::move(channel)),
+                                                        settings.sle4442Code);
+    return std::make_unique<m1::M1Driver>(*m1, std::make_unique<pcsc::PcscM1>(std::move(channel)), settings.m1KeyA);
 }
 
 } // namespace dc::drivers
