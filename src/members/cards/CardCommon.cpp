@@ -222,6 +222,8 @@ bool WriteCardNumber(int cardSort, int cardToolId, const QString &cardNumber)
         request.uidBound = [cardSort](const QString &uid) { return IsCardUIDBound(uid, cardSort); };
     const drivers::CardWriteResult w = d->write(request);
     if (!w.ok) {
+        if (!w.notice.isEmpty())
+            ShowMsg(w.notice);
         if (!w.message.isEmpty())
             ShowMsg(w.message);
         return false;

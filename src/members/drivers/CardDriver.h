@@ -27,9 +27,14 @@ struct CardWriteRequest {
 };
 
 struct CardWriteResult {
+    CardWriteResult(bool ok_ = false, QString message_ = {}, QString uid_ = {}, QString notice_ = {})
+        : ok(ok_), message(std::move(message_)), uid(std::move(uid_)), notice(std::move(notice_))
+    {
+    }
     bool ok = false;
     QString message;     // on failure, the text the card layer shows
     QString uid;         // the written card's UID where the reader reports one
+    QString notice;      // shown before the message, where a device tells more
 };
 
 // The operations every card device family offers the card layer. A driver

@@ -2,13 +2,23 @@
 
 #include "core/SqlRoutines.h"
 #include "members/drivers/CardDeviceSettings.h"
+#include "members/drivers/idcard/ReadIDCard.h"
+#include "members/drivers/idcard/SimulatedIdCard.h"
+#include "members/drivers/idtag/SimulatedTag.h"
+#include "members/drivers/idtag/TagDriver.h"
 #include "members/drivers/m1/M1Driver.h"
+#include "members/drivers/magnetic/MagneticDriver.h"
+#include "members/drivers/magnetic/SimulatedTrack.h"
 #include "members/drivers/m1/SimulatedM1.h"
 #include "members/drivers/pcsc/PcscChannel.h"
 #include "members/drivers/pcsc/PcscM1.h"
 #include "members/drivers/pcsc/PcscSle4442.h"
 #include "members/drivers/sle4442/SimulatedSle4442.h"
 #include "members/drivers/sle4442/Sle4442Driver.h"
+#include "members/drivers/swipe/SerialSwipePort.h"
+#include "members/drivers/swipe/SimulatedSwipe.h"
+#include "members/drivers/swipe/SwipeDriver.h"
+#include "core/WorkstationGlobals.h"
 
 namespace dc::drivers {
 
@@ -84,11 +94,29 @@ std::unique_ptr<CardDriver> CardDriverSet::simulatedDriver(int tool)
                                                         defaults.sle4442Code);
     if (const auto model = m1Model(tool))
         return std::make_unique<m1::M1Driver>(*model, std::make_unique<m1::SimulatedM1>(m_field), defaults.m1KeyA);
-    return nullptr;
+    switch (tool) {
+    case 1:
+        return std::make_unique<magnetic::MagneticDriver>(magnetic::Model::Motorised,
+                                                          std::make_unique<magnetic::SimulatedTrack>(m_field, false));
+    case 11:
+        return std::make_unique<magnetic::MagneticDriver>(magnetic::Model::Swiped,
+                                                          std::make_unique<magnetic::SimulatedTrack>(m_field, true));
+    case 12:
+        return std::make_unique<swipe::SwipeDriver>(std::make_unique<swipe::SimulatedSwipe>(m_field));
+    case 15:
+        return std::make_unique<idcard::IdCardDriver>(std::make_unique<idcard::SimulatedIdCard>(m_field));
+    case 20:
+        return std::make_unique<idtag::TagDriver>(std::make_unique<idtag::SimulatedTag>(m_field));
+    default:
+        return nullptr;
+    }
 }
 
 std::unique_ptr<CardDriver> CardDriverSet::hardwareDriver(int tool)
 {
+    if (tool == 12)
+        return std::make_unique<swipe::SwipeDriver>(
+            std::make_unique<swipe::SerialSwipePort>(CardDeviceSettings::serialDevice(CardToolPorts.Tool11ComPort)));
     const auto sle = sle4442Model(tool);
     const auto m1 = m1Model(tool);
     if (!sle && !m1)
