@@ -2,6 +2,7 @@
 
 #include "core/SqlRoutines.h"
 #include "members/drivers/CardDeviceSettings.h"
+#include "members/drivers/camera/SimulatedCodeCamera.h"
 #include "members/drivers/idcard/ReadIDCard.h"
 #include "members/drivers/idcard/SimulatedIdCard.h"
 #include "members/drivers/idtag/SimulatedTag.h"
@@ -101,6 +102,8 @@ std::unique_ptr<CardDriver> CardDriverSet::simulatedDriver(int tool)
     case 11:
         return std::make_unique<magnetic::MagneticDriver>(magnetic::Model::Swiped,
                                                           std::make_unique<magnetic::SimulatedTrack>(m_field, true));
+    case 10:
+        return std::make_unique<camera::SimulatedCodeCamera>(m_field);
     case 12:
         return std::make_unique<swipe::SwipeDriver>(std::make_unique<swipe::SimulatedSwipe>(m_field));
     case 15:
