@@ -211,7 +211,20 @@ private Q_SLOTS:
         QCOMPARE(IDCardReadAborted, 0);
         QCOMPARE(uid, QStringLiteral("110101199001011234"));
 
-        // The hardware backend has no driver for these tools yet: said so.
+        // A reader that goes away is told once; reads pick it up once it is back.
+        m_messages.clear();
+        QVERIFY(OpenCardDevice(17, nullptr));
+        field().unplug();
+        QVERIFY(!ReadCardNumber(5, 17, number, true, uid));
+        QVERIFY(!ReadCardNumber(5, 17, number, true, uid));
+        QCOMPARE(m_messages, QStringList{QStringLiteral("读写器存在错误")});
+        field().plugIn();
+        field().present({QStringLiteral("ZZ0001"), 45});
+        QVERIFY(ReadCardNumber(5, 17, number, true, uid));
+        QCOMPARE(number, QStringLiteral("ZZ0001"));
+        CloseCardDevice(17, nullptr);
+
+        // The hardware backend has no driver for these tools: said so.
         useCardDeviceBackend(drivers::DeviceBackend::Hardware);
         m_messages.clear();
         QVERIFY(!OpenCardDevice(1, nullptr));

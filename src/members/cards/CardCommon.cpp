@@ -11,6 +11,7 @@
 #include "members/cards/CardToolTraits.h"
 #include "members/cards/CardValidation.h"
 #include "members/cards/WriteCardTimes.h"
+#include "members/drivers/CardDeviceSettings.h"
 
 #include <QSerialPort>
 #include <QSet>
@@ -104,7 +105,8 @@ bool OpenCardDevice(int cardToolId, QSerialPort *port)
         if (!port)
             return false;
         port->close();
-        port->setPortName(t.serialPortTool == 13 ? CardToolPorts.Tool13ComPort : CardToolPorts.Tool6ComPort);
+        port->setPortName(drivers::CardDeviceSettings::serialDevice(
+            t.serialPortTool == 13 ? CardToolPorts.Tool13ComPort : CardToolPorts.Tool6ComPort));
         port->setBaudRate(QSerialPort::Baud9600);
         if (!port->open(QIODevice::ReadOnly)) {
             ShowMsg(port->errorString());

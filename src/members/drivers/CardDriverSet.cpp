@@ -2,7 +2,9 @@
 
 #include "core/SqlRoutines.h"
 #include "members/drivers/CardDeviceSettings.h"
-#include "members/drivers/camera/SimulatedCodeCamera.h"
+#include "members/drivers/camera/CameraFrames.h"
+#include "members/drivers/camera/CodeCamera.h"
+#include "members/drivers/camera/SimulatedFrames.h"
 #include "members/drivers/idcard/ReadIDCard.h"
 #include "members/drivers/idcard/SimulatedIdCard.h"
 #include "members/drivers/idtag/SimulatedTag.h"
@@ -103,7 +105,7 @@ std::unique_ptr<CardDriver> CardDriverSet::simulatedDriver(int tool)
         return std::make_unique<magnetic::MagneticDriver>(magnetic::Model::Swiped,
                                                           std::make_unique<magnetic::SimulatedTrack>(m_field, true));
     case 10:
-        return std::make_unique<camera::SimulatedCodeCamera>(m_field);
+        return std::make_unique<camera::CodeCamera>(std::make_unique<camera::SimulatedFrames>(m_field));
     case 12:
         return std::make_unique<swipe::SwipeDriver>(std::make_unique<swipe::SimulatedSwipe>(m_field));
     case 15:
@@ -117,6 +119,8 @@ std::unique_ptr<CardDriver> CardDriverSet::simulatedDriver(int tool)
 
 std::unique_ptr<CardDriver> CardDriverSet::hardwareDriver(int tool)
 {
+    if (tool == 10)
+        return std::make_unique<camera::CodeCamera>(std::make_unique<camera::CameraFrames>());
     if (tool == 12)
         return std::make_unique<swipe::SwipeDriver>(
             std::make_unique<swipe::SerialSwipePort>(CardDeviceSettings::serialDevice(CardToolPorts.Tool11ComPort)));
