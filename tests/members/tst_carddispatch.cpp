@@ -203,9 +203,17 @@ private Q_SLOTS:
         QCOMPARE(number, QStringLiteral("ZZ0002"));
 
         // A failed identity-card read stops the polling; the next read clears it.
+        // While the identity card's wait goes on, reads are empty and quiet.
         field().remove();
+        QVERIFY(OpenCardDevice(15, nullptr));
+        QVERIFY(!ReadCardNumber(5, 15, number, true, uid));
+        QCOMPARE(IDCardReadAborted, 0);
+        field().unplug();
+        QVERIFY(OpenCardDevice(15, nullptr));
         QVERIFY(!ReadCardNumber(5, 15, number, true, uid));
         QCOMPARE(IDCardReadAborted, 1);
+        QCOMPARE(m_messages.last(), QStringLiteral("打开usb 失败!"));
+        field().plugIn();
         field().present({QStringLiteral("110101199001011234"), 44});
         QVERIFY(ReadCardNumber(5, 15, number, true, uid));
         QCOMPARE(IDCardReadAborted, 0);

@@ -140,11 +140,13 @@ bool ReadCardNumber(int cardSort, int cardToolId, QString &cardNumber, bool skip
     const drivers::CardRead read = d->read();
     tellReaderGone(cardToolId, read);
     QString number = read.data;
-    if (number.isEmpty()) {
-        if (cardToolId == kIdCardTool)
-            IDCardReadAborted = 1;
-        return false;
+    if (read.ended) {
+        // The identity card's wait gave up: said once, and polling ends.
+        IDCardReadAborted = 1;
+        ShowMsg(read.message);
     }
+    if (number.isEmpty())
+        return false;
     if (!skipValidation && !ValidateCard(validationInputType(t), cardSort, number))
         return false;
     cardNumber = number;

@@ -13,6 +13,7 @@ struct CardRead {
     QString uid;      // the card's UID where the reader reports one
     QString message;
     bool readerGone = false;  // the reader stopped answering (unplugged)
+    bool ended = false;       // a waiting read gave up: its message is for the operator
 };
 
 struct CardWriteRequest {

@@ -19,76 +19,95 @@ bool personFromRecord(const IdentityRecord &record, TpersonInfo &person, QString
     return true;
 }
 
-ReadIDCard::ReadIDCard(IdCardPort &port, int seconds, QObject *parent)
-    : QObject(parent), m_port(port), m_seconds(seconds)
+IdCardWait::State IdCardWait::fail(QString &message, const QString &text)
+{
+    abort();
+    message = text;
+    return State::Failed;
+}
+
+IdCardWait::State IdCardWait::look(TpersonInfo &person, QString &message)
+{
+    if (!m_open) {
+        m_open = true;
+        if (!m_port.open())
+            return fail(message, QStringLiteral("打开usb 失败!"));
+        m_clock.start();
+    }
+    if (!m_port.cardPlaced()) {
+        if (m_clock.elapsed() > qint64(m_seconds) * 1000)
+            return fail(message, QStringLiteral("放卡超时"));
+        return State::Waiting;
+    }
+    const auto record = m_port.readContent();
+    if (!record)
+        return fail(message, QStringLiteral("读身份证信息出错"));
+    abort();
+    return personFromRecord(*record, person, message) ? State::Read : State::Failed;
+}
+
+void IdCardWait::abort()
+{
+    if (m_open)
+        m_port.close();
+    m_open = false;
+}
+
+ReadIDCard::ReadIDCard(IdCardPort &port, int seconds, QObject *parent) : QObject(parent), m_wait(port, seconds)
 {
     m_timer.setInterval(kPollMs);
     connect(&m_timer, &QTimer::timeout, this, &ReadIDCard::poll);
 }
 
-ReadIDCard::~ReadIDCard()
-{
-    if (m_timer.isActive())
-        m_port.close();
-}
-
 void ReadIDCard::start()
 {
-    if (!m_port.open()) {
-        m_port.close();
-        Q_EMIT finished(false, {}, QStringLiteral("打开usb 失败!"));
-        return;
-    }
-    m_clock.start();
     m_timer.start();
+    poll();
 }
 
 void ReadIDCard::abort()
 {
-    if (!m_timer.isActive())
-        return;
     m_timer.stop();
-    m_port.close();
+    m_wait.abort();
 }
 
 void ReadIDCard::poll()
 {
-    if (!m_port.cardPlaced()) {
-        if (m_clock.elapsed() > qint64(m_seconds) * 1000)
-            end(false, {}, QStringLiteral("放卡超时"));
-        return;
-    }
-    const auto record = m_port.readContent();
-    if (!record) {
-        end(false, {}, QStringLiteral("读身份证信息出错"));
-        return;
-    }
     TpersonInfo person;
     QString message;
-    const bool ok = personFromRecord(*record, person, message);
-    end(ok, person, message);
+    const IdCardWait::State s = m_wait.look(person, message);
+    if (s == IdCardWait::State::Waiting)
+        return;
+    m_timer.stop();
+    Q_EMIT finished(s == IdCardWait::State::Read, person, message);
 }
 
-void ReadIDCard::end(bool ok, const TpersonInfo &person, const QString &message)
+IdCardDriver::IdCardDriver(std::unique_ptr<IdCardPort> port)
+    : m_port(std::move(port)), m_wait(std::make_unique<IdCardWait>(*m_port, kSeconds))
 {
-    m_timer.stop();
-    m_port.close();
-    Q_EMIT finished(ok, person, message);
+}
+
+bool IdCardDriver::open()
+{
+    m_wait->abort();
+    return true;
 }
 
 CardRead IdCardDriver::read()
 {
+    TpersonInfo person;
     CardRead r;
-    if (!m_port->open()) {
-        m_port->close();
-        return r;
+    switch (m_wait->look(person, r.message)) {
+    case IdCardWait::State::Waiting:
+        break;
+    case IdCardWait::State::Read:
+        r.data = person.idNumber;
+        r.message.clear();
+        break;
+    case IdCardWait::State::Failed:
+        r.ended = true;
+        break;
     }
-    if (m_port->cardPlaced()) {
-        TpersonInfo person;
-        if (const auto record = m_port->readContent(); record && personFromRecord(*record, person, r.message))
-            r.data = person.idNumber;
-    }
-    m_port->close();
     return r;
 }
 

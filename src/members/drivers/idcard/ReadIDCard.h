@@ -25,6 +25,31 @@ struct TpersonInfo {
 // is incomplete.
 bool personFromRecord(const IdentityRecord &record, TpersonInfo &person, QString &message);
 
+// One wait for an identity card, advanced a look at a time so that nothing
+// ever blocks: the reader is opened at the first look and closed on every
+// way out.
+class IdCardWait {
+public:
+    enum class State { Waiting, Read, Failed };
+
+    IdCardWait(IdCardPort &port, int seconds) : m_port(port), m_seconds(seconds) {}
+    ~IdCardWait() { abort(); }
+
+    // One look at the reader. Read: `person` holds the card's person;
+    // Failed: `message` says why (for the operator).
+    State look(TpersonInfo &person, QString &message);
+    // Ends a wait in progress without a word.
+    void abort();
+
+private:
+    State fail(QString &message, const QString &text);
+
+    IdCardPort &m_port;
+    int m_seconds;
+    bool m_open = false;
+    QElapsedTimer m_clock;
+};
+
 // Waits for an identity card and reads it, without holding the GUI: the
 // reader is asked every poll interval on the GUI thread's timer. finished
 // comes once, with the person or with the message for the operator; an
@@ -33,7 +58,6 @@ class ReadIDCard : public QObject {
     Q_OBJECT
 public:
     ReadIDCard(IdCardPort &port, int seconds, QObject *parent = nullptr);
-    ~ReadIDCard() override;
 
     void start();
     void abort();
@@ -46,28 +70,27 @@ Q_SIGNALS:
 
 private:
     void poll();
-    void end(bool ok, const TpersonInfo &person, const QString &message);
 
-    IdCardPort &m_port;
-    int m_seconds;
+    IdCardWait m_wait;
     QTimer m_timer;
-    QElapsedTimer m_clock;
 };
 
-// Tool 15 in the card layer: one look at the reader per poll, the identity
-// number as the card number.
+// Tool 15 in the card layer: the swipe dialog's polls advance one wait of
+// 30 seconds; the identity number is the card number.
 class IdCardDriver : public CardDriver {
 public:
-    explicit IdCardDriver(std::unique_ptr<IdCardPort> port) : m_port(std::move(port)) {}
+    explicit IdCardDriver(std::unique_ptr<IdCardPort> port);
 
-    bool open() override { return true; }
+    bool open() override;
     CardRead read() override;
     CardWriteResult write(const CardWriteRequest &) override { return {}; }
-    void close() override {}
-    IdCardPort &port() { return *m_port; }
+    void close() override { m_wait->abort(); }
+
+    static constexpr int kSeconds = 30;
 
 private:
     std::unique_ptr<IdCardPort> m_port;
+    std::unique_ptr<IdCardWait> m_wait;
 };
 
 } // namespace dc::drivers::idcard
