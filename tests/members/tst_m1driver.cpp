@@ -1,3 +1,4 @@
+#include "FieldScript.h"
 #include "members/drivers/m1/M1Driver.h"
 #include "members/drivers/m1/SimulatedM1.h"
 
@@ -80,18 +81,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
 
         Rig rig{Model(model)};
-        SimulatedCard c = card(QStringLiteral("OLD"));
-        if (script == QLatin1String("otherkey"))
-            c.keyA = QByteArray::fromHex("A0A1A2A3A4A5");
-        rig.field->present(c);
-        if (script == QLatin1String("unplug"))
-            rig.field->unplug();
-        else if (script == QLatin1String("nocard"))
-            rig.field->remove();
-        else if (script.startsWith(QLatin1Char('-')))
-            rig.field->removeAfter(script.mid(1));
-        else if (script.contains(QLatin1Char(':')))
-            rig.field->failNext(script.section(QLatin1Char(':'), 0, 0), script.section(QLatin1Char(':'), 1).toInt());
+        dc::test::scriptField(*rig.field, script);
 
         const CardWriteResult w = rig.driver.write({data, QStringLiteral("800123"), 1, {}, {}, encrypted});
         QCOMPARE(w.message, message);

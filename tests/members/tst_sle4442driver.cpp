@@ -1,3 +1,4 @@
+#include "FieldScript.h"
 #include "members/drivers/sle4442/SimulatedSle4442.h"
 #include "members/drivers/sle4442/Sle4442Driver.h"
 
@@ -69,19 +70,7 @@ private Q_SLOTS:
         QFETCH(QString, stored);
 
         Rig rig{Model(model)};
-        SimulatedCard card;
-        card.data = QStringLiteral("OLD");
-        if (script == QLatin1String("othercode"))
-            card.securityCode = QByteArray::fromHex("123456");
-        rig.field->present(card);
-        if (script == QLatin1String("unplug"))
-            rig.field->unplug();
-        else if (script == QLatin1String("nocard"))
-            rig.field->remove();
-        else if (script.startsWith(QLatin1Char('-')))
-            rig.field->removeAfter(script.mid(1));
-        else if (script.contains(QLatin1Char(':')))
-            rig.field->failNext(script.section(QLatin1Char(':'), 0, 0), script.section(QLatin1Char(':'), 1).toInt());
+        dc::test::scriptField(*rig.field, script);
 
         const CardWriteResult w = rig.driver.write({number, number, 1, {}, {}, false});
         QCOMPARE(w.ok, ok);

@@ -73,9 +73,12 @@ CardRead Sle4442Driver::read()
     QString data;
     if (code == Ok) {
         const auto bytes = m_port->read(kAddress, kLength);
-        data = bytes ? cardMemoryText(*bytes) : QString();
-        code = data.isEmpty() && !(bytes && bytes->startsWith('\0')) ? NotTransferred : Ok;
-        if (code == Ok && m_model == Model::Usb)
+        if (bytes)
+            data = cardMemoryText(*bytes);
+        // An empty card starts with a zero byte; anything else unreadable failed.
+        if (!bytes || (data.isEmpty() && !bytes->startsWith('\0')))
+            code = NotTransferred;
+        else if (m_model == Model::Usb)
             m_port->beep();
     }
     if (code == Ok)
