@@ -1,8 +1,11 @@
+#include "core/AppPaths.h"
+#include "members/drivers/CardDeviceSettings.h"
 #include "members/drivers/m1/M1Driver.h"
 #include "members/drivers/pcsc/PcscM1.h"
 #include "members/drivers/pcsc/PcscSle4442.h"
 #include "members/drivers/sle4442/Sle4442Driver.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace dc::drivers;
@@ -83,6 +86,28 @@ private Q_SLOTS:
         QVERIFY(driver->read().readerGone);
         QVERIFY(ch->script.isEmpty());
         QCOMPARE(ch->unexpected, QStringList());
+    }
+
+    void settings()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Oravel.ini"));
+        dc::AppPaths::setConfigFile(path);
+        // Without the section: the published transport codes, the first reader.
+        CardDeviceSettings s = CardDeviceSettings::load();
+        QCOMPARE(s.m1KeyA, QByteArray::fromHex("FFFFFFFFFFFF"));
+        QCOMPARE(s.sle4442Code, QByteArray::fromHex("FFFFFF"));
+        QCOMPARE(s.pcscReader, QString());
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("[Card Devices]\r\nPcscReader=ACS\r\nM1KeyA=A0A1A2A3A4A5\r\nSLE4442Code=12345G\r\n"
+                "[Serial Ports]\r\nCOM3=/dev/ttyUSB0\r\n");
+        f.close();
+        s = CardDeviceSettings::load();
+        QCOMPARE(s.pcscReader, QStringLiteral("ACS"));
+        QCOMPARE(s.m1KeyA, QByteArray::fromHex("A0A1A2A3A4A5"));
+        QCOMPARE(s.sle4442Code, QByteArray::fromHex("FFFFFF"));  // malformed: the default stays
+        QCOMPARE(CardDeviceSettings::serialDevice(QStringLiteral("COM3")), QStringLiteral("/dev/ttyUSB0"));
     }
 
     void m1Commands()
