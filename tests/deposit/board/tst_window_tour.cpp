@@ -16,6 +16,10 @@
 #include "core/grid/DataGrid.h"
 #include "database/demo/Demo.h"
 #include "deposit/board/RegisterMain.h"
+#include "deposit/cabinets/CabinetActions.h"
+#include "deposit/cabinets/TfrmBaseSet.h"
+#include "deposit/cabinets/TfrmBatchAddBox.h"
+#include "deposit/cabinets/TfrmCabinet.h"
 #include "deposit/online/TFrm_ConsignationReminderMsg.h"
 #include "deposit/online/TFrm_OnlineRegister.h"
 #include "deposit/printing/DepositPrinting.h"
@@ -172,6 +176,7 @@ private Q_SLOTS:
         for (const char *built : {"Act_Register", "act_RePrintPopVoucher", "Act_OnlineRegister"})
             main.setActionWindow(QLatin1String(built), [](TfrmRegisterMain &) {});
         installTakeOutWindows(main, TakeOutServices{});
+        installCabinetWindows(main, TakeOutServices{});
         look(&main, QStringLiteral("main_window"));
         QVERIFY(main.toolButton(1)->isEnabled() && main.toolButton(2)->isEnabled());
         QVERIFY(!main.toolButton(3)->isEnabled()); // no search window yet
@@ -197,6 +202,9 @@ private Q_SLOTS:
             {"message_box", [&](QWidget *o) { return new TFrm_MessageBox(question, o); }},
             {"guest_search", [](QWidget *o) { return new TFrmCustomerInfo(o); }},
             {"card_choice", [](QWidget *o) { return new cards::Tfrm_MultCardSelect(o); }},
+            {"settings", [&](QWidget *o) { return new TfrmBaseSet(m_t.db(), o); }},
+            {"settings_batch_boxes", [&](QWidget *o) { return new TfrmBatchAddBox(m_t.db(), o); }},
+            {"cabinet", [&](QWidget *o) { return new TfrmCabinet(m_t.db(), CabinetWindowServices{}, o); }},
         };
         for (const auto &[name, make] : plain) {
             const std::unique_ptr<QWidget> w(make(&main));
