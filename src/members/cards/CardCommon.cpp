@@ -10,6 +10,7 @@
 #include "core/SystemParameters.h"
 #include "members/cards/CardToolTraits.h"
 #include "members/cards/CardValidation.h"
+#include "members/cards/VisualCard.h"
 #include "members/cards/WriteCardTimes.h"
 
 #include <QSerialPort>
@@ -114,12 +115,17 @@ bool ReadCardNumber(int cardSort, int cardToolId, QString &cardNumber, bool skip
     const CardToolTraits &t = cardToolTraits(cardToolId);
     if (t.input != NumberInput::Polled)
         return false;
-    drivers::CardDriver *d = cardDrivers().driver(cardToolId);
-    if (!d)
-        return false;
-    if (cardToolId == kIdCardTool)
-        IDCardReadAborted = 0;
-    const drivers::CardRead read = d->read();
+    drivers::CardRead read;
+    if (cardToolId == kPrinterTool) {
+        read = ReadVisualCard();
+    } else {
+        drivers::CardDriver *d = cardDrivers().driver(cardToolId);
+        if (!d)
+            return false;
+        if (cardToolId == kIdCardTool)
+            IDCardReadAborted = 0;
+        read = d->read();
+    }
     QString number = read.data;
     if (number.isEmpty()) {
         if (cardToolId == kIdCardTool)

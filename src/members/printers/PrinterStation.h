@@ -1,0 +1,29 @@
+#pragma once
+
+#include "members/printers/DeviceSteps.h"
+#include "members/printers/SimulatedStarPort.h"
+#include "members/printers/SimulatedTrwPort.h"
+
+#include <memory>
+
+namespace dc::printers {
+
+// This workstation's rewritable card printers. Every machine family is
+// reached through its simulated port: no real backend exists on Linux for
+// these machines. Tests and the demo put cards in, script failures and look
+// at the faces printed.
+struct PrinterStation {
+    PrinterStation();
+
+    SimulatedTrwPort trw;
+    SimulatedStarPort star;
+    bool starOpened = false;
+    std::unique_ptr<DeviceSteps> steps;
+};
+
+PrinterStation &printerStation();
+// A fresh station (cards, logs and machine states cleared); without `steps`
+// the waits show the modal note.
+void resetPrinterStation(std::unique_ptr<DeviceSteps> steps = {});
+
+} // namespace dc::printers
