@@ -300,6 +300,9 @@ ProcResult BL_HV_GetMemberCabinetList(const QSqlDatabase &db, int memberId)
                            {memberId});
         ProcResult r;
         r.rows = readAll(q);
+        // What is left, as a count is written: "2", "1.5".
+        for (QSqlRecord &rec : r.rows)
+            rec.setValue(1, Fixed2::fromVariant(rec.value(1)).toString());
         return r;
     });
 }
