@@ -8,6 +8,8 @@
 #include "core/services/CardService.h"
 #include "members/cards/CardCommon.h"
 #include "members/cards/CardValidation.h"
+#include "members/printers/Abs1231Printer.h"
+#include "members/printers/NatecPrinter.h"
 #include "members/printers/PrinterStation.h"
 #include "members/printers/StarPrinter.h"
 #include "members/printers/TrwPrinter.h"
@@ -36,10 +38,16 @@ printers::TrwPrinter trwPrinter()
     return printers::TrwPrinter(s.trw, *s.steps, VisualCardType);
 }
 
-bool unsupported()
+printers::Abs1231Printer absPrinter()
 {
-    ShowMsg(QStringLiteral("本工作站的视窗卡打印机[%1]暂不可用").arg(VisualCardType));
-    return false;
+    printers::PrinterStation &s = printers::printerStation();
+    return printers::Abs1231Printer(s.abs, *s.steps);
+}
+
+printers::NatecPrinter natecPrinter()
+{
+    printers::PrinterStation &s = printers::printerStation();
+    return printers::NatecPrinter(s.natec, *s.steps, VisualCardType);
 }
 
 } // namespace
@@ -88,8 +96,12 @@ bool PrintVisualCard(int memberId, const QString &accountChangeIdList, int print
         printed = starPrinter().StarPrintVisualCard(memberId, list, printType, promptCard, writeNumber, verifyCard);
         break;
     case PrinterFamily::Abs1231:
+        printed = absPrinter().ABSPrintVisualCard(memberId, list, printType, writeNumber);
+        ResetVisualCard();
+        break;
     case PrinterFamily::Natec:
-        return unsupported();
+        printed = natecPrinter().NatecPrintVisualCard(memberId, list, printType, writeNumber);
+        break;
     }
     if (!printed)
         return false;
@@ -114,9 +126,14 @@ bool ResetVisualCard()
         return true;
     case PrinterFamily::Star:
         return starPrinter().StarReset();
-    case PrinterFamily::Abs1231:
+    case PrinterFamily::Abs1231: {
+        printers::Abs1231Printer p = absPrinter();
+        const bool discharged = p.ABSDischarge();
+        return p.ABSClose() && discharged;
+    }
     case PrinterFamily::Natec:
-        // These machines give the card back at the end of each operation.
+        // The Natec printer gives the card back and disconnects at the end
+        // of each read and print: nothing is left to release.
         return true;
     }
     return true;
@@ -140,8 +157,12 @@ drivers::CardRead ReadVisualCard()
             read.data.clear();
         break;
     case PrinterFamily::Abs1231:
+        if (!absPrinter().ABSReadCardNumber(read.data))
+            read.data.clear();
+        break;
     case PrinterFamily::Natec:
-        unsupported();
+        if (!natecPrinter().NatecReadCardNumber(read.data))
+            read.data.clear();
         break;
     }
     ResetVisualCard();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "members/printers/DeviceSteps.h"
+#include "members/printers/SimulatedAbs1231Port.h"
+#include "members/printers/SimulatedNatecPort.h"
 #include "members/printers/SimulatedStarPort.h"
 #include "members/printers/SimulatedTrwPort.h"
 
@@ -17,6 +19,8 @@ struct PrinterStation {
 
     SimulatedTrwPort trw;
     SimulatedStarPort star;
+    SimulatedAbs1231Port abs;
+    SimulatedNatecPort natec;
     bool starOpened = false;
     std::unique_ptr<DeviceSteps> steps;
 };
