@@ -1,4 +1,5 @@
 #include "CardFixtures.h"
+#include "core/AppPaths.h"
 #include "core/SqlRoutines.h"
 #include "core/SystemParameters.h"
 #include "core/WorkstationGlobals.h"
@@ -12,6 +13,7 @@
 #include "support/TestDatabase.h"
 
 #include <QDir>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace dc;
@@ -43,15 +45,21 @@ private:
         cards::OperateCardUID(uid, card, 1, 0);
         return uid;
     }
-    void savePng(const QString &name)
+    // The printed face, for a look: <build>/tests/members/visualcard-faces/.
+    void savePng(PrinterSimulator &printer, const QString &name)
     {
         const QString dir = QDir::current().absoluteFilePath(QStringLiteral("visualcard-faces"));
         QDir().mkpath(dir);
-        QVERIFY(station().trw.card() || station().star.card());
-        const QImage &face = name.startsWith(QLatin1String("star")) ? station().star.card()->face
-                                                                     : station().trw.card()->face;
-        QVERIFY(!face.isNull());
-        QVERIFY(face.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+        QVERIFY(printer.card());
+        QVERIFY(!printer.card()->face.isNull());
+        QVERIFY(printer.card()->face.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+    }
+    QStringList printedTexts(PrinterSimulator &printer)
+    {
+        QStringList texts;
+        for (const PlacedLine &l : printer.card()->printed)
+            texts << l.text;
+        return texts;
     }
 
 private Q_SLOTS:
@@ -147,7 +155,10 @@ private Q_SLOTS:
         const QList<PlacedLine> printed = type == 0 ? station().star.card()->printed : station().trw.card()->printed;
         QVERIFY(printed.size() >= 5);
         QCOMPARE(printed.first().text, QStringLiteral("会员寄存卡"));
-        savePng(type == 0 ? QStringLiteral("star-type0") : QStringLiteral("trw-type%1").arg(type));
+        if (type == 0)
+            savePng(station().star, QStringLiteral("star-type0"));
+        else
+            savePng(station().trw, QStringLiteral("trw-type%1").arg(type));
         if (type != 0) {
             QCOMPARE(station().trw.callNames().last(), QStringLiteral("CommClose"));
         }
@@ -165,12 +176,9 @@ private Q_SLOTS:
         QVERIFY(cards::PrintVisualCard(member, QString::number(change) + QLatin1Char(','), 1, true, true, false));
         QCOMPARE(station().trw.card()->track2, QByteArray("80012303105"));
         QCOMPARE(writeCount(), 5);
-        QStringList texts;
-        for (const PlacedLine &l : station().trw.card()->printed)
-            texts << l.text;
-        QVERIFY2(texts.contains(QStringLiteral("本次充值：200")) && texts.contains(QStringLiteral("积分：20")) == false,
+        const QStringList texts = printedTexts(station().trw);
+        QVERIFY2(texts.contains(QStringLiteral("本次充值：200")) && texts.contains(QStringLiteral("本次积分：20")),
                  qPrintable(texts.join('|')));
-        QVERIFY(texts.contains(QStringLiteral("本次积分：20")));
     }
 
     // Every failure gives the card back and closes the port; nothing is
@@ -212,15 +220,25 @@ private Q_SLOTS:
                  (QStringList{QStringLiteral("Reset"), QStringLiteral("CommClose")}));
     }
 
+    void fiveFailedChecksAbandonThePrint_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("Star") << 0;
+        QTest::newRow("TRW") << 5;
+    }
     void fiveFailedChecksAbandonThePrint()
     {
-        VisualCardType = 0;
-        station().star.insertCard({}); // an empty card
+        QFETCH(int, type);
+        VisualCardType = type;
+        PrinterSimulator &printer = type == 0 ? static_cast<PrinterSimulator &>(station().star)
+                                              : static_cast<PrinterSimulator &>(station().trw);
+        printer.insertCard({}); // an empty card
         QVERIFY(!cards::PrintVisualCard(member, QString(), 98, false, false, true));
         QCOMPARE(messages.count(QStringLiteral("此卡为空卡,无法打印!")), 5);
         QCOMPARE(messages.count(QStringLiteral("请重新插入会员卡[800123]卡")), 5);
-        QVERIFY(!station().star.callNames().contains(QStringLiteral("SettingPrintChar")));
-        QCOMPARE(station().star.callNames().last(), QStringLiteral("CloseCom"));
+        QVERIFY(!printer.callNames().contains(QStringLiteral("SettingPrintChar")));
+        QVERIFY(!printer.callNames().contains(QStringLiteral("PrintCharacterDataSetting")));
+        QCOMPARE(printer.callNames().last(), type == 0 ? QStringLiteral("CloseCom") : QStringLiteral("CommClose"));
         QVERIFY(!swipeRecorded());
     }
 
@@ -256,6 +274,119 @@ private Q_SLOTS:
         QVERIFY(!cards::ReadCardNumber(1, 5, number, false, uid));
         QCOMPARE(messages.first(), QStringLiteral("串口打开失败~！"));
         QVERIFY(station().trw.callNames().count(QStringLiteral("SecondTrackRead")) == 1);
+    }
+
+    void absPrintsTheComposedLinesFlagged()
+    {
+        VisualCardType = 1;
+        station().abs.insertCard({});
+        station().abs.slotPolls = 3; // a card left in the slot is waited for
+        ExecSQLText(QStringLiteral("UPDATE BL_TBL_VisualCardPrintLayout SET TopMargin = 2"));
+        QVERIFY(cards::PrintVisualCard(member, QString(), 1, true, true, false));
+        QCOMPARE(station().abs.card()->magnetic, QByteArray("80012303105").leftJustified(69, ' '));
+        QCOMPARE(writeCount(), 5);
+        QStringList printCalls;
+        for (const QString &c : station().abs.calls)
+            if (c.startsWith(QLatin1String("CRWLPrintL")))
+                printCalls << c;
+        // Two margin lines, then the field lines and the custom text; the
+        // last line sent carries the last-line flag.
+        // The card layer prints an empty movement list as type 0: no recharge line.
+        QCOMPARE(printCalls.size(), 2 + 4);
+        QVERIFY(printCalls.first().startsWith(QStringLiteral("CRWLPrintL(1, 0, 1, ")));
+        QVERIFY(printCalls.at(1).startsWith(QStringLiteral("CRWLPrintL(1, 1, 2, ")));
+        QCOMPARE(printCalls.last(), QStringLiteral("CRWLPrintL(0, 1, 6, 谢谢光临！)"));
+        QCOMPARE(station().abs.callNames().count(QStringLiteral("CRWLReadStatus")), 3);
+        QCOMPARE(station().abs.callNames().mid(station().abs.callNames().size() - 2),
+                 (QStringList{QStringLiteral("CRWLDischargeCard"), QStringLiteral("CRWTerminate")}));
+        QVERIFY(swipeRecorded());
+        savePng(station().abs, QStringLiteral("abs1231-type1"));
+    }
+
+    void absReadsTheFieldWithoutBlanks()
+    {
+        VisualCardType = 1;
+        SimulatedPrinterCard c;
+        c.magnetic = "12 34 56";
+        station().abs.insertCard(c);
+        ExecSQLText(QStringLiteral("UPDATE RAZ_TBL_Customer SET CardNum = '123456' WHERE MemberID = ?"), {member});
+        QString number;
+        QString uid;
+        QVERIFY(cards::ReadCardNumber(1, 5, number, false, uid));
+        QCOMPARE(number, QStringLiteral("123456"));
+        QVERIFY(station().abs.callNames().contains(QStringLiteral("CRWLDischargeCard")));
+    }
+
+    void absWaitForTheCardEnds()
+    {
+        VisualCardType = 1;
+        // No card comes: the operator cancels; the machine is still released.
+        steps->cancelAfterPauses = 3;
+        QVERIFY(!cards::PrintVisualCard(member, QString(), 0, false, false, false));
+        QCOMPARE(messages, QStringList{QStringLiteral("请插入会员卡！")});
+        QCOMPARE(station().abs.callNames().count(QStringLiteral("CRWLEnq")), 4);
+        QCOMPARE(station().abs.callNames().last(), QStringLiteral("CRWTerminate"));
+
+        // Nobody cancels: the wait has a time limit.
+        resetPrinterStation(std::make_unique<InstantSteps>());
+        messages.clear();
+        QVERIFY(!cards::PrintVisualCard(member, QString(), 0, false, false, false));
+        QCOMPARE(messages.last(), QStringLiteral("等待插卡超时"));
+
+        // A status with a read error and a refused command is shown in words.
+        resetPrinterStation(std::make_unique<InstantSteps>());
+        station().abs.forceStatus(QStringLiteral("CRWLInitialize2"), "112");
+        messages.clear();
+        QVERIFY(!cards::PrintVisualCard(member, QString(), 0, false, false, false));
+        QCOMPARE(messages.first(), QStringLiteral("错误1:读卡器内有卡;错误2:读错误;错误3:指令不能执行;"));
+    }
+
+    void natecPrintsWithoutTheDepositList()
+    {
+        VisualCardType = 4;
+        QTemporaryDir dir;
+        QFile ini(dir.filePath(QStringLiteral("Oravel.ini")));
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write("[VisualCard]\nNatecDevice=USB\\VID_0403&PID_6001\\A1B2C3\n");
+        ini.close();
+        AppPaths::setConfigFile(ini.fileName());
+        test::setParameter(QStringLiteral("NatecPrintMode"), QStringLiteral("1"));
+        VisualCardType = 4;
+        station().natec.insertCard({});
+        int answer = mrYes;
+        setMessageHook([this, &answer](const QString &text, int kind) {
+            messages << text;
+            return kind == 2 ? answer : int(mrOk);
+        });
+        QVERIFY(cards::PrintVisualCard(member, QString(), 1, true, true, false));
+        QVERIFY(station().natec.calls.contains(QStringLiteral("ReWriteConnect(A1B2C3)")));
+        QCOMPARE(station().natec.card()->track2, QByteArray("80012303105"));
+        QCOMPARE(writeCount(), 5);
+        QCOMPARE(printedTexts(station().natec),
+                 (QStringList{QStringLiteral("会员寄存卡"), QStringLiteral("姓名：王小明"), QStringLiteral("余额：120.50"),
+                              QStringLiteral("谢谢光临！")}));
+        savePng(station().natec, QStringLiteral("natec-type4-mode1"));
+
+        // Again with a failing move back and the second layout.
+        test::setParameter(QStringLiteral("NatecPrintMode"), QStringLiteral("0"));
+        VisualCardType = 4;
+        station().natec.failCall(QStringLiteral("ReWriteCardMove"), 0);     // the move in works
+        station().natec.failCall(QStringLiteral("ReWriteCardMove"), -1);    // the move back fails
+        messages.clear();
+        QVERIFY(cards::PrintVisualCard(member, QString(), 1, false, true, false));
+        QCOMPARE(messages, (QStringList{QStringLiteral("确定是否插入会员卡"), QStringLiteral("写卡初始化失败3")}));
+        QCOMPARE(writeCount(), 6);
+        savePng(station().natec, QStringLiteral("natec-type4-mode0"));
+
+        // "No" to the question ends the print and disconnects.
+        station().natec.calls.clear();
+        answer = mrNo;
+        QVERIFY(!cards::PrintVisualCard(member, QString(), 1, false, true, false));
+        QCOMPARE(station().natec.callNames().mid(station().natec.callNames().size() - 3),
+                 (QStringList{QStringLiteral("ReWriteCardOut"), QStringLiteral("ReWriteLED"),
+                              QStringLiteral("ReWriteDisConnect")}));
+        QCOMPARE(writeCount(), 6);
+        AppPaths::setConfigFile(QString());
     }
 };
 

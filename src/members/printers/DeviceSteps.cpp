@@ -64,7 +64,7 @@ void ModalStepNote::finish()
 void InstantSteps::pause(int ms)
 {
     waitedMs += ms;
-    if (m_cancelOffered && cancelAfterPauses >= 0 && ++m_cancelPauses > cancelAfterPauses)
+    if (m_cancelOffered && cancelAfterPauses >= 0 && ++m_cancelPauses >= cancelAfterPauses)
         m_cancelled = true;
 }
 
