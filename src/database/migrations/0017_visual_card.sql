@@ -34,3 +34,7 @@ CREATE TABLE BL_TBL_VisualCardPrintMode (
     GradeID INTEGER NOT NULL PRIMARY KEY,
     PrintInfoID INTEGER NOT NULL REFERENCES BL_TBL_VisualCardPrintLayout (PrintInfoID)
 );
+
+-- The card lying in the simulated rewritable card printer (at most one):
+-- its number on every place a printer keeps one.
+ALTER TABLE BL_TBL_SimulatedCard ADD COLUMN PrinterCard INTEGER NOT NULL DEFAULT 0 CHECK (PrinterCard IN (0, 1));

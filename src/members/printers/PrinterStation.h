@@ -25,6 +25,7 @@ struct PrinterStation {
     std::unique_ptr<DeviceSteps> steps;
 };
 
+// Made when first used, with the deck's printer card (if any) in each machine.
 PrinterStation &printerStation();
 // A fresh station (cards, logs and machine states cleared); without `steps`
 // the waits show the modal note.
