@@ -258,10 +258,8 @@ bool Abs1231Printer::ABSReadCardNumber(QString &cardNo)
 bool Abs1231Printer::ABSPrintVisualCard(int memberId, const QString &changeIdList, int printType, bool writeNumber)
 {
     m_lineCounter = 0;
-    if (memberId <= 0) {
-        ShowMsg(QStringLiteral("会员信息不能为空！"));
+    if (!memberIdGiven(memberId))
         return false;
-    }
     StepScope scope(m_steps);
     if (!ABSOpen() || !ABSWaitCard())
         return false;

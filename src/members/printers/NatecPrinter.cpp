@@ -181,10 +181,8 @@ bool NatecPrinter::readAfterConnect(QString &cardNo)
 
 bool NatecPrinter::NatecPrintVisualCard(int memberId, const QString &changeIdList, int printType, bool writeNumber)
 {
-    if (memberId <= 0) {
-        ShowMsg(QStringLiteral("会员信息不能为空！"));
+    if (!memberIdGiven(memberId))
         return false;
-    }
     StepScope scope(m_steps);
     if (!NatecOpen())
         return false;

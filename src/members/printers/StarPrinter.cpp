@@ -126,10 +126,8 @@ bool StarPrinter::StarReadCardNumber(QString &cardNo)
 bool StarPrinter::StarPrintVisualCard(int memberId, const QString &changeIdList, int printType, bool promptCard,
                                       bool writeNumber, bool verifyCard)
 {
-    if (memberId <= 0) {
-        ShowMsg(QStringLiteral("会员信息不能为空！"));
+    if (!memberIdGiven(memberId))
         return false;
-    }
     StepScope scope(m_steps);
     m_steps.step(QStringLiteral("正在连接视窗卡打印机…"));
     if (!StarOpen())

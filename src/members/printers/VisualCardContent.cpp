@@ -119,6 +119,14 @@ bool checkMemberCard(const QString &registeredCardNum, const std::function<std::
     return false;
 }
 
+bool memberIdGiven(int memberId)
+{
+    if (memberId > 0)
+        return true;
+    ShowMsg(QStringLiteral("会员信息不能为空！"));
+    return false;
+}
+
 void reportPrintDatabaseFailure(const db::SqlFailure &failure, const QString &source)
 {
     WriteErrorLog(failure.statement(), source, failure.databaseError());

@@ -55,6 +55,9 @@ bool checkMemberCard(const QString &registeredCardNum, const std::function<std::
                      const std::function<void()> &giveBack, bool failedReadGivesBack, DeviceSteps &steps,
                      int pauseMs, bool pauseFirst);
 
+// False after "会员信息不能为空！" for a member id of 0 or less.
+bool memberIdGiven(int memberId);
+
 // Logs a database failure during a card print and tells the operator in the
 // house's words.
 void reportPrintDatabaseFailure(const db::SqlFailure &failure, const QString &source);
