@@ -1,11 +1,16 @@
 #include "core/TextRoutines.h"
 #include "database/procedures/VisualCard.h"
 #include "members/printers/CardFaceRenderer.h"
+#include "members/printers/DeviceSteps.h"
 #include "members/printers/StarPrinter.h"
 #include "members/printers/TrwPrinter.h"
 #include "members/printers/VisualCardLayout.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QLabel>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace dc;
@@ -138,6 +143,32 @@ private Q_SLOTS:
     {
         QCOMPARE(StarErrorText(36993, {}), QStringLiteral(",错误号：36993，超时"));
         QCOMPARE(StarErrorText(40000, QStringLiteral("读卡失败")), QStringLiteral("读卡失败,错误号：40000，未知错误"));
+    }
+
+    // A wait keeps the screen alive behind a modal note that names the step,
+    // and the cancel button is answered while the machine waits.
+    void stepNoteWaitsWithTheScreenAlive()
+    {
+        ModalStepNote note;
+        note.step(QStringLiteral("等待插入会员卡…"));
+        auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLabel *>()->text(), QStringLiteral("等待插入会员卡…"));
+        QVERIFY(dialog->findChild<QPushButton *>()->isHidden());
+        note.allowCancel(true);
+        int fired = 0;
+        QTimer::singleShot(5, [&] {
+            ++fired;
+            dialog->findChild<QPushButton *>()->click();
+        });
+        note.pause(50);
+        QCOMPARE(fired, 1);
+        QVERIFY(note.cancelled());
+        const QString dir = QDir::current().absoluteFilePath(QStringLiteral("visualcard-faces"));
+        QDir().mkpath(dir);
+        dialog->grab().save(dir + QStringLiteral("/step-note.png"));
+        note.finish();
+        QVERIFY(!dialog->isVisible());
     }
 
     void accountChangeListIsParsedIntoIds()

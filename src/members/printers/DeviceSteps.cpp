@@ -1,6 +1,5 @@
 #include "members/printers/DeviceSteps.h"
 
-#include <QApplication>
 #include <QDialog>
 #include <QEventLoop>
 #include <QLabel>
@@ -16,7 +15,8 @@ ModalStepNote::~ModalStepNote() = default;
 void ModalStepNote::step(const QString &text)
 {
     if (!m_note) {
-        m_note = std::make_unique<QDialog>(QApplication::activeWindow());
+        // Without a parent: the note outlives whichever window was active.
+        m_note = std::make_unique<QDialog>();
         m_note->setWindowTitle(QStringLiteral("视窗卡"));
         m_note->setWindowModality(Qt::ApplicationModal);
         m_note->setWindowFlag(Qt::WindowCloseButtonHint, false);
