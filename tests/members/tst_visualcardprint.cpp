@@ -1,4 +1,5 @@
 #include "CardFixtures.h"
+#include "InstantSteps.h"
 #include "core/AppPaths.h"
 #include "core/SqlRoutines.h"
 #include "core/SystemParameters.h"
@@ -25,7 +26,7 @@ private:
     std::unique_ptr<test::TestDatabase> t;
     std::unique_ptr<test::TakeOutFixture> f;
     QStringList messages;
-    InstantSteps *steps = nullptr;
+    test::InstantSteps *steps = nullptr;
     int member = 0;
     const QString card = QStringLiteral("800123");
 
@@ -96,7 +97,7 @@ private Q_SLOTS:
         f->line(dep, cab, Fixed2::fromWhole(2));
 
         test::recordMessages(messages);
-        auto instant = std::make_unique<InstantSteps>();
+        auto instant = std::make_unique<test::InstantSteps>();
         steps = instant.get();
         resetPrinterStation(std::move(instant));
         CardToolPorts = TCardPortList{};
@@ -328,13 +329,13 @@ private Q_SLOTS:
         QCOMPARE(station().abs.callNames().last(), QStringLiteral("CRWTerminate"));
 
         // Nobody cancels: the wait has a time limit.
-        resetPrinterStation(std::make_unique<InstantSteps>());
+        resetPrinterStation(std::make_unique<test::InstantSteps>());
         messages.clear();
         QVERIFY(!cards::PrintVisualCard(member, QString(), 0, false, false, false));
         QCOMPARE(messages.last(), QStringLiteral("等待插卡超时"));
 
         // A status with a read error and a refused command is shown in words.
-        resetPrinterStation(std::make_unique<InstantSteps>());
+        resetPrinterStation(std::make_unique<test::InstantSteps>());
         station().abs.forceStatus(QStringLiteral("CRWLInitialize2"), "112");
         messages.clear();
         QVERIFY(!cards::PrintVisualCard(member, QString(), 0, false, false, false));

@@ -61,11 +61,4 @@ void ModalStepNote::finish()
         m_note->hide();
 }
 
-void InstantSteps::pause(int ms)
-{
-    waitedMs += ms;
-    if (m_cancelOffered && cancelAfterPauses >= 0 && ++m_cancelPauses >= cancelAfterPauses)
-        m_cancelled = true;
-}
-
 } // namespace dc::printers

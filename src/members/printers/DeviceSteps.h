@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
 
 #include <memory>
 
@@ -44,28 +43,6 @@ private:
     QLabel *m_text = nullptr;
     QPushButton *m_cancel = nullptr;
     bool m_cancelled = false;
-};
-
-// Steps without waiting, for tests and scripted runs: records the steps and
-// the time the machine would have waited; cancels after `cancelAfterPauses`
-// pauses with the cancel button offered (when set).
-class InstantSteps : public DeviceSteps {
-public:
-    void step(const QString &text) override { steps << text; }
-    void pause(int ms) override;
-    void allowCancel(bool allowed) override { m_cancelOffered = allowed; }
-    bool cancelled() const override { return m_cancelled; }
-    void finish() override { ++finished; }
-
-    QStringList steps;
-    qint64 waitedMs = 0;
-    int finished = 0;
-    int cancelAfterPauses = -1;
-
-private:
-    bool m_cancelOffered = false;
-    bool m_cancelled = false;
-    int m_cancelPauses = 0;
 };
 
 // Shows the note for one operation and hides it at the end.
