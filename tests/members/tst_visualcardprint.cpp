@@ -4,6 +4,7 @@
 #include "core/SqlRoutines.h"
 #include "core/SystemParameters.h"
 #include "core/WorkstationGlobals.h"
+#include "database/demo/Demo.h"
 #include "database/procedures/VisualCard.h"
 #include "members/cards/CardCommon.h"
 #include "members/cards/CardValidation.h"
@@ -388,6 +389,38 @@ private Q_SLOTS:
                               QStringLiteral("ReWriteDisConnect")}));
         QCOMPARE(writeCount(), 6);
         AppPaths::setConfigFile(QString());
+    }
+
+    // The demo: member 80000001's card lies in the simulated printer, and a
+    // deposit of the member prints on it.
+    void demoMemberCardPrints()
+    {
+        f.reset();
+        t = std::make_unique<test::TestDatabase>();
+        DC_OPEN_DB(*t);
+        QString printed;
+        QTextStream out(&printed);
+        db::demo::loadDemo(t->db(), out);
+        MachineIP = db::demo::kDemoMachineIP;
+        loadSystemParameters();
+        const int demoMember =
+            GetSQLInt(QStringLiteral("SELECT MemberID FROM RAZ_TBL_Customer WHERE CardNum = '80000001'"));
+        ExecSQLText(QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, MemberID, CardNum) "
+                                   "VALUES ('DEMO1', '2026-01-01 10:00:00', ?, '80000001')"),
+                    {demoMember});
+        ExecSQLText(QStringLiteral("INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, "
+                                   "OperationNumber, EndDate) SELECT c.ConsignationID, (SELECT MIN(WineMaterialID) "
+                                   "FROM BL_TBL_MaterialCode), (SELECT MIN(CabinetID) FROM BL_TBL_ConsignCabinet), 2, "
+                                   "'2026-03-01 00:00:00' FROM BL_TBL_Consignation c WHERE c.ConsignationVoucher = 'DEMO1'"));
+        insertDeckPrinterCard(station());
+        QCOMPARE(VisualCardType, 0);
+        QVERIFY(cards::visualCardPrintsDepositList());
+        QVERIFY(cards::GetVisualCardFields(demoMember));
+        QVERIFY2(cards::PrintVisualCard(demoMember, QString(), 98, true, false, true), qPrintable(messages.join('|')));
+        const QStringList texts = printedTexts(station().star);
+        QCOMPARE(texts.first(), QStringLiteral("会员寄存卡"));
+        QVERIFY2(texts.last().contains(QStringLiteral("260301")), qPrintable(texts.join('|')));
+        savePng(station().star, QStringLiteral("demo-star-type0"));
     }
 };
 

@@ -14,9 +14,18 @@ std::unique_ptr<PrinterStation> &slot()
     return station;
 }
 
+} // namespace
+
+PrinterStation::PrinterStation() : steps(std::make_unique<ModalStepNote>())
+{
+    // The simulated cards take the published transport key, as new cards do.
+    trw.key = QByteArrayLiteral("FFFFFFFFFFFF");
+    star.parameter = QByteArrayLiteral("010101FFFFFFFFFFFF");
+}
+
 // The card of the simulated deck that lies in the printers, its number on
 // every place a machine keeps one.
-void insertDeckCard(PrinterStation &station)
+void insertDeckPrinterCard(PrinterStation &station)
 {
     try {
         QSqlQuery q = db::exec(acnRAZCharge(), QStringLiteral("SELECT CardData, CardSerial FROM BL_TBL_SimulatedCard "
@@ -39,20 +48,11 @@ void insertDeckCard(PrinterStation &station)
     }
 }
 
-} // namespace
-
-PrinterStation::PrinterStation() : steps(std::make_unique<ModalStepNote>())
-{
-    // The simulated cards take the published transport key, as new cards do.
-    trw.key = QByteArrayLiteral("FFFFFFFFFFFF");
-    star.parameter = QByteArrayLiteral("010101FFFFFFFFFFFF");
-}
-
 PrinterStation &printerStation()
 {
     if (!slot()) {
         slot() = std::make_unique<PrinterStation>();
-        insertDeckCard(*slot());
+        insertDeckPrinterCard(*slot());
     }
     return *slot();
 }

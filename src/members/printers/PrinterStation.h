@@ -27,6 +27,9 @@ struct PrinterStation {
 
 // Made when first used, with the deck's printer card (if any) in each machine.
 PrinterStation &printerStation();
+// Puts the deck's printer card (BL_TBL_SimulatedCard.PrinterCard) in each
+// machine; nothing when the deck has none.
+void insertDeckPrinterCard(PrinterStation &station);
 // A fresh station (cards, logs and machine states cleared); without `steps`
 // the waits show the modal note.
 void resetPrinterStation(std::unique_ptr<DeviceSteps> steps = {});
