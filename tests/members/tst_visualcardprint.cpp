@@ -125,6 +125,26 @@ private Q_SLOTS:
         QCOMPARE(r.outputs.value(QStringLiteral("RowHeight")).toInt(), 15); // the printers raise it to 20
         QVERIFY(!db::BL_HV_VisualCardGetPrintInfo(t->db(), member, QStringLiteral("1;DELETE"), 1).ok());
         QVERIFY(cards::GetVisualCardFields(member));
+
+        const db::ProcResult mode = db::BL_HV_VisualCardGetPrintMode(t->db(), member);
+        QCOMPARE(mode.outputs.value(QStringLiteral("Title")).toString(), QStringLiteral("会员寄存卡"));
+        QCOMPARE(mode.outputs.value(QStringLiteral("TopMargin")).toInt(), 20);
+        QCOMPARE(mode.rows.size(), 6);
+        QCOMPARE(mode.rows.last().value(QStringLiteral("FieldCode")).toString(), QStringLiteral("ConsVoucher"));
+    }
+
+    // A grade with a layout of its own uses it; a deleted member (Status 2)
+    // falls back to the layout of grade -1.
+    void layoutOfTheMembersGrade()
+    {
+        ExecSQLText(QStringLiteral("INSERT INTO BL_TBL_VisualCardPrintLayout (PrintInfoID, Title) VALUES (2, '金卡')"));
+        ExecSQLText(QStringLiteral("INSERT INTO BL_TBL_VisualCardPrintInfo (PrintInfoID, FieldName, FieldCode) "
+                                   "VALUES (2, '姓名', 'CustomerName')"));
+        ExecSQLText(QStringLiteral("INSERT INTO BL_TBL_VisualCardPrintMode (GradeID, PrintInfoID) VALUES (1, 2)"));
+        QVERIFY(!cards::GetVisualCardFields(member));
+        QCOMPARE(db::visualCardFieldCodes(t->db(), member), QStringList{QStringLiteral("CustomerName")});
+        ExecSQLText(QStringLiteral("UPDATE RAZ_TBL_Customer SET Status = 2 WHERE MemberID = ?"), {member});
+        QVERIFY(cards::GetVisualCardFields(member));
     }
 
     // The deposit forms print with 98: a deposit list, the member's card checked.
