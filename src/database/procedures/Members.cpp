@@ -32,8 +32,8 @@ QString nextCustomerId(const QSqlDatabase &db, const QString &shopNo)
                              .trimmed();
     const QString prefix = mode == QLatin1String("0") ? shopNo.trimmed() : QString();
     const int width = std::max<int>(1, 13 - int(prefix.size()));
-    QSqlQuery q = exec(db, QStringLiteral("SELECT CustomerID FROM RAZ_TBL_Customer WHERE CustomerID LIKE ?"),
-                       {prefix + QLatin1Char('%')});
+    QSqlQuery q = exec(db, QStringLiteral("SELECT CustomerID FROM RAZ_TBL_Customer WHERE CustomerID LIKE ?") + kLikeEscape,
+                       {likeStartsWith(prefix)});
     qint64 last = 0;
     while (q.next()) {
         bool ok = false;

@@ -1,7 +1,7 @@
 #include "deposit/board/RegisterMain.h"
 
+#include "core/DatabaseGuard.h"
 #include "core/DesktopOpen.h"
-#include "core/ErrorLog.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/PublicData.h"
@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
@@ -81,7 +82,8 @@ TfrmRegisterMain::TfrmRegisterMain(QSqlDatabase db, RegisterMainServices service
     for (const char *name : {"Act_Register", "act_QuickPOP", "act_ChangeEndDate"})
         pmuRoom->addAction(action(QLatin1String(name)));
     m_board->setTileMenu(pmuRoom);
-    connect(m_board, &TCabinetBoard::cabinetDoubleClicked, this, [this] { openCabinetFromTile(); });
+    connect(m_board, &TCabinetBoard::cabinetDoubleClicked, this,
+            GuardedSlot(this, &TfrmRegisterMain::openCabinetFromTile, QStringLiteral("TfrmRegisterMain")));
 
     tmRefresh.setInterval(1000);
     MessageTimer.setInterval(5000);
@@ -114,7 +116,8 @@ void TfrmRegisterMain::createActions()
         auto *a = new QAction(m.caption, this);
         a->setObjectName(m.name);
         a->setData(m.right);
-        connect(a, &QAction::triggered, this, [this, a] { runAction(a); });
+        connect(a, &QAction::triggered, this,
+                [this, a] { GuardDatabase(QStringLiteral("TfrmRegisterMain"), [this, a] { runAction(a); }); });
         m_actions.insert(m.name, a);
     }
 }
@@ -317,9 +320,11 @@ void TfrmRegisterMain::runAction(QAction *a)
     const ActionWindow window = m_windows.value(a->objectName());
     if (!m || !window || !a->isEnabled())
         return;
-    if (m->pausesRefresh)
-        MainRefreshEnabled = false;
-    window(*this);
+    {
+        // The board refreshes again even when the window ended on a database failure.
+        const QScopedValueRollback<bool> paused(MainRefreshEnabled, m->pausesRefresh ? false : MainRefreshEnabled);
+        window(*this);
+    }
     MainRefreshEnabled = true;
     const int state = m_board->cbb_Status->currentIndex() > 0 ? m_board->cbb_Status->currentIndex() : -1;
     switch (m->after) {
@@ -370,14 +375,12 @@ void TfrmRegisterMain::openHelp()
 
 void TfrmRegisterMain::messagePoll()
 {
-    try {
+    GuardDatabaseQuietly(QStringLiteral("TfrmRegisterMain.MessageTimer"), [this] {
         if (RegisterMainLogic::hasWaitingMessage(MachineIP)) {
             MessageTimer.stop();
             FlashTimer.start();
         }
-    } catch (const db::SqlFailure &f) {
-        WriteErrorLog(f.statement(), QStringLiteral("TfrmRegisterMain.MessageTimer"), f.databaseError());
-    }
+    });
 }
 
 void TfrmRegisterMain::ReLogin()

@@ -1,5 +1,6 @@
 #include "deposit/registration/UnitRegisterSelect.h"
 
+#include "core/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/PublicData.h"
 #include "core/controls/ComboBoxCode.h"
@@ -170,7 +171,7 @@ void Tfrm_UnitRegisterSelect::loadDetailTypes()
         Cbc_DetailType->FillFromSQL(UnitRegisterSelect::detailTypeSql(RG_IsInt->checkedId() == 1));
     } catch (const db::SqlFailure &f) {
         Cbc_DetailType->Clear();
-        ShowMsg(f.databaseError(), 1);
+        ReportDatabaseFailure(f, QStringLiteral("Tfrm_UnitRegisterSelect"));
     }
     if (Cbc_DetailType->count() > 0)
         Cbc_DetailType->setCurrentIndex(0);
