@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <limits>
+
 namespace dc::db {
 
 namespace {
@@ -139,7 +141,8 @@ ProcResult SavePendingLines(const QSqlDatabase &db, const QString &ip, const QLi
 ProcResult BL_HV_Consignation(const QSqlDatabase &db, const ConsignationInput &in)
 {
     const ProcResult refused = checkOutsideText({
-        {QStringLiteral("寄存单号"), in.voucher.trimmed(), 10},
+        // The voucher's length has its own rule and message below.
+        {QStringLiteral("寄存单号"), in.voucher.trimmed(), std::numeric_limits<int>::max()},
         {QStringLiteral("寄存人"), in.clientName, 16},
         {QStringLiteral("联系电话"), in.clientTelephone.trimmed(), 30},
         {QStringLiteral("经办人"), in.dealWithPerson, 10},

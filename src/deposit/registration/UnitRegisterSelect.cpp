@@ -83,6 +83,7 @@ Tfrm_UnitRegisterSelect::Tfrm_UnitRegisterSelect(QWidget *parent)
     m_form->addRow(bottle);
     m_form->addRow(QStringLiteral("寄存类型:"), Cbc_DetailType);
     m_form->addRow(QStringLiteral("备    注:"), Edit_DetailRemark);
+    Edit_DetailRemark->setMaxLength(500); // the line remark's column
     m_group->setLayout(m_form);
 
     // The pad never takes the focus, so typing and leaving fields go on as before.

@@ -187,6 +187,7 @@ void TfrmPOPManage::buildLayout()
     cb_StorageUnit = new TComboBoxCode(suiGroupBox2);
     lbl_StorageUnit = new QLabel(QStringLiteral("入库仓库:"), suiGroupBox2);
     edt_remark = noApostrophe(new QLineEdit(suiGroupBox2));
+    edt_remark->setMaxLength(500); // the take-out remark's column
     btn_save = button(QStringLiteral("支取[F2]"), suiGroupBox2);
     btn_close = button(QStringLiteral("退出[Esc]"), suiGroupBox2);
     dg->addWidget(new QLabel(QStringLiteral("寄存单编号："), suiGroupBox2), 0, 0);
