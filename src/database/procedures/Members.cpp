@@ -153,6 +153,9 @@ ProcResult BL_HV_Customer(const QSqlDatabase &db, const CustomerInput &in)
 
 ProcResult BL_HV_MemberFriends(const QSqlDatabase &db, const MemberFriendInput &in)
 {
+    const ProcResult refused = checkOutsideText({{QStringLiteral("亲友姓名"), in.friendsName.trimmed(), 20}});
+    if (!refused.ok())
+        return refused;
     return runProcedure(db, [&]() -> ProcResult {
         if (in.dealSign < 0 || in.dealSign > 2)
             return ProcResult::refuse(1, QStringLiteral("操作类型错误"));
@@ -177,7 +180,7 @@ ProcResult BL_HV_MemberFriends(const QSqlDatabase &db, const MemberFriendInput &
                 return ProcResult::refuse(1, QStringLiteral("生日日期格式错误"));
             birthday = dateParam(d);
         }
-        const QVariantList values = {in.memberId,       in.friendsName.trimmed().left(20), nullIfBlank(in.sex, 2),
+        const QVariantList values = {in.memberId,       in.friendsName.trimmed(), nullIfBlank(in.sex, 2),
                                      nullIfBlank(in.relationShip, 20), birthday, in.lunarFlag == 1 ? 1 : 0,
                                      nullIfBlank(in.telephone, 20)};
         if (in.dealSign == 0) {

@@ -1,6 +1,7 @@
 #include "deposit/board/RegisterMain.h"
 
 #include "core/DatabaseGuard.h"
+#include "core/ErrorLog.h"
 #include "core/DesktopOpen.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
@@ -417,7 +418,8 @@ void TfrmRegisterMain::PrintWxConsignationTick()
     if (!MainRefreshEnabled)
         return;
     Tmr_PrintWxConsignation.stop();
-    try {
+    // Every few seconds: a failure only goes to the log, the next tick tries again.
+    GuardDatabaseQuietly(QStringLiteral("TfrmRegisterMain.Tmr_PrintWxConsignation"), [] {
         const OnlineVoucherQueue queue(acnRAZCharge(), VoucherQueueSettings::current());
         const VoucherPrinter printer{[](const QString &voucher) { return PrintRegisterVoucher(voucher, false); },
                                      [](const QString &voucher, const QString &moment) {
@@ -426,10 +428,7 @@ void TfrmRegisterMain::PrintWxConsignationTick()
         const QDateTime now = ServerClockNow();
         queue.PrintOnlineRegisterVouchers(now, printer);
         queue.PrintOnlinePopVouchers(now, printer);
-    } catch (const db::SqlFailure &f) {
-        // Every few seconds: the log keeps it, the next tick tries again.
-        WriteErrorLog(f.statement(), QStringLiteral("TfrmRegisterMain.Tmr_PrintWxConsignation"), f.databaseError());
-    }
+    });
     Tmr_PrintWxConsignation.start();
 }
 
