@@ -24,9 +24,8 @@ QString withoutControls(const QString &text)
 ProcResult checkOutsideText(const QList<OutsideText> &texts)
 {
     for (const OutsideText &t : texts) {
-        for (const QChar c : t.text)
-            if (c.category() == QChar::Other_Control)
-                return ProcResult::refuse(1, t.field + QStringLiteral("含有不可用的控制字符，请重新录入"));
+        if (hasControlCharacters(t.text))
+            return ProcResult::refuse(1, t.field + QStringLiteral("含有不可用的控制字符，请重新录入"));
         // A column's width counts characters, an emoji being one.
         if (t.text.toUcs4().size() > t.width)
             return ProcResult::refuse(1, t.field + QStringLiteral("不能超过%1个字符").arg(t.width));

@@ -31,6 +31,16 @@ inline QVariant nullIfBlank(const QString &text, int width)
     return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(cutToWidth(t, width));
 }
 
+// True when the text holds NUL or another control character, which no
+// name or remark of ours may carry.
+inline bool hasControlCharacters(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
 // One text from outside (a window, a card, a peer) and the column it goes to.
 struct OutsideText {
     QString field;   // the field's name as the operator knows it
