@@ -76,6 +76,10 @@ RegisterServices RegisterServices::installed()
         if (services::CardService *cards = services::cards())
             cards->PrintVisualCard(memberId, {}, 98, true, false, true);
     };
+    s.visualCardPrintsDepositList = [] {
+        services::CardService *cards = services::cards();
+        return cards && cards->VisualCardPrintsDepositList();
+    };
     s.identifyStaff = [] {
         // The staff id as stored: text, so letters and leading zeros survive.
         std::pair<QString, QString> who;
