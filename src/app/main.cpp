@@ -1,6 +1,7 @@
 #include "core/AboutForm.h"
 #include "core/AppPaths.h"
 #include "core/ChangePassDialog.h"
+#include "core/DatabaseGuard.h"
 #include "core/IdleRelogin.h"
 #include "core/LoginBackGround.h"
 #include "core/PublicData.h"
@@ -85,7 +86,7 @@ void wireRoomLibraries()
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
+    dc::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("deposit-counter"));
     dc::LoadQtTranslations(app);
     dc::AppPaths::initFromArguments(QApplication::arguments());

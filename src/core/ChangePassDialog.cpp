@@ -1,8 +1,9 @@
 #include "core/ChangePassDialog.h"
 
+#include "core/DatabaseGuard.h"
 #include "core/ErrorLog.h"
-#include "database/Sql.h"
 #include "core/MessageBox.h"
+#include "database/Sql.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -102,7 +103,7 @@ void TfrmChangePass::btnModifyClick()
         result = m_change.change(edtUserId->text(), edtOldPass->text(), edtNewPass->text(), edtConfirmPass->text());
     } catch (const db::SqlFailure &f) {
         WriteErrorLog(f.statement(), QStringLiteral("uChangePass"), f.databaseError());
-        ShowMsg(f.databaseError(), 1);
+        ReportDatabaseFailure(f, QStringLiteral("TfrmChangePass"));
         return;
     }
     switch (result) {

@@ -34,12 +34,14 @@ bool VerifyCode(const QString &plain, const QString &stored)
     return platform::verifyPassword(t, stored);
 }
 
-QString DecryptCode(const QString &sealed)
+QString DecryptCode(const QString &sealed, bool *ok)
 {
     const QString t = sealed.trimmed();
+    if (ok)
+        *ok = true;
     if (t.isEmpty())
         return {};
-    return platform::SecretBox(secretKeyFile()).open(t);
+    return platform::SecretBox(secretKeyFile()).open(t, ok);
 }
 
 QString SealSecret(const QString &plain, QString *error)

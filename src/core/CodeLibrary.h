@@ -14,8 +14,9 @@ QString EncryptCode(const QString &text);
 // True when `plain` matches the stored form made by EncryptCode.
 bool VerifyCode(const QString &plain, const QString &stored);
 // Opens a sealed secret (database password, payment settings) with the key
-// file. Text that is not sealed, or a blank text, gives empty.
-QString DecryptCode(const QString &sealed);
+// file. Text that is not sealed, or a blank text, gives empty; `ok` says
+// whether a non-blank text opened.
+QString DecryptCode(const QString &sealed, bool *ok = nullptr);
 // Seals a secret for storage in Oravel.ini or the parameter table.
 QString SealSecret(const QString &plain, QString *error = nullptr);
 

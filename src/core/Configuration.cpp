@@ -8,11 +8,14 @@
 
 namespace dc {
 
-bool DatabaseConfiguration::read(const QString &iniPath, db::ConnectionSettings *out)
+bool DatabaseConfiguration::read(const QString &iniPath, db::ConnectionSettings *out, QString *error)
 {
     platform::IniFile ini(iniPath);
-    if (!ini.load())
+    if (!ini.load()) {
+        if (error)
+            *error = QStringLiteral("cannot read %1").arg(iniPath);
         return false;
+    }
     db::ConnectionSettings s;
     const QString driver = ini.value(kSection, QStringLiteral("Driver"), QStringLiteral("QSQLITE")).toUpper();
     s.driver = driver == QLatin1String("QPSQL") || driver == QLatin1String("POSTGRESQL") ? QStringLiteral("QPSQL")
@@ -24,7 +27,15 @@ bool DatabaseConfiguration::read(const QString &iniPath, db::ConnectionSettings 
     s.port = ini.value(kSection, QStringLiteral("Port"), QStringLiteral("5432")).toInt();
     s.database = ini.value(kSection, QStringLiteral("Db Name"));
     s.user = ini.value(kSection, QStringLiteral("Usr Name"));
-    s.password = DecryptCode(ini.value(kSection, QStringLiteral("Password")));
+    bool opened = false;
+    s.password = DecryptCode(ini.value(kSection, QStringLiteral("Password")), &opened);
+    if (!opened) {
+        // Connecting with an empty password instead would hide the real fault.
+        if (error)
+            *error = QStringLiteral("the Password in %1 cannot be opened with the key file %2")
+                         .arg(iniPath, secretKeyFile());
+        return false;
+    }
     *out = s;
     return true;
 }

@@ -13,8 +13,9 @@ namespace dc {
 struct DatabaseConfiguration {
     static inline const QString kSection = QStringLiteral("BILL_SH DB");
 
-    // False when the file cannot be read.
-    static bool read(const QString &iniPath, db::ConnectionSettings *out);
+    // False (and `error`) when the file cannot be read or its Password does
+    // not open with the key file.
+    static bool read(const QString &iniPath, db::ConnectionSettings *out, QString *error = nullptr);
 };
 
 } // namespace dc

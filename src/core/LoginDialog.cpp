@@ -1,11 +1,12 @@
 #include "core/LoginDialog.h"
 
 #include "core/ChangePassDialog.h"
+#include "core/DatabaseGuard.h"
 #include "core/ErrorLog.h"
-#include "database/Sql.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/WorkstationGlobals.h"
+#include "database/Sql.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -54,10 +55,8 @@ TfrmLogin::TfrmLogin(QWidget *parent)
     edtPassword = new QLineEdit(frame);
     edtPassword->setObjectName(QStringLiteral("edtPassword"));
     edtPassword->setEchoMode(QLineEdit::Password);
-    for (QLineEdit *e : {edtUserId, edtPassword}) {
+    for (QLineEdit *e : {edtUserId, edtPassword})
         e->setFixedWidth(186);
-        e->installEventFilter(this);
-    }
     btnConfirm = new QPushButton(QStringLiteral("确定[F4]"), frame);
     btnConfirm->setObjectName(QStringLiteral("btnConfirm"));
     btnCancel = new QPushButton(QStringLiteral("取消[Esc]"), frame);
@@ -97,6 +96,11 @@ TfrmLogin::TfrmLogin(QWidget *parent)
     connect(btnConfirm, &QPushButton::clicked, this, &TfrmLogin::btnConfirmClick);
     connect(btnCancel, &QPushButton::clicked, this, &TfrmLogin::btnCancelClick);
     connect(suiURLLabel1, &QPushButton::clicked, this, &TfrmLogin::suiURLLabel1Click);
+    // F4 and Esc work wherever the focus is, a button included.
+    installEventFilter(this);
+    const QList<QWidget *> children = findChildren<QWidget *>();
+    for (QWidget *w : children)
+        w->installEventFilter(this);
     edtUserId->setFocus();
 }
 
@@ -161,7 +165,7 @@ void TfrmLogin::btnConfirmClick()
         result = m_login.attempt(number, password);
     } catch (const db::SqlFailure &f) {
         WriteErrorLog(f.statement(), QStringLiteral("uLogin"), f.databaseError());
-        ShowMsg(f.databaseError(), 1);
+        ReportDatabaseFailure(f, QStringLiteral("TfrmLogin"));
         return;
     }
     switch (result) {

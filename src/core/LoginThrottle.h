@@ -7,13 +7,15 @@
 
 namespace dc {
 
-// Wrong passwords per staff number, for the whole process: after three in a
-// row the number is refused for a short while (30 s, doubling with each
-// further round, at most 15 minutes), whichever dialog the tries came from.
-// A correct password clears the number's record.
+// Wrong passwords per staff number: after three in a row the number is
+// refused for a short while (30 s, doubling with each further round, at most
+// 15 minutes), whichever dialog, program start or workstation the tries came
+// from. The records are kept in the shared database (BL_TBL_LoginLock); only
+// without a database (or when it fails) in this process. A correct password
+// clears the number's record.
 class LoginThrottle {
 public:
-    using Clock = std::function<qint64()>; // milliseconds, monotonic
+    using Clock = std::function<qint64()>; // milliseconds; by default the business clock since 1970
 
     explicit LoginThrottle(Clock clock = {});
 
@@ -24,6 +26,7 @@ public:
     void recordFailure(const QString &staffNumber);
     void recordSuccess(const QString &staffNumber);
     void setClock(Clock clock);
+    // Forgets this process's records (the database's stay).
     void clear();
 
     static constexpr int kTriesPerRound = 3;

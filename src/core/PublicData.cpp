@@ -63,9 +63,11 @@ QSqlDatabase TfrmPublicData::acnRAZCharge() const
 bool TfrmPublicData::connectDatabase()
 {
     db::ConnectionSettings settings;
-    if (!DatabaseConfiguration::read(AppPaths::configFile(), &settings))
-        return false;
     QString error;
+    if (!DatabaseConfiguration::read(AppPaths::configFile(), &settings, &error)) {
+        WriteErrorLog(QStringLiteral("configuration"), QStringLiteral("uPublicData"), error);
+        return false;
+    }
     const QSqlDatabase db = db::openConnection(QLatin1String(kSharedConnection), settings, &error);
     if (!db.isOpen()) {
         WriteErrorLog(QStringLiteral("connect"), QStringLiteral("uPublicData"), error);

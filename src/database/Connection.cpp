@@ -1,5 +1,6 @@
 #include "database/Connection.h"
 
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -61,6 +62,12 @@ QSqlDatabase openConnection(const QString &name, const ConnectionSettings &s, QS
                 *error = QStringLiteral("no SQLite file is configured");
             return db;
         }
+        if (!s.createSqliteFile && !QFileInfo::exists(s.sqliteFile)) {
+            if (error)
+                *error = QStringLiteral("the SQLite file %1 does not exist (depositdb migrate creates it)")
+                             .arg(s.sqliteFile);
+            return db;
+        }
         db.setDatabaseName(s.sqliteFile);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
     } else {
@@ -73,6 +80,28 @@ QSqlDatabase openConnection(const QString &name, const ConnectionSettings &s, QS
     }
     openPrepared(db, error);
     return db;
+}
+
+bool connectionAnswers(const QSqlDatabase &db)
+{
+    if (!db.isOpen())
+        return false;
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT 1")) && q.next();
+}
+
+bool reopenConnection(const QString &name, QString *error)
+{
+    if (!QSqlDatabase::contains(name)) {
+        if (error)
+            *error = QStringLiteral("no connection %1").arg(name);
+        return false;
+    }
+    // The same connection object is reopened (not replaced), so queries that
+    // windows hold on it stay bound to it.
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    db.close();
+    return openPrepared(db, error);
 }
 
 QSqlDatabase cloneConnection(const QSqlDatabase &source, const QString &name, QString *error)

@@ -9,6 +9,9 @@ namespace dc::db {
 struct ConnectionSettings {
     QString driver = QStringLiteral("QSQLITE"); // QSQLITE or QPSQL
     QString sqliteFile;
+    // A missing SQLite file is a connection failure, unless the caller is
+    // the one meant to create the database (depositdb, test fixtures).
+    bool createSqliteFile = false;
     QString host;
     int port = 5432;
     QString database;
@@ -19,6 +22,14 @@ struct ConnectionSettings {
 // Opens (or reopens) the named connection. Returns an invalid-but-named
 // connection on failure; `error` then holds the database's own text.
 QSqlDatabase openConnection(const QString &name, const ConnectionSettings &settings, QString *error = nullptr);
+
+// Whether the connection still answers (a trivial statement round trip).
+bool connectionAnswers(const QSqlDatabase &db);
+
+// Closes and opens the named connection again with the settings it was made
+// with, applying the session settings again. False (and `error`) when the
+// database cannot be reached.
+bool reopenConnection(const QString &name, QString *error = nullptr);
 
 // A second connection to the same database, for another thread.
 QSqlDatabase cloneConnection(const QSqlDatabase &source, const QString &name, QString *error = nullptr);

@@ -8,6 +8,7 @@ namespace dc::db {
 
 namespace {
 std::atomic<quint64> g_statementsRun{0};
+std::atomic<quint64> g_statementsFailed{0};
 } // namespace
 
 quint64 statementsRun()
@@ -15,10 +16,27 @@ quint64 statementsRun()
     return g_statementsRun.load(std::memory_order_relaxed);
 }
 
+quint64 statementsFailed()
+{
+    return g_statementsFailed.load(std::memory_order_relaxed);
+}
+
+QString primaryMessage(const QString &databaseText)
+{
+    QString text = databaseText.section(QLatin1Char('\n'), 0, 0).trimmed();
+    for (const QLatin1String severity : {QLatin1String("ERROR:"), QLatin1String("FATAL:"), QLatin1String("PANIC:")})
+        if (text.startsWith(severity))
+            text = text.mid(severity.size()).trimmed();
+    const qsizetype near = text.indexOf(QLatin1String(" at or near "));
+    if (near >= 0)
+        text.truncate(near);
+    return text;
+}
+
 SqlFailure::SqlFailure(QString statement, QString databaseError, QString nativeCode)
-    : std::runtime_error(databaseError.toStdString())
+    : std::runtime_error(primaryMessage(databaseError).toStdString())
     , m_statement(std::move(statement))
-    , m_databaseError(std::move(databaseError))
+    , m_databaseError(primaryMessage(databaseError))
     , m_nativeCode(std::move(nativeCode))
 {
 }
@@ -53,6 +71,7 @@ void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args)
         }
     }
     if (!ok) {
+        g_statementsFailed.fetch_add(1, std::memory_order_relaxed);
         const QSqlError e = q.lastError();
         QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
         throw SqlFailure(sql, text, e.nativeErrorCode());
@@ -73,6 +92,26 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &
     if (!q.next())
         return {};
     return q.value(0);
+}
+
+namespace {
+QString likeLiteral(QString text)
+{
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    text.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return text;
+}
+} // namespace
+
+QString likeStartsWith(const QString &text)
+{
+    return likeLiteral(text) + QLatin1Char('%');
+}
+
+QString likeContains(const QString &text)
+{
+    return QLatin1Char('%') + likeLiteral(text) + QLatin1Char('%');
 }
 
 QString dateTimeText(const QDateTime &dt)

@@ -12,8 +12,14 @@
 
 namespace dc::db {
 
+// The database's primary message out of its full error text: the first line,
+// without the severity word, the DETAIL/HINT/LINE lines (which can quote the
+// bound values) and the "at or near" excerpt of the statement as the server
+// received it (the PostgreSQL driver writes the values into that text).
+QString primaryMessage(const QString &databaseText);
+
 // A statement that failed. Carries the statement text (with its
-// placeholders, never the bound values) and the database's own error text.
+// placeholders, never the bound values) and the database's primary message.
 class SqlFailure : public std::runtime_error {
 public:
     SqlFailure(QString statement, QString databaseError, QString nativeCode = {});
@@ -47,9 +53,20 @@ void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args = {});
 // How many statements exec/execOn have run in this process (all threads):
 // benchmarks read it before and after a piece of work.
 quint64 statementsRun();
+// How many of them failed: a changed count tells the GUI's failure guard
+// that the connection may have been lost since it last looked.
+quint64 statementsFailed();
 
 // One value of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &args = {});
+
+// Text searched with LIKE: the pattern matches `text` literally (its `%`,
+// `_` and backslash escaped), at the start of the value or anywhere in it.
+// The condition must carry kLikeEscape right after the placeholder:
+//   "Name LIKE ?" + kLikeEscape
+QString likeStartsWith(const QString &text);
+QString likeContains(const QString &text);
+inline const QString kLikeEscape = QStringLiteral(" ESCAPE '\\'");
 
 // Date-times travel as 'yyyy-MM-dd HH:mm:ss' text in both databases: SQLite
 // keeps them as such text (so they sort and compare), PostgreSQL casts it.

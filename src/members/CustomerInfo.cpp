@@ -1,5 +1,6 @@
 #include "members/CustomerInfo.h"
 
+#include "core/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/grid/DataGrid.h"
 #include "database/Sql.h"
@@ -98,7 +99,7 @@ bool TFrmCustomerInfo::search()
     try {
         dbg_Client->loadQuery(s.sql, s.args);
     } catch (const db::SqlFailure &f) {
-        ShowMsg(f.databaseError(), 1);
+        ReportDatabaseFailure(f, QStringLiteral("TFrmCustomerInfo"));
         return false;
     }
     if (!dbg_Client->isEmpty()) {

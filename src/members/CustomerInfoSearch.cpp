@@ -1,20 +1,8 @@
 #include "members/CustomerInfoSearch.h"
 
+#include "database/Sql.h"
+
 namespace dc {
-
-namespace {
-
-// "%text%" with the LIKE wildcards of the text itself escaped.
-QString containsPattern(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
-} // namespace
 
 CustomerInfoStatement customerInfoStatement(const CustomerInfoFilter &filter)
 {
@@ -28,8 +16,8 @@ CustomerInfoStatement customerInfoStatement(const CustomerInfoFilter &filter)
         const QString t = text.trimmed();
         if (t.isEmpty())
             return;
-        s.sql += QStringLiteral(" and (%1 like ? escape '\\')").arg(column);
-        s.args << containsPattern(t);
+        s.sql += QStringLiteral(" and (%1 like ?").arg(column) + db::kLikeEscape + QLatin1Char(')');
+        s.args << db::likeContains(t);
     };
     if (filter.onlyActiveRows)
         s.sql += QStringLiteral(" and Status = 0 ");

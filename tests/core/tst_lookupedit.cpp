@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QItemSelectionModel>
+#include <QClipboard>
 #include <QLineEdit>
 #include <QScreen>
 #include <QTableView>
@@ -127,6 +128,7 @@ private Q_SLOTS:
     {
         Window w;
         w.edit->setText(QStringLiteral("ABC"));
+        w.edit->SelectedValue = QStringLiteral("9");
         QTest::keyClicks(w.edit, QStringLiteral("xy"));
         QCOMPARE(w.edit->text(), QStringLiteral("XY"));
         QTest::keyClick(w.edit, Qt::Key_Escape);
@@ -173,6 +175,49 @@ private Q_SLOTS:
         w.edit->setFocus();
         QTest::keyClick(w.edit, Qt::Key_Delete);
         QVERIFY(w.edit->isDroppedDown());
+        QCOMPARE(w.edit->SelectedValue, QString());
+    }
+
+    // Whatever the operator does, SelectedValue is the row the text shows or
+    // empty, never another row, so a save records the row that is shown.
+    void textAndValueStayTogether()
+    {
+        Window w;
+        QTest::keyClicks(w.edit, QStringLiteral("zs"));
+        QTest::keyClick(w.edit, Qt::Key_Return);
+        QCOMPARE(w.edit->SelectedValue, QStringLiteral("1"));
+
+        const struct {
+            const char *pasted;
+            const char *text;
+            const char *value;
+        } pastes[] = {
+            {"王五", "王五", "4"},  // another row's name: that row
+            {" 李四 ", "李四", "3"}, // spaces around it
+            {"nobody", "nobody", ""}, // no row: no value (the window refuses it)
+        };
+        for (const auto &p : pastes) {
+            w.edit->setFocus();
+            w.edit->selectAll();
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(p.pasted));
+            w.edit->paste(); // as Ctrl+V or the context menu does
+            QVERIFY(!w.edit->isDroppedDown());
+            QCOMPARE(w.edit->SelectedValue, QString()); // the pasted text names nothing yet
+            w.next->setFocus();
+            QCOMPARE(w.edit->text(), QString::fromUtf8(p.text));
+            QCOMPARE(w.edit->SelectedValue, QString::fromUtf8(p.value));
+        }
+
+        // Enter on a list that shows no row leaves no value behind.
+        w.edit->setFocus();
+        QTest::keyClicks(w.edit, QStringLiteral("ww"));
+        QTest::keyClick(w.edit, Qt::Key_Return);
+        QCOMPARE(w.edit->SelectedValue, QStringLiteral("4"));
+        w.edit->setFocus();
+        QTest::keyClicks(w.edit, QStringLiteral("q"));
+        QCOMPARE(w.shownNames(), QStringList());
+        QTest::keyClick(w.edit, Qt::Key_Return);
+        QCOMPARE(w.edit->text(), QString());
         QCOMPARE(w.edit->SelectedValue, QString());
     }
 

@@ -1,5 +1,6 @@
 #include "core/AppPaths.h"
 #include "core/CodeLibrary.h"
+#include "core/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/PublicData.h"
 #include "core/SqlRoutines.h"
@@ -29,14 +30,32 @@ private Q_SLOTS:
         QVERIFY(messages.isEmpty());
     }
 
+    // A configuration that cannot give a connection ends the start with the
+    // message and an error-log entry that says why; nothing is created.
+    void wrongConfigurationEndsWithTheMessage_data()
+    {
+        QTest::addColumn<QByteArray>("section");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("no server") << QByteArray("Driver=QPSQL\r\npchDbName=127.0.0.1\r\nPort=1\r\nDb Name=none\r\n"
+                                                 "Usr Name=nobody\r\n")
+                                   << QString();
+        QTest::newRow("missing SQLite file") << QByteArray("Driver=QSQLITE\r\nSqliteFile=venue.sqlite\r\n")
+                                             << QStringLiteral("does not exist");
+        QTest::newRow("password that does not open")
+            << QByteArray("Driver=QPSQL\r\npchDbName=127.0.0.1\r\nDb Name=none\r\nPassword=not-sealed\r\n")
+            << QStringLiteral("Password");
+    }
+
     void wrongConfigurationEndsWithTheMessage()
     {
+        QFETCH(QByteArray, section);
+        QFETCH(QString, logged);
         QTemporaryDir dir;
         AppPaths::setProgramFolder(dir.path());
         const QString ini = dir.filePath(QStringLiteral("Oravel.ini"));
         QFile f(ini);
         QVERIFY(f.open(QIODevice::WriteOnly));
-        f.write("[BILL_SH DB]\r\nDriver=QPSQL\r\npchDbName=127.0.0.1\r\nPort=1\r\nDb Name=none\r\nUsr Name=nobody\r\n");
+        f.write("[BILL_SH DB]\r\n" + section);
         f.close();
         AppPaths::setConfigFile(ini);
         QStringList messages;
@@ -45,6 +64,10 @@ private Q_SLOTS:
         QCOMPARE(data.DataModuleCreate(), TfrmPublicData::StartupResult::ConnectFailed);
         setMessageHook(nullptr);
         QCOMPARE(messages, QStringList{QStringLiteral("连接数据库服务器失败，请检查配置文件正确！")});
+        QFile log(errorLogFileFor(QDate::currentDate()));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QVERIFY(QString::fromUtf8(log.readAll()).contains(logged));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("venue.sqlite"))));
         AppPaths::setConfigFile({});
         AppPaths::setProgramFolder({});
     }

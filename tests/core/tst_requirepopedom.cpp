@@ -47,7 +47,7 @@ private Q_SLOTS:
         DC_OPEN_DB(t);
         test::addTestStaff(t.db(), QStringLiteral("11"), QStringLiteral("pw"), QStringLiteral("A"));
         test::addTestRights(t.db());
-        ExecSQLText(QStringLiteral("INSERT INTO BL_TBL_Popedom (PopedomID, PopedomName) VALUES (12, ?)"),
+        ExecSQLText(QStringLiteral("UPDATE BL_TBL_Popedom SET PopedomName = ? WHERE PopedomID = 12"),
                     {QStringLiteral("使用寄存系统")});
         QStringList messages;
         setMessageHook([&](const QString &text, int) {
@@ -61,7 +61,7 @@ private Q_SLOTS:
         const Case cases[] = {
             {QString(), 1201, false, QString()}, // cancelled: silently refused
             {QStringLiteral("911"), 1201, true, QString()},
-            {QStringLiteral("911"), 1214, false, QStringLiteral("[员工11]没有[]权限。")},
+            {QStringLiteral("911"), 1299, false, QStringLiteral("[员工11]没有[]权限。")}, // a right the catalogue does not name
             {QStringLiteral("911"), 12, true, QString()},
         };
         for (const Case &c : cases) {

@@ -73,7 +73,7 @@ private Q_SLOTS:
         const QString text = QString::fromUtf8(log.readAll());
         QVERIFY(text.contains(QStringLiteral("error message:[SELECT * FROM missing WHERE secret = ?]")));
         QVERIFY(text.contains(QStringLiteral("error pas:[UnitTest]")));
-        QVERIFY(text.contains(QStringLiteral("error database:[")));
+        QVERIFY(text.contains(QStringLiteral("] database:[")));
         QVERIFY(!text.contains(QStringLiteral("s3cr3t")));
         QVERIFY(OpenQuery(q, QStringLiteral("SELECT 1"), {}, QStringLiteral("UnitTest")));
         QVERIFY(q.next());

@@ -140,6 +140,27 @@ private Q_SLOTS:
         QCOMPARE(again.attempt(QStringLiteral("01"), QStringLiteral("Secret-1")), TStaffLogin::Result::LoggedIn);
     }
 
+    // The lock is the database's: a restarted program (a new throttle) and
+    // another workstation still refuse the number.
+    void lockOutlivesARestart()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        addStaff(t.db());
+        {
+            LoginThrottle before([this] { return clockMs; });
+            TStaffLogin login(&before);
+            for (const char *wrong : {"a", "b", "c"})
+                login.attempt(QStringLiteral("01"), QString::fromLatin1(wrong));
+        }
+        LoginThrottle afterRestart([this] { return clockMs; });
+        TStaffLogin fourth(&afterRestart);
+        QCOMPARE(fourth.attempt(QStringLiteral("01"), QStringLiteral("Secret-1")), TStaffLogin::Result::Locked);
+        clockMs += LoginThrottle::kFirstLockMs;
+        QCOMPARE(fourth.attempt(QStringLiteral("01"), QStringLiteral("Secret-1")), TStaffLogin::Result::LoggedIn);
+        QCOMPARE(GetSQLInt(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_LoginLock")), 0);
+    }
+
     void wrongTwiceThenRightLogsIn()
     {
         test::TestDatabase t;
@@ -208,7 +229,10 @@ private Q_SLOTS:
                 QVERIFY(dialog.isVisible());
                 dialog.edtUserId->setText(QStringLiteral("02"));
                 dialog.edtPassword->setText(QStringLiteral("wrong"));
-                QTest::keyClick(dialog.edtPassword, Qt::Key_F4);
+                // F4 confirms wherever the focus is, on the cancel button too.
+                QWidget *focus = i == 2 ? static_cast<QWidget *>(dialog.btnCancel) : dialog.edtPassword;
+                focus->setFocus();
+                QTest::keyClick(focus, Qt::Key_F4);
                 QVERIFY(dialog.edtUserId->text().isEmpty() && dialog.edtPassword->text().isEmpty());
             }
             QVERIFY(!dialog.isVisible());
@@ -218,7 +242,8 @@ private Q_SLOTS:
         TfrmLogin dialog;
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
-        QTest::keyClick(dialog.edtUserId, Qt::Key_Escape);
+        dialog.btnConfirm->setFocus();
+        QTest::keyClick(dialog.btnConfirm, Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
         QVERIFY(!LoggedIn);
     }

@@ -1,4 +1,5 @@
 #include "CardFixtures.h"
+#include "core/ErrorLog.h"
 #include "core/WorkstationGlobals.h"
 #include "members/cards/CardTools.h"
 #include "members/cards/WriteCardTimes.h"
@@ -43,7 +44,13 @@ private Q_SLOTS:
         QCOMPARE(memberCardToolCount(), 2);
 
         test::setParameter(QStringLiteral("SelfHelp_CardSort"), QStringLiteral("M1"));
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, GetCardToolID(5));
+        // Not a number: the default tool, and one entry in the error log.
+        QCOMPARE(GetCardToolID(5), 9);
+        QFile log(errorLogFileFor(QDate::currentDate()));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        QCOMPARE(text.count(QStringLiteral("error time:")), 1);
+        QVERIFY(text.contains(QStringLiteral("SelfHelp_CardSort")));
     }
 
     void writeCountersPerSort()

@@ -1,3 +1,4 @@
+#include "core/ErrorLog.h"
 #include "core/AppPaths.h"
 #include "core/SqlRoutines.h"
 #include "core/WorkstationGlobals.h"
@@ -106,8 +107,13 @@ private Q_SLOTS:
         QCOMPARE(form.selectedRow(), 0);
 
         ExecSQLText(QStringLiteral("UPDATE BL_TBL_MachineCardToolSet SET keyValue = 'F9' WHERE CardToolID = 4"));
+        // A hot key that does not parse: the reader stays listed without one, and the log says why.
         MultCardSelectModel m;
-        QVERIFY_THROWS_EXCEPTION(std::runtime_error, m.load());
+        m.load();
+        QVERIFY(!m.rows().isEmpty());
+        QFile log(errorLogFileFor(QDate::currentDate()));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("热键值[F9]")), 1);
     }
 };
 

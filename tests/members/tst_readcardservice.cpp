@@ -174,7 +174,7 @@ private Q_SLOTS:
         DC_OPEN_DB(t);
         test::addIdentityStaff(t.db());
         ExecSQLText(QStringLiteral("INSERT INTO RAZ_TBL_GroupPopedomRef (GroupID, PopedomID) VALUES ('A', 1214)"));
-        ExecSQLText(QStringLiteral("INSERT INTO BL_TBL_Popedom (PopedomID, PopedomName) VALUES (1214, ?)"),
+        ExecSQLText(QStringLiteral("UPDATE BL_TBL_Popedom SET PopedomName = ? WHERE PopedomID = 1214"),
                     {QStringLiteral("取过期酒水")});
         resetLoginGlobals();
         CurrentStaffID = QStringLiteral("90102"); // logged in, no flags, no right 1214

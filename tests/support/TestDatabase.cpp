@@ -67,6 +67,7 @@ bool TestDatabase::open(QString *reason, bool runMigrations)
     } else {
         db::ConnectionSettings s;
         s.sqliteFile = m_dir.filePath(QStringLiteral("test.sqlite"));
+        s.createSqliteFile = true;
         db::openConnection(QLatin1String(kSharedConnection), s, &error);
     }
     if (!db().isOpen()) {
@@ -117,6 +118,7 @@ QSqlDatabase TestDatabase::openExtra(const QString &name) const
         return db::openConnection(name, pgSettings(m_pgName), &error);
     db::ConnectionSettings s;
     s.sqliteFile = m_dir.filePath(QStringLiteral("test.sqlite"));
+    s.createSqliteFile = true;
     return db::openConnection(name, s, &error);
 }
 

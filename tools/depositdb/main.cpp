@@ -79,6 +79,22 @@ QString readLine(const QString &prompt)
     return in().readLine().trimmed();
 }
 
+// Lists the right groups (group, number of rights) and returns their ids.
+QStringList offerRightGroups(const QSqlDatabase &db)
+{
+    const int all = dc::db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Popedom")).toInt();
+    QSqlQuery q = dc::db::exec(db, QStringLiteral("SELECT GroupID, COUNT(*) FROM RAZ_TBL_GroupPopedomRef "
+                                                  "GROUP BY GroupID ORDER BY GroupID"));
+    QStringList ids;
+    err() << "Right groups:\n";
+    while (q.next()) {
+        ids << q.value(0).toString();
+        const int count = q.value(1).toInt();
+        err() << "  " << ids.last() << "  " << count << (count >= all ? " rights (every right: manager)\n" : " rights\n");
+    }
+    return ids;
+}
+
 // Asks for a staff member and adds him; the password is read without echo,
 // twice, and stored only as its hash.
 int addStaff(const QSqlDatabase &db)
@@ -92,9 +108,16 @@ int addStaff(const QSqlDatabase &db)
     }
     row.staffId = row.staffCode;
     row.staffName = readLine(QStringLiteral("Name: "));
-    row.group = readLine(QStringLiteral("Right group: "));
-    if (row.staffName.isEmpty() || row.staffName.size() > 20 || row.group.isEmpty() || row.group.size() > 10) {
-        err() << "the name (at most 20 characters) and the right group (at most 10) are needed\n";
+    if (row.staffName.isEmpty() || row.staffName.size() > 20) {
+        err() << "the name (at most 20 characters) is needed\n";
+        return 1;
+    }
+    const QStringList groups = offerRightGroups(db);
+    row.group = readLine(QStringLiteral("Right group [01]: "));
+    if (row.group.isEmpty())
+        row.group = QStringLiteral("01");
+    if (!groups.contains(row.group)) {
+        err() << "no right group " << row.group << ": choose one of the groups listed\n";
         return 1;
     }
     row.password = readSecretLine(QStringLiteral("Password: ")).trimmed();
@@ -111,14 +134,15 @@ int addStaff(const QSqlDatabase &db)
     return 0;
 }
 
-bool connect(QSqlDatabase *db)
+bool connect(QSqlDatabase *db, bool createDatabase)
 {
     dc::db::ConnectionSettings settings;
-    if (!dc::DatabaseConfiguration::read(dc::AppPaths::configFile(), &settings)) {
-        err() << "cannot read " << dc::AppPaths::configFile() << "\n";
+    QString error;
+    if (!dc::DatabaseConfiguration::read(dc::AppPaths::configFile(), &settings, &error)) {
+        err() << error << "\n";
         return false;
     }
-    QString error;
+    settings.createSqliteFile = createDatabase;
     *db = dc::db::openConnection(QLatin1String(dc::kSharedConnection), settings, &error);
     if (!db->isOpen()) {
         err() << "cannot connect: " << error << "\n";
@@ -156,7 +180,7 @@ int main(int argc, char *argv[])
         return usage();
 
     QSqlDatabase db;
-    if (!connect(&db))
+    if (!connect(&db, command != QLatin1String("add-staff")))
         return 1;
     int rc = 0;
     try {

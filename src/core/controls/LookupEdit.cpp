@@ -1,5 +1,6 @@
 #include "core/controls/LookupEdit.h"
 
+#include "core/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "core/controls/WindowFit.h"
@@ -165,6 +166,12 @@ TDictionaryExEdit::TDictionaryExEdit(QWidget *parent)
 {
     m_search->setSourceModel(m_rows);
     setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Text the operator changes with the list closed (a paste, a cut) no
+    // longer names the chosen row; leaving the edit settles it again.
+    connect(this, &QLineEdit::textEdited, this, [this] {
+        if (!isDroppedDown())
+            SelectedValue.clear();
+    });
 }
 
 TDictionaryExEdit::~TDictionaryExEdit() = default;
@@ -301,7 +308,7 @@ bool TDictionaryExEdit::runReporting(const std::function<void()> &action)
     } catch (const LookupError &e) {
         ShowMsg(QString::fromStdString(e.what()), 1);
     } catch (const db::SqlFailure &e) {
-        ShowMsg(e.databaseError(), 1);
+        ReportDatabaseFailure(e, QStringLiteral("TDictionaryExEdit"));
     }
     return false;
 }
@@ -357,8 +364,11 @@ void TDictionaryExEdit::takeCurrentRow()
     m_result.FieldNames.clear();
     m_result.Values.clear();
     const QModelIndex current = m_form->dbgrd_Dictionary->currentIndex();
-    if (!current.isValid())
+    if (!current.isValid()) {
+        // Nothing taken: no value stays behind the emptied text.
+        SelectedValue.clear();
         return;
+    }
     const QVector<QVariant> &row = m_rows->rows.at(m_search->mapToSource(current).row());
     const int valueField = m_rows->fieldIndex(ValueFieldName);
     if (!ValueFieldName.isEmpty() && valueField >= 0)
@@ -511,6 +521,8 @@ void TDictionaryExEdit::focusOutEvent(QFocusEvent *event)
     const bool blank = text().trimmed().isEmpty();
     if (blank)
         SelectedValue.clear();
+    else if (!isDroppedDown() && SelectedValue.isEmpty())
+        settleEditedText();
     if (isDroppedDown()) {
         if (blank) {
             m_form->hide();
@@ -522,6 +534,25 @@ void TDictionaryExEdit::focusOutEvent(QFocusEvent *event)
         }
     }
     QLineEdit::focusOutEvent(event);
+}
+
+void TDictionaryExEdit::settleEditedText()
+{
+    // The row whose shown text is exactly the edited text. Without one the
+    // text stays with no value, which the windows refuse by name.
+    const QString typed = text().trimmed();
+    if (!m_active && !runReporting([this] { setActive(true); }))
+        return;
+    const int valueField = m_rows->fieldIndex(ValueFieldName);
+    const int shownField = m_rows->columnFields.isEmpty() ? -1 : m_rows->columnFields.at(0);
+    for (const QVector<QVariant> &row : std::as_const(m_rows->rows)) {
+        if (shownField >= 0 && valueField >= 0
+            && row.at(shownField).toString().trimmed().compare(typed, Qt::CaseInsensitive) == 0) {
+            setText(row.at(shownField).toString().trimmed());
+            SelectedValue = row.at(valueField).toString();
+            return;
+        }
+    }
 }
 
 void TDictionaryExEdit::inputMethodEvent(QInputMethodEvent *event)

@@ -59,7 +59,11 @@ public:
 // edit then shows the row's first column, SelectedValue holds its
 // ValueFieldName value, OnSelected gets every column's value and the focus
 // moves on to NextControl. The rows are loaded once per OpenLookup (every
-// click on the edit); typing filters them in memory.
+// click on the edit); typing filters them in memory. The text and
+// SelectedValue always name the same row, or are both empty: text changed
+// with the list closed (a paste) has no value until it is left: then the
+// row whose shown text it is gives the value; without such a row the value
+// stays empty (the windows refuse a text without a value by name).
 class TDictionaryExEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -122,6 +126,7 @@ private:
     void takeCurrentRow();
     void moveRow(int delta);
     void focusIfPossible(QWidget *w);
+    void settleEditedText();
 
     QSqlDatabase m_db;
     QString m_indexFieldName;

@@ -3,6 +3,7 @@
 #include "core/DesktopOpen.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
+#include "core/OperatorLog.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/ExportProgress.h"
 #include "core/grid/SheetPlan.h"
@@ -139,7 +140,7 @@ bool TDBGridEhToExcel::ExportToExcel()
     return true;
 }
 
-void ExportGridToExcel(DataGrid *grid, const QString &title, const QString &path)
+void ExportGridToExcel(DataGrid *grid, const QString &title, int operationId, int flag, const QString &path)
 {
     if (StaffToExcel == 0) {
         ShowMsg(QStringLiteral("您没有导出Excel的权限。"), 1);
@@ -149,7 +150,16 @@ void ExportGridToExcel(DataGrid *grid, const QString &title, const QString &path
     exporter.TitleName = title;
     exporter.DBGridEh = grid;
     exporter.FileName = path;
-    exporter.ExportToExcel();
+    if (!exporter.ExportToExcel())
+        return;
+    // Who took which report out of the program, and when.
+    TOperatorLog log;
+    log.OperatType = operationId;
+    log.OperatTypeName = QStringLiteral("导出Excel");
+    log.SourceCheckoutID = flag;
+    log.Remark = exporter.TitleName;
+    FillOperatorLog(log);
+    WriteOperatorLog(log);
 }
 
 } // namespace dc

@@ -2,6 +2,7 @@
 
 #include "database/Sql.h"
 
+#include <QCollator>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -38,6 +39,44 @@ FieldKind GridTableModel::kindOf(const QString &lowerName, int metaType) const
     }
 }
 
+namespace {
+
+// A column the driver could not type (SQLite types an expression, or a
+// NUMERIC column, by text or by its first row) takes its kind from every
+// value it holds: whole numbers only, numbers, or text.
+FieldKind kindFromValues(FieldKind driverKind, const QVector<QVector<QVariant>> &rows, int field)
+{
+    if (driverKind != FieldKind::Text && driverKind != FieldKind::Other)
+        return driverKind;
+    bool any = false;
+    bool fraction = false;
+    for (const QVector<QVariant> &row : rows) {
+        const QVariant &v = row.at(field);
+        if (v.isNull())
+            continue;
+        switch (v.metaType().id()) {
+        case QMetaType::Int:
+        case QMetaType::UInt:
+        case QMetaType::LongLong:
+        case QMetaType::ULongLong:
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            fraction = true;
+            break;
+        default:
+            return driverKind == FieldKind::Other && v.metaType().id() == QMetaType::QString ? FieldKind::Text
+                                                                                            : driverKind;
+        }
+        any = true;
+    }
+    if (!any)
+        return driverKind;
+    return fraction ? FieldKind::Number : FieldKind::Integer;
+}
+
+} // namespace
+
 void GridTableModel::loadFrom(QSqlQuery &query)
 {
     beginResetModel();
@@ -63,6 +102,9 @@ void GridTableModel::loadFrom(QSqlQuery &query)
         }
         m_rows.append(row);
     }
+    for (int i = 0; i < m_kinds.size(); ++i)
+        if (!m_declaredKinds.contains(m_fieldNames.at(i).toLower()))
+            m_kinds[i] = kindFromValues(m_kinds.at(i), m_rows, i);
     endResetModel();
 }
 
@@ -75,8 +117,9 @@ void GridTableModel::setRows(const QStringList &fieldNames, const QVector<QVecto
     for (int i = 0; i < fieldNames.size(); ++i) {
         if (!m_fieldIndex.contains(fieldNames.at(i).toLower()))
             m_fieldIndex.insert(fieldNames.at(i).toLower(), i);
-        const QVariant first = rows.isEmpty() ? QVariant() : rows.first().value(i);
-        m_kinds << kindOf(fieldNames.at(i).toLower(), first.metaType().id());
+        const QString lower = fieldNames.at(i).toLower();
+        const FieldKind kind = kindOf(lower, QMetaType::UnknownType);
+        m_kinds << (m_declaredKinds.contains(lower) ? kind : kindFromValues(kind, rows, i));
     }
     m_rows = rows;
     endResetModel();
@@ -212,8 +255,11 @@ bool GridRowsProxy::lessThan(const QModelIndex &left, const QModelIndex &right) 
         return a.toString().toDouble() < b.toString().toDouble();
     case FieldKind::DateTime:
         return a.toDateTime() < b.toDateTime();
-    default:
-        return a.toString() < b.toString();
+    default: {
+        // Chinese text in the order people look it up (pinyin), not by code point.
+        static const QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
+        return collator.compare(a.toString(), b.toString()) < 0;
+    }
     }
 }
 

@@ -22,7 +22,9 @@ public:
     using QAbstractTableModel::QAbstractTableModel;
 
     // Takes every row of an executed query. Field kinds come from the
-    // database's field types unless setFieldKind named them: SQLite keeps
+    // database's declared field types unless setFieldKind named them; a
+    // field the driver gives only as text or untyped (SQLite: NUMERIC
+    // columns, expressions) takes its kind from all its values. SQLite keeps
     // date-times as text, so a window names its date-time fields.
     void loadFrom(QSqlQuery &query);
     void setRows(const QStringList &fieldNames, const QVector<QVector<QVariant>> &rows);

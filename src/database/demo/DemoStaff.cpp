@@ -19,21 +19,6 @@ QString generatePassword()
     return pw;
 }
 
-struct DemoRight {
-    int id;
-    const char *name;
-};
-
-const DemoRight kRights[] = {
-    {12, "寄存管理系统"},       {1201, "物品寄存"},         {1202, "物品支取"},
-    {1203, "查询"},             {1204, "存酒结存"},         {1205, "基础设置"},
-    {1206, "寄柜信息"},         {1207, "快速支取"},         {1208, "寄存汇总报表"},
-    {1209, "补打支取单"},       {1210, "批量转入库"},       {1211, "历史寄存数据补录库存"},
-    {1212, "寄存延期"},         {1213, "寄存进出报表"},     {1214, "支取过期物品"},
-    {1215, "寄存物品流通对帐单"}, {1216, "在线寄存确认"},   {2810, "表格列设置"},
-    {2835, "退单"},             {2845, "修改物品赠送数量"}, {260102, "售卡"},
-};
-
 struct DemoStaffMember {
     const char *id;
     const char *code;
@@ -67,11 +52,7 @@ void addStaffMember(const QSqlDatabase &db, const StaffRow &staff)
 
 void loadStaffDemo(const QSqlDatabase &db, QTextStream &out)
 {
-    for (const DemoRight &r : kRights) {
-        exec(db, QStringLiteral("INSERT INTO BL_TBL_Popedom (PopedomID, PopedomName) VALUES (?, ?)"),
-             {r.id, QString::fromUtf8(r.name)});
-        exec(db, QStringLiteral("INSERT INTO RAZ_TBL_GroupPopedomRef (GroupID, PopedomID) VALUES ('01', ?)"), {r.id});
-    }
+    // The rights catalogue and the manager group 01 come with the schema.
     // The clerk's group: the program, registering, taking out and searching.
     for (int right : {12, 1201, 1202, 1203, 1207})
         exec(db, QStringLiteral("INSERT INTO RAZ_TBL_GroupPopedomRef (GroupID, PopedomID) VALUES ('02', ?)"), {right});

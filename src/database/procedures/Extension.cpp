@@ -2,6 +2,7 @@
 
 #include "database/Dialect.h"
 #include "database/procedures/Consignation.h"
+#include "database/procedures/TextParam.h"
 
 #include <QTime>
 
@@ -36,6 +37,9 @@ QString extensionMessage(ExtensionRefusal refusal, const QString &goodsName)
 ProcResult ExtendConsignationDetail(const QSqlDatabase &db, int consignationDetailId, const QDate &newEndDate,
                                     const QString &remark)
 {
+    const ProcResult refused = checkOutsideText({{QStringLiteral("备注"), remark, 500}});
+    if (!refused.ok())
+        return refused;
     return runProcedure(db, [&] {
         const QDate today = toDateTime(scalar(db, QStringLiteral("SELECT ") + dialect(db).now())).date();
         QSqlQuery q = exec(db,
@@ -56,7 +60,7 @@ ProcResult ExtendConsignationDetail(const QSqlDatabase &db, int consignationDeta
         exec(db,
              QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET DataDealState = 1, GoodsSign = 0, EndDate = ?, "
                             "DetailRemark = ? WHERE ConsignationDetailID = ?"),
-             {dateTimeParam(QDateTime(newEndDate, QTime(0, 0))), remark.left(500), consignationDetailId});
+             {dateTimeParam(QDateTime(newEndDate, QTime(0, 0))), remark, consignationDetailId});
         return ProcResult{};
     });
 }

@@ -32,8 +32,8 @@ QString nextCustomerId(const QSqlDatabase &db, const QString &shopNo)
                              .trimmed();
     const QString prefix = mode == QLatin1String("0") ? shopNo.trimmed() : QString();
     const int width = std::max<int>(1, 13 - int(prefix.size()));
-    QSqlQuery q = exec(db, QStringLiteral("SELECT CustomerID FROM RAZ_TBL_Customer WHERE CustomerID LIKE ?"),
-                       {prefix + QLatin1Char('%')});
+    QSqlQuery q = exec(db, QStringLiteral("SELECT CustomerID FROM RAZ_TBL_Customer WHERE CustomerID LIKE ?") + kLikeEscape,
+                       {likeStartsWith(prefix)});
     qint64 last = 0;
     while (q.next()) {
         bool ok = false;
@@ -67,6 +67,19 @@ ProcResult BL_HV_GetMemberInfoByTelphone(const QSqlDatabase &db, const QString &
 
 ProcResult BL_HV_Customer(const QSqlDatabase &db, const CustomerInput &in)
 {
+    // Checked whole, stored whole: a number cut to fit would be another number.
+    const ProcResult refused = checkOutsideText({
+        {QStringLiteral("会员编号"), in.customerId.trimmed(), 13},
+        {QStringLiteral("会员姓名"), in.customerName.trimmed(), 20},
+        {QStringLiteral("会员卡号"), in.cardNum.trimmed(), 50},
+        {QStringLiteral("证件号码"), in.paperNumber.trimmed(), 20},
+        {QStringLiteral("联系电话"), in.relationPhone.trimmed(), 20},
+        {QStringLiteral("地址"), in.address.trimmed(), 100},
+        {QStringLiteral("单位"), in.companyName.trimmed(), 100},
+        {QStringLiteral("备注"), in.remark.trimmed(), 200},
+    });
+    if (!refused.ok())
+        return refused;
     return runProcedure(db, [&]() -> ProcResult {
         if (in.dealSign != 0 && in.dealSign != 1)
             return ProcResult::refuse(1, QStringLiteral("操作类型错误"));
@@ -90,8 +103,8 @@ ProcResult BL_HV_Customer(const QSqlDatabase &db, const CustomerInput &in)
             return ProcResult::refuse(1, QStringLiteral("会员编号[%1]已被其他会员使用").arg(customerId));
 
         const QVariantList values = {
-            customerId.left(13), in.customerName.trimmed().left(20), nullIfBlank(in.sex, 2), nullIfBlank(in.paperType, 10),
-            nullIfBlank(in.paperNumber, 20), nullIfBlank(in.address, 100), nullIfBlank(in.companyName, 100), card.left(50),
+            customerId, in.customerName.trimmed(), nullIfBlank(in.sex, 2), nullIfBlank(in.paperType, 10),
+            nullIfBlank(in.paperNumber, 20), nullIfBlank(in.address, 100), nullIfBlank(in.companyName, 100), card,
             nullIfInvalid(in.birthDate), nullIfBlank(in.relationPhone, 20), in.gradeId, in.overdraft.toParam(), in.status,
             in.cardToolType, nullIfBlank(in.memberPsw, 200), nullIfBlank(in.carNum, 20), nullIfBlank(in.sellCardStaff, 10),
             nullIfBlank(in.email, 80), nullIfBlank(in.qq, 60), nullIfBlank(in.msn, 60), in.acceptMoneySign,
@@ -140,6 +153,9 @@ ProcResult BL_HV_Customer(const QSqlDatabase &db, const CustomerInput &in)
 
 ProcResult BL_HV_MemberFriends(const QSqlDatabase &db, const MemberFriendInput &in)
 {
+    const ProcResult refused = checkOutsideText({{QStringLiteral("亲友姓名"), in.friendsName.trimmed(), 20}});
+    if (!refused.ok())
+        return refused;
     return runProcedure(db, [&]() -> ProcResult {
         if (in.dealSign < 0 || in.dealSign > 2)
             return ProcResult::refuse(1, QStringLiteral("操作类型错误"));
@@ -164,7 +180,7 @@ ProcResult BL_HV_MemberFriends(const QSqlDatabase &db, const MemberFriendInput &
                 return ProcResult::refuse(1, QStringLiteral("生日日期格式错误"));
             birthday = dateParam(d);
         }
-        const QVariantList values = {in.memberId,       in.friendsName.trimmed().left(20), nullIfBlank(in.sex, 2),
+        const QVariantList values = {in.memberId,       in.friendsName.trimmed(), nullIfBlank(in.sex, 2),
                                      nullIfBlank(in.relationShip, 20), birthday, in.lunarFlag == 1 ? 1 : 0,
                                      nullIfBlank(in.telephone, 20)};
         if (in.dealSign == 0) {

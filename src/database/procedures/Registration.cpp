@@ -7,6 +7,8 @@
 
 #include <QSet>
 
+#include <limits>
+
 namespace dc::db {
 
 namespace {
@@ -68,6 +70,12 @@ ProcResult checkLines(const QSqlDatabase &db, const QString &ip, const QList<Pen
             return ProcResult::refuse(1, at + QStringLiteral("寄存物品不存在"));
         if (l.quantity.hundredths() <= 0)
             return ProcResult::refuse(1, at + QStringLiteral("寄存数量必须大于0"));
+        if (l.quantity > kMaxLineQuantity)
+            return ProcResult::refuse(1, at + QStringLiteral("寄存数量不能超过%1").arg(kMaxLineQuantity.toString()));
+        const ProcResult refused = checkOutsideText(
+            {{at + QStringLiteral("寄存类型"), l.detailType, 100}, {at + QStringLiteral("寄存备注"), l.detailRemark, 500}});
+        if (!refused.ok())
+            return refused;
         if (!l.endDate.isValid() || l.endDate.date() < today)
             return ProcResult::refuse(1, at + QStringLiteral("过期期限不可以小于当前时间"));
     }
@@ -77,7 +85,7 @@ ProcResult checkLines(const QSqlDatabase &db, const QString &ip, const QList<Pen
 QVariantList lineArgs(const QString &ip, const PendingLine &l)
 {
     return {ip, l.cabinetId, l.wineMaterialId, l.quantity.toParam(), dateTimeParam(l.endDate),
-            l.detailType.left(100), l.detailRemark.left(500)};
+            l.detailType, l.detailRemark};
 }
 
 const QString kInsertPending = QStringLiteral(
@@ -128,6 +136,20 @@ ProcResult SavePendingLines(const QSqlDatabase &db, const QString &ip, const QLi
 
 ProcResult BL_HV_Consignation(const QSqlDatabase &db, const ConsignationInput &in)
 {
+    const ProcResult refused = checkOutsideText({
+        // The voucher's length has its own rule and message below.
+        {QStringLiteral("寄存单号"), in.voucher.trimmed(), std::numeric_limits<int>::max()},
+        {QStringLiteral("寄存人"), in.clientName, 16},
+        {QStringLiteral("联系电话"), in.clientTelephone.trimmed(), 30},
+        {QStringLiteral("经办人"), in.dealWithPerson, 10},
+        {QStringLiteral("服务员"), in.serveManId, 10},
+        {QStringLiteral("销售经理"), in.sellManagerId, 10},
+        {QStringLiteral("包厢"), in.roomId.trimmed(), 10},
+        {QStringLiteral("备注"), in.detail.trimmed(), 500},
+        {QStringLiteral("确认人"), in.sureId, 10},
+    });
+    if (!refused.ok())
+        return refused;
     return runProcedure(db, [&]() -> ProcResult {
         if (in.ip.trimmed().isEmpty())
             return ProcResult::refuse(1, QStringLiteral("工作站地址为空，不能保存寄存单"));
@@ -203,9 +225,9 @@ ProcResult BL_HV_Consignation(const QSqlDatabase &db, const ConsignationInput &i
                                "ClientTelephone, DealWithPerson, ServeManID, SellManagerID, RoomID, Detail, MemberID, CardNum, "
                                "ClientID, isqb, onlinebillid, SureID, PrintCount, WriteCardTime) "
                                "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0) RETURNING ConsignationID"),
-                {voucher, dateTimeParam(now), in.checkOutId, in.clientName.left(16), nullIfBlank(in.clientTelephone, 30),
+                {voucher, dateTimeParam(now), in.checkOutId, in.clientName, nullIfBlank(in.clientTelephone, 30),
                  nullIfBlank(in.dealWithPerson, 10), nullIfBlank(in.serveManId, 10), nullIfBlank(in.sellManagerId, 10),
-                 nullIfBlank(in.roomId, 10), in.detail.trimmed().left(500), std::max(in.memberId, 0), cardNum,
+                 nullIfBlank(in.roomId, 10), in.detail.trimmed(), std::max(in.memberId, 0), cardNum,
                  std::max(in.clientId, 0), in.isqb == 1 ? 1 : 0,
                  in.onlineBillId > 0 ? QVariant(in.onlineBillId) : QVariant(QMetaType::fromType<int>()),
                  nullIfBlank(in.sureId, 10)});

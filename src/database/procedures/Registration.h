@@ -35,6 +35,10 @@ ProcResult SavePendingLines(const QSqlDatabase &db, const QString &ip, const QLi
 
 inline constexpr int kVoucherTaken = 999;
 
+// The most one line may hold: what the quantity field of the line dialog
+// takes (five digits).
+inline constexpr Fixed2 kMaxLineQuantity = Fixed2::fromWhole(99999);
+
 struct ConsignationInput {
     QString ip;
     QString voucher;          // the proposed number (see BL_HV_Consignation)

@@ -2,6 +2,7 @@
 
 #include "database/Dialect.h"
 #include "database/procedures/Consignation.h"
+#include "database/procedures/Registration.h"
 #include "database/procedures/TextParam.h"
 
 #include <QList>
@@ -26,12 +27,6 @@ struct EventLine {
     Fixed2 stored;
     Fixed2 balance() const { return deposited + drawn + stored; }
 };
-
-QVariant nullIfBlank(const QString &text, int width)
-{
-    const QString t = text.trimmed();
-    return t.isEmpty() ? QVariant() : QVariant(t.left(width));
-}
 
 QString stateRefusal(int sign, const QString &name)
 {
@@ -171,6 +166,8 @@ ProcResult BL_HV_TempPOPConsignation_Ins(const QSqlDatabase &db, int consignatio
             return ProcResult::refuse(1, QStringLiteral("工作站地址为空，不能支取！"));
         if (quantity <= Fixed2())
             return ProcResult::refuse(1, QStringLiteral("支取数量必须大于0！"));
+        if (quantity > kMaxLineQuantity)
+            return ProcResult::refuse(1, QStringLiteral("支取数量不能超过%1！").arg(kMaxLineQuantity.toString()));
         if (!scalar(db, QStringLiteral("SELECT 1 FROM BL_TBL_Consignation_Detail WHERE ConsignationDetailID = ?"),
                     {consignationDetailId})
                  .isValid())
@@ -188,6 +185,15 @@ ProcResult BL_HV_TempPOPConsignation_Ins(const QSqlDatabase &db, int consignatio
 
 ProcResult BL_HV_POPConsignation_Draw(const QSqlDatabase &db, const POPConsignationDraw &in)
 {
+    const ProcResult refused = checkOutsideText({
+        {QStringLiteral("经办人"), in.POPDealWithPersonID.trimmed(), 10},
+        {QStringLiteral("服务员"), in.POPServeManID.trimmed(), 10},
+        {QStringLiteral("销售经理"), in.SellManagerID.trimmed(), 10},
+        {QStringLiteral("包厢"), in.RoomID.trimmed(), 10},
+        {QStringLiteral("备注"), in.POPDetail.trimmed(), 500},
+    });
+    if (!refused.ok())
+        return refused;
     return runProcedure(db, [&]() -> ProcResult {
         if (in.GoodsSign != GoodsTakenOut && in.GoodsSign != GoodsToStock)
             return ProcResult::refuse(1, QStringLiteral("支取类型无效！"));

@@ -116,8 +116,8 @@ QList<CabinetSearchRow> CabinetBoardData::search(int field, const QString &text)
     static const QStringList stateTexts = {QStringLiteral("空闲"), QStringLiteral("使用"), QStringLiteral("过期"),
                                            QStringLiteral("预过期")};
     if (field == 0) {
-        sql += QStringLiteral(" AND CabinetName LIKE ?");
-        args << QStringLiteral("%") + text + QStringLiteral("%");
+        sql += QStringLiteral(" AND CabinetName LIKE ?") + db::kLikeEscape;
+        args << db::likeContains(text);
     } else if (field == 1 && stateTexts.contains(text)) {
         sql += QStringLiteral(" AND CabinetState = ?");
         args << int(stateTexts.indexOf(text)) + 1;

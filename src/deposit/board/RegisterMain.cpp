@@ -1,7 +1,8 @@
 #include "deposit/board/RegisterMain.h"
 
-#include "core/DesktopOpen.h"
+#include "core/DatabaseGuard.h"
 #include "core/ErrorLog.h"
+#include "core/DesktopOpen.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/PublicData.h"
@@ -25,6 +26,8 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
+#include <QScopedValueRollback>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QThread>
@@ -86,7 +89,8 @@ TfrmRegisterMain::TfrmRegisterMain(QSqlDatabase db, RegisterMainServices service
     for (const char *name : {"Act_Register", "act_QuickPOP", "act_ChangeEndDate"})
         pmuRoom->addAction(action(QLatin1String(name)));
     m_board->setTileMenu(pmuRoom);
-    connect(m_board, &TCabinetBoard::cabinetDoubleClicked, this, [this] { openCabinetFromTile(); });
+    connect(m_board, &TCabinetBoard::cabinetDoubleClicked, this,
+            GuardedSlot(this, &TfrmRegisterMain::openCabinetFromTile, QStringLiteral("TfrmRegisterMain")));
 
     tmRefresh.setInterval(1000);
     MessageTimer.setInterval(5000);
@@ -120,7 +124,8 @@ void TfrmRegisterMain::createActions()
         auto *a = new QAction(m.caption, this);
         a->setObjectName(m.name);
         a->setData(m.right);
-        connect(a, &QAction::triggered, this, [this, a] { runAction(a); });
+        connect(a, &QAction::triggered, this,
+                [this, a] { GuardDatabase(QStringLiteral("TfrmRegisterMain"), [this, a] { runAction(a); }); });
         m_actions.insert(m.name, a);
     }
 }
@@ -334,9 +339,11 @@ void TfrmRegisterMain::runAction(QAction *a)
     const ActionWindow window = m_windows.value(a->objectName());
     if (!m || !window || !a->isEnabled())
         return;
-    if (m->pausesRefresh)
-        MainRefreshEnabled = false;
-    window(*this);
+    {
+        // The board refreshes again even when the window ended on a database failure.
+        const QScopedValueRollback<bool> paused(MainRefreshEnabled, m->pausesRefresh ? false : MainRefreshEnabled);
+        window(*this);
+    }
     MainRefreshEnabled = true;
     const int state = m_board->cbb_Status->currentIndex() > 0 ? m_board->cbb_Status->currentIndex() : -1;
     switch (m->after) {
@@ -393,14 +400,12 @@ void TfrmRegisterMain::openHelp()
 
 void TfrmRegisterMain::messagePoll()
 {
-    try {
+    GuardDatabaseQuietly(QStringLiteral("TfrmRegisterMain.MessageTimer"), [this] {
         if (RegisterMainLogic::hasWaitingMessage(MachineIP)) {
             MessageTimer.stop();
             FlashTimer.start();
         }
-    } catch (const db::SqlFailure &f) {
-        WriteErrorLog(f.statement(), QStringLiteral("TfrmRegisterMain.MessageTimer"), f.databaseError());
-    }
+    });
 }
 
 void TfrmRegisterMain::ConsignationReminderPoll()
@@ -430,7 +435,8 @@ void TfrmRegisterMain::PrintWxConsignationTick()
     if (!MainRefreshEnabled)
         return;
     Tmr_PrintWxConsignation.stop();
-    try {
+    // Every few seconds: a failure only goes to the log, the next tick tries again.
+    GuardDatabaseQuietly(QStringLiteral("TfrmRegisterMain.Tmr_PrintWxConsignation"), [] {
         const OnlineVoucherQueue queue(acnRAZCharge(), VoucherQueueSettings::current());
         const VoucherPrinter printer{[](const QString &voucher) { return PrintRegisterVoucher(voucher, false); },
                                      [](const QString &voucher, const QString &moment) {
@@ -439,10 +445,7 @@ void TfrmRegisterMain::PrintWxConsignationTick()
         const QDateTime now = ServerClockNow();
         queue.PrintOnlineRegisterVouchers(now, printer);
         queue.PrintOnlinePopVouchers(now, printer);
-    } catch (const db::SqlFailure &f) {
-        // Every few seconds: the log keeps it, the next tick tries again.
-        WriteErrorLog(f.statement(), QStringLiteral("TfrmRegisterMain.Tmr_PrintWxConsignation"), f.databaseError());
-    }
+    });
     Tmr_PrintWxConsignation.start();
 }
 

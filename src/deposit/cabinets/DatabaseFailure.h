@@ -1,13 +1,10 @@
 #pragma once
 
+#include "core/DatabaseGuard.h"
 #include "database/Procedure.h"
 #include "database/Sql.h"
 
 namespace dc::deposit {
-
-// Logs a database failure (statement and the database's own text) and tells
-// the operator in the house's words; the window stays as it was.
-void reportDatabaseFailure(const db::SqlFailure &failure, const QString &source);
 
 // True when a procedure's result is a failure of the database rather than
 // a refusal by one of its rules.

@@ -71,13 +71,7 @@ TfrmBaseSet::~TfrmBaseSet() = default;
 
 bool TfrmBaseSet::guarded(const QString &source, const std::function<void()> &work)
 {
-    try {
-        work();
-        return true;
-    } catch (const db::SqlFailure &f) {
-        reportDatabaseFailure(f, QStringLiteral("TfrmBaseSet.") + source);
-        return false;
-    }
+    return GuardDatabase(QStringLiteral("TfrmBaseSet.") + source, work);
 }
 
 void TfrmBaseSet::showEvent(QShowEvent *event)

@@ -5,7 +5,6 @@
 #include "database/procedures/Cabinets.h"
 #include "deposit/cabinets/BaseSetWidgets.h"
 #include "deposit/cabinets/DatabaseFailure.h"
-#include "deposit/cabinets/LikePattern.h"
 #include "deposit/cabinets/TfrmBatchAddBox.h"
 #include "deposit/takeout/TakeOutWidgets.h"
 
@@ -116,9 +115,9 @@ void TfrmBaseSet::reloadCabinets()
 void TfrmBaseSet::Cabinet_QryClick()
 {
     const bool ok = guarded(QStringLiteral("Cabinet_Qry"), [this] {
-        dbg_Cabine->loadQuery(QStringLiteral("SELECT * FROM BL_V_Cabinet WHERE CabinetName LIKE ? ESCAPE '\\' "
-                                             "ORDER BY AreaName, CabinetName"),
-                              {containsPattern(edt_searchname->text().trimmed())});
+        dbg_Cabine->loadQuery(QStringLiteral("SELECT * FROM BL_V_Cabinet WHERE CabinetName LIKE ?") + db::kLikeEscape
+                                  + QStringLiteral(" ORDER BY AreaName, CabinetName"),
+                              {db::likeContains(edt_searchname->text().trimmed())});
     });
     if (!dbg_Cabine->isEmpty())
         dbg_Cabine->setCurrentRow(0);

@@ -147,7 +147,7 @@ void TfrmBatchAddBox::showEvent(QShowEvent *event)
     try {
         fillEnabledAreas(m_db, cb_Area, AreaIDList);
     } catch (const db::SqlFailure &f) {
-        reportDatabaseFailure(f, QStringLiteral("TfrmBatchAddBox.show"));
+        ReportDatabaseFailure(f, QStringLiteral("TfrmBatchAddBox.show"));
     }
     bitCountChanged(SE_BitCount->value());
 }

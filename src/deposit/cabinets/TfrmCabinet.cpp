@@ -135,7 +135,7 @@ void TfrmCabinet::showEvent(QShowEvent *event)
         m_now = serverNow(m_db);
         dbg_Material->view()->viewport()->update();
     } catch (const db::SqlFailure &f) {
-        reportDatabaseFailure(f, QStringLiteral("TfrmCabinet.show"));
+        ReportDatabaseFailure(f, QStringLiteral("TfrmCabinet.show"));
     }
 }
 
@@ -179,7 +179,7 @@ void TfrmCabinet::refreshLines()
         m_now = serverNow(m_db);
         showLines(CabinetWindowRules::linesSql(f));
     } catch (const db::SqlFailure &e) {
-        reportDatabaseFailure(e, QStringLiteral("TfrmCabinet.refreshLines"));
+        ReportDatabaseFailure(e, QStringLiteral("TfrmCabinet.refreshLines"));
     }
 }
 
@@ -203,7 +203,7 @@ void TfrmCabinet::btn1Click()
         else
             ShowMsg(QStringLiteral("该会员不存在，请重新读卡！"), 1);
     } catch (const db::SqlFailure &f) {
-        reportDatabaseFailure(f, QStringLiteral("TfrmCabinet.btn1"));
+        ReportDatabaseFailure(f, QStringLiteral("TfrmCabinet.btn1"));
     }
 }
 

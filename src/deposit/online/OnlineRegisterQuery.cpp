@@ -6,17 +6,6 @@ namespace dc::deposit {
 
 namespace {
 
-// "%text%" with the LIKE wildcards and the escape character of the text
-// itself escaped; used with ESCAPE '\'.
-QString containsPattern(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
-
 QVariant minuteParam(const QDateTime &dt)
 {
     return db::dateTimeParam(QDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute())));
@@ -31,8 +20,8 @@ BoundSql onlineOrdersQuery(const OnlineOrderFilter &f)
         const QString t = text.trimmed();
         if (t.isEmpty())
             return;
-        q.sql += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(QLatin1String(column));
-        q.args << containsPattern(t);
+        q.sql += QStringLiteral(" AND %1 LIKE ?").arg(QLatin1String(column)) + db::kLikeEscape;
+        q.args << db::likeContains(t);
     };
     const auto chosen = [&q](const char *column, const QString &text, const QString &id) {
         if (text.trimmed().isEmpty())

@@ -1,6 +1,7 @@
 #include "deposit/online/TFrm_OnlineRegister.h"
 
 #include "core/controls/CaptionKeys.h"
+#include "core/DatabaseGuard.h"
 #include "core/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/PublicData.h"
@@ -233,9 +234,8 @@ void TFrm_OnlineRegister::open(DataGrid *grid, const BoundSql &sql)
     try {
         grid->loadQuery(sql.sql, sql.args);
     } catch (const db::SqlFailure &f) {
-        WriteErrorLog(f.statement(), kSection, f.databaseError());
         grid->setRows({}, {});
-        ShowMsg(QStringLiteral("数据库操作失败：") + f.databaseError(), 1);
+        ReportDatabaseFailure(f, kSection);
     }
 }
 

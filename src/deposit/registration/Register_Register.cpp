@@ -1,7 +1,9 @@
 #include "deposit/registration/Register_Register.h"
 
+#include "core/DatabaseGuard.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
+#include "core/PrintRoutines.h"
 #include "core/PublicData.h"
 #include "core/SqlRoutines.h"
 #include "core/controls/ComboBoxCode.h"
@@ -10,7 +12,6 @@
 #include "core/grid/DataGrid.h"
 #include "core/grid/TableColumns.h"
 #include "core/services/CardService.h"
-#include "core/services/PrintingService.h"
 #include "database/procedures/Consignation.h"
 #include "deposit/registration/CabinetLookup.h"
 #include "deposit/registration/UnitRegisterSelect.h"
@@ -64,10 +65,8 @@ RegisterServices RegisterServices::installed()
         if (services::CardService *cards = services::cards())
             cards->WriteCardNumber(kDepositCardSort, cardTool, voucher);
     };
-    s.printVoucher = [](const QString &voucher) {
-        if (services::PrintingService *printing = services::printingService())
-            printing->printRegisterVoucher(voucher, false);
-    };
+    // Through the print routine, so a failure reading the print data is reported, not thrown.
+    s.printVoucher = [](const QString &voucher) { PrintRegisterVoucher(voucher, false); };
     s.visualCardHasFields = [](int memberId) {
         services::CardService *cards = services::cards();
         return cards && cards->GetVisualCardFields(memberId);
@@ -81,11 +80,11 @@ RegisterServices RegisterServices::installed()
         return cards && cards->VisualCardPrintsDepositList();
     };
     s.identifyStaff = [] {
-        services::CardService *cards = services::cards();
-        if (!cards)
-            return std::pair<int, QString>{0, {}};
-        const services::StaffIdentity who = cards->ValidateStaffIdentity(services::IdentityMode::IdentityOnly);
-        return std::pair<int, QString>{who.staffId, who.staffName};
+        // The staff id as stored: text, so letters and leading zeros survive.
+        std::pair<QString, QString> who;
+        if (services::CardService *cards = services::cards())
+            cards->IdentifyStaff(who.first, who.second);
+        return who;
     };
     s.searchGuest = [] {
         services::GuestSearchService *guests = services::guestSearch();
@@ -149,28 +148,34 @@ TFrm_Register_Register::TFrm_Register_Register(RegisterServices services, QWidge
     setUpLookups();
     buildLayout();
 
-    connect(btnCustomValue, &QPushButton::clicked, this, &TFrm_Register_Register::readMemberCard);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TFrm_Register_Register::searchGuest);
-    connect(btnSvrName, &QPushButton::clicked, this, [this] { identifyInto(gaedit_Name2); });
-    connect(btnSalesManager, &QPushButton::clicked, this, [this] { identifyInto(edtSalesManager); });
-    connect(btn_save, &QPushButton::clicked, this, &TFrm_Register_Register::save);
+    const QString source = QStringLiteral("TFrm_Register_Register");
+    const auto guarded = [this, source](void (TFrm_Register_Register::*method)()) {
+        return GuardedSlot(this, method, source);
+    };
+    connect(btnCustomValue, &QPushButton::clicked, this, guarded(&TFrm_Register_Register::readMemberCard));
+    connect(SpeedButton1, &QPushButton::clicked, this, guarded(&TFrm_Register_Register::searchGuest));
+    connect(btnSvrName, &QPushButton::clicked, this,
+            [this, source] { GuardDatabase(source, [this] { identifyInto(gaedit_Name2); }); });
+    connect(btnSalesManager, &QPushButton::clicked, this,
+            [this, source] { GuardDatabase(source, [this] { identifyInto(edtSalesManager); }); });
+    connect(btn_save, &QPushButton::clicked, this, guarded(&TFrm_Register_Register::save));
     connect(btn_return, &QPushButton::clicked, this, &QDialog::reject);
-    connect(Btn_AddWineOrder, &QPushButton::clicked, this, &TFrm_Register_Register::addGoodsLine);
-    connect(suiButton1, &QPushButton::clicked, this, &TFrm_Register_Register::addGoodsLine);
-    connect(suiButton2, &QPushButton::clicked, this, &TFrm_Register_Register::removeCurrentLine);
-    connect(suiButton3, &QPushButton::clicked, this, &TFrm_Register_Register::removeAllLines);
-    connect(DBG_CanOrderMaterial, &DataGrid::rowActivated, this, &TFrm_Register_Register::addGoodsLine);
-    connect(Grid_DataFrom, &QTableWidget::cellDoubleClicked, this, &TFrm_Register_Register::removeCurrentLine);
+    connect(Btn_AddWineOrder, &QPushButton::clicked, this, guarded(&TFrm_Register_Register::addGoodsLine));
+    connect(suiButton1, &QPushButton::clicked, this, guarded(&TFrm_Register_Register::addGoodsLine));
+    connect(suiButton2, &QPushButton::clicked, this, guarded(&TFrm_Register_Register::removeCurrentLine));
+    connect(suiButton3, &QPushButton::clicked, this, guarded(&TFrm_Register_Register::removeAllLines));
+    connect(DBG_CanOrderMaterial, &DataGrid::rowActivated, this, guarded(&TFrm_Register_Register::addGoodsLine));
+    connect(Grid_DataFrom, &QTableWidget::cellDoubleClicked, this, guarded(&TFrm_Register_Register::removeCurrentLine));
     connect(DBG_CanOrderMaterial, &DataGrid::currentRowChanged, this, [this](int row) {
         Edit_MaterName->setText(row < 0 ? QString() : DBG_CanOrderMaterial->fieldValue(row, QStringLiteral("MaterName")).toString());
     });
-    connect(Edit_MaterCode, &QLineEdit::textChanged, this, &TFrm_Register_Register::filterGoods);
+    connect(Edit_MaterCode, &QLineEdit::textChanged, this, guarded(&TFrm_Register_Register::filterGoods));
     for (QRadioButton *rb : {RB_MaterialPy, RB_MaterialCode, RB_MaterialBarCode})
-        connect(rb, &QRadioButton::toggled, this, &TFrm_Register_Register::filterGoods);
-    connect(TrView_MaterialSort, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
+        connect(rb, &QRadioButton::toggled, this, guarded(&TFrm_Register_Register::filterGoods));
+    connect(TrView_MaterialSort, &QTreeWidget::itemClicked, this, [this, source](QTreeWidgetItem *item) {
         const QString text = item->text(0);
         m_categoryFilter = item->parent() ? text.mid(text.indexOf(QLatin1Char(')')) + 1) : QString();
-        filterGoods();
+        GuardDatabase(source, [this] { filterGoods(); });
     });
 
     // The window sees its keys before its controls do.
@@ -337,7 +342,7 @@ void TFrm_Register_Register::showEvent(QShowEvent *event)
         m_settings = RegisterSettings::load();
         loadGoods();
     } catch (const db::SqlFailure &f) {
-        ShowMsg(f.databaseError(), 1);
+        ReportDatabaseFailure(f, QStringLiteral("TFrm_Register_Register"));
     }
     const QString presetName = ConsignCabinetName->text();
     const QString presetId = ConsignCabinetName->SelectedValue;
@@ -468,7 +473,7 @@ void TFrm_Register_Register::addGoodsLine()
         if (m_settings.endDateEditType == 1)
             days = RegisterRegister::keepDays(materialId);
     } catch (const db::SqlFailure &f) {
-        ShowMsg(f.databaseError(), 1);
+        ReportDatabaseFailure(f, QStringLiteral("TFrm_Register_Register"));
         return;
     }
     dialog.dtp_Material->setDate(RegisterRegister::lineEndDate(dtp_Material->date(), m_settings, days));

@@ -33,7 +33,7 @@ struct RegisterServices {
     std::function<bool(int memberId)> visualCardHasFields;                // the member's card shows deposits
     std::function<void(int memberId)> printVisualCard;
     std::function<bool()> visualCardPrintsDepositList;
-    std::function<std::pair<int, QString>()> identifyStaff;               // staff id (0 = none) and name
+    std::function<std::pair<QString, QString>()> identifyStaff;           // staff id as stored (empty = none), name
     std::function<services::GuestChoice()> searchGuest;
     std::function<void()> refreshBoard;                                   // the main window's board
 

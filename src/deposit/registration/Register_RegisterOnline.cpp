@@ -1,6 +1,6 @@
 #include "deposit/registration/Register_Register.h"
 
-#include "core/ErrorLog.h"
+#include "core/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/controls/LookupEdit.h"
 
@@ -82,8 +82,7 @@ void TFrm_Register_Register::showOnlineOrder()
             }
         }
     } catch (const db::SqlFailure &f) {
-        WriteErrorLog(f.statement(), QStringLiteral("TFrm_Register_Register"), f.databaseError());
-        ShowMsg(QStringLiteral("数据库操作失败：") + f.databaseError(), 1);
+        ReportDatabaseFailure(f, QStringLiteral("TFrm_Register_Register"));
     }
     loadOnlineLines();
 }
@@ -99,8 +98,7 @@ void TFrm_Register_Register::loadOnlineLines()
                         RegisterRegister::lineEndDate(dtp_Material->date(), m_settings, l.keepDays), l.wineMaterialId,
                         cabinetId, l.typeName, l.remark});
     } catch (const db::SqlFailure &f) {
-        WriteErrorLog(f.statement(), QStringLiteral("TFrm_Register_Register"), f.databaseError());
-        ShowMsg(QStringLiteral("数据库操作失败：") + f.databaseError(), 1);
+        ReportDatabaseFailure(f, QStringLiteral("TFrm_Register_Register"));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "deposit/registration/Register_Register.h"
 
+#include "core/DatabaseGuard.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/Rights.h"
@@ -38,7 +39,7 @@ void TFrm_Register_Register::readMemberCard()
         suiEdit1->setText(m.customerName);
         edt_Telephone->setText(m.relationPhone);
     } catch (const db::SqlFailure &f) {
-        ShowMsg(f.databaseError(), 1);
+        ReportDatabaseFailure(f, QStringLiteral("TFrm_Register_Register"));
     }
 }
 
@@ -55,7 +56,7 @@ void TFrm_Register_Register::lookUpPhone()
             suiEdit1->setText(m.customerName);
         }
     } catch (const db::SqlFailure &f) {
-        ShowMsg(f.databaseError(), 1);
+        ReportDatabaseFailure(f, QStringLiteral("TFrm_Register_Register"));
     }
 }
 
@@ -71,7 +72,7 @@ void TFrm_Register_Register::searchGuest()
         try {
             m = {choice.memberId, RegisterRegister::activeMemberCard(choice.memberId), choice.clientName, choice.relationPhone};
         } catch (const db::SqlFailure &f) {
-            ShowMsg(f.databaseError(), 1);
+            ReportDatabaseFailure(f, QStringLiteral("TFrm_Register_Register"));
         }
     }
     setMember(m);
@@ -84,8 +85,10 @@ void TFrm_Register_Register::identifyInto(TDictionaryExEdit *field)
     if (!m_services.identifyStaff)
         return;
     const auto [id, name] = m_services.identifyStaff();
+    if (id.trimmed().isEmpty())
+        return;
     field->setText(name);
-    field->SelectedValue = QString::number(id);
+    field->SelectedValue = id.trimmed();
 }
 
 db::ConsignationInput TFrm_Register_Register::consignationInput() const

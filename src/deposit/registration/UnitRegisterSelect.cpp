@@ -1,5 +1,6 @@
 #include "deposit/registration/UnitRegisterSelect.h"
 
+#include "core/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/PublicData.h"
 #include "core/controls/ComboBoxCode.h"
@@ -82,6 +83,7 @@ Tfrm_UnitRegisterSelect::Tfrm_UnitRegisterSelect(QWidget *parent)
     m_form->addRow(bottle);
     m_form->addRow(QStringLiteral("寄存类型:"), Cbc_DetailType);
     m_form->addRow(QStringLiteral("备    注:"), Edit_DetailRemark);
+    Edit_DetailRemark->setMaxLength(500); // the line remark's column
     m_group->setLayout(m_form);
 
     // The pad never takes the focus, so typing and leaving fields go on as before.
@@ -170,7 +172,7 @@ void Tfrm_UnitRegisterSelect::loadDetailTypes()
         Cbc_DetailType->FillFromSQL(UnitRegisterSelect::detailTypeSql(RG_IsInt->checkedId() == 1));
     } catch (const db::SqlFailure &f) {
         Cbc_DetailType->Clear();
-        ShowMsg(f.databaseError(), 1);
+        ReportDatabaseFailure(f, QStringLiteral("Tfrm_UnitRegisterSelect"));
     }
     if (Cbc_DetailType->count() > 0)
         Cbc_DetailType->setCurrentIndex(0);

@@ -11,9 +11,9 @@ void addCondition(db::BoundSql &s, const QString &condition, const QVariant &val
 void addDepositorConditions(db::BoundSql &s, const QString &clientName, const QString &phone, int source)
 {
     if (!clientName.trimmed().isEmpty())
-        addCondition(s, QStringLiteral(" AND ClientName LIKE ?"), clientName + QLatin1Char('%'));
+        addCondition(s, QStringLiteral(" AND ClientName LIKE ?") + db::kLikeEscape, db::likeStartsWith(clientName));
     if (!phone.trimmed().isEmpty())
-        addCondition(s, QStringLiteral(" AND ClientTelephone LIKE ?"), phone + QLatin1Char('%'));
+        addCondition(s, QStringLiteral(" AND ClientTelephone LIKE ?") + db::kLikeEscape, db::likeStartsWith(phone));
     if (source >= 0)
         addCondition(s, QStringLiteral(" AND isqb = ?"), source);
 }

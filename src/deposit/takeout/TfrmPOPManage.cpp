@@ -1,6 +1,7 @@
 #include "deposit/takeout/TfrmPOPManage.h"
 
 #include "core/controls/CaptionKeys.h"
+#include "core/DatabaseGuard.h"
 #include "core/ErrorLog.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
@@ -14,8 +15,8 @@
 #include "deposit/takeout/LineShadeDelegate.h"
 #include "deposit/takeout/POPManageLogic.h"
 #include "deposit/takeout/PopLineGrid.h"
-#include "deposit/takeout/TakeOutRules.h"
 #include "deposit/takeout/TakeOutMoves.h"
+#include "deposit/takeout/TakeOutRules.h"
 #include "deposit/takeout/TakeOutSave.h"
 #include "deposit/takeout/TakeOutWidgets.h"
 
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSqlRecord>
 #include <QTabBar>
 #include <QToolButton>
@@ -187,6 +189,7 @@ void TfrmPOPManage::buildLayout()
     cb_StorageUnit = new TComboBoxCode(suiGroupBox2);
     lbl_StorageUnit = new QLabel(QStringLiteral("入库仓库:"), suiGroupBox2);
     edt_remark = noApostrophe(new QLineEdit(suiGroupBox2));
+    edt_remark->setMaxLength(500); // the take-out remark's column
     btn_save = button(QStringLiteral("支取[F2]"), suiGroupBox2);
     btn_close = button(QStringLiteral("退出[Esc]"), suiGroupBox2);
     dg->addWidget(new QLabel(QStringLiteral("寄存单编号："), suiGroupBox2), 0, 0);
@@ -228,30 +231,42 @@ void TfrmPOPManage::buildLayout()
     cb_OrderType->setCurrentIndex(-1);
 
     connect(suiPageControl4, &QTabBar::currentChanged, this, &TfrmPOPManage::setPage);
-    connect(btn_Search, &QPushButton::clicked, this, &TfrmPOPManage::btn_SearchClick);
-    connect(btn_ShowAll, &QPushButton::clicked, this, &TfrmPOPManage::btn_ShowAllClick);
-    connect(SB_Card, &QPushButton::clicked, this, &TfrmPOPManage::SB_CardClick);
-    connect(btnCustomValue, &QPushButton::clicked, this, &TfrmPOPManage::btnCustomValueClick);
-    connect(btn_Add, &QToolButton::clicked, this, &TfrmPOPManage::btn_AddClick);
-    connect(Bt_ADDAll, &QToolButton::clicked, this, &TfrmPOPManage::Bt_ADDAllClick);
-    connect(btn_Del, &QToolButton::clicked, this, &TfrmPOPManage::btn_DelClick);
-    connect(btn_DelAll, &QToolButton::clicked, this, &TfrmPOPManage::btn_DelAllClick);
+    const QString source = QStringLiteral("TfrmPOPManage");
+    const auto guarded = [this, source](void (TfrmPOPManage::*method)()) { return GuardedSlot(this, method, source); };
+    connect(btn_Search, &QPushButton::clicked, this, guarded(&TfrmPOPManage::btn_SearchClick));
+    connect(btn_ShowAll, &QPushButton::clicked, this, guarded(&TfrmPOPManage::btn_ShowAllClick));
+    connect(SB_Card, &QPushButton::clicked, this, guarded(&TfrmPOPManage::SB_CardClick));
+    connect(btnCustomValue, &QPushButton::clicked, this, guarded(&TfrmPOPManage::btnCustomValueClick));
+    connect(btn_Add, &QToolButton::clicked, this, guarded(&TfrmPOPManage::btn_AddClick));
+    connect(Bt_ADDAll, &QToolButton::clicked, this, guarded(&TfrmPOPManage::Bt_ADDAllClick));
+    connect(btn_Del, &QToolButton::clicked, this, guarded(&TfrmPOPManage::btn_DelClick));
+    connect(btn_DelAll, &QToolButton::clicked, this, guarded(&TfrmPOPManage::btn_DelAllClick));
     connect(btn_save, &QPushButton::clicked, this, &TfrmPOPManage::btn_saveClick);
     connect(btn_close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnSvrName, &QPushButton::clicked, this, [this] { identifyInto(gaedit_POPServeMan); });
-    connect(btnPOPSalesManager, &QPushButton::clicked, this, [this] { identifyInto(edtPOPSalesManager); });
-    connect(Grid_Consignationlist, &QTableWidget::cellDoubleClicked, this, &TfrmPOPManage::btn_AddClick);
-    connect(Grid_POPlist, &QTableWidget::cellDoubleClicked, this, &TfrmPOPManage::btn_DelClick);
-    connect(dbg_Voucher, &DataGrid::currentRowChanged, this, [this] {
+    connect(btnSvrName, &QPushButton::clicked, this,
+            [this, source] { GuardDatabase(source, [this] { identifyInto(gaedit_POPServeMan); }); });
+    connect(btnPOPSalesManager, &QPushButton::clicked, this,
+            [this, source] { GuardDatabase(source, [this] { identifyInto(edtPOPSalesManager); }); });
+    connect(Grid_Consignationlist, &QTableWidget::cellDoubleClicked, this, guarded(&TfrmPOPManage::btn_AddClick));
+    connect(Grid_POPlist, &QTableWidget::cellDoubleClicked, this, guarded(&TfrmPOPManage::btn_DelClick));
+    connect(dbg_Voucher, &DataGrid::currentRowChanged, this, [this, source] {
         if (!m_loading)
-            currentDepositChanged();
+            GuardDatabase(source, [this] { currentDepositChanged(); });
     });
 }
 
 void TfrmPOPManage::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Restoring a minimised window keeps the operator's lists.
+    if (event->spontaneous())
+        return;
     MaximizeForm(this);
+    GuardDatabase(QStringLiteral("TfrmPOPManage"), [this] { fillOnShow(); });
+}
+
+void TfrmPOPManage::fillOnShow()
+{
     m_p = readTakeOutParameters(m_db);
     setupVoucherLookup(gaedit_VoucherCode, m_db);
     for (TDictionaryExEdit *staff : {gaedit_Staff, gaedit_ServeMan, gaedit_POPStaff, gaedit_POPServeMan})
@@ -293,14 +308,16 @@ void TfrmPOPManage::openDeposits(const QString &sql, const QVariantList &args, i
 {
     m_lastSql = sql;
     m_lastArgs = args;
-    m_loading = true;
-    dbg_Voucher->loadQuery(sql, args);
-    int row = dbg_Voucher->rowCount() > 0 ? 0 : -1;
-    for (int r = 0; keepDepositId > 0 && r < dbg_Voucher->rowCount(); ++r)
-        if (dbg_Voucher->fieldValue(r, QStringLiteral("ConsignationID")).toInt() == keepDepositId)
-            row = r;
-    dbg_Voucher->setCurrentRow(row);
-    m_loading = false;
+    {
+        // Reset even when the search fails, or the list would stop following the row.
+        const QScopedValueRollback<bool> loading(m_loading, true);
+        dbg_Voucher->loadQuery(sql, args);
+        int row = dbg_Voucher->rowCount() > 0 ? 0 : -1;
+        for (int r = 0; keepDepositId > 0 && r < dbg_Voucher->rowCount(); ++r)
+            if (dbg_Voucher->fieldValue(r, QStringLiteral("ConsignationID")).toInt() == keepDepositId)
+                row = r;
+        dbg_Voucher->setCurrentRow(row);
+    }
     currentDepositChanged();
 }
 
@@ -503,11 +520,7 @@ void TfrmPOPManage::setPage(int page)
 void TfrmPOPManage::btn_saveClick()
 {
     btn_save->setEnabled(false);
-    try {
-        saveEvent();
-    } catch (const db::SqlFailure &f) {
-        ShowMsg(f.databaseError(), 1);
-    }
+    GuardDatabase(QStringLiteral("TfrmPOPManage.save"), [this] { saveEvent(); });
     btn_save->setEnabled(true);
 }
 

@@ -103,6 +103,7 @@ private:
     QString currentDepositValue(const QString &field) const;
     QString listCaption() const;
     void saveEvent();
+    void fillOnShow();
     void offerVisualCard(const QString &card);
 
     QSqlDatabase m_db;

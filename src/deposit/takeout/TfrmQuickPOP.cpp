@@ -1,6 +1,7 @@
 #include "deposit/takeout/TfrmQuickPOP.h"
 
 #include "core/controls/CaptionKeys.h"
+#include "core/DatabaseGuard.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/WorkstationGlobals.h"
@@ -11,8 +12,8 @@
 #include "deposit/takeout/LineShadeDelegate.h"
 #include "deposit/takeout/PopLineGrid.h"
 #include "deposit/takeout/QuickPOPLogic.h"
-#include "deposit/takeout/TakeOutRules.h"
 #include "deposit/takeout/TakeOutMoves.h"
+#include "deposit/takeout/TakeOutRules.h"
 #include "deposit/takeout/TakeOutSave.h"
 #include "deposit/takeout/TakeOutWidgets.h"
 
@@ -157,29 +158,39 @@ void TfrmQuickPOP::buildLayout()
               {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("1")});
     cb_OrderType->setCurrentIndex(-1);
 
-    connect(btn_Search, &QPushButton::clicked, this, &TfrmQuickPOP::loadList);
-    connect(btn_ShowAll, &QPushButton::clicked, this, &TfrmQuickPOP::btn_ShowAllClick);
-    connect(SB_Card, &QPushButton::clicked, this, &TfrmQuickPOP::SB_CardClick);
-    connect(btn_Add, &QPushButton::clicked, this, &TfrmQuickPOP::btn_AddClick);
-    connect(Bt_ADDAll, &QPushButton::clicked, this, &TfrmQuickPOP::Bt_ADDAllClick);
-    connect(btn_Del, &QPushButton::clicked, this, &TfrmQuickPOP::btn_DelClick);
-    connect(btn_DelAll, &QPushButton::clicked, this, &TfrmQuickPOP::btn_DelAllClick);
+    const QString source = QStringLiteral("TfrmQuickPOP");
+    const auto guarded = [this, source](void (TfrmQuickPOP::*method)()) { return GuardedSlot(this, method, source); };
+    connect(btn_Search, &QPushButton::clicked, this, guarded(&TfrmQuickPOP::loadList));
+    connect(btn_ShowAll, &QPushButton::clicked, this, guarded(&TfrmQuickPOP::btn_ShowAllClick));
+    connect(SB_Card, &QPushButton::clicked, this, guarded(&TfrmQuickPOP::SB_CardClick));
+    connect(btn_Add, &QPushButton::clicked, this, guarded(&TfrmQuickPOP::btn_AddClick));
+    connect(Bt_ADDAll, &QPushButton::clicked, this, guarded(&TfrmQuickPOP::Bt_ADDAllClick));
+    connect(btn_Del, &QPushButton::clicked, this, guarded(&TfrmQuickPOP::btn_DelClick));
+    connect(btn_DelAll, &QPushButton::clicked, this, guarded(&TfrmQuickPOP::btn_DelAllClick));
     connect(btn_POP, &QPushButton::clicked, this, &TfrmQuickPOP::btn_POPClick);
     connect(btn_close, &QPushButton::clicked, this, &QDialog::reject);
     connect(edt_remark, &QLineEdit::returnPressed, btn_POP, [this] { btn_POP->setFocus(); });
-    connect(Grid_Consignationlist, &QTableWidget::cellDoubleClicked, this, &TfrmQuickPOP::btn_AddClick);
-    connect(Grid_POPlist, &QTableWidget::cellDoubleClicked, this, &TfrmQuickPOP::btn_DelClick);
+    connect(Grid_Consignationlist, &QTableWidget::cellDoubleClicked, this, guarded(&TfrmQuickPOP::btn_AddClick));
+    connect(Grid_POPlist, &QTableWidget::cellDoubleClicked, this, guarded(&TfrmQuickPOP::btn_DelClick));
     connect(Grid_Consignationlist, &QTableWidget::cellClicked, this, [this](int row) {
         if (row >= 0 && row < m_basket.available().size())
             edt_VoucherCode->setText(m_basket.available()[row].voucher);
     });
-    m_pickers = std::make_unique<AreaCabinetPickers>(cbc_Area, cbc_Cabinet, [this] { loadList(); });
+    m_pickers = std::make_unique<AreaCabinetPickers>(cbc_Area, cbc_Cabinet, guarded(&TfrmQuickPOP::loadList));
 }
 
 void TfrmQuickPOP::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    // Restoring a minimised window keeps the operator's lists.
+    if (event->spontaneous())
+        return;
     MaximizeForm(this);
+    GuardDatabase(QStringLiteral("TfrmQuickPOP"), [this] { fillOnShow(); });
+}
+
+void TfrmQuickPOP::fillOnShow()
+{
     edt_VoucherCode->clear();
     edt_remark->clear();
     m_p = readTakeOutParameters(m_db);
@@ -317,11 +328,7 @@ void TfrmQuickPOP::btn_DelAllClick()
 
 void TfrmQuickPOP::btn_POPClick()
 {
-    try {
-        takeOut();
-    } catch (const db::SqlFailure &f) {
-        ShowMsg(f.databaseError(), 1);
-    }
+    GuardDatabase(QStringLiteral("TfrmQuickPOP.save"), [this] { takeOut(); });
 }
 
 void TfrmQuickPOP::takeOut()

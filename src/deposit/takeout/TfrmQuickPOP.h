@@ -78,6 +78,7 @@ private:
     bool mayMoveExpiredLines(bool anyExpired);
     void showLists();
     void takeOut();
+    void fillOnShow();
 
     QSqlDatabase m_db;
     TakeOutServices m_s;

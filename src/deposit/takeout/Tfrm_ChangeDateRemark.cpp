@@ -1,5 +1,6 @@
 #include "deposit/takeout/Tfrm_ChangeDateRemark.h"
 
+#include "core/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "database/Sql.h"
 #include "database/procedures/Extension.h"
@@ -69,7 +70,7 @@ void Tfrm_ChangeDateRemark::Btn_OKClick()
         }
         done(1);
     } catch (const db::SqlFailure &f) {
-        ShowMsg(f.databaseError(), 1);
+        ReportDatabaseFailure(f, QStringLiteral("Tfrm_ChangeDateRemark"));
     }
 }
 

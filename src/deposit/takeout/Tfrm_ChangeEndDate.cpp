@@ -1,14 +1,15 @@
 #include "deposit/takeout/Tfrm_ChangeEndDate.h"
 
 #include "core/controls/CaptionKeys.h"
+#include "core/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/grid/DataGrid.h"
 #include "database/Sql.h"
 #include "deposit/takeout/LineShadeDelegate.h"
 #include "deposit/takeout/QuickPOPLogic.h"
-#include "deposit/takeout/Tfrm_ChangeDateRemark.h"
 #include "deposit/takeout/TakeOutWidgets.h"
+#include "deposit/takeout/Tfrm_ChangeDateRemark.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -79,20 +80,31 @@ Tfrm_ChangeEndDate::Tfrm_ChangeEndDate(const QSqlDatabase &db, TakeOutServices s
     resize(782, 489);
     BindCaptionKeys(this);
 
-    connect(SB_Card, &QPushButton::clicked, this, &Tfrm_ChangeEndDate::SB_CardClick);
-    connect(btn_POP, &QPushButton::clicked, this, &Tfrm_ChangeEndDate::btn_POPClick);
+    const QString source = QStringLiteral("Tfrm_ChangeEndDate");
+    const auto guarded = [this, source](void (Tfrm_ChangeEndDate::*method)()) {
+        return GuardedSlot(this, method, source);
+    };
+    connect(SB_Card, &QPushButton::clicked, this, guarded(&Tfrm_ChangeEndDate::SB_CardClick));
+    connect(btn_POP, &QPushButton::clicked, this, guarded(&Tfrm_ChangeEndDate::btn_POPClick));
     connect(btn_close, &QPushButton::clicked, this, &QDialog::reject);
-    connect(dbg_Material->view(), &QTableView::doubleClicked, this, &Tfrm_ChangeEndDate::dbg_MaterialDblClick);
+    connect(dbg_Material->view(), &QTableView::doubleClicked, this, guarded(&Tfrm_ChangeEndDate::dbg_MaterialDblClick));
     connect(dbg_Material, &DataGrid::currentRowChanged, this, [this](int row) {
         if (row >= 0)
             edt_VoucherCode->setText(dbg_Material->fieldValue(row, QStringLiteral("ConsignationVoucher")).toString());
     });
-    m_pickers = std::make_unique<AreaCabinetPickers>(cbc_Area, cbc_Cabinet, [this] { loadLines(); });
+    m_pickers = std::make_unique<AreaCabinetPickers>(cbc_Area, cbc_Cabinet, guarded(&Tfrm_ChangeEndDate::loadLines));
 }
 
 void Tfrm_ChangeEndDate::showEvent(QShowEvent *event)
 {
     QDialog::showEvent(event);
+    if (event->spontaneous())
+        return;
+    GuardDatabase(QStringLiteral("Tfrm_ChangeEndDate"), [this] { fillOnShow(); });
+}
+
+void Tfrm_ChangeEndDate::fillOnShow()
+{
     edt_VoucherCode->clear();
     m_p = readTakeOutParameters(m_db);
     m_now = serverNow(m_db);

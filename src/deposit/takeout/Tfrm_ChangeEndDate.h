@@ -46,6 +46,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void fillOnShow();
     void showLines(const QString &sql, const QVariantList &args);
 
     QSqlDatabase m_db;

@@ -1,12 +1,11 @@
 #include "members/cards/CardTools.h"
 
+#include "core/ErrorLog.h"
 #include "core/SqlRoutines.h"
 #include "core/WorkstationGlobals.h"
 #include "database/procedures/CardSortTables.h"
 #include "members/cards/CardToolTraits.h"
 #include "members/cards/Tfrm_MultCardSelect.h"
-
-#include <stdexcept>
 
 namespace dc::cards {
 
@@ -31,8 +30,11 @@ int GetCardToolType(int cardSort)
         return kTypedCardTool;
     bool ok = false;
     const int tool = value.trimmed().toInt(&ok);
-    if (!ok)
-        throw std::runtime_error(QStringLiteral("系统参数[%1]的值[%2]不是整数").arg(t->toolParameter, value).toStdString());
+    if (!ok) {
+        // A mistyped parameter must not stop the card reading: the default tool, and a trace for the venue.
+        WriteErrorLog(QStringLiteral("系统参数[%1]的值[%2]不是整数").arg(t->toolParameter, value), QStringLiteral("CardTools"));
+        return kTypedCardTool;
+    }
     return tool;
 }
 

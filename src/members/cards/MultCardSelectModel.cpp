@@ -1,12 +1,12 @@
 #include "members/cards/MultCardSelectModel.h"
 
 #include "core/AppPaths.h"
+#include "core/ErrorLog.h"
 #include "core/SqlRoutines.h"
 #include "core/WorkstationGlobals.h"
 #include "platform/IniFile.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace dc::cards {
 
@@ -22,8 +22,11 @@ int hotKeyValue(const QString &text)
         return 0;
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);
-    if (!ok)
-        throw std::runtime_error(QStringLiteral("热键值[%1]不是整数").arg(text).toStdString());
+    if (!ok) {
+        // The reader stays selectable, without its hot key.
+        WriteErrorLog(QStringLiteral("热键值[%1]不是整数").arg(text), QStringLiteral("MultCardSelect"));
+        return 0;
+    }
     return v;
 }
 

@@ -1,5 +1,6 @@
 #include "members/identity/TFrm_IdentityValidate.h"
 
+#include "core/DatabaseGuard.h"
 #include "core/FingerprintPanel.h"
 #include "members/readcard/CardDialogParts.h"
 
@@ -163,7 +164,8 @@ void TFrm_IdentityValidate::focusField(IdentityValidation::Field field)
 
 void TFrm_IdentityValidate::confirm()
 {
-    m_session.confirm(edtUserId->text(), edtPassword->text());
+    GuardDatabase(QStringLiteral("TFrm_IdentityValidate"),
+                  [this] { m_session.confirm(edtUserId->text(), edtPassword->text()); });
 }
 
 } // namespace dc::members

@@ -2,9 +2,11 @@
 #include "core/DesktopOpen.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
+#include "core/Rights.h"
 #include "core/SystemParameters.h"
 #include "core/WorkstationGlobals.h"
 #include "database/Sql.h"
+#include "database/demo/Demo.h"
 #include "deposit/board/CabinetBoard.h"
 #include "deposit/board/RegisterMain.h"
 #include "deposit/board/RvnBoxStatusPanel_SH.h"
@@ -112,6 +114,31 @@ private Q_SLOTS:
         w.CheckPopedom();
         QVERIFY(enabledActions(w).isEmpty());
         QCOMPARE(m_messages.size(), 1);
+    }
+
+    // A venue made by migrate alone: the first staff member added to the
+    // manager group logs in and may run every action.
+    void firstManagerOfANewVenue()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        db::demo::StaffRow manager;
+        manager.staffId = manager.staffCode = QStringLiteral("8001");
+        manager.staffName = QStringLiteral("店长");
+        manager.group = QStringLiteral("01");
+        manager.password = QStringLiteral("First-1");
+        db::demo::addStaffMember(t.db(), manager);
+        QVERIFY(HasPopedom(12, QStringLiteral("8001"))); // may use the program
+        logIn(QStringLiteral("8001"));
+        TfrmRegisterMain w(t.db());
+        giveEveryActionAWindow(w);
+        w.CheckPopedom();
+        QStringList denied;
+        for (QAction *a : w.ActionList1())
+            if (!a->isEnabled())
+                denied << a->objectName();
+        QCOMPARE(denied, QStringList());
+        QVERIFY(m_messages.isEmpty());
     }
 
     void keysRunOnlyPermittedActions()

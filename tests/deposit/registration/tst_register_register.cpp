@@ -1,4 +1,3 @@
-#include "support/PdfText.h"
 #include "core/AppPaths.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
@@ -9,15 +8,16 @@
 #include "core/grid/DataGrid.h"
 #include "database/demo/Demo.h"
 #include "database/procedures/Consignation.h"
-#include "deposit/registration/Register_Register.h"
-#include "deposit/registration/UnitRegisterSelect.h"
 #include "deposit/printing/DepositPrinting.h"
 #include "deposit/printing/PrintOutput.h"
+#include "deposit/registration/Register_Register.h"
+#include "deposit/registration/UnitRegisterSelect.h"
 #include "members/MemberCardService.h"
 #include "members/cards/CardCommon.h"
-#include "members/readcard/TFrm_ReadCard.h"
 #include "members/readcard/ReadCardSession.h"
+#include "members/readcard/TFrm_ReadCard.h"
 #include "support/DepositFixture.h"
+#include "support/PdfText.h"
 #include "support/TestDatabase.h"
 
 #include <QDateEdit>
@@ -234,7 +234,7 @@ private Q_SLOTS:
         PrinterCount = 1;
 
         RegisterServices s = RegisterServices::installed();
-        s.identifyStaff = [] { return std::pair<int, QString>{902, QStringLiteral("李服务")}; };
+        s.identifyStaff = [] { return std::pair<QString, QString>{QStringLiteral("902"), QStringLiteral("李服务")}; };
         TFrm_Register_Register w(s);
         w.ConsignCabinetName->setText(QStringLiteral("A01"));
         w.ConsignCabinetName->SelectedValue = QString::number(cabinet);
@@ -483,7 +483,7 @@ private:
             if (onPrint)
                 onPrint();
         };
-        s.identifyStaff = [] { return std::pair<int, QString>{902, QStringLiteral("李服务")}; };
+        s.identifyStaff = [] { return std::pair<QString, QString>{QStringLiteral("902"), QStringLiteral("李服务")}; };
         s.searchGuest = [this] {
             return services::GuestChoice{member, QStringLiteral("李明"), QStringLiteral("13800000001"), QStringLiteral("男")};
         };

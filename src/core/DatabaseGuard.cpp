@@ -1,0 +1,86 @@
+#include "core/DatabaseGuard.h"
+
+#include "core/ErrorLog.h"
+#include "core/MessageBox.h"
+#include "core/SqlRoutines.h"
+#include "database/Connection.h"
+
+namespace dc {
+
+namespace {
+
+// The failure count the connection was last known good at.
+quint64 g_failuresChecked = 0;
+
+bool guarded(const QString &source, const std::function<void()> &work, bool show)
+{
+    QString error;
+    if (!EnsureSharedConnection(&error)) {
+        WriteErrorLog(QStringLiteral("reconnect"), source, error);
+        if (show)
+            ShowMsg(DatabaseFailureMessage(db::primaryMessage(error)), 1);
+        return false;
+    }
+    try {
+        work();
+        return true;
+    } catch (const db::SqlFailure &f) {
+        WriteErrorLog(f.statement(), source, f.databaseError());
+        if (show)
+            ShowMsg(DatabaseFailureMessage(f.databaseError()), 1);
+        return false;
+    }
+}
+
+} // namespace
+
+QString DatabaseFailureMessage(const QString &databaseError)
+{
+    return QStringLiteral("数据库操作失败：") + databaseError;
+}
+
+void ReportDatabaseFailure(const db::SqlFailure &failure, const QString &source)
+{
+    WriteErrorLog(failure.statement(), source, failure.databaseError());
+    ShowMsg(DatabaseFailureMessage(failure.databaseError()), 1);
+}
+
+bool EnsureSharedConnection(QString *error)
+{
+    const QSqlDatabase db = acnRAZCharge();
+    if (!db.isValid())
+        return true; // no database configured (tools, tests without one): nothing to restore
+    const quint64 failures = db::statementsFailed();
+    if (db.isOpen() && failures == g_failuresChecked)
+        return true;
+    if (db.isOpen() && db::connectionAnswers(db)) {
+        g_failuresChecked = failures;
+        return true;
+    }
+    if (!db::reopenConnection(QLatin1String(kSharedConnection), error))
+        return false;
+    g_failuresChecked = db::statementsFailed();
+    return true;
+}
+
+bool GuardDatabase(const QString &source, const std::function<void()> &work)
+{
+    return guarded(source, work, true);
+}
+
+bool GuardDatabaseQuietly(const QString &source, const std::function<void()> &work)
+{
+    return guarded(source, work, false);
+}
+
+bool GuardedApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const db::SqlFailure &f) {
+        ReportDatabaseFailure(f, receiver ? receiver->objectName() : QString());
+        return false;
+    }
+}
+
+} // namespace dc

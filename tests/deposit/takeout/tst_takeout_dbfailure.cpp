@@ -1,0 +1,93 @@
+#include "core/LoginGlobals.h"
+#include "core/MessageBox.h"
+#include "core/WorkstationGlobals.h"
+#include "core/grid/DataGrid.h"
+#include "deposit/takeout/PopLineGrid.h"
+#include "deposit/takeout/TfrmPOPManage.h"
+#include "deposit/takeout/TfrmQuickPOP.h"
+#include "support/LoseConnection.h"
+#include "support/TakeOutFixture.h"
+#include "support/TestDatabase.h"
+
+#include <QPushButton>
+#include <QtTest>
+
+using namespace dc;
+using namespace dc::deposit;
+using test::qty;
+
+// The take-out windows when the database goes away under them: the search
+// is refused with a message, the lines chosen for taking out stay, and the
+// same search works once the database is back.
+class TstTakeOutDbFailure : public QObject {
+    Q_OBJECT
+
+    template <typename Window>
+    void searchSurvives(Window &w, const std::function<int()> &availableRows)
+    {
+        QStringList messages;
+        setMessageHook([&](const QString &text, int) { messages << text; return int(mrYes); });
+        w.show();
+        w.btn_Search->click(); // a first search that works
+        QVERIFY(availableRows() > 0);
+        w.Bt_ADDAllClick();
+        const int chosen = int(w.basket().chosen().size());
+        QVERIFY(chosen > 0);
+        QVERIFY(messages.isEmpty());
+
+        test::LoseConnection lost(*m_t);
+        w.btn_Search->click();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(QStringLiteral("数据库操作失败：")), qPrintable(messages[0]));
+        QCOMPARE(int(w.basket().chosen().size()), chosen);
+        QCOMPARE(w.Grid_POPlist->rowCount(), chosen);
+        QVERIFY(w.isVisible());
+
+        lost.back();
+        w.btn_Search->click();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY(availableRows() > 0);
+        setMessageHook({});
+    }
+
+    test::TestDatabase *m_t = nullptr;
+
+private Q_SLOTS:
+    void init()
+    {
+        MachineIP = QStringLiteral("10.0.0.8");
+        CurrentStaffID = QStringLiteral("S1");
+        CurrentStaffName = QStringLiteral("李四");
+    }
+
+    void windows_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::newRow("快速支取") << QStringLiteral("TfrmQuickPOP");
+        QTest::newRow("物品支取") << QStringLiteral("TfrmPOPManage");
+    }
+
+    void windows()
+    {
+        QFETCH(QString, window);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        m_t = &t;
+        test::TakeOutFixture f(t.db());
+        const int box = f.cabinet(QStringLiteral("B01"));
+        f.line(f.deposit(QStringLiteral("2612120001")), box, qty("2"));
+        f.line(f.deposit(QStringLiteral("2612120002")), box, qty("1"));
+        TakeOutServices s;
+        if (window == QLatin1String("TfrmQuickPOP")) {
+            TfrmQuickPOP w(t.db(), s);
+            searchSurvives(w, [&w] { return int(w.basket().available().size()); });
+        } else {
+            TfrmPOPManage w(t.db(), s);
+            searchSurvives(w, [&w] { return w.dbg_Voucher->rowCount(); });
+        }
+        m_t = nullptr;
+    }
+};
+
+QTEST_MAIN(TstTakeOutDbFailure)
+#include "tst_takeout_dbfailure.moc"
