@@ -21,7 +21,10 @@ public:
     const QString &databaseError() const { return m_databaseError; }
     // SQLSTATE on PostgreSQL, the extended result code on SQLite.
     const QString &nativeCode() const { return m_nativeCode; }
-    bool isSerializationFailure() const;
+    // Another transaction stood in the way (PostgreSQL: serialization
+    // failure, deadlock, lock wait timed out; SQLite: busy or locked): the
+    // same work may succeed when tried again.
+    bool isContention() const;
 
 private:
     QString m_statement;
@@ -42,9 +45,41 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &a
 // Same on a query the caller owns (keeps its position and record for reading).
 void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args = {});
 
+// `n` copies of `one` joined by commas: the marks of an IN list or of the
+// rows of a multi-row VALUES.
+QString placeholders(qsizetype n, const QString &one = QStringLiteral("?"));
+
 // How many statements exec/execOn have run in this process (all threads):
 // benchmarks read it before and after a piece of work.
 quint64 statementsRun();
+
+// The transaction of a procedure, open on this thread's connection `db`
+// while the object lives. A statement that fails on that connection rolls
+// the transaction back at once, before the failure unwinds: PostgreSQL
+// refuses every statement of an aborted transaction, so the server-side
+// preparations of the failed query and of the queries destroyed while
+// unwinding could not be freed and would stay on the server for the
+// connection's lifetime. Whatever is neither committed nor rolled back when
+// the object goes is rolled back.
+class TransactionScope {
+public:
+    explicit TransactionScope(const QSqlDatabase &db);
+    ~TransactionScope();
+    TransactionScope(const TransactionScope &) = delete;
+    TransactionScope &operator=(const TransactionScope &) = delete;
+
+    void commit();
+    void rollback();
+    // A procedure's transaction is open on this thread and connection.
+    static bool isOpenOn(const QSqlDatabase &db);
+
+private:
+    friend void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args);
+
+    QSqlDatabase m_db;
+    bool m_open = true;
+    TransactionScope *m_outer = nullptr;
+};
 
 // One value of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &args = {});
