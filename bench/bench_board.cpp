@@ -2,7 +2,8 @@
 // deposit lines, most of them history. Measures one board refresh (expiry
 // marking and load) and one tile selection on SQLite and, when
 // DC_TEST_PG_HOST names a server, on PostgreSQL, with the number of SQL
-// statements each runs. A small venue (500 cabinets, 50,000 lines) shows
+// statements each runs, and beside each figure the same statements run raw
+// on the same connection (the baseline) with the ratio. A small venue (500 cabinets, 50,000 lines) shows
 // that the number of statements does not grow with the cabinets.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_board
@@ -11,6 +12,8 @@
 #include "database/Sql.h"
 #include "deposit/board/CabinetBoard.h"
 #include "support/TestDatabase.h"
+
+#include "RawBaseline.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -65,24 +68,35 @@ void generate(const QSqlDatabase &d, int cabinets, int lines)
 
 struct Figure {
     double ms = 0;
+    double rawMs = 0;
     quint64 statements = 0;
 };
 
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.at(values.size() / 2);
+}
+
+// The median time of `runs` runs of `work`, then of the same statements of
+// each run replayed raw.
 template <typename F>
-Figure measure(int runs, F &&work)
+Figure measure(const QSqlDatabase &d, int runs, F &&work)
 {
     QList<double> times;
-    quint64 statements = 0;
+    QList<QList<db::BoundSql>> ran;
     for (int i = 0; i < runs; ++i) {
-        const quint64 before = db::statementsRun();
+        db::StatementRecorder recorder;
         QElapsedTimer timer;
         timer.start();
         work(i);
         times << double(timer.nsecsElapsed()) / 1e6;
-        statements = db::statementsRun() - before;
+        ran << recorder.statements;
     }
-    std::sort(times.begin(), times.end());
-    return Figure{times.at(times.size() / 2), statements};
+    QList<double> raw;
+    for (const QList<db::BoundSql> &statements : ran)
+        raw << baseline::run(d, statements);
+    return Figure{median(times), median(raw), quint64(ran.last().size())};
 }
 
 void run(const QString &label, int cabinets, int lines)
@@ -101,13 +115,16 @@ void run(const QString &label, int cabinets, int lines)
 
     deposit::TCabinetBoard board(t.db());
     board.AutoTaticBoxPanel(QSize(774, 506));
-    const Figure first = measure(1, [&](int) { board.RefreshBoxStatusExecute(-1, -1); });
-    const Figure refresh = measure(7, [&](int) { board.RefreshBoxStatusExecute(-1, -1); });
-    const Figure select = measure(25, [&](int i) { board.PanelSetFocus(i % 25 + 1); });
+    const Figure first = measure(t.db(), 1, [&](int) { board.RefreshBoxStatusExecute(-1, -1); });
+    const Figure refresh = measure(t.db(), 7, [&](int) { board.RefreshBoxStatusExecute(-1, -1); });
+    const Figure select = measure(t.db(), 25, [&](int i) { board.PanelSetFocus(i % 25 + 1); });
     out << QStringLiteral("%1: %2 cabinets, %3 lines (generated in %4 ms)\n").arg(label).arg(cabinets).arg(lines).arg(genMs)
-        << QStringLiteral("  first refresh    %1 ms, %2 statements\n").arg(first.ms, 0, 'f', 1).arg(first.statements)
-        << QStringLiteral("  board refresh    %1 ms, %2 statements (median of 7)\n").arg(refresh.ms, 0, 'f', 1).arg(refresh.statements)
-        << QStringLiteral("  tile selection   %1 ms, %2 statements (median of 25)\n").arg(select.ms, 0, 'f', 2).arg(select.statements);
+        << QStringLiteral("  first refresh    %1 ms, %2 statements (%3)\n")
+               .arg(first.ms, 0, 'f', 1).arg(first.statements).arg(baseline::beside(first.ms, first.rawMs, 1))
+        << QStringLiteral("  board refresh    %1 ms, %2 statements (median of 7; %3)\n")
+               .arg(refresh.ms, 0, 'f', 1).arg(refresh.statements).arg(baseline::beside(refresh.ms, refresh.rawMs, 1))
+        << QStringLiteral("  tile selection   %1 ms, %2 statements (median of 25; %3)\n")
+               .arg(select.ms, 0, 'f', 2).arg(select.statements).arg(baseline::beside(select.ms, select.rawMs));
     out.flush();
 }
 

@@ -9,6 +9,7 @@ namespace dc::db {
 namespace {
 std::atomic<quint64> g_statementsRun{0};
 thread_local TransactionScope *t_scope = nullptr;
+thread_local StatementRecorder *t_recorder = nullptr;
 
 void runPlain(const QSqlDatabase &db, const QString &sql)
 {
@@ -16,6 +17,17 @@ void runPlain(const QSqlDatabase &db, const QString &sql)
     q.exec(sql);
 }
 } // namespace
+
+StatementRecorder::StatementRecorder()
+    : m_outer(t_recorder)
+{
+    t_recorder = this;
+}
+
+StatementRecorder::~StatementRecorder()
+{
+    t_recorder = m_outer;
+}
 
 TransactionScope::TransactionScope(const QSqlDatabase &db)
     : m_db(db)
@@ -80,6 +92,8 @@ bool SqlFailure::isContention() const
 void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args)
 {
     g_statementsRun.fetch_add(1, std::memory_order_relaxed);
+    if (t_recorder)
+        t_recorder->statements.append(BoundSql{sql, args});
     bool ok = false;
     if (args.isEmpty()) {
         ok = q.exec(sql);

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <QList>
 #include <QVariantList>
 
 #include <stdexcept>
@@ -48,6 +49,21 @@ void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args = {});
 // `n` copies of `one` joined by commas: the marks of an IN list or of the
 // rows of a multi-row VALUES.
 QString placeholders(qsizetype n, const QString &one = QStringLiteral("?"));
+
+// Keeps every statement exec/execOn run on this thread while it lives, with
+// its values: benchmarks run the same statements again raw, as a baseline.
+class StatementRecorder {
+public:
+    StatementRecorder();
+    ~StatementRecorder();
+    StatementRecorder(const StatementRecorder &) = delete;
+    StatementRecorder &operator=(const StatementRecorder &) = delete;
+
+    QList<BoundSql> statements;
+
+private:
+    StatementRecorder *m_outer = nullptr;
+};
 
 // How many statements exec/execOn have run in this process (all threads):
 // benchmarks read it before and after a piece of work.

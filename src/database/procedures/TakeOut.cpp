@@ -133,23 +133,26 @@ void lockInOrder(const QSqlDatabase &db, const QString &table, const QString &ke
          args);
 }
 
-// The event's moment: the server's second, moved on while another event of
-// one of the deposits already has it, so (deposit, moment) names one event.
+// The event's moment: the server's second, or one after the latest moment
+// of the deposits when that is not earlier (busy deposits run ahead of the
+// clock), so (deposit, moment) names one event and events keep their order.
 // The deposits are locked first, so events on the same deposits (even on
 // different lines) pick their moments one after the other.
 QDateTime eventMoment(const QSqlDatabase &db, const QList<int> &deposits)
 {
     lockInOrder(db, QStringLiteral("BL_TBL_Consignation"), QStringLiteral("ConsignationID"), deposits);
-    QDateTime moment = toDateTime(scalar(db, QStringLiteral("SELECT ") + dialect(db).now()));
     QVariantList ids;
     for (const int id : deposits)
         ids << id;
-    const QString taken = QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Draw_Detail WHERE POPHappenDate = ? "
-                                         "AND ConsignationID IN (%1)")
-                              .arg(placeholders(ids.size()));
-    while (scalar(db, taken, QVariantList{dateTimeParam(moment)} + ids).toInt() > 0)
-        moment = moment.addSecs(1);
-    return moment;
+    QSqlQuery q = exec(db,
+                       QStringLiteral("SELECT %1, (SELECT MAX(POPHappenDate) FROM BL_TBL_Draw_Detail "
+                                      "WHERE ConsignationID IN (%2))")
+                           .arg(dialect(db).now(), placeholders(ids.size())),
+                       ids);
+    q.next();
+    const QDateTime now = toDateTime(q.value(0));
+    const QDateTime latest = toDateTime(q.value(1));
+    return latest.isValid() && latest >= now ? latest.addSecs(1) : now;
 }
 
 // Takes the quantity off the line, in hundredths, and writes the new sums
