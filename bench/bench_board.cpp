@@ -8,12 +8,11 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_board
 
+#include "BenchSupport.h"
 #include "database/Dialect.h"
 #include "database/Sql.h"
 #include "deposit/board/CabinetBoard.h"
 #include "support/TestDatabase.h"
-
-#include "RawBaseline.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -22,18 +21,12 @@
 #include <algorithm>
 
 using namespace dc;
+using bench::Figure;
+using bench::numbers;
 
 namespace {
 
 QTextStream out(stdout);
-
-// "SELECT g FROM <1..n>" in the database's own way.
-QString numbers(const QSqlDatabase &d, int n)
-{
-    if (db::dialectOf(d) == db::Dialect::Postgres)
-        return QStringLiteral("SELECT g FROM generate_series(1, %1) AS s(g)").arg(n);
-    return QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) SELECT g FROM s").arg(n);
-}
 
 void generate(const QSqlDatabase &d, int cabinets, int lines)
 {
@@ -66,48 +59,11 @@ void generate(const QSqlDatabase &d, int cabinets, int lines)
     db::exec(d, QStringLiteral("ANALYZE"));
 }
 
-struct Figure {
-    double ms = 0;
-    double rawMs = 0;
-    quint64 statements = 0;
-};
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
-}
-
-// The median time of `runs` runs of `work`, then of the same statements of
-// each run replayed raw.
-template <typename F>
-Figure measure(const QSqlDatabase &d, int runs, F &&work)
-{
-    QList<double> times;
-    QList<QList<db::BoundSql>> ran;
-    for (int i = 0; i < runs; ++i) {
-        db::StatementRecorder recorder;
-        QElapsedTimer timer;
-        timer.start();
-        work(i);
-        times << double(timer.nsecsElapsed()) / 1e6;
-        ran << recorder.statements;
-    }
-    QList<double> raw;
-    for (const QList<db::BoundSql> &statements : ran)
-        raw << baseline::run(d, statements);
-    return Figure{median(times), median(raw), quint64(ran.last().size())};
-}
-
 void run(const QString &label, int cabinets, int lines)
 {
     test::TestDatabase t;
-    QString reason;
-    if (!t.open(&reason)) {
-        out << label << ": skipped (" << reason << ")\n";
-        out.flush();
+    if (!dc::bench::openOrSkip(t, label, out))
         return;
-    }
     QElapsedTimer gen;
     gen.start();
     generate(t.db(), cabinets, lines);
@@ -115,16 +71,16 @@ void run(const QString &label, int cabinets, int lines)
 
     deposit::TCabinetBoard board(t.db());
     board.AutoTaticBoxPanel(QSize(774, 506));
-    const Figure first = measure(t.db(), 1, [&](int) { board.RefreshBoxStatusExecute(-1, -1); });
-    const Figure refresh = measure(t.db(), 7, [&](int) { board.RefreshBoxStatusExecute(-1, -1); });
-    const Figure select = measure(t.db(), 25, [&](int i) { board.PanelSetFocus(i % 25 + 1); });
+    const Figure first = bench::measureWithBaseline(t.db(), 1, [&](int) { board.RefreshBoxStatusExecute(-1, -1); });
+    const Figure refresh = bench::measureWithBaseline(t.db(), 7, [&](int) { board.RefreshBoxStatusExecute(-1, -1); });
+    const Figure select = bench::measureWithBaseline(t.db(), 25, [&](int i) { board.PanelSetFocus(i % 25 + 1); });
     out << QStringLiteral("%1: %2 cabinets, %3 lines (generated in %4 ms)\n").arg(label).arg(cabinets).arg(lines).arg(genMs)
         << QStringLiteral("  first refresh    %1 ms, %2 statements (%3)\n")
-               .arg(first.ms, 0, 'f', 1).arg(first.statements).arg(baseline::beside(first.ms, first.rawMs, 1))
+               .arg(first.ms, 0, 'f', 1).arg(first.statements).arg(bench::besideRaw(first.ms, first.rawMs, 1))
         << QStringLiteral("  board refresh    %1 ms, %2 statements (median of 7; %3)\n")
-               .arg(refresh.ms, 0, 'f', 1).arg(refresh.statements).arg(baseline::beside(refresh.ms, refresh.rawMs, 1))
+               .arg(refresh.ms, 0, 'f', 1).arg(refresh.statements).arg(bench::besideRaw(refresh.ms, refresh.rawMs, 1))
         << QStringLiteral("  tile selection   %1 ms, %2 statements (median of 25; %3)\n")
-               .arg(select.ms, 0, 'f', 2).arg(select.statements).arg(baseline::beside(select.ms, select.rawMs));
+               .arg(select.ms, 0, 'f', 2).arg(select.statements).arg(bench::besideRaw(select.ms, select.rawMs));
     out.flush();
 }
 

@@ -8,14 +8,13 @@
 //
 //   build/bench/bench_registration [deposits]
 
+#include "BenchSupport.h"
 #include "database/Dialect.h"
 #include "database/Sql.h"
 #include "database/procedures/Consignation.h"
 #include "database/procedures/Registration.h"
 #include "support/DepositFixture.h"
 #include "support/TestDatabase.h"
-
-#include "RawBaseline.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -82,17 +81,14 @@ QList<db::PendingLine> setUp(const QSqlDatabase &d)
     return lines;
 }
 
-void bench(const char *name, int deposits)
+void measureDeposits(const char *name, int deposits)
 {
     Figures each, batch;
     QList<db::BoundSql> eachStatements, batchStatements;
     {
         test::TestDatabase t;
-        QString reason;
-        if (!t.open(&reason)) {
-            out << name << ": skipped (" << reason << ")\n";
+        if (!bench::openOrSkip(t, QString::fromLatin1(name), out))
             return;
-        }
         const QList<db::PendingLine> lines = setUp(t.db());
         {
             db::StatementRecorder recorder;
@@ -112,14 +108,14 @@ void bench(const char *name, int deposits)
         if (!t.open(&reason))
             qFatal("%s", qPrintable(reason));
         setUp(t.db());
-        rawEach = baseline::run(t.db(), eachStatements) / deposits;
-        rawBatch = baseline::run(t.db(), batchStatements) / deposits;
+        rawEach = bench::runRaw(t.db(), eachStatements) / deposits;
+        rawBatch = bench::runRaw(t.db(), batchStatements) / deposits;
     }
     out << name << ", 10-line deposit, mean of " << deposits << ":\n"
         << QStringLiteral("  one call per line: %1 ms, %2 statements (%3)\n")
-               .arg(each.msPerDeposit, 0, 'f', 2).arg(each.statementsPerDeposit).arg(baseline::beside(each.msPerDeposit, rawEach))
+               .arg(each.msPerDeposit, 0, 'f', 2).arg(each.statementsPerDeposit).arg(bench::besideRaw(each.msPerDeposit, rawEach))
         << QStringLiteral("  lines as one batch: %1 ms, %2 statements (%3)\n")
-               .arg(batch.msPerDeposit, 0, 'f', 2).arg(batch.statementsPerDeposit).arg(baseline::beside(batch.msPerDeposit, rawBatch));
+               .arg(batch.msPerDeposit, 0, 'f', 2).arg(batch.statementsPerDeposit).arg(bench::besideRaw(batch.msPerDeposit, rawBatch));
     out.flush();
 }
 
@@ -130,10 +126,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int deposits = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
     qputenv("DC_TEST_DB", "sqlite");
-    bench("SQLite", deposits);
+    measureDeposits("SQLite", deposits);
     if (!qEnvironmentVariableIsEmpty("DC_TEST_PG_HOST")) {
         qputenv("DC_TEST_DB", "pg");
-        bench("PostgreSQL", deposits);
+        measureDeposits("PostgreSQL", deposits);
     }
     return 0;
 }

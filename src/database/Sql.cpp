@@ -89,6 +89,13 @@ bool SqlFailure::isContention() const
     return numeric && ((code & 0xff) == 5 || (code & 0xff) == 6);
 }
 
+bool SqlFailure::isUniqueViolation() const
+{
+    // 23505 unique violation (PostgreSQL); 2067 unique, 1555 primary key (SQLite).
+    return m_nativeCode == QLatin1String("23505") || m_nativeCode == QLatin1String("2067")
+        || m_nativeCode == QLatin1String("1555");
+}
+
 void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args)
 {
     g_statementsRun.fetch_add(1, std::memory_order_relaxed);

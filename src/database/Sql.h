@@ -26,6 +26,8 @@ public:
     // failure, deadlock, lock wait timed out; SQLite: busy or locked): the
     // same work may succeed when tried again.
     bool isContention() const;
+    // A UNIQUE key or primary key refused the row.
+    bool isUniqueViolation() const;
 
 private:
     QString m_statement;
