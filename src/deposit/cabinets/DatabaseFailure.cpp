@@ -23,7 +23,7 @@ void showRefusal(const db::ProcResult &result, const QString &source)
         ShowMsg(result.ErrorMessage, 1);
         return;
     }
-    WriteErrorLog(result.failedStatement, source, result.ErrorMessage);
+    WriteErrorLog(result.failedStatement, source, result.logText());
     ShowMsg(kDatabaseFailed, 1);
 }
 
