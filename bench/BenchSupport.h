@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QTextStream>
 
@@ -36,7 +37,40 @@ inline bool openOrSkip(test::TestDatabase &t, const QString &label, QTextStream 
 struct Figure {
     double ms = 0;          // median
     quint64 statements = 0; // of one run
+    double rawMs = 0;       // median of the baseline, when measured
 };
+
+// The baseline beside a figure: the statements the measured work ran (see
+// db::StatementRecorder), run again raw on the same connection: prepared,
+// bound, executed and read through, nothing else. Milliseconds.
+inline double runRaw(const QSqlDatabase &d, const QList<db::BoundSql> &statements)
+{
+    QElapsedTimer timer;
+    timer.start();
+    for (const db::BoundSql &s : statements) {
+        QSqlQuery q(d);
+        q.setForwardOnly(true);
+        bool ok = false;
+        if (s.args.isEmpty()) {
+            ok = q.exec(s.sql);
+        } else if (q.prepare(s.sql)) {
+            for (const QVariant &a : s.args)
+                q.addBindValue(a);
+            ok = q.exec();
+        }
+        if (!ok)
+            qWarning("baseline statement failed: %s", qPrintable(s.sql));
+        while (q.next()) {
+        }
+    }
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// "raw 1.23 ms, x1.40": the baseline, and how many times it the figure takes.
+inline QString besideRaw(double ms, double rawMs, int decimals = 2)
+{
+    return QStringLiteral("raw %1 ms, x%2").arg(rawMs, 0, 'f', decimals).arg(rawMs > 0 ? ms / rawMs : 0.0, 0, 'f', 2);
+}
 
 // Runs `work(i)` `runs` times.
 template <typename F>
@@ -54,6 +88,26 @@ Figure measure(int runs, F &&work)
     }
     std::sort(times.begin(), times.end());
     return Figure{times.at(times.size() / 2), statements};
+}
+
+// The same, with the baseline: each run's statements replayed raw on `d`
+// once all runs are done (the work must leave the database as it can run
+// them again, as reads and refreshes do).
+template <typename F>
+Figure measureWithBaseline(const QSqlDatabase &d, int runs, F &&work)
+{
+    QList<QList<db::BoundSql>> ran;
+    Figure figure = measure(runs, [&](int i) {
+        db::StatementRecorder recorder;
+        work(i);
+        ran << recorder.statements;
+    });
+    QList<double> raw;
+    for (const QList<db::BoundSql> &statements : ran)
+        raw << runRaw(d, statements);
+    std::sort(raw.begin(), raw.end());
+    figure.rawMs = raw.at(raw.size() / 2);
+    return figure;
 }
 
 } // namespace dc::bench

@@ -2,7 +2,8 @@
 // deposit lines, most of them history. Measures one board refresh (expiry
 // marking and load) and one tile selection on SQLite and, when
 // DC_TEST_PG_HOST names a server, on PostgreSQL, with the number of SQL
-// statements each runs. A small venue (500 cabinets, 50,000 lines) shows
+// statements each runs, and beside each figure the same statements run raw
+// on the same connection (the baseline) with the ratio. A small venue (500 cabinets, 50,000 lines) shows
 // that the number of statements does not grow with the cabinets.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_board
@@ -21,7 +22,6 @@
 
 using namespace dc;
 using bench::Figure;
-using bench::measure;
 using bench::numbers;
 
 namespace {
@@ -71,13 +71,16 @@ void run(const QString &label, int cabinets, int lines)
 
     deposit::TCabinetBoard board(t.db());
     board.AutoTaticBoxPanel(QSize(774, 506));
-    const Figure first = measure(1, [&](int) { board.RefreshBoxStatusExecute(-1, -1); });
-    const Figure refresh = measure(7, [&](int) { board.RefreshBoxStatusExecute(-1, -1); });
-    const Figure select = measure(25, [&](int i) { board.PanelSetFocus(i % 25 + 1); });
+    const Figure first = bench::measureWithBaseline(t.db(), 1, [&](int) { board.RefreshBoxStatusExecute(-1, -1); });
+    const Figure refresh = bench::measureWithBaseline(t.db(), 7, [&](int) { board.RefreshBoxStatusExecute(-1, -1); });
+    const Figure select = bench::measureWithBaseline(t.db(), 25, [&](int i) { board.PanelSetFocus(i % 25 + 1); });
     out << QStringLiteral("%1: %2 cabinets, %3 lines (generated in %4 ms)\n").arg(label).arg(cabinets).arg(lines).arg(genMs)
-        << QStringLiteral("  first refresh    %1 ms, %2 statements\n").arg(first.ms, 0, 'f', 1).arg(first.statements)
-        << QStringLiteral("  board refresh    %1 ms, %2 statements (median of 7)\n").arg(refresh.ms, 0, 'f', 1).arg(refresh.statements)
-        << QStringLiteral("  tile selection   %1 ms, %2 statements (median of 25)\n").arg(select.ms, 0, 'f', 2).arg(select.statements);
+        << QStringLiteral("  first refresh    %1 ms, %2 statements (%3)\n")
+               .arg(first.ms, 0, 'f', 1).arg(first.statements).arg(bench::besideRaw(first.ms, first.rawMs, 1))
+        << QStringLiteral("  board refresh    %1 ms, %2 statements (median of 7; %3)\n")
+               .arg(refresh.ms, 0, 'f', 1).arg(refresh.statements).arg(bench::besideRaw(refresh.ms, refresh.rawMs, 1))
+        << QStringLiteral("  tile selection   %1 ms, %2 statements (median of 25; %3)\n")
+               .arg(select.ms, 0, 'f', 2).arg(select.statements).arg(bench::besideRaw(select.ms, select.rawMs));
     out.flush();
 }
 

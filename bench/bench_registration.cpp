@@ -3,9 +3,12 @@
 // statements, once with one pending-line procedure call per line and once
 // with the lines saved as one batch (one INSERT of ten rows), as the
 // registration window does. The database holds 20,000 deposits already.
+// Beside each figure: the same statements run raw on the same kind of
+// connection, on a database set up the same way (the baseline), and the ratio.
 //
 //   build/bench/bench_registration [deposits]
 
+#include "BenchSupport.h"
 #include "database/Dialect.h"
 #include "database/Sql.h"
 #include "database/procedures/Consignation.h"
@@ -65,26 +68,54 @@ Figures run(const QSqlDatabase &d, const QList<db::PendingLine> &lines, int depo
     return {double(timer.nsecsElapsed()) / 1e6 / deposits, double(db::statementsRun() - before) / deposits};
 }
 
-void bench(const char *name, int deposits)
+// The venue of the benchmark: goods, cabinets, history; the lines of a deposit.
+QList<db::PendingLine> setUp(const QSqlDatabase &d)
 {
-    test::TestDatabase t;
-    QString reason;
-    if (!t.open(&reason)) {
-        out << name << ": skipped (" << reason << ")\n";
-        return;
-    }
-    test::DepositFixture f(t.db());
-    history(t.db(), 20000);
+    test::DepositFixture f(d);
+    history(d, 20000);
     QList<db::PendingLine> lines;
     const QDateTime end = f.serverNow().addDays(30);
     for (int i = 0; i < 10; ++i)
         lines << db::PendingLine{f.cabinet(QStringLiteral("C%1").arg(i)), f.goods(QStringLiteral("M%1").arg(i), QStringLiteral("酒")),
                                  Fixed2::fromWhole(i + 1), end, QStringLiteral("整瓶"), {}};
-    const Figures each = run(t.db(), lines, deposits, false);
-    const Figures batch = run(t.db(), lines, deposits, true);
+    return lines;
+}
+
+void measureDeposits(const char *name, int deposits)
+{
+    Figures each, batch;
+    QList<db::BoundSql> eachStatements, batchStatements;
+    {
+        test::TestDatabase t;
+        if (!bench::openOrSkip(t, QString::fromLatin1(name), out))
+            return;
+        const QList<db::PendingLine> lines = setUp(t.db());
+        {
+            db::StatementRecorder recorder;
+            each = run(t.db(), lines, deposits, false);
+            eachStatements = recorder.statements;
+        }
+        db::StatementRecorder recorder;
+        batch = run(t.db(), lines, deposits, true);
+        batchStatements = recorder.statements;
+    }
+    // The same statements again, raw, on a database set up the same way (the
+    // keys and numbers they carry are then the same).
+    double rawEach = 0, rawBatch = 0;
+    {
+        test::TestDatabase t;
+        QString reason;
+        if (!t.open(&reason))
+            qFatal("%s", qPrintable(reason));
+        setUp(t.db());
+        rawEach = bench::runRaw(t.db(), eachStatements) / deposits;
+        rawBatch = bench::runRaw(t.db(), batchStatements) / deposits;
+    }
     out << name << ", 10-line deposit, mean of " << deposits << ":\n"
-        << QStringLiteral("  one call per line: %1 ms, %2 statements\n").arg(each.msPerDeposit, 0, 'f', 2).arg(each.statementsPerDeposit)
-        << QStringLiteral("  lines as one batch: %1 ms, %2 statements\n").arg(batch.msPerDeposit, 0, 'f', 2).arg(batch.statementsPerDeposit);
+        << QStringLiteral("  one call per line: %1 ms, %2 statements (%3)\n")
+               .arg(each.msPerDeposit, 0, 'f', 2).arg(each.statementsPerDeposit).arg(bench::besideRaw(each.msPerDeposit, rawEach))
+        << QStringLiteral("  lines as one batch: %1 ms, %2 statements (%3)\n")
+               .arg(batch.msPerDeposit, 0, 'f', 2).arg(batch.statementsPerDeposit).arg(bench::besideRaw(batch.msPerDeposit, rawBatch));
     out.flush();
 }
 
@@ -95,10 +126,10 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const int deposits = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
     qputenv("DC_TEST_DB", "sqlite");
-    bench("SQLite", deposits);
+    measureDeposits("SQLite", deposits);
     if (!qEnvironmentVariableIsEmpty("DC_TEST_PG_HOST")) {
         qputenv("DC_TEST_DB", "pg");
-        bench("PostgreSQL", deposits);
+        measureDeposits("PostgreSQL", deposits);
     }
     return 0;
 }

@@ -28,7 +28,7 @@ bool UploadMachineInfo(const TMachineInfo &info)
     const db::ProcResult r = db::BL_HV_MachineInfoUploadTable(acnRAZCharge(), machineInfoUpload(info, mac));
     if (!r.ok())
         WriteErrorLog(r.failedStatement.isEmpty() ? QStringLiteral("BL_HV_MachineInfoUploadTable") : r.failedStatement,
-                      QStringLiteral("UploadMachineInfo"), r.ErrorMessage);
+                      QStringLiteral("UploadMachineInfo"), r.logText());
     return r.ok();
 }
 

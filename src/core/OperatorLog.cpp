@@ -21,7 +21,7 @@ bool WriteOperatorLog(const TOperatorLog &log)
     const db::ProcResult r = db::bl_hv_OperatorLog_Ins(acnRAZCharge(), log);
     if (!r.ok())
         WriteErrorLog(r.failedStatement.isEmpty() ? QStringLiteral("bl_hv_OperatorLog_Ins") : r.failedStatement,
-                      QStringLiteral("WriteOperatorLog"), r.ErrorMessage);
+                      QStringLiteral("WriteOperatorLog"), r.logText());
     return r.ok();
 }
 

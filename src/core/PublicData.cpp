@@ -13,6 +13,7 @@
 #include "core/services/RoomLibraries.h"
 #include "database/Connection.h"
 #include "database/Dialect.h"
+#include "database/Procedure.h"
 
 #include <QApplication>
 #include <QFile>
@@ -81,6 +82,11 @@ TfrmPublicData::StartupResult TfrmPublicData::DataModuleCreate()
     // Dates and times are formatted with fixed patterns in code
     // (yyyy-MM-dd, HH:mm:ss): the workstation's locale is left alone.
     settleLocalAddress();
+    // A procedure that cannot be carried out shows the house's words; the
+    // database's own text is kept here.
+    db::setFailureLog([](const QString &procedure, const QString &statement, const QString &databaseError) {
+        WriteErrorLog(statement, procedure, databaseError);
+    });
 
     if (!connectDatabase()) {
         ShowMsg(QStringLiteral("连接数据库服务器失败，请检查配置文件正确！"), 1);

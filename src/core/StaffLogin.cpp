@@ -57,7 +57,7 @@ void ReportLoginWorkstation()
     const db::ProcResult r = db::BL_HV_MachineInfoUploadTable(acnRAZCharge(), machineInfoUpload(info, MachineMAC));
     if (!r.ok())
         WriteErrorLog(r.failedStatement.isEmpty() ? QStringLiteral("BL_HV_MachineInfoUploadTable") : r.failedStatement,
-                      QStringLiteral("uLogin"), r.ErrorMessage);
+                      QStringLiteral("uLogin"), r.logText());
 }
 
 TStaffLogin::TStaffLogin(LoginThrottle *throttle)

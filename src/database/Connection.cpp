@@ -13,7 +13,11 @@ bool prepareSession(QSqlDatabase &db, QString *error)
     QSqlQuery q(db);
     const QStringList statements = db.driverName() == QLatin1String("QPSQL")
         ? QStringList{QStringLiteral("SET client_min_messages TO WARNING"),
-                      QStringLiteral("SET statement_timeout TO 60000")}
+                      QStringLiteral("SET statement_timeout TO 60000"),
+                      // A transaction stuck behind a lock gives up after 3 s
+                      // instead of holding up the workstations queued behind
+                      // it; the procedure runner tries it again.
+                      QStringLiteral("SET lock_timeout TO 3000")}
         : QStringList{QStringLiteral("PRAGMA foreign_keys = ON"),
                       QStringLiteral("PRAGMA journal_mode = WAL"),
                       QStringLiteral("PRAGMA synchronous = NORMAL")};

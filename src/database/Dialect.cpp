@@ -38,6 +38,15 @@ QString SqlDialect::dateOf(const QString &expr) const
     return QStringLiteral("date(%1)").arg(expr);
 }
 
+QString SqlDialect::forUpdate(const QString &alias) const
+{
+    if (dialect != Dialect::Postgres)
+        return {};
+    // NO KEY: rows that refer to the locked one (a movement to its line, a
+    // line to its cabinet) may still be written meanwhile.
+    return alias.isEmpty() ? QStringLiteral(" FOR NO KEY UPDATE") : QStringLiteral(" FOR NO KEY UPDATE OF ") + alias;
+}
+
 QString SqlDialect::expandTokens(const QString &sql) const
 {
     const bool pg = dialect == Dialect::Postgres;

@@ -22,6 +22,11 @@ struct SqlDialect {
     QString addDays(const QString &expr, const QString &daysExpr) const;
     // A timestamp expression reduced to its date.
     QString dateOf(const QString &expr) const;
+    // Appended to a SELECT: locks the rows it reads (of table `alias` only,
+    // when given) until the transaction ends; waits for a row another
+    // transaction holds and then reads the row as that one left it.
+    // Nothing on SQLite, where BEGIN IMMEDIATE keeps every other writer out.
+    QString forUpdate(const QString &alias = {}) const;
     // Replaces the migration tokens ({{ID}}, {{DATETIME}}, {{DATE}}, {{BLOB}}, {{NOW}})
     QString expandTokens(const QString &sql) const;
 };

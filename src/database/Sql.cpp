@@ -9,7 +9,61 @@ namespace dc::db {
 namespace {
 std::atomic<quint64> g_statementsRun{0};
 std::atomic<quint64> g_statementsFailed{0};
+thread_local TransactionScope *t_scope = nullptr;
+thread_local StatementRecorder *t_recorder = nullptr;
+
+void runPlain(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    q.exec(sql);
+}
 } // namespace
+
+StatementRecorder::StatementRecorder()
+    : m_outer(t_recorder)
+{
+    t_recorder = this;
+}
+
+StatementRecorder::~StatementRecorder()
+{
+    t_recorder = m_outer;
+}
+
+TransactionScope::TransactionScope(const QSqlDatabase &db)
+    : m_db(db)
+    , m_outer(t_scope)
+{
+    t_scope = this;
+}
+
+TransactionScope::~TransactionScope()
+{
+    rollback();
+    t_scope = m_outer;
+}
+
+void TransactionScope::commit()
+{
+    exec(m_db, QStringLiteral("COMMIT"));
+    m_open = false;
+}
+
+void TransactionScope::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    runPlain(m_db, QStringLiteral("ROLLBACK"));
+}
+
+bool TransactionScope::isOpenOn(const QSqlDatabase &db)
+{
+    for (const TransactionScope *s = t_scope; s; s = s->m_outer)
+        if (s->m_open && s->m_db.driver() == db.driver())
+            return true;
+    return false;
+}
 
 quint64 statementsRun()
 {
@@ -41,12 +95,16 @@ SqlFailure::SqlFailure(QString statement, QString databaseError, QString nativeC
 {
 }
 
-bool SqlFailure::isSerializationFailure() const
+bool SqlFailure::isContention() const
 {
-    // 40001 serialization failure, 40P01 deadlock (PostgreSQL);
-    // 5 busy, 6 locked (SQLite).
-    return m_nativeCode == QLatin1String("40001") || m_nativeCode == QLatin1String("40P01")
-        || m_nativeCode == QLatin1String("5") || m_nativeCode == QLatin1String("6");
+    // 40001 serialization failure, 40P01 deadlock, 55P03 lock not available
+    // (PostgreSQL); SQLITE_BUSY and SQLITE_LOCKED with their extended codes.
+    if (m_nativeCode == QLatin1String("40001") || m_nativeCode == QLatin1String("40P01")
+        || m_nativeCode == QLatin1String("55P03"))
+        return true;
+    bool numeric = false;
+    const int code = m_nativeCode.toInt(&numeric);
+    return numeric && ((code & 0xff) == 5 || (code & 0xff) == 6);
 }
 
 bool SqlFailure::isUniqueViolation() const
@@ -59,6 +117,8 @@ bool SqlFailure::isUniqueViolation() const
 void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args)
 {
     g_statementsRun.fetch_add(1, std::memory_order_relaxed);
+    if (t_recorder)
+        t_recorder->statements.append(BoundSql{sql, args});
     bool ok = false;
     if (args.isEmpty()) {
         ok = q.exec(sql);
@@ -72,10 +132,21 @@ void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args)
     }
     if (!ok) {
         g_statementsFailed.fetch_add(1, std::memory_order_relaxed);
+        for (TransactionScope *s = t_scope; s; s = s->m_outer)
+            if (s->m_open && s->m_db.driver() == q.driver())
+                s->rollback();
         const QSqlError e = q.lastError();
         QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
         throw SqlFailure(sql, text, e.nativeErrorCode());
     }
+}
+
+QString placeholders(qsizetype n, const QString &one)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks << one;
+    return marks.join(QLatin1Char(','));
 }
 
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &args)

@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <QList>
 #include <QVariantList>
 
 #include <stdexcept>
@@ -27,7 +28,10 @@ public:
     const QString &databaseError() const { return m_databaseError; }
     // SQLSTATE on PostgreSQL, the extended result code on SQLite.
     const QString &nativeCode() const { return m_nativeCode; }
-    bool isSerializationFailure() const;
+    // Another transaction stood in the way (PostgreSQL: serialization
+    // failure, deadlock, lock wait timed out; SQLite: busy or locked): the
+    // same work may succeed when tried again.
+    bool isContention() const;
     // A UNIQUE key or primary key refused the row.
     bool isUniqueViolation() const;
 
@@ -50,12 +54,59 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &a
 // Same on a query the caller owns (keeps its position and record for reading).
 void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args = {});
 
+// `n` copies of `one` joined by commas: the marks of an IN list or of the
+// rows of a multi-row VALUES.
+QString placeholders(qsizetype n, const QString &one = QStringLiteral("?"));
+
+// Keeps every statement exec/execOn run on this thread while it lives, with
+// its values: benchmarks run the same statements again raw, as a baseline.
+class StatementRecorder {
+public:
+    StatementRecorder();
+    ~StatementRecorder();
+    StatementRecorder(const StatementRecorder &) = delete;
+    StatementRecorder &operator=(const StatementRecorder &) = delete;
+
+    QList<BoundSql> statements;
+
+private:
+    StatementRecorder *m_outer = nullptr;
+};
+
 // How many statements exec/execOn have run in this process (all threads):
 // benchmarks read it before and after a piece of work.
 quint64 statementsRun();
 // How many of them failed: a changed count tells the GUI's failure guard
 // that the connection may have been lost since it last looked.
 quint64 statementsFailed();
+
+// The transaction of a procedure, open on this thread's connection `db`
+// while the object lives. A statement that fails on that connection rolls
+// the transaction back at once, before the failure unwinds: PostgreSQL
+// refuses every statement of an aborted transaction, so the server-side
+// preparations of the failed query and of the queries destroyed while
+// unwinding could not be freed and would stay on the server for the
+// connection's lifetime. Whatever is neither committed nor rolled back when
+// the object goes is rolled back.
+class TransactionScope {
+public:
+    explicit TransactionScope(const QSqlDatabase &db);
+    ~TransactionScope();
+    TransactionScope(const TransactionScope &) = delete;
+    TransactionScope &operator=(const TransactionScope &) = delete;
+
+    void commit();
+    void rollback();
+    // A procedure's transaction is open on this thread and connection.
+    static bool isOpenOn(const QSqlDatabase &db);
+
+private:
+    friend void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args);
+
+    QSqlDatabase m_db;
+    bool m_open = true;
+    TransactionScope *m_outer = nullptr;
+};
 
 // One value of the first row, or an invalid QVariant when there is no row.
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &args = {});

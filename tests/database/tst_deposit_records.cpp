@@ -150,6 +150,25 @@ private Q_SLOTS:
         }
     }
 
+    // Each proposal takes a number of its own, saved or not; a number saved
+    // by hand ahead of the proposals is passed over.
+    void proposalsAreNeverRepeated()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        const QDate day(2026, 12, 12);
+        const auto propose = [&] {
+            return db::NextConsignationVoucher(t.db(), day).outputs.value(QStringLiteral("ConsignationVoucher")).toString();
+        };
+        QCOMPARE(propose(), QStringLiteral("2612120001"));
+        QCOMPARE(propose(), QStringLiteral("2612120002"));
+        db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate) VALUES (?, ?)"),
+                 {QStringLiteral("2612120003"), db::dateTimeParam(serverNow(t.db()))});
+        QCOMPARE(propose(), QStringLiteral("2612120004"));
+        QCOMPARE(db::NextConsignationVoucher(t.db(), day.addDays(1)).outputs.value(QStringLiteral("ConsignationVoucher")).toString(),
+                 QStringLiteral("2612130001"));
+    }
+
     void voucherOfTheServersDay()
     {
         test::TestDatabase t;

@@ -11,10 +11,10 @@
 
 using namespace dc;
 
-// Eight workstations register fifty deposits each at the same time. Every
-// workstation proposes the same "next" number as the others most of the
-// time, so numbers clash all along; a clash (999) is answered as the window
-// does: a new proposal and another save with the same lines.
+// Eight workstations register fifty deposits each at the same time, each
+// with the number proposed to it, as the window does (a clash, 999, would be
+// answered with a new proposal and another save with the same lines). No
+// two proposals are the same, so no number clashes.
 class TstRegistrationConcurrency : public QObject {
     Q_OBJECT
 
@@ -63,6 +63,7 @@ private Q_SLOTS:
         });
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
         qInfo("voucher clashes answered with 999: %d", clashes.load());
+        QCOMPARE(clashes.load(), 0);
 
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation")), kStations * kDeposits);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(DISTINCT ConsignationVoucher) FROM BL_TBL_Consignation")),

@@ -7,6 +7,28 @@
 
 #include <atomic>
 
+namespace {
+
+// A second connection that holds a line locked (a transaction writing it,
+// on SQLite the whole file) until it goes.
+struct LineHeldByAnother {
+    QSqlDatabase db;
+    LineHeldByAnother(const dc::test::TestDatabase &t, int line) : db(t.openExtra(QStringLiteral("holder")))
+    {
+        const bool pg = db.driverName() == QLatin1String("QPSQL");
+        dc::db::exec(db, pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        dc::db::exec(db, QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET DetailRemark = 'held' WHERE ConsignationDetailID = ?"),
+                     {line});
+    }
+    ~LineHeldByAnother()
+    {
+        dc::db::exec(db, QStringLiteral("ROLLBACK"));
+        db.close();
+    }
+};
+
+} // namespace
+
 using namespace dc;
 using test::qty;
 
@@ -44,7 +66,7 @@ private Q_SLOTS:
                 } else if (r.ErrorCode == 1) {
                     ++refusedByBalance;
                 } else {
-                    w.fail(r.ErrorMessage);
+                    w.fail(r.ErrorMessage + QLatin1Char(' ') + r.databaseError);
                 }
             }
         });
@@ -76,6 +98,79 @@ private Q_SLOTS:
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM (SELECT POPEventID FROM BL_TBL_Draw_Detail GROUP BY POPEventID "
                                         "HAVING COUNT(DISTINCT POPHappenDate) > 1) x")),
                  0);
+    }
+
+    // The hottest case: eight workstations on one single line, more than it
+    // holds. Each event is either accepted or refused for want of goods.
+    void eightWorkstationsOnOneLine()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::TakeOutFixture f(t.db());
+        const int line = f.line(f.deposit(QStringLiteral("V1")), f.cabinet(QStringLiteral("B01")), qty("30"));
+        std::atomic<int> accepted = 0;
+        std::atomic<int> refused = 0;
+        const QStringList failures = test::runWorkstations(t, 8, QStringLiteral("10.0.3."), [&](const test::Workstation &w) {
+            for (int n = 0; n < 10; ++n) {
+                const db::ProcResult r = test::TakeOutFixture::takeOut(w.db, w.ip, {{line, qty("1")}});
+                if (r.ok())
+                    ++accepted;
+                else if (r.ErrorCode == 1)
+                    ++refused;
+                else
+                    w.fail(r.ErrorMessage + QLatin1Char(' ') + r.databaseError);
+            }
+        });
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+        QCOMPARE(accepted.load(), 30);
+        QCOMPARE(refused.load(), 50);
+        QCOMPARE(f.balance(line), Fixed2());
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Draw_Detail")), 30);
+    }
+
+    // A save held up past the retry budget: the operator reads the house's
+    // words, the database's text goes to the failure log, nothing is
+    // written, what was entered stays, and (PostgreSQL) no prepared
+    // statement is left on the server. Once the other lets go it saves.
+    void aSaveHeldUpTooLongSaysSoInHouseWords()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::TakeOutFixture f(t.db());
+        const int line = f.line(f.deposit(QStringLiteral("V1")), f.cabinet(QStringLiteral("B01")), qty("5"));
+        const QString ip = QStringLiteral("10.0.4.1");
+        QStringList logged;
+        db::setFailureLog([&](const QString &procedure, const QString &statement, const QString &databaseError) {
+            logged << procedure << statement << databaseError;
+        });
+        db::setRetryBudget(std::chrono::milliseconds(400));
+        const bool pg = t.isPostgres();
+        db::exec(t.db(), pg ? QStringLiteral("SET lock_timeout TO 100") : QStringLiteral("PRAGMA busy_timeout = 100"));
+        QVERIFY(db::BL_HV_TempPOPConsignation_Ins(t.db(), line, qty("1"), ip).ok());
+        db::POPConsignationDraw event;
+        event.OperatorIP = ip;
+        event.POPDealWithPersonID = QStringLiteral("S1");
+        db::ProcResult r;
+        {
+            LineHeldByAnother holder(t, line);
+            r = db::BL_HV_POPConsignation_Draw(t.db(), event);
+        }
+        db::setRetryBudget(std::chrono::milliseconds(8000));
+        db::setFailureLog({});
+        QCOMPARE(r.ErrorCode, -1);
+        QCOMPARE(r.ErrorMessage, db::kSaveContended);
+        QVERIFY(!r.databaseError.isEmpty());
+        QCOMPARE(logged.size(), 3);
+        QCOMPARE(logged.at(0), QStringLiteral("BL_HV_POPConsignation_Draw"));
+        QVERIFY(!logged.at(1).isEmpty());
+        QCOMPARE(logged.at(2), r.databaseError);
+        QCOMPARE(f.balance(line), qty("5"));
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Draw_Detail")), 0);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_TempPOPConsignation WHERE IP = ?"), {ip}), 1);
+        if (pg)
+            QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")), 0);
+        QVERIFY(db::BL_HV_POPConsignation_Draw(t.db(), event).ok());
+        QCOMPARE(f.balance(line), qty("4"));
     }
 };
 

@@ -8,20 +8,17 @@ namespace dc::db::demo {
 void loadDemo(const QSqlDatabase &db, QTextStream &out)
 {
     exec(db, dialectOf(db) == Dialect::Postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
-    try {
-        loadCoreDemo(db, out);
-        loadSettingsDemo(db, out);
-        loadStaffDemo(db, out);
-        loadDepositDemo(db, out);
-        loadCardsDemo(db, out);
-        loadPrintDemo(db, out);
-        loadMembersDemo(db, out);
-        loadVisualCardDemo(db, out);
-        exec(db, QStringLiteral("COMMIT"));
-    } catch (...) {
-        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-        throw;
-    }
+    // The procedures the demo calls join this transaction.
+    TransactionScope transaction(db);
+    loadCoreDemo(db, out);
+    loadSettingsDemo(db, out);
+    loadStaffDemo(db, out);
+    loadDepositDemo(db, out);
+    loadCardsDemo(db, out);
+    loadPrintDemo(db, out);
+    loadMembersDemo(db, out);
+    loadVisualCardDemo(db, out);
+    transaction.commit();
 }
 
 } // namespace dc::db::demo

@@ -23,9 +23,13 @@ enum GoodsSign { GoodsInDeposit = 0, GoodsTakenOut = 1, GoodsExpired = 2, GoodsR
 ProcResult BL_HV_Consignation_Sign(const QSqlDatabase &db);
 
 // The voucher number for a deposit made on `serverDate`: yymmdd followed by
-// the day's next four-digit sequence ("0001" for the first). Only vouchers of
-// that day made of ten digits count. Refused (ErrorCode 1) after 9999.
-// The number is a proposal: saving the deposit confirms it.
+// the day's next four-digit sequence ("0001" for the first), from a counter
+// kept per day, so that no two proposals are the same even when several
+// workstations ask at once. The day's first proposal follows the highest
+// ten-digit voucher already saved that day; a number already saved (typed by
+// hand) is passed over. Refused (ErrorCode 1) after 9999. The number is a
+// proposal: saving the deposit confirms it, and a proposal never saved
+// leaves a gap.
 ProcResult NextConsignationVoucher(const QSqlDatabase &db, const QDate &serverDate);
 // The same for the server's current date.
 ProcResult NextConsignationVoucher(const QSqlDatabase &db);

@@ -42,11 +42,14 @@ ProcResult ExtendConsignationDetail(const QSqlDatabase &db, int consignationDeta
         return refused;
     return runProcedure(db, [&] {
         const QDate today = toDateTime(scalar(db, QStringLiteral("SELECT ") + dialect(db).now())).date();
+        // The line is locked before it is checked: a take-out emptying it
+        // at the same time is either seen here or waits for this.
         QSqlQuery q = exec(db,
                            QStringLiteral("SELECT d.GoodsSign, d.OperationNumber, d.DrawNumber, d.StoreNumber, "
                                           "m.MaterName FROM BL_TBL_Consignation_Detail d "
                                           "JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = d.WineMaterialID "
-                                          "WHERE d.ConsignationDetailID = ?"),
+                                          "WHERE d.ConsignationDetailID = ?%1")
+                               .arg(dialect(db).forUpdate(QStringLiteral("d"))),
                            {consignationDetailId});
         const bool exists = q.next();
         const Fixed2 balance = exists ? Fixed2::fromVariant(q.value(1)) + Fixed2::fromVariant(q.value(2))

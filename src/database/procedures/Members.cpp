@@ -59,8 +59,7 @@ ProcResult BL_HV_GetMemberInfoByTelphone(const QSqlDatabase &db, const QString &
                            {p});
         r.rows = readAll(q);
     } catch (const SqlFailure &f) {
-        r = ProcResult::refuse(-1, f.databaseError());
-        r.failedStatement = f.statement();
+        r = databaseFailure(f, QStringLiteral("BL_HV_GetMemberInfoByTelphone"));
     }
     return r;
 }
@@ -80,6 +79,10 @@ ProcResult BL_HV_Customer(const QSqlDatabase &db, const CustomerInput &in)
     });
     if (!refused.ok())
         return refused;
+    // A card number or member code is free when no other living member holds
+    // it, and the next member code follows the highest: rules on rows that
+    // do not exist yet, which no row lock covers. Two saves at once are
+    // rare here; the second is tried again.
     return runProcedure(db, [&]() -> ProcResult {
         if (in.dealSign != 0 && in.dealSign != 1)
             return ProcResult::refuse(1, QStringLiteral("操作类型错误"));
@@ -148,7 +151,7 @@ ProcResult BL_HV_Customer(const QSqlDatabase &db, const CustomerInput &in)
         r.outputs.insert(QStringLiteral("CustomerID"), customerId);
         r.outputs.insert(QStringLiteral("in_MemberAccountID"), accountId);
         return r;
-    });
+    }, Isolation::Serializable);
 }
 
 ProcResult BL_HV_MemberFriends(const QSqlDatabase &db, const MemberFriendInput &in)

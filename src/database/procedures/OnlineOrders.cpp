@@ -153,9 +153,7 @@ ProcResult BL_HV_ConsignationReminderMsg(const QSqlDatabase &db, const ReminderI
     try {
         return reminders(db, in.machineIp);
     } catch (const SqlFailure &f) {
-        ProcResult r = ProcResult::refuse(-1, f.databaseError());
-        r.failedStatement = f.statement();
-        return r;
+        return databaseFailure(f, QStringLiteral("BL_HV_ConsignationReminderMsg"));
     }
 }
 

@@ -18,21 +18,13 @@ QDateTime serverNow(const QSqlDatabase &db)
     return toDateTime(scalar(db, QStringLiteral("SELECT ") + dialect(db).now()));
 }
 
-QString placeholders(qsizetype n, const QString &one)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < n; ++i)
-        marks << one;
-    return marks.join(QLatin1Char(','));
-}
-
 // The ids among `ids` that `sql` (ending in "IN (") finds.
 QSet<int> existing(const QSqlDatabase &db, const QString &sql, const QList<int> &ids)
 {
     QVariantList args;
     for (int id : ids)
         args << id;
-    QSqlQuery q = exec(db, sql + placeholders(ids.size(), QStringLiteral("?")) + QLatin1Char(')'), args);
+    QSqlQuery q = exec(db, sql + placeholders(ids.size()) + QLatin1Char(')'), args);
     QSet<int> found;
     while (q.next())
         found.insert(q.value(0).toInt());
@@ -245,9 +237,15 @@ ProcResult BL_HV_Consignation(const QSqlDatabase &db, const ConsignationInput &i
                             "SELECT ?, WineMaterialID, CabinetID, MaterNum, EndDate, DetailType, DetailRemark "
                             "FROM BL_TBL_TempRegisterConsignation WHERE IP = ? ORDER BY TempRegisterConsignatioID"),
              {consignationId, in.ip});
+        // Every cabinet used is locked (in key order), not only the free ones:
+        // a take-out emptying one of them at the same time then either sees
+        // these lines or frees it before this marks it in use again.
         exec(db,
              QStringLiteral("UPDATE BL_TBL_ConsignCabinet SET CabinetState = 2 WHERE CabinetState = 1 AND CabinetID IN "
-                            "(SELECT CabinetID FROM BL_TBL_TempRegisterConsignation WHERE IP = ?)"),
+                            "(SELECT CabinetID FROM BL_TBL_ConsignCabinet WHERE CabinetID IN "
+                            " (SELECT CabinetID FROM BL_TBL_TempRegisterConsignation WHERE IP = ?) "
+                            " ORDER BY CabinetID%1)")
+                 .arg(dialect(db).forUpdate()),
              {in.ip});
         exec(db, QStringLiteral("DELETE FROM BL_TBL_TempRegisterConsignation WHERE IP = ?"), {in.ip});
 

@@ -6,8 +6,8 @@
 #include "database/procedures/TextParam.h"
 
 #include <QList>
-#include <QSet>
-#include <QStringList>
+
+#include <algorithm>
 
 namespace dc::db {
 
@@ -26,6 +26,11 @@ struct EventLine {
     Fixed2 drawn;
     Fixed2 stored;
     Fixed2 balance() const { return deposited + drawn + stored; }
+    // The sums once the event took its quantity (a transfer to stock counts
+    // as stored, anything else as drawn).
+    Fixed2 drawnAfter(int goodsSign) const { return goodsSign == GoodsToStock ? drawn : drawn - quantity; }
+    Fixed2 storedAfter(int goodsSign) const { return goodsSign == GoodsToStock ? stored - quantity : stored; }
+    bool emptiedBy(int goodsSign) const { return (deposited + drawnAfter(goodsSign) + storedAfter(goodsSign)).isZero(); }
 };
 
 QString stateRefusal(int sign, const QString &name)
@@ -56,27 +61,10 @@ QList<EventLine> pendingLines(const QSqlDatabase &db, const QString &ip)
     return lines;
 }
 
-// Checks one line against what it holds now; fills in its deposit, goods and
-// cabinet. An empty text when the line may give the quantity.
-QString checkLine(const QSqlDatabase &db, EventLine &l)
+// Checks a line, as locked, against the quantity asked of it. An empty text
+// when the line may give the quantity.
+QString checkLine(const EventLine &l, int sign)
 {
-    QSqlQuery q = exec(db,
-                       QStringLiteral("SELECT d.ConsignationID, d.WineMaterialID, d.CabinetID, d.GoodsSign, "
-                                      "m.MaterName, d.OperationNumber, d.DrawNumber, d.StoreNumber "
-                                      "FROM BL_TBL_Consignation_Detail d "
-                                      "JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = d.WineMaterialID "
-                                      "WHERE d.ConsignationDetailID = ?"),
-                       {l.detailId});
-    if (!q.next())
-        return QStringLiteral("要支取的寄存物品已不存在，请重新查询！");
-    l.depositId = q.value(0).toInt();
-    l.materialId = q.value(1).toInt();
-    l.cabinetId = q.value(2).toInt();
-    l.goodsName = q.value(4).toString();
-    l.deposited = Fixed2::fromVariant(q.value(5));
-    l.drawn = Fixed2::fromVariant(q.value(6));
-    l.stored = Fixed2::fromVariant(q.value(7));
-    const int sign = q.value(3).toInt();
     const Fixed2 balance = l.balance();
     if (sign != GoodsInDeposit && sign != GoodsExpired)
         return stateRefusal(sign, l.goodsName);
@@ -88,23 +76,78 @@ QString checkLine(const QSqlDatabase &db, EventLine &l)
     return {};
 }
 
-// The event's moment: the server's second, moved on while another event of
-// one of the deposits already has it, so (deposit, moment) names one event.
-QDateTime eventMoment(const QSqlDatabase &db, const QSet<int> &deposits)
+// Locks the event's lines in ascending key order (so two events on
+// overlapping lines queue instead of deadlocking), reads what each holds
+// once the lock is had, and checks it; fills in deposit, goods and cabinet.
+// An empty text when every line may give its quantity.
+QString lockAndCheckLines(const QSqlDatabase &db, QList<EventLine> &lines)
 {
-    QDateTime moment = toDateTime(scalar(db, QStringLiteral("SELECT ") + dialect(db).now()));
-    QStringList marks;
     QVariantList ids;
-    for (const int id : deposits) {
-        marks << QStringLiteral("?");
-        ids << id;
+    for (const EventLine &l : lines)
+        ids << l.detailId;
+    QSqlQuery q = exec(db,
+                       QStringLiteral("SELECT d.ConsignationDetailID, d.ConsignationID, d.WineMaterialID, d.CabinetID, "
+                                      "d.GoodsSign, m.MaterName, d.OperationNumber, d.DrawNumber, d.StoreNumber "
+                                      "FROM BL_TBL_Consignation_Detail d "
+                                      "JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = d.WineMaterialID "
+                                      "WHERE d.ConsignationDetailID IN (%1) ORDER BY d.ConsignationDetailID%2")
+                           .arg(placeholders(ids.size()), dialect(db).forUpdate(QStringLiteral("d"))),
+                       ids);
+    // Both lists are in key order.
+    for (EventLine &l : lines) {
+        if (!q.next() || q.value(0).toInt() != l.detailId)
+            return QStringLiteral("要支取的寄存物品已不存在，请重新查询！");
+        l.depositId = q.value(1).toInt();
+        l.materialId = q.value(2).toInt();
+        l.cabinetId = q.value(3).toInt();
+        l.goodsName = q.value(5).toString();
+        l.deposited = Fixed2::fromVariant(q.value(6));
+        l.drawn = Fixed2::fromVariant(q.value(7));
+        l.stored = Fixed2::fromVariant(q.value(8));
+        const QString refusal = checkLine(l, q.value(4).toInt());
+        if (!refusal.isEmpty())
+            return refusal;
     }
-    const QString taken = QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Draw_Detail WHERE POPHappenDate = ? "
-                                         "AND ConsignationID IN (%1)")
-                              .arg(marks.join(QLatin1Char(',')));
-    while (scalar(db, taken, QVariantList{dateTimeParam(moment)} + ids).toInt() > 0)
-        moment = moment.addSecs(1);
-    return moment;
+    return {};
+}
+
+// Locks rows of `table` by `key` in ascending order (PostgreSQL; SQLite
+// already runs one writer at a time). `table` and `key` come from code.
+void lockInOrder(const QSqlDatabase &db, const QString &table, const QString &key, const QList<int> &ids)
+{
+    if (ids.isEmpty() || dialectOf(db) != Dialect::Postgres)
+        return;
+    QList<int> sorted = ids;
+    std::sort(sorted.begin(), sorted.end());
+    QVariantList args;
+    for (const int id : sorted)
+        args << id;
+    exec(db,
+         QStringLiteral("SELECT %2 FROM %1 WHERE %2 IN (%3) ORDER BY %2%4")
+             .arg(table, key, placeholders(args.size()), dialect(db).forUpdate()),
+         args);
+}
+
+// The event's moment: the server's second, or one after the latest moment
+// of the deposits when that is not earlier (busy deposits run ahead of the
+// clock), so (deposit, moment) names one event and events keep their order.
+// The deposits are locked first, so events on the same deposits (even on
+// different lines) pick their moments one after the other.
+QDateTime eventMoment(const QSqlDatabase &db, const QList<int> &deposits)
+{
+    lockInOrder(db, QStringLiteral("BL_TBL_Consignation"), QStringLiteral("ConsignationID"), deposits);
+    QVariantList ids;
+    for (const int id : deposits)
+        ids << id;
+    QSqlQuery q = exec(db,
+                       QStringLiteral("SELECT %1, (SELECT MAX(POPHappenDate) FROM BL_TBL_Draw_Detail "
+                                      "WHERE ConsignationID IN (%2))")
+                           .arg(dialect(db).now(), placeholders(ids.size())),
+                       ids);
+    q.next();
+    const QDateTime now = toDateTime(q.value(0));
+    const QDateTime latest = toDateTime(q.value(1));
+    return latest.isValid() && latest >= now ? latest.addSecs(1) : now;
 }
 
 // Takes the quantity off the line, in hundredths, and writes the new sums
@@ -113,18 +156,14 @@ QDateTime eventMoment(const QSqlDatabase &db, const QSet<int> &deposits)
 // event's state. False when the line changed meanwhile.
 bool takeFromLine(const QSqlDatabase &db, const EventLine &l, int goodsSign)
 {
-    const bool toStock = goodsSign == GoodsToStock;
-    const Fixed2 drawn = toStock ? l.drawn : l.drawn - l.quantity;
-    const Fixed2 stored = toStock ? l.stored - l.quantity : l.stored;
-    const bool emptied = (l.deposited + drawn + stored).isZero();
     QSqlQuery q = exec(db,
                        QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET DrawNumber = CAST(? AS NUMERIC(10,2)), "
                                       "StoreNumber = CAST(? AS NUMERIC(10,2)), "
                                       "GoodsSign = CASE WHEN ? = 1 THEN ? ELSE GoodsSign END "
                                       "WHERE ConsignationDetailID = ? AND GoodsSign IN (0, 2) "
                                       "AND DrawNumber = CAST(? AS NUMERIC(10,2)) AND StoreNumber = CAST(? AS NUMERIC(10,2))"),
-                       {drawn.toParam(), stored.toParam(), emptied ? 1 : 0, goodsSign, l.detailId, l.drawn.toParam(),
-                        l.stored.toParam()});
+                       {l.drawnAfter(goodsSign).toParam(), l.storedAfter(goodsSign).toParam(), l.emptiedBy(goodsSign) ? 1 : 0,
+                        goodsSign, l.detailId, l.drawn.toParam(), l.stored.toParam()});
     return q.numRowsAffected() == 1;
 }
 
@@ -147,13 +186,58 @@ int insertMovement(const QSqlDatabase &db, const EventLine &l, const POPConsigna
     return q.value(0).toInt();
 }
 
-void freeEmptiedCabinet(const QSqlDatabase &db, int cabinetId)
+// Frees the cabinets that no longer hold goods. They are locked first and
+// only then looked into, so a registration putting goods into one of them
+// at the same time is either seen or comes after (and marks it in use).
+void freeEmptiedCabinets(const QSqlDatabase &db, const QList<int> &cabinets)
 {
+    if (cabinets.isEmpty())
+        return;
+    lockInOrder(db, QStringLiteral("BL_TBL_ConsignCabinet"), QStringLiteral("CabinetID"), cabinets);
+    QVariantList ids;
+    for (const int id : cabinets)
+        ids << id;
     exec(db,
-         QStringLiteral("UPDATE BL_TBL_ConsignCabinet SET CabinetState = 1 WHERE CabinetID = ? AND NOT EXISTS "
-                        "(SELECT 1 FROM BL_TBL_Consignation_Detail WHERE CabinetID = ? AND GoodsSign IN (0, 2) "
-                        " AND OperationNumber + DrawNumber + StoreNumber > 0)"),
-         {cabinetId, cabinetId});
+         QStringLiteral("UPDATE BL_TBL_ConsignCabinet SET CabinetState = 1 WHERE CabinetID IN (%1) AND NOT EXISTS "
+                        "(SELECT 1 FROM BL_TBL_Consignation_Detail d WHERE d.CabinetID = BL_TBL_ConsignCabinet.CabinetID "
+                        " AND d.GoodsSign IN (0, 2) AND d.OperationNumber + d.DrawNumber + d.StoreNumber > 0)")
+             .arg(placeholders(ids.size())),
+         ids);
+}
+
+// Books one event over `lines` (in key order, one per line): the line
+// moves, their movements under one moment and event key, the cabinets
+// emptied freed. The rules are checked on the locked lines; nothing is
+// written when one refuses.
+ProcResult moveOutOfLines(const QSqlDatabase &db, QList<EventLine> &lines, const POPConsignationDraw &in)
+{
+    const QString refusal = lockAndCheckLines(db, lines);
+    if (!refusal.isEmpty())
+        return ProcResult::refuse(1, refusal);
+    QList<int> deposits;
+    for (const EventLine &l : lines)
+        if (!deposits.contains(l.depositId))
+            deposits << l.depositId;
+    const QDateTime moment = eventMoment(db, deposits);
+    QVariant eventId;
+    QList<int> emptiedCabinets;
+    for (const EventLine &l : lines) {
+        if (!takeFromLine(db, l, in.GoodsSign))
+            return ProcResult::refuse(1, QStringLiteral("物品[%1]剩余数量不足，请重新查询！").arg(l.goodsName));
+        const int movement = insertMovement(db, l, in, moment, eventId);
+        if (!eventId.isValid()) {
+            eventId = movement;
+            exec(db, QStringLiteral("UPDATE BL_TBL_Draw_Detail SET POPEventID = ? WHERE DrawDetailID = ?"),
+                 {movement, movement});
+        }
+        if (l.emptiedBy(in.GoodsSign) && !emptiedCabinets.contains(l.cabinetId))
+            emptiedCabinets << l.cabinetId;
+    }
+    freeEmptiedCabinets(db, emptiedCabinets);
+    ProcResult r;
+    r.outputs.insert(QStringLiteral("POPHappenDate"), moment);
+    r.outputs.insert(QStringLiteral("POPEventID"), eventId);
+    return r;
 }
 
 } // namespace
@@ -210,35 +294,9 @@ ProcResult BL_HV_POPConsignation_Draw(const QSqlDatabase &db, const POPConsignat
         QList<EventLine> lines = pendingLines(db, in.OperatorIP);
         if (lines.isEmpty())
             return ProcResult::refuse(1, QStringLiteral("没有要支取的物品！"));
-        QSet<int> deposits;
-        for (EventLine &l : lines) {
-            const QString refusal = checkLine(db, l);
-            if (!refusal.isEmpty())
-                return ProcResult::refuse(1, refusal);
-            deposits.insert(l.depositId);
-        }
-
-        const QDateTime moment = eventMoment(db, deposits);
-        QVariant eventId;
-        QSet<int> cabinets;
-        for (const EventLine &l : lines) {
-            if (!takeFromLine(db, l, in.GoodsSign))
-                return ProcResult::refuse(1, QStringLiteral("物品[%1]剩余数量不足，请重新查询！").arg(l.goodsName));
-            const int movement = insertMovement(db, l, in, moment, eventId);
-            if (!eventId.isValid()) {
-                eventId = movement;
-                exec(db, QStringLiteral("UPDATE BL_TBL_Draw_Detail SET POPEventID = ? WHERE DrawDetailID = ?"),
-                     {movement, movement});
-            }
-            cabinets.insert(l.cabinetId);
-        }
-        for (const int cabinet : cabinets)
-            freeEmptiedCabinet(db, cabinet);
-        exec(db, QStringLiteral("DELETE FROM BL_TBL_TempPOPConsignation WHERE IP = ?"), {in.OperatorIP});
-
-        ProcResult r;
-        r.outputs.insert(QStringLiteral("POPHappenDate"), moment);
-        r.outputs.insert(QStringLiteral("POPEventID"), eventId);
+        ProcResult r = moveOutOfLines(db, lines, in);
+        if (r.ok())
+            exec(db, QStringLiteral("DELETE FROM BL_TBL_TempPOPConsignation WHERE IP = ?"), {in.OperatorIP});
         return r;
     });
 }

@@ -30,13 +30,14 @@ struct POPConsignationDraw {
 };
 
 // Books the pending rows of `in.OperatorIP` as one event, all or nothing:
+// the lines are locked in key order, so events on the same lines queue, and
 // each line's quantity (rows of one line summed) is checked against the
-// line's balance as it is at that moment, so no balance ever goes below
+// line's balance once the lock is had, so no balance ever goes below
 // zero whatever other workstations did; a line whose balance reaches 0 gets
 // the event's state; an emptied cabinet becomes free; the pending rows are
 // emptied. The movements share one moment to the second, unique among the
-// movements of the deposits concerned (a later second when another event of
-// one of them already has it), and one event key, the first movement's id.
+// movements of the deposits concerned (one after their latest when that is
+// not earlier than now), and one event key, the first movement's id.
 // Outputs: POPHappenDate (QDateTime), POPEventID (int).
 ProcResult BL_HV_POPConsignation_Draw(const QSqlDatabase &db, const POPConsignationDraw &in);
 

@@ -413,7 +413,7 @@ void TfrmRegisterMain::ConsignationReminderPoll()
     trm_ConsignationReminderMsg.stop();
     const db::ProcResult r = db::BL_HV_ConsignationReminderMsg(acnRAZCharge(), {0, MachineIP, {}});
     if (r.ErrorCode == -1)
-        WriteErrorLog(r.failedStatement, QStringLiteral("TfrmRegisterMain.trm_ConsignationReminderMsg"), r.ErrorMessage);
+        WriteErrorLog(r.failedStatement, QStringLiteral("TfrmRegisterMain.trm_ConsignationReminderMsg"), r.logText());
     if (!r.rows.isEmpty()) {
         if (!m_reminder) {
             m_reminder = std::make_unique<TFrm_ConsignationReminderMsg>();

@@ -11,8 +11,7 @@ void showRefusal(const db::ProcResult &result, const QString &source)
         ShowMsg(result.ErrorMessage, 1);
         return;
     }
-    // A save that could not be made says so in the house's words.
-    WriteErrorLog(result.failedStatement, source, result.ErrorMessage);
+    WriteErrorLog(result.failedStatement, source, result.logText());
     ShowMsg(QStringLiteral("数据库操作失败，请稍后重试！详细信息已记入错误日志。"), 1);
 }
 

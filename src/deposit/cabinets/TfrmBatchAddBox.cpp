@@ -261,7 +261,7 @@ bool TfrmBatchAddBox::run(int begin, int end, int areaId)
                 ShowMsg(r.ErrorMessage, 1);
                 return false;
             }
-            throw db::SqlFailure(r.failedStatement, r.ErrorMessage);
+            throw db::SqlFailure(r.failedStatement, r.logText());
         }
     } catch (const db::SqlFailure &f) {
         WriteErrorLog(f.statement(), QStringLiteral("TfrmBatchAddBox.run"), f.databaseError());

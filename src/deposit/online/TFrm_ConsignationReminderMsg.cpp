@@ -109,7 +109,7 @@ void TFrm_ConsignationReminderMsg::loadReminders()
     const int keep = dbg_rememberMsg->currentRow();
     dbg_rememberMsg->setRows(kFields, rows);
     if (!r.ok()) {
-        WriteErrorLog(r.failedStatement, kSection, r.ErrorMessage);
+        WriteErrorLog(r.failedStatement, kSection, r.logText());
         ShowMsg(QStringLiteral("打开失败！"), 1);
     }
     if (rows.isEmpty()) {
@@ -132,7 +132,7 @@ void TFrm_ConsignationReminderMsg::closeReminder()
     tim_Refresh.stop();
     const db::ProcResult r = db::BL_HV_ConsignationReminderMsg(acnRAZCharge(), {1, MachineIP, shownOrders()});
     if (!r.ok()) {
-        WriteErrorLog(r.failedStatement, kSection, r.ErrorMessage);
+        WriteErrorLog(r.failedStatement, kSection, r.logText());
         ShowMsg(QStringLiteral("更新失败！"), 1);
     }
     SaveGridLayout(dbg_rememberMsg, kSection);

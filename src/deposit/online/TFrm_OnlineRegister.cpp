@@ -296,7 +296,7 @@ void TFrm_OnlineRegister::btn_DelClick()
     const int order = dbg_Voucher->fieldValue(r, QStringLiteral("onlinebillid")).toInt();
     const db::ProcResult cancelled = db::CancelOnlineOrder(acnRAZCharge(), order);
     if (cancelled.ErrorCode == -1) {
-        WriteErrorLog(cancelled.failedStatement, kSection, cancelled.ErrorMessage);
+        WriteErrorLog(cancelled.failedStatement, kSection, cancelled.logText());
         ShowMsg(QStringLiteral("数据库操作失败：") + cancelled.ErrorMessage, 1);
         return;
     }

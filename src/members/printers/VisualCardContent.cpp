@@ -35,7 +35,7 @@ std::optional<PrintInfo> GetVisualCardPrintInfo(int memberId, const QString &cha
     const db::ProcResult r = db::BL_HV_VisualCardGetPrintInfo(acnRAZCharge(), memberId, changeIdList, printType);
     if (!r.ok()) {
         if (!r.failedStatement.isEmpty()) {
-            WriteErrorLog(r.failedStatement, QStringLiteral("GetVisualCardPrintInfo"), r.ErrorMessage);
+            WriteErrorLog(r.failedStatement, QStringLiteral("GetVisualCardPrintInfo"), r.logText());
             ShowMsg(QStringLiteral("读取视窗卡打印内容失败，无法打印！"));
         } else {
             ShowMsg(r.ErrorMessage);
@@ -55,7 +55,7 @@ QStringList memberDepositLines(int memberId, bool narrow, bool cutTo22)
 {
     const db::ProcResult r = db::BL_HV_GetMemberCabinetList(acnRAZCharge(), memberId);
     if (!r.ok())
-        throw db::SqlFailure(r.failedStatement, r.ErrorMessage);
+        throw db::SqlFailure(r.failedStatement, r.logText());
     QStringList lines;
     for (const QSqlRecord &rec : r.rows) {
         QList<std::pair<QString, QVariant>> columns;
@@ -78,7 +78,7 @@ bool GetVisualCardFields(int memberId)
         return false;
     const db::ProcResult r = db::BL_HV_GetMemberCabinetList(acnRAZCharge(), memberId);
     if (!r.ok())
-        throw db::SqlFailure(r.failedStatement, r.ErrorMessage);
+        throw db::SqlFailure(r.failedStatement, r.logText());
     return !r.rows.isEmpty();
 }
 

@@ -1,0 +1,175 @@
+// Eight workstations at once, on PostgreSQL (DC_TEST_PG_HOST) and SQLite:
+//  - registering 2-line deposits, each with the number the window proposes
+//    and, on a clash (999), a new proposal and another save, as the window
+//    does: deposits per second and clashes per 100 deposits;
+//  - taking out 1 of each of 2 lines per event, once on 20 lines all
+//    stations share and once on lines of their own: take-outs per second.
+// Every save that ends in a database error rather than a rule is counted.
+//
+//   build/bench/bench_concurrency [runs] [per station]
+
+#include "database/Fixed2.h"
+#include "database/procedures/Consignation.h"
+#include "database/procedures/Registration.h"
+#include "support/DepositFixture.h"
+#include "support/TakeOutFixture.h"
+#include "support/TestDatabase.h"
+#include "support/Workstations.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTextStream>
+
+#include <algorithm>
+#include <atomic>
+
+using namespace dc;
+
+namespace {
+
+QTextStream out(stdout);
+constexpr int kStations = 8;
+
+struct Run {
+    double perSecond = 0;
+    int done = 0;
+    int clashes = 0;
+    int databaseErrors = 0;
+};
+
+Run registrations(int perStation)
+{
+    test::TestDatabase t;
+    QString reason;
+    if (!t.open(&reason))
+        qFatal("%s", qPrintable(reason));
+    test::DepositFixture f(t.db());
+    const int goods = f.goods(QStringLiteral("1001"), QStringLiteral("干红"));
+    QList<int> cabinets;
+    for (int i = 0; i < kStations; ++i)
+        cabinets << f.cabinet(QStringLiteral("B%1").arg(i));
+    const QDateTime end = f.serverNow().addDays(30);
+
+    std::atomic<int> done = 0, clashes = 0, errors = 0;
+    QElapsedTimer timer;
+    timer.start();
+    test::runWorkstations(t, kStations, QStringLiteral("10.0.1."), [&](const test::Workstation &w) {
+        const QList<db::PendingLine> lines = {{cabinets.at(w.index), goods, Fixed2::fromWhole(1), end, {}, {}},
+                                              {cabinets.at(w.index), goods, Fixed2::fromWhole(2), end, {}, {}}};
+        for (int n = 0; n < perStation; ++n) {
+            for (int attempt = 0; attempt < 100; ++attempt) {
+                if (!db::SavePendingLines(w.db, w.ip, lines).ok()) {
+                    ++errors;
+                    break;
+                }
+                db::ConsignationInput in;
+                in.ip = w.ip;
+                in.voucher = db::NextConsignationVoucher(w.db).outputs.value(QStringLiteral("ConsignationVoucher")).toString();
+                in.clientName = w.name;
+                const db::ProcResult r = db::BL_HV_Consignation(w.db, in);
+                if (r.ok()) {
+                    ++done;
+                    break;
+                }
+                if (r.ErrorCode != db::kVoucherTaken) {
+                    ++errors;
+                    break;
+                }
+                ++clashes;
+            }
+        }
+    });
+    return {done * 1000.0 / double(std::max<qint64>(1, timer.elapsed())), done, clashes, errors};
+}
+
+Run takeOuts(int perStation, bool shared)
+{
+    test::TestDatabase t;
+    QString reason;
+    if (!t.open(&reason))
+        qFatal("%s", qPrintable(reason));
+    test::TakeOutFixture f(t.db());
+    const int cabinet = f.cabinet(QStringLiteral("B01"));
+    // 20 lines of one deposit for all, or 20 lines of its own deposit for each.
+    QList<QList<int>> linesOf;
+    for (int s = 0; s < (shared ? 1 : kStations); ++s) {
+        const int dep = f.deposit(QStringLiteral("V%1").arg(s));
+        QList<int> lines;
+        for (int i = 0; i < 20; ++i)
+            lines << f.line(dep, cabinet, Fixed2::fromWhole(100000));
+        linesOf << lines;
+    }
+
+    std::atomic<int> done = 0, errors = 0;
+    QElapsedTimer timer;
+    timer.start();
+    test::runWorkstations(t, kStations, QStringLiteral("10.0.2."), [&](const test::Workstation &w) {
+        const QList<int> &lines = linesOf.at(shared ? 0 : w.index);
+        QRandomGenerator random(quint32(w.index + 1));
+        for (int n = 0; n < perStation; ++n) {
+            const int a = random.bounded(20);
+            const int b = (a + 1 + random.bounded(19)) % 20;
+            const db::ProcResult r = test::TakeOutFixture::takeOut(w.db, w.ip, {{lines[a], Fixed2::fromWhole(1)},
+                                                                                 {lines[b], Fixed2::fromWhole(1)}});
+            if (r.ok())
+                ++done;
+            else
+                ++errors;
+        }
+    });
+    return {done * 1000.0 / double(std::max<qint64>(1, timer.elapsed())), done, 0, errors};
+}
+
+// The median figure of `runs` runs, with the clashes and errors of all runs.
+template <typename F>
+void report(const QString &what, int runs, F &&once)
+{
+    QList<double> rates;
+    int done = 0, clashes = 0, errors = 0, runsWithErrors = 0;
+    for (int i = 0; i < runs; ++i) {
+        const Run r = once();
+        rates << r.perSecond;
+        done += r.done;
+        clashes += r.clashes;
+        errors += r.databaseErrors;
+        runsWithErrors += r.databaseErrors > 0 ? 1 : 0;
+    }
+    std::sort(rates.begin(), rates.end());
+    out << QStringLiteral("  %1: %2/s (median of %3, %4..%5), %6 clashes per 100, %7 database errors in %8 of %3 runs\n")
+               .arg(what)
+               .arg(rates.at(rates.size() / 2), 0, 'f', 0)
+               .arg(runs)
+               .arg(rates.first(), 0, 'f', 0)
+               .arg(rates.last(), 0, 'f', 0)
+               .arg(done ? 100.0 * clashes / done : 0.0, 0, 'f', 2)
+               .arg(errors)
+               .arg(runsWithErrors);
+    out.flush();
+}
+
+void bench(const char *name, int runs, int perStation)
+{
+    out << name << ", " << kStations << " workstations, " << perStation << " saves each:\n";
+    report(QStringLiteral("2-line deposits"), runs, [&] { return registrations(perStation); });
+    report(QStringLiteral("take-outs on 20 shared lines"), runs, [&] { return takeOuts(perStation, true); });
+    report(QStringLiteral("take-outs on lines of their own"), runs, [&] { return takeOuts(perStation, false); });
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int runs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5;
+    const int perStation = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 100;
+    if (!qEnvironmentVariableIsEmpty("DC_TEST_PG_HOST")) {
+        qputenv("DC_TEST_DB", "pg");
+        bench("PostgreSQL", runs, perStation);
+    } else {
+        out << "PostgreSQL: skipped (set DC_TEST_PG_HOST)\n";
+    }
+    qputenv("DC_TEST_DB", "sqlite");
+    bench("SQLite", runs, perStation);
+    return 0;
+}
