@@ -2,6 +2,7 @@
 
 #include "database/Dialect.h"
 #include "database/procedures/Consignation.h"
+#include "database/procedures/Stock.h"
 #include "database/procedures/TextParam.h"
 
 #include <QList>
@@ -161,6 +162,44 @@ void freeEmptiedCabinet(const QSqlDatabase &db, int cabinetId)
          {cabinetId, cabinetId});
 }
 
+// Books one event over `lines` (in key order, one per line): the line
+// moves, their movements under one moment and event key, the cabinets
+// emptied freed, and the event's stock document. The rules are checked on
+// the lines as read in the transaction; nothing is written when one refuses.
+ProcResult moveOutOfLines(const QSqlDatabase &db, QList<EventLine> &lines, const POPConsignationDraw &in)
+{
+    QSet<int> deposits;
+    for (EventLine &l : lines) {
+        const QString refusal = checkLine(db, l);
+        if (!refusal.isEmpty())
+            return ProcResult::refuse(1, refusal);
+        deposits.insert(l.depositId);
+    }
+
+    const QDateTime moment = eventMoment(db, deposits);
+    QVariant eventId;
+    QSet<int> cabinets;
+    for (const EventLine &l : lines) {
+        if (!takeFromLine(db, l, in.GoodsSign))
+            return ProcResult::refuse(1, QStringLiteral("物品[%1]剩余数量不足，请重新查询！").arg(l.goodsName));
+        const int movement = insertMovement(db, l, in, moment, eventId);
+        if (!eventId.isValid()) {
+            eventId = movement;
+            exec(db, QStringLiteral("UPDATE BL_TBL_Draw_Detail SET POPEventID = ? WHERE DrawDetailID = ?"),
+                 {movement, movement});
+        }
+        cabinets.insert(l.cabinetId);
+    }
+    for (const int cabinet : cabinets)
+        freeEmptiedCabinet(db, cabinet);
+    BookEventStock(db, eventId.toInt(), deposits.values(), in);
+
+    ProcResult r;
+    r.outputs.insert(QStringLiteral("POPHappenDate"), moment);
+    r.outputs.insert(QStringLiteral("POPEventID"), eventId);
+    return r;
+}
+
 } // namespace
 
 ProcResult BL_HV_TempPOPConsignation_Ins(const QSqlDatabase &db, int consignationDetailId, Fixed2 quantity,
@@ -195,46 +234,36 @@ ProcResult BL_HV_POPConsignation_Draw(const QSqlDatabase &db, const POPConsignat
             return ProcResult::refuse(1, QStringLiteral("工作站地址为空，不能支取！"));
         if (in.POPDealWithPersonID.trimmed().isEmpty())
             return ProcResult::refuse(1, QStringLiteral("经办人不可以为空"));
-        if (in.GoodsSign == GoodsToStock
-            && !scalar(db, QStringLiteral("SELECT 1 FROM BL_TBL_StorageUnit WHERE StorageUnitId = ? AND Status = 0"),
-                       {in.ToStorageID})
-                    .isValid())
+        if (in.GoodsSign == GoodsToStock && !IsStorageUnitInUse(db, in.ToStorageID))
             return ProcResult::refuse(1, QStringLiteral("入库仓库不能为空，请选择！"));
 
         QList<EventLine> lines = pendingLines(db, in.OperatorIP);
         if (lines.isEmpty())
             return ProcResult::refuse(1, QStringLiteral("没有要支取的物品！"));
-        QSet<int> deposits;
-        for (EventLine &l : lines) {
-            const QString refusal = checkLine(db, l);
-            if (!refusal.isEmpty())
-                return ProcResult::refuse(1, refusal);
-            deposits.insert(l.depositId);
-        }
-
-        const QDateTime moment = eventMoment(db, deposits);
-        QVariant eventId;
-        QSet<int> cabinets;
-        for (const EventLine &l : lines) {
-            if (!takeFromLine(db, l, in.GoodsSign))
-                return ProcResult::refuse(1, QStringLiteral("物品[%1]剩余数量不足，请重新查询！").arg(l.goodsName));
-            const int movement = insertMovement(db, l, in, moment, eventId);
-            if (!eventId.isValid()) {
-                eventId = movement;
-                exec(db, QStringLiteral("UPDATE BL_TBL_Draw_Detail SET POPEventID = ? WHERE DrawDetailID = ?"),
-                     {movement, movement});
-            }
-            cabinets.insert(l.cabinetId);
-        }
-        for (const int cabinet : cabinets)
-            freeEmptiedCabinet(db, cabinet);
-        exec(db, QStringLiteral("DELETE FROM BL_TBL_TempPOPConsignation WHERE IP = ?"), {in.OperatorIP});
-
-        ProcResult r;
-        r.outputs.insert(QStringLiteral("POPHappenDate"), moment);
-        r.outputs.insert(QStringLiteral("POPEventID"), eventId);
+        ProcResult r = moveOutOfLines(db, lines, in);
+        if (r.ok())
+            exec(db, QStringLiteral("DELETE FROM BL_TBL_TempPOPConsignation WHERE IP = ?"), {in.OperatorIP});
         return r;
     });
+}
+
+ProcResult MoveOutOfLines(const QSqlDatabase &db, const QList<LineQuantity> &picks, const POPConsignationDraw &in)
+{
+    QList<EventLine> lines;
+    for (const LineQuantity &p : picks) {
+        EventLine l;
+        l.detailId = p.detailId;
+        l.quantity = p.quantity;
+        lines << l;
+    }
+    return moveOutOfLines(db, lines, in);
+}
+
+bool IsStorageUnitInUse(const QSqlDatabase &db, int storageUnitId)
+{
+    return scalar(db, QStringLiteral("SELECT 1 FROM BL_TBL_StorageUnit WHERE StorageUnitId = ? AND Status = 0"),
+                  {storageUnitId})
+        .isValid();
 }
 
 } // namespace dc::db

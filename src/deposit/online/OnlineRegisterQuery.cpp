@@ -1,21 +1,11 @@
 #include "deposit/online/OnlineRegisterQuery.h"
 
 #include "database/Sql.h"
+#include "deposit/LikePattern.h"
 
 namespace dc::deposit {
 
 namespace {
-
-// "%text%" with the LIKE wildcards and the escape character of the text
-// itself escaped; used with ESCAPE '\'.
-QString containsPattern(const QString &text)
-{
-    QString escaped = text;
-    escaped.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-    escaped.replace(QLatin1Char('%'), QStringLiteral("\\%"));
-    escaped.replace(QLatin1Char('_'), QStringLiteral("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
-}
 
 QVariant minuteParam(const QDateTime &dt)
 {
@@ -32,7 +22,7 @@ BoundSql onlineOrdersQuery(const OnlineOrderFilter &f)
         if (t.isEmpty())
             return;
         q.sql += QStringLiteral(" AND %1 LIKE ? ESCAPE '\\'").arg(QLatin1String(column));
-        q.args << containsPattern(t);
+        q.args << QLatin1Char('%') + likeEscaped(t) + QLatin1Char('%');
     };
     const auto chosen = [&q](const char *column, const QString &text, const QString &id) {
         if (text.trimmed().isEmpty())
