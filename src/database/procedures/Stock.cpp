@@ -64,10 +64,14 @@ void BookNewDeposit(const QSqlDatabase &db, int consignationId, const QString &i
                                                 "JOIN BL_TBL_StorageUnit s ON s.StorageUnitID = m.StorageUnitID "
                                                 "WHERE m.MachineIP = ?"),
                                  {ip});
-    if (!unit.isValid())
-        return;
+    if (unit.isValid())
+        BookDepositInto(db, consignationId, unit.toInt());
+}
+
+void BookDepositInto(const QSqlDatabase &db, int consignationId, int storageUnitId)
+{
     exec(db, QStringLiteral("UPDATE BL_TBL_Consignation SET StorageUnitID = ?, MaterialInOutID = ? WHERE ConsignationID = ?"),
-         {unit, kBeingBooked, consignationId});
+         {storageUnitId, kBeingBooked, consignationId});
     bookMarkedDeposits(db, QVariant(QMetaType::fromType<QString>()));
 }
 

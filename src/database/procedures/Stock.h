@@ -16,6 +16,8 @@ namespace dc::db {
 // (BL_TBL_MachineUse): the deposit keeps the unit and gets its A document
 // with every line. A workstation without a unit leaves the deposit unbooked.
 void BookNewDeposit(const QSqlDatabase &db, int consignationId, const QString &ip);
+// The same into the storage unit `storageUnitId`, for a deposit not yet booked.
+void BookDepositInto(const QSqlDatabase &db, int consignationId, int storageUnitId);
 
 // The stock document of one take-out or transfer event of `deposits`: F for the
 // movements out of booked deposits; Q for a transfer, out of the deposit's

@@ -85,8 +85,11 @@ Tfrm_BatchToStock::Tfrm_BatchToStock(QWidget *parent)
     dbg_Master->verticalHeader()->hide();
     dbg_Master->horizontalHeader()->setStretchLastSection(true);
     dbg_Master->setColumnWidth(ColSelect, 44);
-    dbg_Master->setColumnWidth(ColVoucher, 110);
-    dbg_Master->setColumnWidth(ColHappenDate, 150);
+    dbg_Master->setColumnWidth(ColVoucher, 100);
+    dbg_Master->setColumnWidth(ColHappenDate, 140);
+    dbg_Master->setColumnWidth(ColClient, 70);
+    // Listed in the query's order until a title is clicked.
+    dbg_Master->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     dbg_Master->setSortingEnabled(true);
     cb_AllSelect = new QCheckBox(QStringLiteral("全选"));
     auto *vouchers = new QGroupBox(QStringLiteral("寄存单列表"));
@@ -95,11 +98,11 @@ Tfrm_BatchToStock::Tfrm_BatchToStock(QWidget *parent)
     voucherBox->addWidget(dbg_Master);
 
     dbg_Detail = NewReadOnlyGrid(QStringLiteral("dbg_Detail"),
-                                 {GridColumn::make(QStringLiteral("MaterName"), QStringLiteral("物品名称"), 140),
-                                  GridColumn::make(QStringLiteral("OperationNumber"), QStringLiteral("数量"), 60),
-                                  GridColumn::make(QStringLiteral("MaterialUnit"), QStringLiteral("单位"), 50),
-                                  GridColumn::make(QStringLiteral("EndDate"), QStringLiteral("过期时间"), 150),
-                                  GridColumn::make(QStringLiteral("ConsignationVoucher"), QStringLiteral("寄存单号"), 100)});
+                                 {GridColumn::make(QStringLiteral("MaterName"), QStringLiteral("物品名称"), 110),
+                                  GridColumn::make(QStringLiteral("OperationNumber"), QStringLiteral("数量"), 50),
+                                  GridColumn::make(QStringLiteral("MaterialUnit"), QStringLiteral("单位"), 40),
+                                  GridColumn::make(QStringLiteral("EndDate"), QStringLiteral("过期时间"), 140),
+                                  GridColumn::make(QStringLiteral("ConsignationVoucher"), QStringLiteral("寄存单号"), 95)});
     dbg_Detail->setFieldKind(QStringLiteral("EndDate"), FieldKind::DateTime);
     auto *picked = new QGroupBox(QStringLiteral("转入库物品列表"));
     (new QVBoxLayout(picked))->addWidget(dbg_Detail);
@@ -216,6 +219,8 @@ void Tfrm_BatchToStock::cb_AllSelectClick()
     const bool ticked = cb_AllSelect->isChecked();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     dbg_Master->setUpdatesEnabled(false);
+    // Rows sorted by their tick would move while being ticked.
+    dbg_Master->setSortingEnabled(false);
     m_filling = true;
     QString list;
     for (int row = 0; row < dbg_Master->rowCount(); ++row) {
@@ -225,6 +230,7 @@ void Tfrm_BatchToStock::cb_AllSelectClick()
             list += QString::number(tick->data(Qt::UserRole).toInt()) + QLatin1Char(',');
     }
     m_filling = false;
+    dbg_Master->setSortingEnabled(true);
     dbg_Master->setUpdatesEnabled(true);
     QApplication::restoreOverrideCursor();
     savePick(ticked ? db::PickAddVouchers : db::PickClear, 0, list);
