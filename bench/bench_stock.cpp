@@ -33,6 +33,9 @@ QString makeDeposits(const QSqlDatabase &d, const test::TakeOutFixture &f, int c
         db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, "
                                    "OperationNumber, EndDate) SELECT ConsignationID, ?, ?, 2, ? FROM BL_TBL_Consignation"),
                  {f.material, cabinet, db::dateTimeParam(f.serverNow().addDays(30))});
+    // A venue's tables have statistics (autovacuum keeps them).
+    if (pg)
+        db::exec(d, QStringLiteral("ANALYZE"));
     QString list;
     QSqlQuery q = db::exec(d, QStringLiteral("SELECT ConsignationID FROM BL_TBL_Consignation ORDER BY ConsignationID"));
     while (q.next())

@@ -17,11 +17,12 @@ const QString kBalance = QStringLiteral("ROUND(d.OperationNumber + d.DrawNumber 
 // A deposit being booked is marked with MaterialInOutID 0 inside the
 // booking's transaction; no other transaction ever sees the mark.
 constexpr int kBeingBooked = 0;
+constexpr int kManyDocuments = 1000;
 
 // Gives every deposit marked as being booked its A document, with the
 // balances of its lines still holding goods, and the document's key.
 // A fixed number of statements, however many deposits are marked.
-void bookMarkedDeposits(const QSqlDatabase &db, const QVariant &remark)
+void bookMarkedDeposits(const QSqlDatabase &db, const QVariant &remark, int marked)
 {
     exec(db,
          QStringLiteral("INSERT INTO BL_TBL_MaterialInOut (MaterialInOutVoucher, InOutType, StorageUnitID, "
@@ -30,6 +31,10 @@ void bookMarkedDeposits(const QSqlDatabase &db, const QVariant &remark)
                         "c.ConsignationID FROM BL_TBL_Consignation c WHERE c.MaterialInOutID = ?")
              .arg(dialect(db).now()),
          {remark, kBeingBooked});
+    // Thousands of documents new to this transaction are unknown to the
+    // planner's statistics, which would then join them row by row.
+    if (marked >= kManyDocuments && dialectOf(db) == Dialect::Postgres)
+        exec(db, QStringLiteral("ANALYZE BL_TBL_MaterialInOut"));
     exec(db,
          QStringLiteral("INSERT INTO BL_TBL_MaterialInOut_Detail (MaterialInOutID, ConsignationDetailID, WineMaterialID, "
                         "StorageUnitID, InOutNumber) "
@@ -72,7 +77,7 @@ void BookDepositInto(const QSqlDatabase &db, int consignationId, int storageUnit
 {
     exec(db, QStringLiteral("UPDATE BL_TBL_Consignation SET StorageUnitID = ?, MaterialInOutID = ? WHERE ConsignationID = ?"),
          {storageUnitId, kBeingBooked, consignationId});
-    bookMarkedDeposits(db, QVariant(QMetaType::fromType<QString>()));
+    bookMarkedDeposits(db, QVariant(QMetaType::fromType<QString>()), 1);
 }
 
 void BookEventStock(const QSqlDatabase &db, int eventId, const QList<int> &deposits, const POPConsignationDraw &event)
@@ -155,7 +160,7 @@ ProcResult BL_HV_OldConsignationToStorage(const QSqlDatabase &db, const QString 
         const int booked = mark.numRowsAffected();
         if (booked <= 0)
             return ProcResult::refuse(1, QStringLiteral("不存在未入库的寄存数据。"));
-        bookMarkedDeposits(db, QStringLiteral("历史寄存数据补录库存"));
+        bookMarkedDeposits(db, QStringLiteral("历史寄存数据补录库存"), booked);
         ProcResult r;
         r.outputs.insert(QStringLiteral("BookedCount"), booked);
         return r;

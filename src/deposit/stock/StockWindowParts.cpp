@@ -4,7 +4,6 @@
 #include "core/MessageBox.h"
 #include "core/Rights.h"
 #include "core/controls/ComboBoxCode.h"
-#include "core/grid/DataGrid.h"
 #include "deposit/stock/StockQueries.h"
 
 namespace dc::deposit {
@@ -19,16 +18,6 @@ void FillStorageUnits(TComboBoxCode *combo, const QString &source)
         combo->Clear();
     }
     combo->setCurrentIndex(-1);
-}
-
-void OpenGrid(DataGrid *grid, const BoundSql &sql, const QString &source)
-{
-    try {
-        grid->loadQuery(sql.sql, sql.args);
-    } catch (const db::SqlFailure &f) {
-        WriteErrorLog(f.statement(), source, f.databaseError());
-        grid->setRows({}, {});
-    }
 }
 
 void ShowRefusal(const db::ProcResult &r, const QString &source)

@@ -6,7 +6,6 @@
 #include <QString>
 
 namespace dc {
-class DataGrid;
 class TComboBoxCode;
 } // namespace dc
 
@@ -16,9 +15,6 @@ namespace dc::deposit {
 // The storage units in use, none chosen. A failure leaves the list empty
 // and is logged under `source`.
 void FillStorageUnits(TComboBoxCode *combo, const QString &source);
-
-// Fills `grid` from the statement; a failure leaves it empty and is logged.
-void OpenGrid(DataGrid *grid, const BoundSql &sql, const QString &source);
 
 // Shows a procedure's refusal as it is; a database failure is logged and
 // answered in the house's words, never with the database's text.
