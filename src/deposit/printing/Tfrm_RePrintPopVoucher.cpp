@@ -1,7 +1,7 @@
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
 
 #include "core/PrintRoutines.h"
-#include "core/controls/ChildForm.h"
+#include "core/controls/WindowFit.h"
 #include "core/controls/GroupBoxOther.h"
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"

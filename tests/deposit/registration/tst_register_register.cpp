@@ -5,6 +5,7 @@
 #include "core/SystemParameters.h"
 #include "core/WorkstationGlobals.h"
 #include "core/controls/LookupEdit.h"
+#include "core/controls/WindowFit.h"
 #include "core/grid/DataGrid.h"
 #include "database/demo/Demo.h"
 #include "database/procedures/Consignation.h"
@@ -262,29 +263,27 @@ private Q_SLOTS:
             QVERIFY2(test::pdfHas(text, expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
     }
 
-    // The rewritable card is offered only on a printer type that exists.
-    void rewritableCardOnlyWithAPrinter_data()
+    // The rewritable card is offered only where the card layer says the
+    // workstation's printer prints the deposit list.
+    void rewritableCardOnlyWithAListPrinter_data()
     {
-        QTest::addColumn<int>("printerType");
-        QTest::addColumn<bool>("offered");
-        QTest::newRow("no printer (0)") << 0 << false;
-        QTest::newRow("type 2") << 2 << true;
-        QTest::newRow("type 6") << 6 << true;
+        QTest::addColumn<bool>("printsList");
+        QTest::newRow("list printer") << true;
+        QTest::newRow("no list printer") << false;
     }
-    void rewritableCardOnlyWithAPrinter()
+    void rewritableCardOnlyWithAListPrinter()
     {
-        QFETCH(int, printerType);
-        QFETCH(bool, offered);
+        QFETCH(bool, printsList);
         db::exec(t->db(), QStringLiteral("UPDATE RAZ_TBL_Customer SET CardToolType = 5"));
-        VisualCardType = printerType;
+        printerPrintsList = printsList;
         open();
         window->btnCustomValue->click();
         chooseWaiter();
         addLine(QStringLiteral("GH"), QStringLiteral("1"));
         window->btn_save->click();
-        VisualCardType = 0;
-        QCOMPARE(messages, offered ? QStringList{QStringLiteral("是否要打印视窗卡")} : QStringList{});
-        QCOMPARE(visualCards, offered ? QList<int>{member} : QList<int>{});
+        printerPrintsList = false;
+        QCOMPARE(messages, printsList ? QStringList{QStringLiteral("是否要打印视窗卡")} : QStringList{});
+        QCOMPARE(visualCards, printsList ? QList<int>{member} : QList<int>{});
     }
 
     void unknownCardLeavesNoMember()
@@ -438,17 +437,33 @@ private Q_SLOTS:
         }
     }
 
+    // Down then Esc in the room lookup leaves the operator in it: what is
+    // typed next does not land in the remark.
+    void downThenEscStaysInTheRoomLookup()
+    {
+        open();
+        window->Cmb_RoomName->setFocus();
+        QTest::keyClick(window->Cmb_RoomName, Qt::Key_Down);
+        QVERIFY(window->Cmb_RoomName->isDroppedDown());
+        QTest::keyClick(window->Cmb_RoomName, Qt::Key_Escape);
+        QVERIFY(!window->Cmb_RoomName->isDroppedDown());
+        QVERIFY(window->isVisible()); // Esc closed the list, not the window
+        QCOMPARE(QApplication::focusWidget(), window->Cmb_RoomName);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("v"));
+        QCOMPARE(window->edt_remark->text(), QString());
+    }
+
     // At the smallest screen the goods list and the deposit lines show every column without scrolling.
     // The picture is kept in the test's folder.
     void listsFitTheSmallestScreen()
     {
         open();
         addLine(QStringLiteral("GH"), QStringLiteral("2"));
-        window->setGeometry(0, 0, 1024, 768);
+        window->setGeometry(QRect(QPoint(0, 0), SmallestClientSize()));
         QApplication::processEvents();
         const QImage shot = window->grab().toImage();
         QVERIFY(shot.save(QStringLiteral("register_register.png")));
-        QCOMPARE(shot.size(), QSize(1024, 768));
+        QCOMPARE(shot.size(), SmallestClientSize());
         for (QAbstractScrollArea *list : {static_cast<QAbstractScrollArea *>(window->DBG_CanOrderMaterial->view()),
                                           static_cast<QAbstractScrollArea *>(window->Grid_DataFrom)})
             QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
@@ -475,6 +490,7 @@ private:
         s.refreshBoard = [this] { ++refreshed; };
         s.visualCardHasFields = [](int) { return true; };
         s.printVisualCard = [this](int memberId) { visualCards << memberId; };
+        s.visualCardPrintsDepositList = [this] { return printerPrintsList; };
         window.reset(new TFrm_Register_Register(s));
         window->OnlineMode = online ? 1 : 0;
         window->ConsignCabinetName->setText(QStringLiteral("A01"));
@@ -509,6 +525,7 @@ private:
     QStringList printed;
     std::function<void()> onPrint;
     QList<int> visualCards;
+    bool printerPrintsList = false;
     QString card = QStringLiteral("8001");
     QString quantity;
     int refreshed = 0;

@@ -3,6 +3,7 @@
 #include "core/WorkstationGlobals.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
+#include "core/controls/WindowFit.h"
 #include "core/grid/DataGrid.h"
 #include "deposit/registration/UnitRegisterSelect.h"
 #include "deposit/takeout/POPManageLogic.h"
@@ -12,6 +13,7 @@
 #include "support/TakeOutFixture.h"
 #include "support/TestDatabase.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -296,8 +298,81 @@ private Q_SLOTS:
         QCOMPARE(c.messages.takeLast(), QStringLiteral("会员卡号与寄存单关联的会员卡不符，请刷寄存单的会员卡！"));
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Draw_Detail")), 0);
     }
+    // Taking out a member's last deposit still offers the card print (the
+    // reprint clears the list), where the workstation's printer lists deposits.
+    void rewritableCardOfferedAfterTheLastTakeOut_data()
+    {
+        QTest::addColumn<bool>("printsList");
+        QTest::newRow("list printer") << true;
+        QTest::newRow("no list printer") << false;
+    }
+    void rewritableCardOfferedAfterTheLastTakeOut()
+    {
+        QFETCH(bool, printsList);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::TakeOutFixture f(t.db());
+        addStaff(t.db());
+        f.setParameter(QStringLiteral("MemberPopReadCard"), QStringLiteral("1"));
+        db::exec(t.db(), QStringLiteral("INSERT INTO RAZ_TBL_Customer (CustomerID, CustomerName, CardNum, CardToolType) "
+                                        "VALUES ('C1', '李明', 'M1', 5)"));
+        db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_VisualCardPrintLayout (PrintInfoID) VALUES (1)"));
+        db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_VisualCardPrintMode (GradeID, PrintInfoID) VALUES (-1, 1)"));
+        db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_VisualCardPrintInfo (PrintInfoID, FieldCode) "
+                                        "VALUES (1, 'ConsVoucher')"));
+        f.line(f.deposit(QStringLiteral("V1"), QStringLiteral("138"), QStringLiteral("M1")),
+               f.cabinet(QStringLiteral("B01")), qty("2"));
+        Calls c;
+        setMessageHook([&c](const QString &text, int) { c.messages << text; return int(mrYes); });
+        TakeOutServices s = fakes(c);
+        QList<int> printedFor;
+        s.printVisualCard = [&printedFor](int memberId) { printedFor << memberId; };
+        s.visualCardPrintsDepositList = [printsList] { return printsList; };
+        TfrmPOPManage w(t.db(), s);
+        w.show();
+        c.cards = {{1, QStringLiteral("M1")}};
+        w.btnCustomValueClick();
+        w.Bt_ADDAllClick();
+        w.gaedit_POPServeMan->setText(QStringLiteral("王五"));
+        w.gaedit_POPServeMan->SelectedValue = QStringLiteral("S2");
+        c.messages.clear();
+        w.btn_saveClick();
+        const QStringList expected = printsList
+            ? QStringList{QStringLiteral("支取成功！"), QStringLiteral("是否要打印视窗卡")}
+            : QStringList{QStringLiteral("支取成功！")};
+        QCOMPARE(c.messages, expected);
+        QCOMPARE(printedFor.size(), printsList ? 1 : 0);
+    }
+
     // Both pages at the smallest screen: every caption and button is whole and inside the window,
     // and Tab walks the take-out fields row by row. The pictures are kept in the test's folder.
+    // The keys the captions name work from any field: Alt+1/Alt+2 switch
+    // the page instead of typing a digit, F6 resets from a combo box.
+    void captionKeysWorkFromAnyField()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::TakeOutFixture f(t.db());
+        Calls c;
+        TfrmPOPManage w(t.db(), fakes(c));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.Edit_ClientName->setFocus();
+        QTest::keyClick(w.Edit_ClientName, Qt::Key_2, Qt::AltModifier);
+        QCOMPARE(w.suiPageControl4->currentIndex(), 1);
+        QCOMPARE(w.btn_save->text(), QStringLiteral("入库[F2]"));
+        QTest::keyClick(w.Edit_ClientName, Qt::Key_1, Qt::AltModifier);
+        QCOMPARE(w.suiPageControl4->currentIndex(), 0);
+        QCOMPARE(w.Edit_ClientName->text(), QString());
+
+        QTest::keyClicks(w.Edit_ClientName, QStringLiteral("abc"));
+        w.cb_WM_Sign->setFocus();
+        QTest::keyClick(w.cb_WM_Sign, Qt::Key_F6);
+        QCOMPARE(w.Edit_ClientName->text(), QString());
+        QVERIFY(!w.cb_WM_Sign->view()->isVisible());
+    }
+
     void bothPagesFitTheSmallestScreen()
     {
         test::TestDatabase t;
@@ -313,7 +388,8 @@ private Q_SLOTS:
 
         TfrmPOPManage w(t.db(), fakes(c));
         w.show();
-        w.setGeometry(0, 0, 1024, 768);
+        // The client area on the smallest screen, with a panel, title bar and borders.
+        w.setGeometry(QRect(QPoint(0, 0), SmallestClientSize()));
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.Bt_ADDAllClick();
         for (int page : {0, 1}) {
@@ -321,7 +397,7 @@ private Q_SLOTS:
             QApplication::processEvents();
             const QImage shot = w.grab().toImage();
             QVERIFY(shot.save(QStringLiteral("popmanage_page%1.png").arg(page)));
-            QCOMPARE(shot.size(), QSize(1024, 768));
+            QCOMPARE(shot.size(), SmallestClientSize());
             // The deposit list shows up to the deposit time and the take-out list every column, unscrolled.
             const QHeaderView *deposits = w.dbg_Voucher->view()->horizontalHeader();
             QVERIFY(deposits->sectionViewportPosition(3) + deposits->sectionSize(3) <= deposits->viewport()->width());
