@@ -22,6 +22,8 @@
 #include "deposit/registration/Register_Register.h"
 #include "deposit/printing/DepositPrinting.h"
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
+#include "deposit/stock/Tfrm_BatchToStock.h"
+#include "deposit/stock/Tfrm_OldConsignationToStorage.h"
 #include "deposit/takeout/TakeOutActions.h"
 #include "members/MemberServices.h"
 #include "rooms/RoomLibraries.h"
@@ -68,6 +70,14 @@ QWidget *createMainWindow()
         orders.DefaultCabinetID = owner.board()->SelectedCabinetID;
         orders.DefaultCabinetName = owner.board()->SelectedCabinetName;
         orders.exec();
+    });
+    main->setActionWindow(QStringLiteral("act_BatchToStock"), [](dc::deposit::TfrmRegisterMain &owner) {
+        dc::deposit::Tfrm_BatchToStock window(&owner);
+        window.exec();
+    });
+    main->setActionWindow(QStringLiteral("act_OldConsignationToStorage"), [](dc::deposit::TfrmRegisterMain &owner) {
+        dc::deposit::Tfrm_OldConsignationToStorage window(&owner);
+        window.exec();
     });
     dc::deposit::installTakeOutWindows(*main, dc::deposit::defaultTakeOutServices());
     dc::deposit::installCabinetWindows(*main, dc::deposit::defaultTakeOutServices());

@@ -1,5 +1,6 @@
 #include "deposit/QueryWindowParts.h"
 
+#include "core/ErrorLog.h"
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
 
@@ -41,6 +42,16 @@ QLabel *NewRedLabel(const QString &text)
     auto *l = new QLabel(text);
     l->setStyleSheet(QStringLiteral("color: red;"));
     return l;
+}
+
+void OpenGrid(DataGrid *grid, const BoundSql &sql, const QString &source)
+{
+    try {
+        grid->loadQuery(sql.sql, sql.args);
+    } catch (const db::SqlFailure &f) {
+        WriteErrorLog(f.statement(), source, f.databaseError());
+        grid->setRows({}, {});
+    }
 }
 
 } // namespace dc::deposit

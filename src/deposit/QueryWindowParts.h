@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/SqlRoutines.h"
 #include "core/grid/GridColumn.h"
 
 #include <QList>
@@ -21,6 +22,10 @@ TDictionaryExEdit *NewStaffLookup(const QString &condition = {});
 
 // A read-only grid that selects whole rows, one at a time.
 DataGrid *NewReadOnlyGrid(const QString &name, const QList<GridColumn> &columns);
+
+// Fills `grid` from the statement; a failure leaves it empty and is logged
+// under `source`.
+void OpenGrid(DataGrid *grid, const BoundSql &sql, const QString &source);
 
 // A hint or command label in red.
 QLabel *NewRedLabel(const QString &text);

@@ -225,6 +225,14 @@ private Q_SLOTS:
         // Take-outs and transfers show as their own rows of the search view.
         QCOMPARE(db::scalar(t.db(), QStringLiteral("SELECT COUNT(*) FROM BL_V_DetailInfo WHERE GoodsSignName = '转入库'")).toInt(), 1);
         QCOMPARE(db::scalar(t.db(), QStringLiteral("SELECT COUNT(*) FROM BL_V_DetailInfo WHERE GoodsSign = 1")).toInt(), 1);
+        // Recent deposits are in stock with their documents; a few old ones
+        // are left for the booking of old deposits.
+        QVERIFY(db::scalar(t.db(), QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation WHERE MaterialInOutID IS NOT NULL")).toInt() > 0);
+        QVERIFY(db::scalar(t.db(), QStringLiteral("SELECT COUNT(*) FROM BL_V_CabinetBill a WHERE a.MaterialInOutID IS NULL AND EXISTS "
+                                                  "(SELECT 1 FROM BL_TBL_Consignation_Detail b WHERE b.ConsignationID = a.ConsignationID "
+                                                  "AND b.GoodsSign IN (0, 2))")).toInt() > 0);
+        QCOMPARE(db::scalar(t.db(), QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Draw_Detail WHERE GoodsSign = 4 "
+                                                   "AND MaterialInOutID IS NULL")).toInt(), 0);
     }
 };
 

@@ -4,6 +4,7 @@
 #include "database/Fixed2.h"
 #include "database/Sql.h"
 #include "database/procedures/Consignation.h"
+#include "database/procedures/Stock.h"
 
 #include <QDateTime>
 
@@ -47,13 +48,18 @@ struct Demo {
         const int id = insertId(db, QStringLiteral("BL_TBL_Consignation"), QStringLiteral("ConsignationID"),
                                 QStringLiteral("ConsignationVoucher, HappenDate, ClientName, ClientTelephone, "
                                                "DealWithPerson, ServeManID, RoomID, StorageUnitID, PrintCount"),
-                                {voucher, dateTimeParam(happen), client, phone, staffAt(0), staffAt(1), roomId, 1, 1});
+                                {voucher, dateTimeParam(happen), client, phone, staffAt(0), staffAt(1), roomId,
+                                 QVariant(QMetaType::fromType<int>()), 1});
         for (const auto &[material, cabinet, quantity, endDays] : lines)
             exec(db,
                  QStringLiteral("INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, "
                                 "OperationNumber, EndDate, DetailType) VALUES (?, ?, ?, ?, ?, ?)"),
                  {id, goods.at(material), cabinets.at(cabinet), quantity.toParam(), dateTimeParam(happen.addDays(endDays)),
                   quantity.hundredths() % 100 == 0 ? QStringLiteral("整瓶") : QStringLiteral("非整瓶")});
+        // Deposits of the last quarter are in the bar store's stock; older
+        // ones are left for the booking of old deposits.
+        if (daysAgo < 90)
+            BookDepositInto(db, id, 1);
         return id;
     }
 
@@ -67,19 +73,30 @@ struct Demo {
         QList<QVariantList> rows;
         while (q.next())
             rows << QVariantList{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)};
+        QVariant eventId;
         for (const QVariantList &r : rows) {
             const Fixed2 quantity = Fixed2::fromVariant(r[3]);
-            exec(db,
+            QSqlQuery inserted = exec(db,
                  QStringLiteral("INSERT INTO BL_TBL_Draw_Detail (ConsignationID, ConsignationDetailID, WineMaterialID, "
-                                "CabinetID, OperationNumber, GoodsSign, POPHappenDate, POPDealWithPersonID, ToStorageUnitID, PrintCount) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1)"),
+                                "CabinetID, OperationNumber, GoodsSign, POPHappenDate, POPDealWithPersonID, ToStorageUnitID, "
+                                "PrintCount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1) RETURNING DrawDetailID"),
                  {consignationId, r[0], r[1], r[2], quantity.toParam(), sign,
                   dateTimeParam(toDateTime(r[4]).addDays(daysAfter)), staffAt(0), sign == 4 ? QVariant(1) : QVariant()});
+            inserted.next();
+            const int movement = inserted.value(0).toInt();
+            if (!eventId.isValid())
+                eventId = movement;
+            exec(db, QStringLiteral("UPDATE BL_TBL_Draw_Detail SET POPEventID = ? WHERE DrawDetailID = ?"), {eventId, movement});
             exec(db,
                  QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET %1 = ?, GoodsSign = ? WHERE ConsignationDetailID = ?")
                      .arg(sign == 4 ? QStringLiteral("StoreNumber") : QStringLiteral("DrawNumber")),
                  {(-quantity).toParam(), sign, r[0]});
         }
+        POPConsignationDraw event;
+        event.GoodsSign = sign;
+        event.ToStorageID = 1;
+        event.POPDealWithPersonID = staffAt(0).toString();
+        BookEventStock(db, eventId.toInt(), {consignationId}, event);
     }
 };
 

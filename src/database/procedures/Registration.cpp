@@ -4,6 +4,7 @@
 #include "database/procedures/TextParam.h"
 #include "database/procedures/Consignation.h"
 #include "database/procedures/OnlineOrders.h"
+#include "database/procedures/Stock.h"
 
 #include <QSet>
 
@@ -248,6 +249,7 @@ ProcResult BL_HV_Consignation(const QSqlDatabase &db, const ConsignationInput &i
                  .arg(dialect(db).forUpdate()),
              {in.ip});
         exec(db, QStringLiteral("DELETE FROM BL_TBL_TempRegisterConsignation WHERE IP = ?"), {in.ip});
+        BookNewDeposit(db, consignationId, in.ip);
 
         ProcResult r;
         r.outputs.insert(QStringLiteral("ConsignationVoucher"), voucher);

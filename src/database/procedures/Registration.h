@@ -59,7 +59,8 @@ struct ConsignationInput {
 
 // Creates a deposit from the workstation's pending lines, in one transaction:
 // the header (its time is the server's clock), one line per pending line,
-// the pending lines emptied, the cabinets used marked in use and, for an
+// the pending lines emptied, the cabinets used marked in use, the deposit
+// booked into the workstation's storage unit when it has one and, for an
 // online order, the order confirmed. Refused (nothing written) when there is
 // no pending line, a line's cabinet is missing or disabled, a quantity is 0
 // or less, an end date lies before today, the member is not a living member

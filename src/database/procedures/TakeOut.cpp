@@ -3,6 +3,7 @@
 #include "database/Dialect.h"
 #include "database/procedures/Consignation.h"
 #include "database/procedures/Registration.h"
+#include "database/procedures/Stock.h"
 #include "database/procedures/TextParam.h"
 
 #include <QList>
@@ -207,7 +208,7 @@ void freeEmptiedCabinets(const QSqlDatabase &db, const QList<int> &cabinets)
 
 // Books one event over `lines` (in key order, one per line): the line
 // moves, their movements under one moment and event key, the cabinets
-// emptied freed. The rules are checked on the locked lines; nothing is
+// emptied freed, and the event's stock document. The rules are checked on the locked lines; nothing is
 // written when one refuses.
 ProcResult moveOutOfLines(const QSqlDatabase &db, QList<EventLine> &lines, const POPConsignationDraw &in)
 {
@@ -234,6 +235,7 @@ ProcResult moveOutOfLines(const QSqlDatabase &db, QList<EventLine> &lines, const
             emptiedCabinets << l.cabinetId;
     }
     freeEmptiedCabinets(db, emptiedCabinets);
+    BookEventStock(db, eventId.toInt(), deposits, in);
     ProcResult r;
     r.outputs.insert(QStringLiteral("POPHappenDate"), moment);
     r.outputs.insert(QStringLiteral("POPEventID"), eventId);
@@ -285,10 +287,7 @@ ProcResult BL_HV_POPConsignation_Draw(const QSqlDatabase &db, const POPConsignat
             return ProcResult::refuse(1, QStringLiteral("工作站地址为空，不能支取！"));
         if (in.POPDealWithPersonID.trimmed().isEmpty())
             return ProcResult::refuse(1, QStringLiteral("经办人不可以为空"));
-        if (in.GoodsSign == GoodsToStock
-            && !scalar(db, QStringLiteral("SELECT 1 FROM BL_TBL_StorageUnit WHERE StorageUnitId = ? AND Status = 0"),
-                       {in.ToStorageID})
-                    .isValid())
+        if (in.GoodsSign == GoodsToStock && !IsStorageUnitInUse(db, in.ToStorageID))
             return ProcResult::refuse(1, QStringLiteral("入库仓库不能为空，请选择！"));
 
         QList<EventLine> lines = pendingLines(db, in.OperatorIP);
@@ -299,6 +298,33 @@ ProcResult BL_HV_POPConsignation_Draw(const QSqlDatabase &db, const POPConsignat
             exec(db, QStringLiteral("DELETE FROM BL_TBL_TempPOPConsignation WHERE IP = ?"), {in.OperatorIP});
         return r;
     });
+}
+
+ProcResult MoveOutOfLines(const QSqlDatabase &db, const QList<LineQuantity> &picks, const POPConsignationDraw &in)
+{
+    // The line moves take one entry per line, in key order.
+    QList<LineQuantity> sorted = picks;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const LineQuantity &a, const LineQuantity &b) { return a.detailId < b.detailId; });
+    QList<EventLine> lines;
+    for (const LineQuantity &p : sorted) {
+        if (!lines.isEmpty() && lines.last().detailId == p.detailId) {
+            lines.last().quantity = lines.last().quantity + p.quantity;
+            continue;
+        }
+        EventLine l;
+        l.detailId = p.detailId;
+        l.quantity = p.quantity;
+        lines << l;
+    }
+    return moveOutOfLines(db, lines, in);
+}
+
+bool IsStorageUnitInUse(const QSqlDatabase &db, int storageUnitId)
+{
+    return scalar(db, QStringLiteral("SELECT 1 FROM BL_TBL_StorageUnit WHERE StorageUnitId = ? AND Status = 0"),
+                  {storageUnitId})
+        .isValid();
 }
 
 } // namespace dc::db

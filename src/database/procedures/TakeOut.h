@@ -3,6 +3,7 @@
 #include "database/Fixed2.h"
 #include "database/Procedure.h"
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -40,5 +41,20 @@ struct POPConsignationDraw {
 // not earlier than now), and one event key, the first movement's id.
 // Outputs: POPHappenDate (QDateTime), POPEventID (int).
 ProcResult BL_HV_POPConsignation_Draw(const QSqlDatabase &db, const POPConsignationDraw &in);
+
+// A quantity asked of one deposit line.
+struct LineQuantity {
+    int detailId = 0;
+    Fixed2 quantity;
+};
+
+// The line moves of BL_HV_POPConsignation_Draw, for a procedure that
+// gathers its lines elsewhere: `lines` (one per line, in ascending key
+// order) are checked, moved and booked into stock as one event, within the
+// caller's transaction. Outputs as BL_HV_POPConsignation_Draw.
+ProcResult MoveOutOfLines(const QSqlDatabase &db, const QList<LineQuantity> &lines, const POPConsignationDraw &in);
+
+// Whether the storage unit exists and is in use (Status 0).
+bool IsStorageUnitInUse(const QSqlDatabase &db, int storageUnitId);
 
 } // namespace dc::db

@@ -1,6 +1,5 @@
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
 
-#include "core/ErrorLog.h"
 #include "core/PrintRoutines.h"
 #include "core/controls/WindowFit.h"
 #include "core/controls/GroupBoxOther.h"
@@ -129,19 +128,9 @@ void Tfrm_RePrintPopVoucher::showEvent(QShowEvent *event)
     }
 }
 
-void Tfrm_RePrintPopVoucher::open(DataGrid *grid, const BoundSql &sql)
-{
-    try {
-        grid->loadQuery(sql.sql, sql.args);
-    } catch (const db::SqlFailure &f) {
-        WriteErrorLog(f.statement(), QStringLiteral("UFrm_RePrintPopVoucher"), f.databaseError());
-        grid->setRows({}, {});
-    }
-}
-
 void Tfrm_RePrintPopVoucher::btn_SearchClick()
 {
-    open(dbg_PopVoucherList, rePrintEventsQuery(filter()));
+    OpenGrid(dbg_PopVoucherList, rePrintEventsQuery(filter()), QStringLiteral("UFrm_RePrintPopVoucher"));
     if (!dbg_PopVoucherList->isEmpty())
         dbg_PopVoucherList->setCurrentRow(0);
     showGoodsOfCurrentEvent();
@@ -154,8 +143,10 @@ void Tfrm_RePrintPopVoucher::showGoodsOfCurrentEvent()
         dbg_PopDetailList->setRows({}, {});
         return;
     }
-    open(dbg_PopDetailList, rePrintGoodsQuery(dbg_PopVoucherList->fieldValue(r, QStringLiteral("ConsignationID")),
-                                              dbg_PopVoucherList->fieldValue(r, QStringLiteral("POPHappenDate"))));
+    OpenGrid(dbg_PopDetailList,
+             rePrintGoodsQuery(dbg_PopVoucherList->fieldValue(r, QStringLiteral("ConsignationID")),
+                               dbg_PopVoucherList->fieldValue(r, QStringLiteral("POPHappenDate"))),
+             QStringLiteral("UFrm_RePrintPopVoucher"));
 }
 
 void Tfrm_RePrintPopVoucher::btn_ShowAllClick()

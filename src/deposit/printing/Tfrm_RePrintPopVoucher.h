@@ -44,8 +44,6 @@ protected:
 
 private:
     void showGoodsOfCurrentEvent();
-    // Fills `grid` from the statement; a failure leaves it empty and logged.
-    static void open(DataGrid *grid, const BoundSql &sql);
 
     bool m_searchedOnShow = false;
 };

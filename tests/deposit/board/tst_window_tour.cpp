@@ -27,6 +27,8 @@
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
 #include "deposit/registration/Register_Register.h"
 #include "deposit/registration/UnitRegisterSelect.h"
+#include "deposit/stock/Tfrm_BatchToStock.h"
+#include "deposit/stock/Tfrm_OldConsignationToStorage.h"
 #include "deposit/takeout/TakeOutActions.h"
 #include "deposit/takeout/TakeOutServices.h"
 #include "deposit/takeout/PopLineGrid.h"
@@ -173,7 +175,8 @@ private Q_SLOTS:
     {
         // Wired as the program wires it: the actions whose windows exist are on.
         TfrmRegisterMain main(m_t.db());
-        for (const char *built : {"Act_Register", "act_RePrintPopVoucher", "Act_OnlineRegister"})
+        for (const char *built : {"Act_Register", "act_RePrintPopVoucher", "Act_OnlineRegister", "act_BatchToStock",
+                                  "act_OldConsignationToStorage"})
             main.setActionWindow(QLatin1String(built), [](TfrmRegisterMain &) {});
         installTakeOutWindows(main, TakeOutServices{});
         installCabinetWindows(main, TakeOutServices{});
@@ -195,6 +198,8 @@ private Q_SLOTS:
             {"online_orders", [](QWidget *o) { return new TFrm_OnlineRegister(o); }},
             {"online_reminder", [](QWidget *o) { return new TFrm_ConsignationReminderMsg(o); }},
             {"reprint_takeout_voucher", [](QWidget *o) { return new Tfrm_RePrintPopVoucher(o); }},
+            {"batch_to_stock", [](QWidget *o) { return new Tfrm_BatchToStock(o); }},
+            {"old_deposits_to_stock", [](QWidget *o) { return new Tfrm_OldConsignationToStorage(o); }},
             {"version_box", [](QWidget *o) { return new TAboutForm(o); }},
             {"change_password", [](QWidget *o) { return new TfrmChangePass(o); }},
             {"login", [](QWidget *o) { return new TfrmLogin(o); }},

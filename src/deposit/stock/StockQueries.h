@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/SqlRoutines.h"
+
+#include <QDate>
+#include <QString>
+
+namespace dc::deposit {
+
+// The vouchers a batch transfer may take: deposits of `begin` to `end`
+// (each at its midnight) that still hold goods, with the one tick of
+// BL_TBL_TempCheck; `state` -1 for any line state, else only vouchers with
+// a line in it; `voucherPrefix` matched literally at the start.
+BoundSql batchVoucherQuery(const QDate &begin, const QDate &end, int state, const QString &voucherPrefix);
+
+// The workstation's picked lines.
+BoundSql batchPickQuery(const QString &machineIp);
+
+// The deposits not booked into stock whose lines still hold goods.
+BoundSql unbookedDepositsQuery();
+
+// The lines of one deposit.
+BoundSql depositLinesQuery(const QVariant &consignationId);
+
+// The storage units in use (code, name).
+const QString &storageUnitsSql();
+
+} // namespace dc::deposit

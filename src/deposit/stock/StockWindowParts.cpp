@@ -1,0 +1,46 @@
+#include "deposit/stock/StockWindowParts.h"
+
+#include "core/ErrorLog.h"
+#include "core/MessageBox.h"
+#include "core/Rights.h"
+#include "core/controls/ComboBoxCode.h"
+#include "deposit/stock/StockQueries.h"
+
+namespace dc::deposit {
+
+void FillStorageUnits(TComboBoxCode *combo, const QString &source)
+{
+    combo->Clear();
+    try {
+        combo->FillFromSQL(storageUnitsSql());
+    } catch (const db::SqlFailure &f) {
+        WriteErrorLog(f.statement(), source, f.databaseError());
+        combo->Clear();
+    }
+    combo->setCurrentIndex(-1);
+}
+
+void ShowRefusal(const db::ProcResult &r, const QString &source)
+{
+    if (r.ErrorCode != -1) {
+        ShowMsg(r.ErrorMessage, 1);
+        return;
+    }
+    WriteErrorLog(r.failedStatement, source, r.ErrorMessage);
+    ShowMsg(QStringLiteral("数据库暂时无法完成本次操作，没有保存任何内容。请稍候再试。"), 1);
+}
+
+bool StillHoldsRight(int right, const QString &actionName, const QString &source)
+{
+    try {
+        if (GetPopedomCount(right))
+            return true;
+        ShowMsg(QStringLiteral("对不起，您没有%1的权限！").arg(actionName), 1);
+    } catch (const db::SqlFailure &f) {
+        WriteErrorLog(f.statement(), source, f.databaseError());
+        ShowMsg(QStringLiteral("读取操作员权限失败，请稍候再试。"), 1);
+    }
+    return false;
+}
+
+} // namespace dc::deposit
