@@ -218,7 +218,7 @@ void TfrmLogin_Card::switchToPasswordLogin()
 
 void TfrmLogin_Card::showRoomCallTick()
 {
-    if (LoggedIn || m_finished || CarordCall <= 0)
+    if (!m_fullScreen || LoggedIn || m_finished || CarordCall <= 0)
         return;
     IdleMonitor &idle = IdleMonitor::instance();
     const qint64 restSince = qMax(idle.lastInputMs(), m_restFrom);
