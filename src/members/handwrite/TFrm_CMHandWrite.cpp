@@ -235,7 +235,7 @@ void TFrm_CMHandWrite::newLineClick()
 
 void TFrm_CMHandWrite::deleteClick()
 {
-    if (pnl_handwrite->isVisible() && CandidatesShown) {
+    if (!pnl_handwrite->isHidden() && CandidatesShown) {
         resetPad();
         CandidatesShown = false;
         return;
