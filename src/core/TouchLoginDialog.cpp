@@ -76,7 +76,8 @@ TfrmCmLogin::TfrmCmLogin(QWidget *owner, bool fullScreen)
         QFont font(QStringLiteral("Noto Sans CJK SC"));
         font.setPixelSize(29);
         e->setFont(font);
-        e->setFixedSize(323, 40);
+        e->setFixedHeight(40);
+        e->setMinimumWidth(323);
         e->setFrame(false);
         e->installEventFilter(this);
         auto *inFrame = new QHBoxLayout(e->parentWidget());

@@ -1,3 +1,4 @@
+#include "core/AppPaths.h"
 #include "core/LoginCardDialog.h"
 #include "core/MessageBox.h"
 #include "core/TouchLoginDialog.h"
@@ -7,6 +8,7 @@
 #include "members/handwrite/TFrm_CMHandWrite.h"
 #include "support/RenderedText.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -150,10 +152,14 @@ private Q_SLOTS:
         QVERIFY2(touchText.contains(QStringLiteral("员工号")), qPrintable(touchText));
         touch->hide();
 
+        AppPaths::setProgramFolder(qEnvironmentVariable("DC_TEST_SOURCE_DIR") + QStringLiteral("/resources"));
         TfrmLogin_Card card(&screen);
         card.setWindowFlags(Qt::Widget);
         card.move((1024 - card.width()) / 2, (768 - card.height()) / 2);
         card.show();
+        // The animation comes a moment after showing.
+        QTRY_VERIFY(card.loginAnimation->movie());
+        QTest::qWait(300);
         const QString cardText = test::renderedText(&screen, QStringLiteral("card_login_1024x768"));
         QVERIFY2(cardText.contains(QStringLiteral("请刷员工卡登录")), qPrintable(cardText));
         card.reject();

@@ -135,9 +135,7 @@ void TFrm_CMHandWrite::buildKeyboardPage()
     }
     btn_Case = padButton(QStringLiteral("大小写"), pnl_abc);
     btn_Case->setObjectName(QStringLiteral("btn_Case"));
-    QFont small = btn_Case->font();
-    small.setPixelSize(16);
-    btn_Case->setFont(small);
+    btn_Case->setStyleSheet(QStringLiteral("font-size: 16px;"));
     grid->addWidget(btn_Case, 3, 0);
     Png_comma = padButton(QStringLiteral(","), pnl_abc);
     Png_FullStop = padButton(QStringLiteral("."), pnl_abc);
