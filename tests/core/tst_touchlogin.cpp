@@ -1,4 +1,5 @@
 #include "core/TouchLoginDialog.h"
+#include "core/WorkstationLogin.h"
 // Above the login globals: its result names one of them.
 #include "StaffFixture.h"
 #include "core/LoginCardDialog.h"
@@ -153,6 +154,26 @@ private Q_SLOTS:
         dialog->btn_logchange->click();
         QVERIFY(cardDialogForm);
         QVERIFY(!dialog->isVisible());
+    }
+
+    void roomCallBoardOpensTheLoginOfTheWorkstationsType()
+    {
+        for (int type : {0, 1}) {
+            QString shown;
+            QTimer::singleShot(0, [&shown] {
+                QWidget *modal = QApplication::activeModalWidget();
+                if (!modal)
+                    return;
+                shown = QString::fromLatin1(modal->metaObject()->className());
+                const auto *dialog = qobject_cast<QDialog *>(modal);
+                if (dialog && !(dialog->windowFlags() & Qt::FramelessWindowHint))
+                    shown += QStringLiteral(" with border");
+                modal->close();
+            });
+            ShowWorkstationLoginDialog(type);
+            QCOMPARE(shown, type == 0 ? QStringLiteral("dc::TfrmCmLogin with border")
+                                      : QStringLiteral("dc::TfrmLogin_Card with border"));
+        }
     }
 };
 
