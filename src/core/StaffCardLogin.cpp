@@ -15,22 +15,15 @@ TStaffCardLogin::Result TStaffCardLogin::attempt(const QString &cardNumber)
         return Result::EmptyNumber;
     // A stopped staff member's card is refused like a card nobody holds,
     // as the password login refuses his number.
-    QSqlQuery q = db::exec(acnRAZCharge(),
-                           QStringLiteral("SELECT StaffID, StaffName, AvoidPopedom, AdjustPopedom, ToExcel, PrintReport"
-                                          " FROM BL_V_StaffInfo WHERE StaffCard = ? AND StaffStatus = 0"),
-                           {number});
+    QSqlQuery q = db::exec(
+        acnRAZCharge(),
+        QStringLiteral("SELECT %1 FROM BL_V_StaffInfo WHERE StaffCard = ? AND StaffStatus = 0").arg(kLoginStaffColumns),
+        {number});
     if (!q.next())
         return Result::UnknownCard;
-    const QString staffId = q.value(0).toString();
-    if (!HasPopedom(kProgramRight, staffId))
+    if (!HasPopedom(kProgramRight, q.value(0).toString()))
         return Result::NoRight;
-    CurrentStaffID = staffId;
-    CurrentStaffName = q.value(1).toString();
-    StaffAvoidPopedom = q.value(2).toInt();
-    StaffAdjustPopedom = q.value(3).toInt();
-    StaffToExcel = q.value(4).toInt();
-    StaffPrintReport = q.value(5).toInt();
-    LoggedIn = true;
+    logInFromStaffRow(q);
     return Result::LoggedIn;
 }
 
