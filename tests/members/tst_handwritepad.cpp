@@ -74,6 +74,29 @@ private Q_SLOTS:
         QCOMPARE(edit->text(), QStringLiteral("12中"));
     }
 
+    void writtenCharacterComesUpAsACandidate()
+    {
+        TFrm_CMHandWrite *pad = handwritingPad();
+        THandwriteEx *area = pad->HandwriteEx1;
+        const int w = area->width();
+        const int h = area->height();
+        const auto stroke = [area](QPoint from, QPoint to) {
+            QTest::mousePress(area, Qt::LeftButton, {}, from);
+            for (int i = 1; i <= 8; ++i)
+                QTest::mouseMove(area, from + (to - from) * i / 8);
+            QTest::mouseRelease(area, Qt::LeftButton, {}, to);
+        };
+        stroke({w / 6, h / 2}, {w * 5 / 6, h / 2});
+        stroke({w / 2, h / 8}, {w / 2, h * 7 / 8});
+        QVERIFY(pad->CandidatesShown);
+        QVERIFY2(captions(pad->candidateButtons).contains(QStringLiteral("十")),
+                 qPrintable(captions(pad->candidateButtons).join(u' ')));
+        test::renderedText(pad, QStringLiteral("handwrite_pad"));
+        pad->candidateButtons[captions(pad->candidateButtons).indexOf(QStringLiteral("十"))]->click();
+        QCOMPARE(edit->text(), QStringLiteral("十"));
+        QVERIFY(area->strokes().isEmpty());
+    }
+
     void deleteClearsCandidatesFirstThenDeletes()
     {
         TFrm_CMHandWrite *pad = handwritingPad();

@@ -77,8 +77,8 @@ THandwriteEx::THandwriteEx(QWidget *parent) : THandwriteEx(platform::zinniaRecog
 THandwriteEx::THandwriteEx(std::unique_ptr<platform::HandwritingRecognizer> recognizer, QWidget *parent)
     : QWidget(parent), m_recognizer(std::move(recognizer)), m_pen(Qt::black, 15, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)
 {
+    // Transparent: a child that fills no background shows what is behind it.
     setAttribute(Qt::WA_AcceptTouchEvents);
-    setAttribute(Qt::WA_TranslucentBackground);
 }
 
 THandwriteEx::~THandwriteEx() = default;

@@ -42,8 +42,7 @@ TFrm_CMHandWrite::TFrm_CMHandWrite(QWidget *parent, std::unique_ptr<platform::Ha
     setStyleSheet(QStringLiteral(
         "QPushButton { background: white; border: 1px solid #8fb3dc; border-radius: 6px; font-size: 22px;"
         " color: #1f4f85; }"
-        "QPushButton:pressed { background: #bcd6f3; }"
-        "#pnl_handwrite THandwriteEx, #writingArea { background: white; border: 1px solid #8fb3dc; }"));
+        "QPushButton:pressed { background: #bcd6f3; }"));
 
     pnl_handwrite = new QWidget(this);
     pnl_handwrite->setObjectName(QStringLiteral("pnl_handwrite"));
@@ -110,7 +109,11 @@ void TFrm_CMHandWrite::buildHandwritePage()
     }
     row->addLayout(candidates);
     HandwriteEx1->setObjectName(QStringLiteral("writingArea"));
-    HandwriteEx1->setAttribute(Qt::WA_StyledBackground);
+    // A white sheet to write on, rather than the pad's colour through it.
+    HandwriteEx1->setAutoFillBackground(true);
+    QPalette sheet = HandwriteEx1->palette();
+    sheet.setColor(QPalette::Window, Qt::white);
+    HandwriteEx1->setPalette(sheet);
     HandwriteEx1->setPen(QPen(Qt::darkGreen, 10, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     row->addWidget(HandwriteEx1, 1);
 }
@@ -181,6 +184,8 @@ void TFrm_CMHandWrite::pageSwitch()
     png_Englist->setVisible(toKeyboard);
     pnl_handwrite->setVisible(!toKeyboard);
     btn_Eng->setVisible(!toKeyboard);
+    // The writing area takes its size now, before the first stroke.
+    layout()->activate();
 }
 
 void TFrm_CMHandWrite::receiveWords(const QStringList &words)
