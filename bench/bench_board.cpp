@@ -7,6 +7,7 @@
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_board
 
+#include "BenchSupport.h"
 #include "database/Dialect.h"
 #include "database/Sql.h"
 #include "deposit/board/CabinetBoard.h"
@@ -19,18 +20,13 @@
 #include <algorithm>
 
 using namespace dc;
+using bench::Figure;
+using bench::measure;
+using bench::numbers;
 
 namespace {
 
 QTextStream out(stdout);
-
-// "SELECT g FROM <1..n>" in the database's own way.
-QString numbers(const QSqlDatabase &d, int n)
-{
-    if (db::dialectOf(d) == db::Dialect::Postgres)
-        return QStringLiteral("SELECT g FROM generate_series(1, %1) AS s(g)").arg(n);
-    return QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) SELECT g FROM s").arg(n);
-}
 
 void generate(const QSqlDatabase &d, int cabinets, int lines)
 {
@@ -61,28 +57,6 @@ void generate(const QSqlDatabase &d, int cabinets, int lines)
                          dia.addDays(dia.now(), QStringLiteral("-(g % 700)")), numbers(d, lines)));
     db::exec(d, QStringLiteral("COMMIT"));
     db::exec(d, QStringLiteral("ANALYZE"));
-}
-
-struct Figure {
-    double ms = 0;
-    quint64 statements = 0;
-};
-
-template <typename F>
-Figure measure(int runs, F &&work)
-{
-    QList<double> times;
-    quint64 statements = 0;
-    for (int i = 0; i < runs; ++i) {
-        const quint64 before = db::statementsRun();
-        QElapsedTimer timer;
-        timer.start();
-        work(i);
-        times << double(timer.nsecsElapsed()) / 1e6;
-        statements = db::statementsRun() - before;
-    }
-    std::sort(times.begin(), times.end());
-    return Figure{times.at(times.size() / 2), statements};
 }
 
 void run(const QString &label, int cabinets, int lines)

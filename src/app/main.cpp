@@ -15,6 +15,7 @@
 #include "core/services/RoomLibraries.h"
 #include "deposit/board/CabinetBoard.h"
 #include "deposit/board/RegisterMain.h"
+#include "deposit/online/TFrm_OnlineRegister.h"
 #include "deposit/registration/Register_Register.h"
 #include "deposit/printing/DepositPrinting.h"
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
@@ -58,6 +59,12 @@ QWidget *createMainWindow()
         registration.ConsignCabinetName->setText(owner.board()->SelectedCabinetName);
         registration.ConsignCabinetName->SelectedValue = owner.board()->SelectedCabinetID;
         registration.exec();
+    });
+    main->setActionWindow(QStringLiteral("Act_OnlineRegister"), [](dc::deposit::TfrmRegisterMain &owner) {
+        dc::deposit::TFrm_OnlineRegister orders(&owner);
+        orders.DefaultCabinetID = owner.board()->SelectedCabinetID;
+        orders.DefaultCabinetName = owner.board()->SelectedCabinetName;
+        orders.exec();
     });
     dc::deposit::installTakeOutWindows(*main, dc::deposit::defaultTakeOutServices());
     return main;

@@ -64,6 +64,15 @@ QDateTime TBusinessDateTime::GetEndDateTime() const
     return QDateTime(BusinessDate.addDays(1), QTime(EndHour, 0));
 }
 
+TBusinessDateTime::Moments TBusinessDateTime::MomentsOfDay() const
+{
+    // Only a day that crosses midnight takes the early hours of the next
+    // calendar day, up to its end hour; any other day is its calendar day.
+    const bool crossesMidnight = EndHour <= BeginHour;
+    const QTime cut = crossesMidnight ? QTime(EndHour, 0) : QTime(0, 0);
+    return {QDateTime(BusinessDate, cut), QDateTime(BusinessDate.addDays(1), cut)};
+}
+
 QTime GetBusinessBeginTime()
 {
     return QTime(BusinessTimeBegin, 0);

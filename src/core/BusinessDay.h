@@ -22,6 +22,15 @@ public:
     QDateTime GetBeginDateTime() const;
     QDateTime GetEndDateTime() const;
 
+    // The moments whose business date (as CreateAt gives it) is this day's:
+    // from `first` up to, not including, `next`. Searches bind the two so
+    // that an index on the moment serves them.
+    struct Moments {
+        QDateTime first;
+        QDateTime next;
+    };
+    Moments MomentsOfDay() const;
+
     int BeginHour = 0;
     int EndHour = 0;
     int Year = 0;

@@ -53,6 +53,14 @@ private Q_SLOTS:
         QCOMPARE(day.GetBeginDateTime(), dayStart);
         QCOMPARE(day.GetEndDateTime(), dayEnd);
         QCOMPARE(QDate(day.Year, day.Month, day.Day), dayStart.date());
+        // The day's moments hold this one, and their bounds part it from its neighbours.
+        const auto moments = day.MomentsOfDay();
+        QVERIFY(moments.first <= moment && moment < moments.next);
+        const auto dateAt = [&](const QDateTime &m) { return TBusinessDateTime::CreateAt(begin, end, m).BusinessDate; };
+        QCOMPARE(dateAt(moments.first), day.BusinessDate);
+        QCOMPARE(dateAt(moments.first.addSecs(-1)), day.BusinessDate.addDays(-1));
+        QCOMPARE(dateAt(moments.next.addSecs(-1)), day.BusinessDate);
+        QCOMPARE(dateAt(moments.next), day.BusinessDate.addDays(1));
     }
 
     void statPeriods_data()

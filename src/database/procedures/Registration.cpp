@@ -3,6 +3,7 @@
 #include "database/Dialect.h"
 #include "database/procedures/TextParam.h"
 #include "database/procedures/Consignation.h"
+#include "database/procedures/OnlineOrders.h"
 
 #include <QSet>
 
@@ -135,6 +136,13 @@ ProcResult BL_HV_Consignation(const QSqlDatabase &db, const ConsignationInput &i
     return runProcedure(db, [&]() -> ProcResult {
         if (in.ip.trimmed().isEmpty())
             return ProcResult::refuse(1, QStringLiteral("工作站地址为空，不能保存寄存单"));
+        // An online order is confirmed once: its row is held from here to
+        // the end, so a second confirmation waits and is then refused.
+        if (in.onlineBillId > 0) {
+            const ProcResult order = LockPendingOrder(db, in.onlineBillId);
+            if (!order.ok())
+                return order;
+        }
         const QDateTime now = serverNow(db);
         const QDate today = now.date();
 
@@ -187,12 +195,9 @@ ProcResult BL_HV_Consignation(const QSqlDatabase &db, const ConsignationInput &i
             return taken;
 
         if (in.onlineBillId > 0) {
-            QSqlQuery u = exec(db,
-                               QStringLiteral("UPDATE BL_TBL_WXConsignation SET nStatus = 2, SureID = ?, ConsignationVoucher = ? "
-                                              "WHERE onlinebillid = ? AND operatorType = 0 AND nStatus IN (1, 3)"),
-                               {in.sureId, voucher, in.onlineBillId});
-            if (u.numRowsAffected() != 1)
-                return ProcResult::refuse(1, QStringLiteral("在线寄存单不存在或已处理"));
+            const ProcResult confirmed = ConfirmPendingOrder(db, in.onlineBillId, in.sureId, voucher);
+            if (!confirmed.ok())
+                return confirmed;
         }
 
         int consignationId = 0;

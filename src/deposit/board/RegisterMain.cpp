@@ -10,6 +10,11 @@
 #include "database/Sql.h"
 #include "deposit/board/CabinetBoard.h"
 #include "deposit/board/ToolButtonArtwork.h"
+#include "core/PrintRoutines.h"
+#include "core/SqlRoutines.h"
+#include "database/procedures/OnlineOrders.h"
+#include "deposit/online/OnlineVoucherQueue.h"
+#include "deposit/online/TFrm_ConsignationReminderMsg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -97,6 +102,8 @@ TfrmRegisterMain::TfrmRegisterMain(QSqlDatabase db, RegisterMainServices service
         m_flashOn = !m_flashOn;
         toolButton(6)->setStyleSheet(m_flashOn ? QStringLiteral("QToolButton { background: #ffd37a; }") : QString());
     });
+    connect(&trm_ConsignationReminderMsg, &QTimer::timeout, this, &TfrmRegisterMain::ConsignationReminderPoll);
+    connect(&Tmr_PrintWxConsignation, &QTimer::timeout, this, &TfrmRegisterMain::PrintWxConsignationTick);
     connect(&Tim_WaitTime, &QTimer::timeout, this, &TfrmRegisterMain::waitTimeTick);
     connect(&Tmr_CloseFrom, &QTimer::timeout, this, &TfrmRegisterMain::closeFromTick);
     tmRefresh.start();
@@ -378,6 +385,49 @@ void TfrmRegisterMain::messagePoll()
     } catch (const db::SqlFailure &f) {
         WriteErrorLog(f.statement(), QStringLiteral("TfrmRegisterMain.MessageTimer"), f.databaseError());
     }
+}
+
+void TfrmRegisterMain::ConsignationReminderPoll()
+{
+    trm_ConsignationReminderMsg.stop();
+    const db::ProcResult r = db::BL_HV_ConsignationReminderMsg(acnRAZCharge(), {0, MachineIP, {}});
+    if (r.ErrorCode == -1)
+        WriteErrorLog(r.failedStatement, QStringLiteral("TfrmRegisterMain.trm_ConsignationReminderMsg"), r.ErrorMessage);
+    if (!r.rows.isEmpty()) {
+        if (!m_reminder) {
+            m_reminder = std::make_unique<TFrm_ConsignationReminderMsg>();
+            m_reminder->DefaultCabinetID = m_board->SelectedCabinetID;
+            m_reminder->DefaultCabinetName = m_board->SelectedCabinetName;
+            m_reminder->move(mapToGlobal(QPoint(width() - m_reminder->width() - 10, height() - m_reminder->height())));
+        }
+        if (m_reminder->isHidden())
+            m_reminder->show();
+        else if (QApplication::activeWindow() == this)
+            m_reminder->raise();
+    }
+    trm_ConsignationReminderMsg.start();
+}
+
+void TfrmRegisterMain::PrintWxConsignationTick()
+{
+    // Not while a deposit window is open over the board.
+    if (!MainRefreshEnabled)
+        return;
+    Tmr_PrintWxConsignation.stop();
+    try {
+        const OnlineVoucherQueue queue(acnRAZCharge(), VoucherQueueSettings::current());
+        const VoucherPrinter printer{[](const QString &voucher) { return PrintRegisterVoucher(voucher, false); },
+                                     [](const QString &voucher, const QString &moment) {
+                                         return PrintPopVoucher(voucher, moment, 0);
+                                     }};
+        const QDateTime now = ServerClockNow();
+        queue.PrintOnlineRegisterVouchers(now, printer);
+        queue.PrintOnlinePopVouchers(now, printer);
+    } catch (const db::SqlFailure &f) {
+        // Every few seconds: the log keeps it, the next tick tries again.
+        WriteErrorLog(f.statement(), QStringLiteral("TfrmRegisterMain.Tmr_PrintWxConsignation"), f.databaseError());
+    }
+    Tmr_PrintWxConsignation.start();
 }
 
 void TfrmRegisterMain::ReLogin()

@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QMenu;
@@ -16,6 +17,7 @@ class QToolButton;
 namespace dc::deposit {
 
 class TCabinetBoard;
+class TFrm_ConsignationReminderMsg;
 
 // What the main window asks of the login side of the program; the program
 // wires the real windows, tests their own. An unset entry does nothing.
@@ -51,6 +53,13 @@ public:
     void writeStatusLabels();
     void ReLogin();
 
+    // The online orders' ticks: the reminder poll and the print queue of
+    // online vouchers.
+    void ConsignationReminderPoll();
+    void PrintWxConsignationTick();
+    // Made by the first poll that finds reminders; nullptr until then.
+    TFrm_ConsignationReminderMsg *reminderWindow() const { return m_reminder.get(); }
+
     TCabinetBoard *board() const { return m_board; }
     QAction *action(const QString &name) const { return m_actions.value(name); }
     QList<QAction *> ActionList1() const { return m_actions.values(); }
@@ -64,8 +73,8 @@ public:
     QTimer tmRefresh;
     QTimer MessageTimer;
     QTimer FlashTimer;
-    QTimer trm_ConsignationReminderMsg; // ticks belong to the online orders
-    QTimer Tmr_PrintWxConsignation;     // ticks belong to the online orders
+    QTimer trm_ConsignationReminderMsg;
+    QTimer Tmr_PrintWxConsignation;
     QTimer Tmr_PrintWxPop;
     QTimer Tim_WaitTime;
     QTimer Tmr_CloseFrom;
@@ -95,6 +104,7 @@ private:
     QHash<QString, ActionWindow> m_windows;
     QToolButton *m_toolButtons[9] = {};
     bool m_flashOn = false;
+    std::unique_ptr<TFrm_ConsignationReminderMsg> m_reminder;
 };
 
 } // namespace dc::deposit

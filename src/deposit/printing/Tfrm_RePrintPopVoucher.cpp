@@ -8,6 +8,7 @@
 #include "core/grid/DataGrid.h"
 #include "core/SqlRoutines.h"
 #include "core/WorkstationGlobals.h"
+#include "deposit/QueryWindowParts.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -21,22 +22,6 @@
 #include <QVBoxLayout>
 
 namespace dc::deposit {
-
-namespace {
-
-DataGrid *readOnlyGrid(const QString &name, const QList<GridColumn> &columns)
-{
-    auto *grid = new DataGrid;
-    grid->setObjectName(name);
-    grid->setColumns(columns);
-    grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
-    grid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->view()->horizontalHeader()->setStretchLastSection(true);
-    return grid;
-}
-
-} // namespace
 
 Tfrm_RePrintPopVoucher::Tfrm_RePrintPopVoucher(QWidget *parent)
     : QDialog(parent)
@@ -54,8 +39,8 @@ Tfrm_RePrintPopVoucher::Tfrm_RePrintPopVoucher(QWidget *parent)
     }
     edt_VoucherCode = new QLineEdit;
     edt_VoucherCode->setMinimumWidth(110);
-    gaedit_POPStaff = staffLookup();
-    gaedit_POPServeMan = staffLookup();
+    gaedit_POPStaff = NewStaffLookup();
+    gaedit_POPServeMan = NewStaffLookup();
     gaedit_POPStaff->NextControl = gaedit_POPServeMan;
     btn_Search = new QPushButton(QStringLiteral("查询"));
     btn_ShowAll = new QPushButton(QStringLiteral("重置"));
@@ -79,13 +64,13 @@ Tfrm_RePrintPopVoucher::Tfrm_RePrintPopVoucher(QWidget *parent)
     grid->addWidget(btn_ShowAll, 1, 4);
     grid->setColumnStretch(5, 1);
 
-    dbg_PopVoucherList = readOnlyGrid(QStringLiteral("dbg_PopVoucherList"),
+    dbg_PopVoucherList = NewReadOnlyGrid(QStringLiteral("dbg_PopVoucherList"),
                                       {GridColumn::make(QStringLiteral("ConsignationVoucher"), QStringLiteral("寄存单号"), 120),
                                        GridColumn::make(QStringLiteral("POPHappenDate"), QStringLiteral("支取时间"), 170),
                                        GridColumn::make(QStringLiteral("PopDealWithPersonName"), QStringLiteral("支取经办人"), 110),
                                        GridColumn::make(QStringLiteral("PopServeManName"), QStringLiteral("支取服务员"))});
     dbg_PopVoucherList->setFieldKind(QStringLiteral("POPHappenDate"), FieldKind::DateTime);
-    dbg_PopDetailList = readOnlyGrid(QStringLiteral("dbg_PopDetailList"),
+    dbg_PopDetailList = NewReadOnlyGrid(QStringLiteral("dbg_PopDetailList"),
                                      {GridColumn::make(QStringLiteral("MaterName"), QStringLiteral("物品名称"), 150),
                                       GridColumn::make(QStringLiteral("OperationNumber"), QStringLiteral("支取数量")),
                                       GridColumn::make(QStringLiteral("MaterialUnit"), QStringLiteral("单位"))});
@@ -120,20 +105,6 @@ Tfrm_RePrintPopVoucher::Tfrm_RePrintPopVoucher(QWidget *parent)
     connect(btn_exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(dbg_PopVoucherList, &DataGrid::currentRowChanged, this, [this] { showGoodsOfCurrentEvent(); });
     MaximizeForm(this);
-}
-
-TDictionaryExEdit *Tfrm_RePrintPopVoucher::staffLookup()
-{
-    auto *edit = new TDictionaryExEdit;
-    edit->setMinimumWidth(100);
-    edit->SQL = QStringLiteral("select StaffID,StaffCode,StaffName,StaffSpellCode,sex,PaperType,PaperNumber,StaffCard "
-                               "from BL_V_StaffInfo");
-    edit->Columns = {{QStringLiteral("StaffName"), QStringLiteral("员工姓名"), 80},
-                     {QStringLiteral("StaffCode"), QStringLiteral("员工编号"), 70},
-                     {QStringLiteral("StaffSpellCode"), QStringLiteral("简拼"), 70}};
-    edit->setIndexFieldName(QStringLiteral("STAFFSPELLCODE"));
-    edit->ValueFieldName = QStringLiteral("STAFFID");
-    return edit;
 }
 
 RePrintPopFilter Tfrm_RePrintPopVoucher::filter() const

@@ -43,7 +43,6 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    static TDictionaryExEdit *staffLookup();
     void showGoodsOfCurrentEvent();
     // Fills `grid` from the statement; a failure leaves it empty and logged.
     static void open(DataGrid *grid, const BoundSql &sql);

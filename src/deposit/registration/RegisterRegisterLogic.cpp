@@ -2,6 +2,7 @@
 
 #include "core/SqlRoutines.h"
 #include "database/procedures/Members.h"
+#include "database/procedures/OnlineOrders.h"
 
 namespace dc::deposit {
 
@@ -105,6 +106,70 @@ Refusal checkSave(const SaveInput &in)
     return {};
 }
 
+OnlineOrder onlineOrder(int onlineBillId)
+{
+    OnlineOrder o;
+    QSqlQuery q = db::exec(acnRAZCharge(),
+                           QStringLiteral("SELECT billno, ClientName, mobile, orderdatetime, operatorname, operatorid, "
+                                          "servicestaff, staffid, RoomName, RoomID, remark, MemberID, CardNum, ordersource, "
+                                          "SellManagerName, salerid FROM BL_V_WXConsignation "
+                                          "WHERE operatorType = 0 AND onlinebillid = ?"),
+                           {onlineBillId});
+    if (!q.next())
+        return o;
+    const auto text = [&q](int column) { return q.value(column).toString(); };
+    o.found = true;
+    o.billNo = text(0);
+    o.clientName = text(1);
+    o.mobile = text(2);
+    o.orderTime = db::toDateTime(q.value(3));
+    o.operatorName = text(4);
+    o.operatorId = text(5);
+    o.serviceStaff = text(6);
+    o.staffId = text(7);
+    o.roomName = text(8);
+    o.roomId = text(9);
+    o.remark = text(10);
+    o.memberId = std::max(0, q.value(11).toInt());
+    o.cardNum = text(12);
+    o.orderSource = text(13);
+    o.sellManagerName = text(14);
+    o.salerId = text(15);
+    return o;
+}
+
+QList<OnlineOrderLine> onlineOrderLines(int onlineBillId)
+{
+    QSqlQuery q = db::exec(acnRAZCharge(),
+                           QStringLiteral("SELECT d.MaterialCode, d.materialname, d.ordernumber, d.materialid, d.typename, "
+                                          "d.remark, m.Consigdays FROM BL_V_WXConsignation_Detail d "
+                                          "LEFT JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = d.materialid "
+                                          "WHERE d.onlinebillid = ?"),
+                           {onlineBillId});
+    QList<OnlineOrderLine> lines;
+    while (q.next())
+        lines << OnlineOrderLine{q.value(0).toString(), q.value(1).toString(), Fixed2::fromVariant(q.value(2)).toString(),
+                                 q.value(3).toInt(),    q.value(4).toString(), q.value(5).toString(),
+                                 std::max(0, q.value(6).toInt())};
+    return lines;
+}
+
+bool isMissingStaffId(const QString &id)
+{
+    bool number = false;
+    const int n = id.trimmed().toInt(&number);
+    return id.trimmed().isEmpty() || (number && n <= 0);
+}
+
+std::pair<QString, QString> onlineOrderServer()
+{
+    const QString id = GetSQLString(
+        QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter WHERE ParameterName = 'wxOrderServerID'")).trimmed();
+    if (id.isEmpty())
+        return {};
+    return {id, GetSQLString(QStringLiteral("SELECT StaffName FROM BL_V_StaffInfo WHERE StaffID = ?"), {id})};
+}
+
 QList<db::PendingLine> pendingLines(const QList<RegisterLine> &lines)
 {
     QList<db::PendingLine> out;
@@ -120,9 +185,12 @@ db::ProcResult save(const QList<RegisterLine> &lines, const db::ConsignationInpu
     if (!pending.ok())
         return pending;
     const db::ProcResult r = db::BL_HV_Consignation(acnRAZCharge(), in);
-    if (!r.ok() && r.ErrorCode != db::kVoucherTaken) {
+    // Only a refusal of this very order marks it failed: a taken voucher
+    // number is answered with a new one, and a database failure says
+    // nothing about the order.
+    if (in.onlineBillId > 0 && r.ErrorCode > 0 && r.ErrorCode != db::kVoucherTaken) {
         try {
-            ExecSQLText(QStringLiteral("UPDATE BL_TBL_WXConsignation SET nStatus = 3 WHERE onlinebillid = ?"), {in.onlineBillId});
+            db::MarkOnlineOrderFailed(acnRAZCharge(), in.onlineBillId);
         } catch (const db::SqlFailure &) {
             // The refusal itself is what the operator needs to see.
         }

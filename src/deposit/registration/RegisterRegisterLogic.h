@@ -52,6 +52,34 @@ struct FoundMember {
     QString relationPhone;
 };
 
+// An online deposit order as its confirmation shows it.
+struct OnlineOrder {
+    bool found = false;
+    QString billNo;
+    QString clientName;
+    QString mobile;
+    QDateTime orderTime;
+    QString operatorName, operatorId;       // handling staff
+    QString serviceStaff, staffId;          // waiter
+    QString roomName, roomId;
+    QString remark;
+    int memberId = 0;
+    QString cardNum;
+    QString orderSource;
+    QString sellManagerName, salerId;
+};
+
+// One line of an online order, with the goods' keeping days.
+struct OnlineOrderLine {
+    QString materialCode;
+    QString materialName;
+    QString quantity;
+    int wineMaterialId = 0;
+    QString typeName;
+    QString remark;
+    int keepDays = 0;
+};
+
 namespace RegisterRegister {
 
 // The end date the entry row proposes for new lines.
@@ -88,11 +116,20 @@ struct SaveInput {
 };
 Refusal checkSave(const SaveInput &in);
 
+// The deposit order `onlineBillId` (found false when there is none) and its lines.
+OnlineOrder onlineOrder(int onlineBillId);
+QList<OnlineOrderLine> onlineOrderLines(int onlineBillId);
+// A staff id the order left out: blank, or a number that names nobody (0 or less).
+bool isMissingStaffId(const QString &id);
+// The staff member wxOrderServerID names, standing in for an order's missing
+// handling staff or waiter: id and name; an empty id when the parameter is blank.
+std::pair<QString, QString> onlineOrderServer();
+
 QList<db::PendingLine> pendingLines(const QList<RegisterLine> &lines);
 
 // Saves the lines and the deposit: ErrorCode 0 with the voucher used,
 // 999 for a taken voucher number, anything else refused. A refusal of the
-// deposit itself marks the online order as failed.
+// deposit itself marks the online order as failed while it is still pending.
 db::ProcResult save(const QList<RegisterLine> &lines, const db::ConsignationInput &in);
 
 } // namespace RegisterRegister

@@ -303,6 +303,7 @@ void TFrm_Register_Register::buildLayout()
     lower->addWidget(sorts, 1);
     lower->addWidget(goodsTabs, 3);
     lower->addWidget(linesTabs, 4);
+    m_goodsPanes = {sorts, goodsTabs};
 
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -344,11 +345,8 @@ void TFrm_Register_Register::showEvent(QShowEvent *event)
     gaedit_Name1->setText(CurrentStaffName);
     gaedit_Name1->SelectedValue = CurrentStaffID;
     m_depositor = {};
-    if (OnlineMode == 1) {
-        setWindowTitle(QStringLiteral("在线寄存确认"));
-        for (QWidget *w : m_onlineRow)
-            w->setVisible(true);
-    }
+    if (OnlineMode == 1)
+        showOnlineOrder();
 }
 
 void TFrm_Register_Register::loadGoods()

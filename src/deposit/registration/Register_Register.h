@@ -122,6 +122,10 @@ private:
     bool checkLookupLeft(TDictionaryExEdit *field, const QString &message);
     bool handleKey(QObject *watched, int key);
     void afterSave(const QString &voucher);
+    // Online mode: the order fixes the window; its lines go to the cabinet in the field.
+    void showOnlineOrder();
+    void lockOnlineFields();
+    void loadOnlineLines();
     db::ConsignationInput consignationInput() const;
 
     RegisterServices m_services;
@@ -130,6 +134,7 @@ private:
     QString m_categoryFilter;
     LineDialog m_runLineDialog;
     QList<QWidget *> m_onlineRow;     // the online order's number and source
+    QList<QWidget *> m_goodsPanes;    // category tree and goods list
     bool m_saving = false;
 };
 

@@ -108,7 +108,12 @@ bool TFrm_Register_Register::eventFilter(QObject *watched, QEvent *event)
             else if (watched == gaedit_Name2)
                 QTimer::singleShot(0, this, [this] { checkLookupLeft(gaedit_Name2, QStringLiteral("录入服务员不存在,请从新录入")); });
             else if (watched == ConsignCabinetName)
-                QTimer::singleShot(0, this, [this] { checkLookupLeft(ConsignCabinetName, QStringLiteral("录入存柜不存在,请从新录入")); });
+                QTimer::singleShot(0, this, [this] {
+                    // An order's lines all go to the cabinet chosen.
+                    if (checkLookupLeft(ConsignCabinetName, QStringLiteral("录入存柜不存在,请从新录入")) && OnlineMode == 1
+                        && isVisible())
+                        loadOnlineLines();
+                });
             else if (watched == dtp_Material)
                 QTimer::singleShot(0, this, [this] {
                     if (!isVisible() || dtp_Material->date() >= ServerClockNow().date())

@@ -129,6 +129,9 @@ void TFrm_Register_Register::save()
     const RegisterRegister::Refusal refusal = RegisterRegister::checkSave(check);
     if (!refusal.message.isEmpty()) {
         ShowMsg(refusal.message, 1);
+        // The order fixes these fields: the operator cannot enter them again.
+        if (OnlineMode == 1)
+            return;
         TDictionaryExEdit *emptied = refusal.field == RegisterRegister::Refusal::HandlingStaff ? gaedit_Name1
                                      : refusal.field == RegisterRegister::Refusal::Waiter      ? gaedit_Name2
                                                                                              : nullptr;
@@ -159,7 +162,8 @@ void TFrm_Register_Register::save()
 
 void TFrm_Register_Register::afterSave(const QString &voucher)
 {
-    if (!m_depositor.isMember() && m_settings.userCardSort == 0) {
+    // An online order's guest has no card at the counter.
+    if (OnlineMode != 1 && !m_depositor.isMember() && m_settings.userCardSort == 0) {
         if (m_settings.staffCardSort == -99)
             ShowMsg(QStringLiteral("卡设置无卡,若要写卡请修改基础设置"), 1);
         else if (m_services.writeDepositCard)

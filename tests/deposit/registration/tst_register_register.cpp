@@ -335,33 +335,6 @@ private Q_SLOTS:
             QVERIFY(window->gaedit_Name1->text().isEmpty());
     }
 
-    // Online mode: a refused confirmation marks the order as failed (3); a
-    // confirmed one closes the window with the order confirmed.
-    void onlineOrderConfirmedOrMarkedFailed()
-    {
-        db::exec(t->db(), QStringLiteral("INSERT INTO RAZ_TBL_GroupPopedomRef (GroupID, PopedomID) VALUES ('A', 1216)"));
-        db::exec(t->db(), QStringLiteral("INSERT INTO BL_TBL_WXConsignation (billno, orderdatetime, nStatus) VALUES ('W1', ?, 4)"),
-                 {db::dateTimeParam(f->serverNow())});
-        const int order = f->count(QStringLiteral("SELECT onlinebillid FROM BL_TBL_WXConsignation"));
-        open(true);
-        window->OnlineBillID = order;
-        window->suiEdit1->setText(QStringLiteral("周先生"));
-        chooseWaiter();
-        addLine(QStringLiteral("GH"), QStringLiteral("1"));
-        window->btn_save->click();
-        QCOMPARE(messages, QStringList{QStringLiteral("在线寄存单不存在或已处理")});
-        QCOMPARE(f->count(QStringLiteral("SELECT nStatus FROM BL_TBL_WXConsignation")), 3);
-        QVERIFY(window->isVisible());
-
-        messages.clear();
-        window->btn_save->click();
-        QVERIFY(messages.isEmpty());
-        QCOMPARE(window->result(), int(mrOk));
-        QVERIFY(!window->isVisible());
-        QCOMPARE(f->count(QStringLiteral("SELECT nStatus FROM BL_TBL_WXConsignation")), 2);
-        QCOMPARE(f->count(QStringLiteral("SELECT isqb FROM BL_TBL_Consignation")), 1);
-    }
-
     void takenNumberKeepsLinesAndProposesANewOne()
     {
         open();

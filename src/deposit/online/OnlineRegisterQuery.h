@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/SqlRoutines.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace dc::deposit {
+
+// The conditions of the online order list. A staff look-up counts when its
+// text is not blank, and then filters by the id chosen.
+struct OnlineOrderFilter {
+    QString voucher;
+    QString customerId;
+    QString clientName;
+    QString phone;
+    QString staffText, staffId;
+    QString serveManText, serveManId;
+    QString salesManagerText, salesManagerId;
+    bool byTime = false;
+    QDateTime begin;    // to the minute
+    QDateTime end;
+};
+
+// The deposit orders matching `filter`, by order id. Typed texts match as
+// parts of the column, literally (% and _ are no wildcards).
+BoundSql onlineOrdersQuery(const OnlineOrderFilter &filter);
+// The lines of one order.
+BoundSql onlineOrderLinesQuery(int onlineBillId);
+
+} // namespace dc::deposit
