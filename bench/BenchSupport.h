@@ -2,10 +2,12 @@
 
 #include "database/Dialect.h"
 #include "database/Sql.h"
+#include "support/TestDatabase.h"
 
 #include <QElapsedTimer>
 #include <QList>
 #include <QString>
+#include <QTextStream>
 
 #include <algorithm>
 
@@ -18,6 +20,17 @@ inline QString numbers(const QSqlDatabase &d, int n)
     if (db::dialectOf(d) == db::Dialect::Postgres)
         return QStringLiteral("SELECT g FROM generate_series(1, %1) AS s(g)").arg(n);
     return QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) SELECT g FROM s").arg(n);
+}
+
+// Opens a fresh database for a run, or says on `out` why `label` is skipped.
+inline bool openOrSkip(test::TestDatabase &t, const QString &label, QTextStream &out)
+{
+    QString reason;
+    if (t.open(&reason))
+        return true;
+    out << label << ": skipped (" << reason << ")\n";
+    out.flush();
+    return false;
 }
 
 struct Figure {

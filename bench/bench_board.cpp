@@ -62,12 +62,8 @@ void generate(const QSqlDatabase &d, int cabinets, int lines)
 void run(const QString &label, int cabinets, int lines)
 {
     test::TestDatabase t;
-    QString reason;
-    if (!t.open(&reason)) {
-        out << label << ": skipped (" << reason << ")\n";
-        out.flush();
+    if (!dc::bench::openOrSkip(t, label, out))
         return;
-    }
     QElapsedTimer gen;
     gen.start();
     generate(t.db(), cabinets, lines);

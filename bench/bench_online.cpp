@@ -82,12 +82,8 @@ void generate(const QSqlDatabase &d, int deposits, int orders)
 void run(const QString &label, int deposits, int orders)
 {
     test::TestDatabase t;
-    QString reason;
-    if (!t.open(&reason)) {
-        out << label << ": skipped (" << reason << ")\n";
-        out.flush();
+    if (!dc::bench::openOrSkip(t, label, out))
         return;
-    }
     QElapsedTimer gen;
     gen.start();
     generate(t.db(), deposits, orders);

@@ -15,6 +15,7 @@
 #include "core/services/RoomLibraries.h"
 #include "deposit/board/CabinetBoard.h"
 #include "deposit/board/RegisterMain.h"
+#include "deposit/cabinets/CabinetActions.h"
 #include "deposit/online/TFrm_OnlineRegister.h"
 #include "deposit/registration/Register_Register.h"
 #include "deposit/printing/DepositPrinting.h"
@@ -67,6 +68,7 @@ QWidget *createMainWindow()
         orders.exec();
     });
     dc::deposit::installTakeOutWindows(*main, dc::deposit::defaultTakeOutServices());
+    dc::deposit::installCabinetWindows(*main, dc::deposit::defaultTakeOutServices());
     return main;
 }
 

@@ -1,8 +1,16 @@
 #include "core/StartupSteps.h"
 
-// Placeholder until the customer display check takes its place in the pass.
+#include "core/AppPaths.h"
+#include "core/CustomerDisplay.h"
+#include "platform/IniFile.h"
+
 namespace dc::startup {
 
-void checkCustomerDisplay() {}
+void checkCustomerDisplay()
+{
+    platform::IniFile ini(AppPaths::configFile());
+    if (ini.load())
+        CheckCustomerDisplay(ini);
+}
 
 } // namespace dc::startup

@@ -1,6 +1,6 @@
 #pragma once
 
-// Steps of the data module's start-up pass that are still to come. Each may
+// Steps of the data module's start-up pass kept apart from it. Each may
 // throw db::SqlFailure; the pass then stops with the failure's text.
 namespace dc::startup {
 

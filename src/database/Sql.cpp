@@ -31,6 +31,13 @@ bool SqlFailure::isSerializationFailure() const
         || m_nativeCode == QLatin1String("5") || m_nativeCode == QLatin1String("6");
 }
 
+bool SqlFailure::isUniqueViolation() const
+{
+    // 23505 unique violation (PostgreSQL); 2067 unique, 1555 primary key (SQLite).
+    return m_nativeCode == QLatin1String("23505") || m_nativeCode == QLatin1String("2067")
+        || m_nativeCode == QLatin1String("1555");
+}
+
 void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args)
 {
     g_statementsRun.fetch_add(1, std::memory_order_relaxed);

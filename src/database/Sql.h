@@ -22,6 +22,8 @@ public:
     // SQLSTATE on PostgreSQL, the extended result code on SQLite.
     const QString &nativeCode() const { return m_nativeCode; }
     bool isSerializationFailure() const;
+    // A UNIQUE key or primary key refused the row.
+    bool isUniqueViolation() const;
 
 private:
     QString m_statement;

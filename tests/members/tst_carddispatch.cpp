@@ -131,7 +131,7 @@ private Q_SLOTS:
             QVERIFY(!WriteCardNumber(5, c.tool, QStringLiteral("ZZ0001")));
             QCOMPARE(m_messages, (QStringList{QStringLiteral("确定写入卡号：ZZ0001"), c.refusal}));
         }
-        QCOMPARE(field().writes, 0);
+        QCOMPARE(field().count(QStringLiteral("writeBlock")), 0);
         QCOMPARE(GetWriteCardTimes(QStringLiteral("ZZ0001"), 5), 0);
 
         struct Failure { QString number; int answer; QString message; };
@@ -149,13 +149,14 @@ private Q_SLOTS:
         m_answer = mrYes;
 
         // A failed device write: its message, no count, no binding, no success.
-        field().failNextWrite(QStringLiteral("写卡失败,请重新写卡"));
+        field().failNext(QStringLiteral("loadKey"), 1);
         m_messages.clear();
         QVERIFY(!WriteCardNumber(5, 3, QStringLiteral("ZZ0001")));
-        QCOMPARE(m_messages.last(), QStringLiteral("写卡失败,请重新写卡"));
-        field().remove();
+        QCOMPARE(m_messages.last(), QStringLiteral("下载卡密码失败"));
+        // Taken away mid-write: the second try finds no card.
+        field().removeAfter(QStringLiteral("writeBlock"));
         QVERIFY(!WriteCardNumber(5, 3, QStringLiteral("ZZ0001")));
-        QCOMPARE(m_messages.last(), QStringLiteral("没有插入卡"));
+        QCOMPARE(m_messages.last(), QStringLiteral("未找到IC卡"));
         QCOMPARE(GetWriteCardTimes(QStringLiteral("ZZ0001"), 5), 0);
         QCOMPARE(boundUid(QStringLiteral("ZZ0001"), 5), QString());
         QVERIFY(!m_messages.contains(QStringLiteral("写卡成功")));
@@ -173,12 +174,15 @@ private Q_SLOTS:
         QVERIFY(OpenCardDevice(2, nullptr));
         QVERIFY(!OpenCardDevice(99, nullptr));
         QVERIFY(!OpenCardDevice(6, nullptr));
-        QCOMPARE(field().opens, 1);
-        field().failNextOpen();
+        QCOMPARE(field().calls(), QStringList());  // tools 3/19 open the reader per operation
+        QVERIFY(OpenCardDevice(4, nullptr));
+        QCOMPARE(field().count(QStringLiteral("open")), 1);
+        field().failNext(QStringLiteral("open"));
         QVERIFY(!OpenCardDevice(4, nullptr));
-        QVERIFY(CloseCardDevice(3, nullptr));
+        field().clearCalls();
+        QVERIFY(CloseCardDevice(4, nullptr));
         QVERIFY(CloseCardDevice(99, nullptr));
-        QCOMPARE(field().closes, 1);
+        QCOMPARE(field().calls(), QStringList{QStringLiteral("close")});
 
         QString number = QStringLiteral("kept");
         QString uid = QStringLiteral("old");
@@ -186,7 +190,7 @@ private Q_SLOTS:
         QCOMPARE(number, QStringLiteral("kept"));
         QCOMPARE(uid, QString());
         field().present({QStringLiteral("ZZ0001"), 42});
-        field().failNextRead();
+        field().failNext(QStringLiteral("readBlock"), 18);
         QVERIFY(!ReadCardNumber(5, 3, number, false, uid));
         QVERIFY(m_messages.isEmpty()); // reads fail silently
         QVERIFY(ReadCardNumber(5, 3, number, false, uid));
@@ -199,19 +203,40 @@ private Q_SLOTS:
         QCOMPARE(number, QStringLiteral("ZZ0002"));
 
         // A failed identity-card read stops the polling; the next read clears it.
+        // While the identity card's wait goes on, reads are empty and quiet.
         field().remove();
+        QVERIFY(OpenCardDevice(15, nullptr));
+        QVERIFY(!ReadCardNumber(5, 15, number, true, uid));
+        QCOMPARE(IDCardReadAborted, 0);
+        field().unplug();
+        QVERIFY(OpenCardDevice(15, nullptr));
         QVERIFY(!ReadCardNumber(5, 15, number, true, uid));
         QCOMPARE(IDCardReadAborted, 1);
+        QCOMPARE(m_messages.last(), QStringLiteral("打开usb 失败!"));
+        field().plugIn();
         field().present({QStringLiteral("110101199001011234"), 44});
         QVERIFY(ReadCardNumber(5, 15, number, true, uid));
         QCOMPARE(IDCardReadAborted, 0);
         QCOMPARE(uid, QStringLiteral("110101199001011234"));
 
-        // The hardware backend has no driver for these tools yet: said so.
+        // A reader that goes away is told once; reads pick it up once it is back.
+        m_messages.clear();
+        QVERIFY(OpenCardDevice(17, nullptr));
+        field().unplug();
+        QVERIFY(!ReadCardNumber(5, 17, number, true, uid));
+        QVERIFY(!ReadCardNumber(5, 17, number, true, uid));
+        QCOMPARE(m_messages, QStringList{QStringLiteral("读写器存在错误")});
+        field().plugIn();
+        field().present({QStringLiteral("ZZ0001"), 45});
+        QVERIFY(ReadCardNumber(5, 17, number, true, uid));
+        QCOMPARE(number, QStringLiteral("ZZ0001"));
+        CloseCardDevice(17, nullptr);
+
+        // The hardware backend has no driver for these tools: said so.
         useCardDeviceBackend(drivers::DeviceBackend::Hardware);
         m_messages.clear();
-        QVERIFY(!OpenCardDevice(3, nullptr));
-        QCOMPARE(m_messages, QStringList{QStringLiteral("卡具[3]没有可用的设备驱动")});
+        QVERIFY(!OpenCardDevice(1, nullptr));
+        QCOMPARE(m_messages, QStringList{QStringLiteral("卡具[1]没有可用的设备驱动")});
     }
 
     void backendFromConfiguration()

@@ -85,11 +85,6 @@ const QString kInsertPending = QStringLiteral(
     "DetailRemark) VALUES ");
 const QString kPendingValues = QStringLiteral("(?,?,?,?,?,?,?)");
 
-bool isUniqueViolation(const SqlFailure &f)
-{
-    return f.nativeCode() == QLatin1String("23505") || f.nativeCode() == QLatin1String("2067");
-}
-
 bool isTenDigits(const QString &v)
 {
     if (v.size() != 10)
@@ -217,7 +212,7 @@ ProcResult BL_HV_Consignation(const QSqlDatabase &db, const ConsignationInput &i
             h.next();
             consignationId = h.value(0).toInt();
         } catch (const SqlFailure &f) {
-            if (isUniqueViolation(f))
+            if (f.isUniqueViolation())
                 return taken;
             throw;
         }

@@ -19,4 +19,14 @@ inline QVariant nullIfBlank(const QString &text, int width)
     return t.isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(t.left(width));
 }
 
+// True when the text holds NUL or another control character, which no
+// name or remark of ours may carry.
+inline bool hasControlCharacters(const QString &text)
+{
+    for (const QChar c : text)
+        if (c.category() == QChar::Other_Control)
+            return true;
+    return false;
+}
+
 } // namespace dc::db

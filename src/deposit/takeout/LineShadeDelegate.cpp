@@ -1,5 +1,7 @@
 #include "deposit/takeout/LineShadeDelegate.h"
 
+#include <QLabel>
+
 namespace dc::deposit {
 
 LineShadeDelegate::LineShadeDelegate(ShadeOfRow shadeOfRow, QObject *parent)
@@ -15,6 +17,13 @@ void LineShadeDelegate::initStyleOption(QStyleOptionViewItem *option, const QMod
         return;
     option->backgroundBrush = shadeBackground(shade);
     option->palette.setColor(QPalette::Text, Qt::white);
+}
+
+QLabel *shadeLegend(LineShade shade, const QString &text, QWidget *parent)
+{
+    auto *l = new QLabel(text, parent);
+    l->setStyleSheet(QStringLiteral("background:%1;color:white;padding:2px 8px;").arg(shadeBackground(shade).name()));
+    return l;
 }
 
 } // namespace dc::deposit

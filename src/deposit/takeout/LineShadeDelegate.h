@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QLabel;
+
 namespace dc::deposit {
 
 // Paints each row of a data grid in its line's colour (white text); the
@@ -22,5 +24,8 @@ protected:
 private:
     ShadeOfRow m_shadeOfRow;
 };
+
+// A legend swatch: the shade's colour behind `text` in white.
+QLabel *shadeLegend(LineShade shade, const QString &text, QWidget *parent);
 
 } // namespace dc::deposit

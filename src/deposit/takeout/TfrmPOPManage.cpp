@@ -10,6 +10,7 @@
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
 #include "database/Sql.h"
+#include "deposit/takeout/LineShadeDelegate.h"
 #include "deposit/takeout/POPManageLogic.h"
 #include "deposit/takeout/PopLineGrid.h"
 #include "deposit/takeout/TakeOutRules.h"
@@ -130,9 +131,7 @@ void TfrmPOPManage::buildLayout()
     auto *legend = new QHBoxLayout;
     for (const auto &[shade, text] : {qMakePair(LineShade::NearEnd, QStringLiteral("预过期 ")),
                                       qMakePair(LineShade::Expired, QStringLiteral("过期"))}) {
-        auto *l = new QLabel(text, lines);
-        l->setStyleSheet(QStringLiteral("background:%1;color:white;padding:2px 8px;").arg(shadeBackground(shade).name()));
-        legend->addWidget(l);
+        legend->addWidget(shadeLegend(shade, text, lines));
     }
     legend->addStretch();
     ll->addLayout(legend);

@@ -7,6 +7,7 @@
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
 #include "database/Sql.h"
+#include "deposit/takeout/LineShadeDelegate.h"
 #include "deposit/takeout/PopLineGrid.h"
 #include "deposit/takeout/QuickPOPLogic.h"
 #include "deposit/takeout/TakeOutRules.h"
@@ -111,9 +112,7 @@ void TfrmQuickPOP::buildLayout()
     moves->addStretch();
     for (const auto &[shade, text] : {qMakePair(LineShade::NearEnd, QStringLiteral("预过期")),
                                       qMakePair(LineShade::Expired, QStringLiteral("过期   "))}) {
-        auto *l = new QLabel(text, detail);
-        l->setStyleSheet(QStringLiteral("background:%1;color:white;padding:2px 8px;").arg(shadeBackground(shade).name()));
-        moves->addWidget(l);
+        moves->addWidget(shadeLegend(shade, text, detail));
     }
     dl->addLayout(moves);
     dl->addWidget(new QLabel(QStringLiteral("支取物品列表"), detail));

@@ -65,9 +65,7 @@ Tfrm_ChangeEndDate::Tfrm_ChangeEndDate(const QSqlDatabase &db, TakeOutServices s
     auto *bottom = new QHBoxLayout;
     for (const auto &[shade, text] : {qMakePair(LineShade::NearEnd, QStringLiteral("预过期")),
                                       qMakePair(LineShade::Expired, QStringLiteral("过期   "))}) {
-        auto *l = new QLabel(text, this);
-        l->setStyleSheet(QStringLiteral("background:%1;color:white;padding:2px 8px;").arg(shadeBackground(shade).name()));
-        bottom->addWidget(l);
+        bottom->addWidget(shadeLegend(shade, text, this));
     }
     bottom->addStretch();
     btn_POP = new QPushButton(QStringLiteral("打印[F4]"), this);

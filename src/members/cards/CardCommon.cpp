@@ -11,8 +11,10 @@
 #include "members/cards/CardToolTraits.h"
 #include "members/cards/CardValidation.h"
 #include "members/cards/WriteCardTimes.h"
+#include "members/drivers/CardDeviceSettings.h"
 
 #include <QSerialPort>
+#include <QSet>
 
 namespace dc::cards {
 
@@ -57,6 +59,21 @@ QString trackTwoNumber(const QString &text)
     return start < 0 ? QString() : text.mid(start + 1, end - start - 1);
 }
 
+// A reader that stops answering is told once; reads go on quietly and
+// pick it up again once it is back.
+void tellReaderGone(int tool, const drivers::CardRead &read)
+{
+    static QSet<int> gone;
+    if (!read.readerGone) {
+        gone.remove(tool);
+        return;
+    }
+    if (!gone.contains(tool)) {
+        gone.insert(tool);
+        ShowMsg(read.message);
+    }
+}
+
 } // namespace
 
 drivers::CardDriverSet &cardDrivers()
@@ -88,7 +105,8 @@ bool OpenCardDevice(int cardToolId, QSerialPort *port)
         if (!port)
             return false;
         port->close();
-        port->setPortName(t.serialPortTool == 13 ? CardToolPorts.Tool13ComPort : CardToolPorts.Tool6ComPort);
+        port->setPortName(drivers::CardDeviceSettings::serialDevice(
+            t.serialPortTool == 13 ? CardToolPorts.Tool13ComPort : CardToolPorts.Tool6ComPort));
         port->setBaudRate(QSerialPort::Baud9600);
         if (!port->open(QIODevice::ReadOnly)) {
             ShowMsg(port->errorString());
@@ -120,12 +138,15 @@ bool ReadCardNumber(int cardSort, int cardToolId, QString &cardNumber, bool skip
     if (cardToolId == kIdCardTool)
         IDCardReadAborted = 0;
     const drivers::CardRead read = d->read();
+    tellReaderGone(cardToolId, read);
     QString number = read.data;
-    if (number.isEmpty()) {
-        if (cardToolId == kIdCardTool)
-            IDCardReadAborted = 1;
-        return false;
+    if (read.ended) {
+        // The identity card's wait gave up: said once, and polling ends.
+        IDCardReadAborted = 1;
+        ShowMsg(read.message);
     }
+    if (number.isEmpty())
+        return false;
     if (!skipValidation && !ValidateCard(validationInputType(t), cardSort, number))
         return false;
     cardNumber = number;
@@ -199,9 +220,14 @@ bool WriteCardNumber(int cardSort, int cardToolId, const QString &cardNumber)
     drivers::CardDriver *d = driverOrMessage(cardToolId);
     if (!d)
         return false;
-    const drivers::CardWriteResult w =
-        d->write({t.write == WriteKind::PlainNumber ? number : cardData, number, cardSort, boundUid});
+    drivers::CardWriteRequest request{t.write == WriteKind::PlainNumber ? number : cardData, number, cardSort, boundUid,
+                                      {}, EnableWriteCardEncrypt != 0};
+    if (ISCheckCardUID == 0)
+        request.uidBound = [cardSort](const QString &uid) { return IsCardUIDBound(uid, cardSort); };
+    const drivers::CardWriteResult w = d->write(request);
     if (!w.ok) {
+        if (!w.notice.isEmpty())
+            ShowMsg(w.notice);
         if (!w.message.isEmpty())
             ShowMsg(w.message);
         return false;

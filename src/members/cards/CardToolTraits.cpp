@@ -88,8 +88,7 @@ QHash<int, CardToolTraits> buildTable()
     add(polled(12, Driver, true, Refused, UidSource::Number));                      // swipe reader
     add(serial(13, 13, kUnknownType, UidSource::None));                             // plain text on its own port
     add(keys(14, false, kUnknownType));
-    CardToolTraits idCard = polled(15, Nothing, false, Refused, UidSource::Number); // identity-card reader
-    idCard.oneTry = true;
+    CardToolTraits idCard = polled(15, Driver, true, Refused, UidSource::Number);   // identity-card reader
     idCard.validationInputType = 1;
     add(idCard);
     add(polled(17, Driver, true, PlainNumber, UidSource::Number));                  // SLE4442 T6, USB

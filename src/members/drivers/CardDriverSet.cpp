@@ -1,22 +1,56 @@
 #include "members/drivers/CardDriverSet.h"
 
 #include "core/SqlRoutines.h"
-#include "members/cards/CardToolTraits.h"
+#include "members/drivers/CardDeviceSettings.h"
+#include "members/drivers/camera/CameraFrames.h"
+#include "members/drivers/camera/CodeCamera.h"
+#include "members/drivers/camera/SimulatedFrames.h"
+#include "members/drivers/idcard/ReadIDCard.h"
+#include "members/drivers/idcard/SimulatedIdCard.h"
+#include "members/drivers/idtag/SimulatedTag.h"
+#include "members/drivers/idtag/TagDriver.h"
+#include "members/drivers/m1/M1Driver.h"
+#include "members/drivers/magnetic/MagneticDriver.h"
+#include "members/drivers/magnetic/SimulatedTrack.h"
+#include "members/drivers/m1/SimulatedM1.h"
+#include "members/drivers/pcsc/PcscChannel.h"
+#include "members/drivers/pcsc/PcscM1.h"
+#include "members/drivers/pcsc/PcscSle4442.h"
+#include "members/drivers/sle4442/SimulatedSle4442.h"
+#include "members/drivers/sle4442/Sle4442Driver.h"
+#include "members/drivers/swipe/SerialSwipePort.h"
+#include "members/drivers/swipe/SimulatedSwipe.h"
+#include "members/drivers/swipe/SwipeDriver.h"
+#include "core/WorkstationGlobals.h"
 
 namespace dc::drivers {
 
 namespace {
 
-QMap<int, CardDriverFactory> &hardwareFactories()
+std::optional<sle4442::Model> sle4442Model(int tool)
 {
-    static QMap<int, CardDriverFactory> factories;
-    return factories;
+    if (tool == 0)
+        return sle4442::Model::Serial;
+    if (tool == 17)
+        return sle4442::Model::Usb;
+    return std::nullopt;
 }
 
-bool hasDriver(int tool)
+std::optional<m1::Model> m1Model(int tool)
 {
-    const cards::CardToolTraits &t = cards::cardToolTraits(tool);
-    return t.open == cards::OpenKind::Driver || t.input == cards::NumberInput::Polled;
+    switch (tool) {
+    case 3:
+    case 19:
+        return m1::Model::SerialYJ;
+    case 4:
+        return m1::Model::SerialMW;
+    case 16:
+        return m1::Model::UsbMW;
+    case 18:
+        return m1::Model::UsbGH;
+    default:
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -33,9 +67,12 @@ QList<SimulatedDeckCard> simulatedCardDeck()
     QList<SimulatedDeckCard> deck;
     QSqlQuery q = db::exec(acnRAZCharge(), QStringLiteral("SELECT Caption, CardData, CardSerial FROM BL_TBL_SimulatedCard "
                                                           "ORDER BY SimulatedCardID"));
-    while (q.next())
-        deck << SimulatedDeckCard{q.value(0).toString(),
-                                  SimulatedCard{q.value(1).toString(), static_cast<quint32>(q.value(2).toLongLong())}};
+    while (q.next()) {
+        SimulatedCard card;
+        card.data = q.value(1).toString();
+        card.serial = static_cast<quint32>(q.value(2).toLongLong());
+        deck << SimulatedDeckCard{q.value(0).toString(), card};
+    }
     return deck;
 }
 
@@ -45,22 +82,58 @@ CardDriver *CardDriverSet::driver(int tool)
 {
     if (const auto it = m_drivers.find(tool); it != m_drivers.end())
         return it->second.get();
-    std::unique_ptr<CardDriver> made;
-    if (m_backend == DeviceBackend::Simulator) {
-        if (hasDriver(tool))
-            made = std::make_unique<SimulatedCardDriver>(tool, m_field);
-    } else if (const auto factory = hardwareFactories().value(tool)) {
-        made = factory();
-    }
+    std::unique_ptr<CardDriver> made = m_backend == DeviceBackend::Simulator ? simulatedDriver(tool) : hardwareDriver(tool);
     CardDriver *d = made.get();
     if (made)
         m_drivers.emplace(tool, std::move(made));
     return d;
 }
 
-void CardDriverSet::registerHardwareDriver(int tool, CardDriverFactory factory)
+std::unique_ptr<CardDriver> CardDriverSet::simulatedDriver(int tool)
 {
-    hardwareFactories().insert(tool, std::move(factory));
+    const CardDeviceSettings defaults;
+    if (const auto model = sle4442Model(tool))
+        return std::make_unique<sle4442::Sle4442Driver>(*model, std::make_unique<sle4442::SimulatedSle4442>(m_field),
+                                                        defaults.sle4442Code);
+    if (const auto model = m1Model(tool))
+        return std::make_unique<m1::M1Driver>(*model, std::make_unique<m1::SimulatedM1>(m_field), defaults.m1KeyA);
+    switch (tool) {
+    case 1:
+        return std::make_unique<magnetic::MagneticDriver>(magnetic::Model::Motorised,
+                                                          std::make_unique<magnetic::SimulatedTrack>(m_field, false));
+    case 11:
+        return std::make_unique<magnetic::MagneticDriver>(magnetic::Model::Swiped,
+                                                          std::make_unique<magnetic::SimulatedTrack>(m_field, true));
+    case 10:
+        return std::make_unique<camera::CodeCamera>(std::make_unique<camera::SimulatedFrames>(m_field));
+    case 12:
+        return std::make_unique<swipe::SwipeDriver>(std::make_unique<swipe::SimulatedSwipe>(m_field));
+    case 15:
+        return std::make_unique<idcard::IdCardDriver>(std::make_unique<idcard::SimulatedIdCard>(m_field));
+    case 20:
+        return std::make_unique<idtag::TagDriver>(std::make_unique<idtag::SimulatedTag>(m_field));
+    default:
+        return nullptr;
+    }
+}
+
+std::unique_ptr<CardDriver> CardDriverSet::hardwareDriver(int tool)
+{
+    if (tool == 10)
+        return std::make_unique<camera::CodeCamera>(std::make_unique<camera::CameraFrames>());
+    if (tool == 12)
+        return std::make_unique<swipe::SwipeDriver>(
+            std::make_unique<swipe::SerialSwipePort>(CardDeviceSettings::serialDevice(CardToolPorts.Tool11ComPort)));
+    const auto sle = sle4442Model(tool);
+    const auto m1 = m1Model(tool);
+    if (!sle && !m1)
+        return nullptr;
+    const CardDeviceSettings settings = CardDeviceSettings::load();
+    auto channel = std::make_unique<pcsc::PcscChannel>(settings.pcscReader);
+    if (sle)
+        return std::make_unique<sle4442::Sle4442Driver>(*sle, std::make_unique<pcsc::PcscSle4442>(std::move(channel)),
+                                                        settings.sle4442Code);
+    return std::make_unique<m1::M1Driver>(*m1, std::make_unique<pcsc::PcscM1>(std::move(channel)), settings.m1KeyA);
 }
 
 } // namespace dc::drivers

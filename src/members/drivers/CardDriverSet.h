@@ -1,13 +1,11 @@
 #pragma once
 
 #include "members/drivers/CardDriver.h"
-#include "members/drivers/SimulatedCardReader.h"
+#include "members/drivers/SimulatedCardField.h"
 
 #include <QList>
-#include <QMap>
 #include <QString>
 
-#include <functional>
 #include <map>
 #include <memory>
 
@@ -27,9 +25,9 @@ struct SimulatedDeckCard {
 };
 QList<SimulatedDeckCard> simulatedCardDeck();
 
-using CardDriverFactory = std::function<std::unique_ptr<CardDriver>()>;
-
-// The drivers of one backend, one per tool, created when first used.
+// The drivers of one backend, one per tool, created when first used: each
+// family's driver over its simulated medium, or over the device Linux
+// reaches it by (PC/SC, a serial port, a camera).
 class CardDriverSet {
 public:
     explicit CardDriverSet(DeviceBackend backend);
@@ -40,10 +38,10 @@ public:
     // The simulated card field (used by the simulated backend's drivers).
     SimulatedCardField &simulator() { return *m_field; }
 
-    // Each hardware device family makes its tools' drivers known here.
-    static void registerHardwareDriver(int tool, CardDriverFactory factory);
-
 private:
+    std::unique_ptr<CardDriver> simulatedDriver(int tool);
+    std::unique_ptr<CardDriver> hardwareDriver(int tool);
+
     DeviceBackend m_backend;
     std::shared_ptr<SimulatedCardField> m_field = std::make_shared<SimulatedCardField>();
     std::map<int, std::unique_ptr<CardDriver>> m_drivers;

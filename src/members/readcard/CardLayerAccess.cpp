@@ -4,6 +4,7 @@
 #include "members/cards/CardToolTraits.h"
 #include "members/cards/CardValidation.h"
 #include "members/drivers/SerialCardReader.h"
+#include "members/drivers/camera/CodeCamera.h"
 
 namespace dc::members {
 
@@ -18,6 +19,8 @@ bool CardLayerAccess::open(int cardTool, int cardSort)
         cards::CloseCardDevice(cardTool, &Comm1);
         return false;
     }
+    if (auto *camera = dynamic_cast<drivers::camera::CodeCamera *>(cards::cardDrivers().driver(cardTool)))
+        connect(camera, &drivers::camera::CodeCamera::codeRead, this, &CardReaderAccess::cameraCode, Qt::UniqueConnection);
     if (cards::cardToolTraits(cardTool).input == cards::NumberInput::Serial) {
         m_serial = std::make_unique<drivers::SerialCardReader>(cardTool, cardSort, &Comm1);
         connect(m_serial.get(), &drivers::SerialCardReader::cardNumberRead, this, &CardReaderAccess::serialNumber);
@@ -28,6 +31,8 @@ bool CardLayerAccess::open(int cardTool, int cardSort)
 void CardLayerAccess::close(int cardTool)
 {
     m_serial.reset();
+    if (auto *camera = dynamic_cast<drivers::camera::CodeCamera *>(cards::cardDrivers().driver(cardTool)))
+        disconnect(camera, nullptr, this, nullptr);
     cards::CloseCardDevice(cardTool, &Comm1);
 }
 

@@ -1,0 +1,107 @@
+#include "core/LoginGlobals.h"
+#include "core/MessageBox.h"
+#include "core/WorkstationGlobals.h"
+#include "core/grid/DataGrid.h"
+#include "database/demo/Demo.h"
+#include "deposit/board/CabinetBoard.h"
+#include "deposit/board/RegisterMain.h"
+#include "deposit/board/RvnBoxStatusPanel_SH.h"
+#include "deposit/cabinets/CabinetActions.h"
+#include "deposit/cabinets/TfrmBaseSet.h"
+#include "deposit/cabinets/TfrmCabinet.h"
+#include "deposit/takeout/TakeOutActions.h"
+#include "support/TestDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTimer>
+#include <QtTest>
+
+using namespace dc;
+using namespace dc::deposit;
+
+// The main window's base settings and cabinet actions open their windows
+// over the demo data; each page and the cabinet window are kept as PNGs at
+// 1024x768 in the test's working folder.
+class TstCabinetScreens : public QObject {
+    Q_OBJECT
+
+    template<class Window>
+    static void whenOpen(const std::function<void(Window &)> &look)
+    {
+        QTimer::singleShot(0, [look] {
+            auto *w = qobject_cast<Window *>(QApplication::activeModalWidget());
+            QVERIFY(w);
+            w->setGeometry(0, 0, 1024, 768);
+            look(*w);
+            w->close();
+        });
+    }
+
+private Q_SLOTS:
+    void settingsPagesAndCabinetWindowOnDemoData()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        QString text;
+        QTextStream out(&text);
+        db::demo::loadDemo(t.db(), out);
+        QStringList messages;
+        setMessageHook([&](const QString &m, int) { messages << m; return int(mrYes); });
+        resetLoginGlobals();
+        CurrentStaffID = QStringLiteral("1001");
+        CurrentStaffName = QStringLiteral("王经理");
+        LoggedIn = true;
+
+        TfrmRegisterMain main(t.db());
+        installCabinetWindows(main, defaultTakeOutServices());
+        main.setGeometry(0, 0, 1024, 768);
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QVERIFY(main.action(QStringLiteral("act_BaseSet"))->isEnabled());
+
+        bool looked = false;
+        whenOpen<TfrmBaseSet>([&](TfrmBaseSet &w) {
+            for (int page = 0; page < 4; ++page) {
+                w.suiPageControl1->setCurrentIndex(page);
+                QApplication::processEvents();
+                const QImage shot = w.grab().toImage();
+                QCOMPARE(shot.size(), QSize(1024, 768));
+                QVERIFY(shot.save(QStringLiteral("base_set_page%1.png").arg(page)));
+            }
+            QVERIFY(w.dbg_Cabine->rowCount() >= 20);
+            looked = true;
+        });
+        main.action(QStringLiteral("act_BaseSet"))->trigger();
+        QVERIFY(looked);
+        QCOMPARE(messages, QStringList());   // nothing changed: no restart notice
+
+        // A box in use, double-clicked on the board.
+        int inUse = 0;
+        for (int n = 1; n <= main.board()->PageBoxCount() && !inUse; ++n)
+            if (!main.board()->tile(n)->isHidden() && main.board()->tile(n)->Status() == 2)
+                inUse = n;
+        QVERIFY(inUse > 0);
+        main.board()->PanelSetFocus(inUse);
+        const QString box = main.board()->SelectedCabinetID;
+        looked = false;
+        whenOpen<TfrmCabinet>([&](TfrmCabinet &w) {
+            QCOMPARE(w.CabinetID, box);
+            QVERIFY(w.dbg_Material->rowCount() > 0);
+            QVERIFY(w.btn_POP->isEnabled());
+            QApplication::processEvents();
+            const QImage shot = w.grab().toImage();
+            QCOMPARE(shot.size(), QSize(1024, 768));
+            QVERIFY(shot.save(QStringLiteral("cabinet_window.png")));
+            looked = true;
+        });
+        Q_EMIT main.board()->cabinetDoubleClicked(box);
+        QVERIFY(looked);
+        setMessageHook({});
+    }
+};
+
+QTEST_MAIN(TstCabinetScreens)
+#include "tst_cabinet_screens.moc"
