@@ -306,7 +306,8 @@ private Q_SLOTS:
         test::TestDatabase t;
         DC_OPEN_DB(t);
         seedCardStaff(t.db());
-        useStaffCardTool(t.db(), 3);
+        // The M1 reader that keeps its port open between open and close.
+        useStaffCardTool(t.db(), 4);
         cards::useCardDeviceBackend(drivers::DeviceBackend::Simulator);
         drivers::SimulatedCardField &field = cards::cardDrivers().simulator();
         services::staffCardReader() = &members::StaffCardReaderService::create;
@@ -318,8 +319,8 @@ private Q_SLOTS:
         bool cursorShownDuringBoard = false;
         services::showRoomCallBoard() = [&] {
             ++boards;
-            opensDuringBoard = field.opens;
-            closesDuringBoard = field.closes;
+            opensDuringBoard = field.count(QStringLiteral("open"));
+            closesDuringBoard = field.count(QStringLiteral("close"));
             cursorShownDuringBoard = !QApplication::overrideCursor();
         };
 
@@ -327,7 +328,9 @@ private Q_SLOTS:
         dialog->show();
         QCOMPARE(dialog->btnBack->isVisible(), !fullScreen);
         QCOMPARE(dialog->tmr_ShowRoomCall.isActive(), boardOpens);
-        QCOMPARE(field.opens, 1);
+        QCOMPARE(field.count(QStringLiteral("open")), 1);
+        // The reader closes its port before it opens it: count from here.
+        const int closesBefore = field.count(QStringLiteral("close"));
         clockMs += 59000;
         dialog->showRoomCallTick();
         QCOMPARE(boards, 0);
@@ -348,9 +351,9 @@ private Q_SLOTS:
         QCOMPARE(boards, 1);
         // The device was closed while the board was up, and opened after.
         QCOMPARE(opensDuringBoard, 1);
-        QCOMPARE(closesDuringBoard, 1);
+        QCOMPARE(closesDuringBoard, closesBefore + 1);
         QVERIFY(cursorShownDuringBoard);
-        QCOMPARE(field.opens, 2);
+        QCOMPARE(field.count(QStringLiteral("open")), 2);
         QVERIFY(cursorHidden());
         QVERIFY(dialog->tmr_ShowRoomCall.isActive());
         // The rest counts from the board's closing, and not while somebody
@@ -362,8 +365,9 @@ private Q_SLOTS:
         clockMs += 10000;
         dialog->showRoomCallTick();
         QCOMPARE(boards, 1);
+        const int closesAfterBoard = field.count(QStringLiteral("close"));
         dialog->reject();
-        QCOMPARE(field.closes, 2);
+        QCOMPARE(field.count(QStringLiteral("close")), closesAfterBoard + 1);
     }
 
     void startUpWithLoginTypeOneReachesTheMainWindow()
