@@ -15,22 +15,14 @@ bool FingerprintLogin(const QString &staffId, QString *refusal)
         return false;
     }
     QSqlQuery q = db::exec(acnRAZCharge(),
-                           QStringLiteral("SELECT StaffID, StaffName, AvoidPopedom, AdjustPopedom, ToExcel, PrintReport"
-                                          " FROM BL_V_StaffInfo WHERE StaffID = ?"),
+                           QStringLiteral("SELECT %1 FROM BL_V_StaffInfo WHERE StaffID = ?").arg(kLoginStaffColumns),
                            {staffId});
     if (!q.next()) {
         *refusal = QStringLiteral("无此人员信息！");
         return false;
     }
     // Nothing of the previous staff member carries over.
-    resetLoginGlobals();
-    CurrentStaffID = q.value(0).toString();
-    CurrentStaffName = q.value(1).toString();
-    StaffAvoidPopedom = q.value(2).toInt();
-    StaffAdjustPopedom = q.value(3).toInt();
-    StaffToExcel = q.value(4).toInt();
-    StaffPrintReport = q.value(5).toInt();
-    LoggedIn = true;
+    logInFromStaffRow(q);
     return true;
 }
 

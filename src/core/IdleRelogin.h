@@ -19,13 +19,15 @@ public:
     void setClock(Clock clock); // tests
     // Milliseconds since the last input (or since install).
     qint64 idleMs() const;
+    // The monitor's clock, and when the last input came by it.
+    qint64 now() const;
+    qint64 lastInputMs() const { return m_lastInput; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     IdleMonitor();
-    qint64 now() const;
 
     Clock m_clock;
     qint64 m_lastInput = 0;

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QSqlQuery;
+
 // Who is logged in at this workstation. Every login way resets all of them
 // (resetLoginGlobals) before it fills them, so nothing carries over.
 namespace dc {
@@ -28,5 +30,13 @@ inline void resetLoginGlobals()
     StaffPrintReport = 1;
     LoginPswMatched = true;
 }
+
+// The columns of BL_V_StaffInfo a login fills the globals from, in the
+// order logInFromStaffRow reads them.
+inline const QString kLoginStaffColumns =
+    QStringLiteral("StaffID, StaffName, AvoidPopedom, AdjustPopedom, ToExcel, PrintReport");
+// Resets every login global, then logs in the staff member of `row` (the
+// current row of a query selecting kLoginStaffColumns).
+void logInFromStaffRow(const QSqlQuery &row);
 
 } // namespace dc

@@ -105,7 +105,8 @@ TStaffLogin::Result TStaffLogin::attempt(const QString &staffNumber, const QStri
         m_throttle.recordFailure(number);
         result = m_failCount > 2 ? Result::TooManyFailures : Result::WrongPassword;
     }
-    ReportLoginWorkstation();
+    if (reportsWorkstation)
+        ReportLoginWorkstation();
     if (result == Result::TooManyFailures)
         ShowMsg(QStringLiteral("你已经连续3次登录失败，请与管理员联系！"), 1);
     else if (result == Result::WrongPassword)

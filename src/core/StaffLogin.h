@@ -22,6 +22,10 @@ public:
 
     explicit TStaffLogin(LoginThrottle *throttle = nullptr);
 
+    // Whether an attempt that reached the password check records this
+    // workstation (the touch login does not).
+    bool reportsWorkstation = true;
+
     Result attempt(const QString &staffNumber, const QString &password);
     int FailCount() const { return m_failCount; }
 

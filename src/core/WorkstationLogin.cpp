@@ -1,8 +1,9 @@
 #include "core/WorkstationLogin.h"
 
 #include "core/LoginBackGround.h"
+#include "core/LoginCardDialog.h"
 #include "core/LoginDialog.h"
-#include "core/services/StaffCardLogin.h"
+#include "core/TouchLoginDialog.h"
 
 #include <QApplication>
 
@@ -11,17 +12,28 @@ namespace dc {
 TForm_LoginBackGround *ShowWorkstationLogin(int loginType)
 {
     TForm_LoginBackGround *background = TForm_LoginBackGround::showInstance();
+    // Children of the background, so that they stay above a full-screen window.
     if (loginType == 0) {
-        // A child of the background, so that it stays above a full-screen window.
         TfrmLogin dialog(background);
         dialog.exec();
         QApplication::processEvents();
     } else if (loginType == 1) {
-        if (const auto &cardLogin = services::staffCardLogin())
-            cardLogin();
+        TfrmLogin_Card dialog(background);
+        dialog.exec();
         QApplication::processEvents();
     }
     return background;
+}
+
+void ShowWorkstationLoginDialog(int loginType)
+{
+    if (loginType == 0) {
+        const auto dialog = TfrmCmLogin::CreateWithMode(nullptr, false);
+        dialog->exec();
+    } else if (loginType == 1) {
+        const auto dialog = TfrmLogin_Card::CreateWithMode(nullptr, false);
+        dialog->exec();
+    }
 }
 
 } // namespace dc

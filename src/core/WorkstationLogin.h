@@ -9,4 +9,9 @@ class TForm_LoginBackGround;
 // login. Returns the background, still open; LoggedIn tells the outcome.
 TForm_LoginBackGround *ShowWorkstationLogin(int loginType);
 
+// The login of the workstation's type in dialog form, for the room-call
+// board when a call is answered while nobody is logged in: 0 the touch
+// login, 1 the card login. LoggedIn tells the outcome.
+void ShowWorkstationLoginDialog(int loginType);
+
 } // namespace dc

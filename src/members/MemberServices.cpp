@@ -1,9 +1,13 @@
 #include "members/MemberServices.h"
 
 #include "core/services/GuestSearch.h"
+#include "core/services/HandWritePad.h"
+#include "core/services/StaffCardReader.h"
 #include "members/CustomerInfo.h"
 #include "members/MemberCardService.h"
 #include "members/fingerprint/FingerprintRoutines.h"
+#include "members/handwrite/TFrm_CMHandWrite.h"
+#include "members/readcard/StaffCardSession.h"
 
 namespace dc::members {
 
@@ -20,6 +24,9 @@ void installMemberServices()
 
     static CustomerInfoSearchService guests;
     services::setGuestSearch(&guests);
+
+    services::staffCardReader() = &StaffCardReaderService::create;
+    services::handWritePad() = &ShowHandWritePad;
 }
 
 } // namespace dc::members

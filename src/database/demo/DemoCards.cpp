@@ -53,6 +53,8 @@ void loadCardsDemo(const QSqlDatabase &db, QTextStream &out)
     exec(db, QStringLiteral("INSERT INTO BL_TBL_SelfHelpCard (Code, Status) VALUES ('ZZ0001', 0), ('ZZ0002', 1)"));
     exec(db, QStringLiteral("INSERT INTO BL_TBL_WXMember (QBID, membername, Sex, mobile, GradeID) "
                             "VALUES ('QB10000001', '王小明', '男', '13800000001', 1)"));
+    // Staff cards of the manager and of the stopped clerk, for the card login.
+    exec(db, QStringLiteral("UPDATE RAZ_TBL_STAFF SET StaffCard = '8000' || StaffCode WHERE StaffCode IN ('1001', '1003')"));
     struct DeckCard { const char *caption; const char *data; qint64 serial; };
     const DeckCard deck[] = {
         {"空白M1卡", "", 305419896},
@@ -62,6 +64,8 @@ void loadCardsDemo(const QSqlDatabase &db, QTextStream &out)
         {"挂账卡 CRM0001", "CRM0001", 3000000000LL},
         {"自助卡 ZZ0001", "ZZ0001", 4000000001LL},
         {"停用自助卡 ZZ0002", "ZZ0002", 4000000002LL},
+        {"员工卡 80001001 王经理", "80001001", 3500001001LL},
+        {"员工卡 80001003 赵离职(停用)", "80001003", 3500001003LL},
     };
     for (const DeckCard &c : deck)
         exec(db, QStringLiteral("INSERT INTO BL_TBL_SimulatedCard (Caption, CardData, CardSerial) VALUES (?, ?, ?)"),

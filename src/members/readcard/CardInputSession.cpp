@@ -18,10 +18,23 @@ bool CardInputSession::openDevice(int cardSort, bool fingerCanStandIn)
         m_openedTool = m_tool;
         return true;
     }
-    ShowMsg(QStringLiteral("初始化设备失败，请确认是否正确连接！"));
+    tellOpenFailed();
     if (handInputAllowed)
         m_tool = cards::kTypedCardTool;
     return handInputAllowed || fingerCanStandIn;
+}
+
+void CardInputSession::tellOpenFailed()
+{
+    ShowMsg(QStringLiteral("初始化设备失败，请确认是否正确连接！"));
+}
+
+void CardInputSession::closeDevice()
+{
+    if (m_openedTool >= 0) {
+        m_cards.close(m_openedTool);
+        m_openedTool = -1;
+    }
 }
 
 CardPoller &CardInputSession::createPoller(int cardSort)
@@ -50,10 +63,7 @@ void CardInputSession::finish()
         m_poller->stop();
     m_keyboard.clear();
     disconnect(&m_cards, nullptr, this, nullptr);
-    if (m_openedTool >= 0) {
-        m_cards.close(m_openedTool);
-        m_openedTool = -1;
-    }
+    closeDevice();
 }
 
 bool isDigitKeyboard(int cardTool)

@@ -48,6 +48,10 @@ protected:
     // else only where a finger can stand in. False: the dialog must close.
     bool openDevice(int cardSort, bool fingerCanStandIn);
     bool deviceOpen() const { return m_openedTool >= 0; }
+    // Closes the open device, if any, and leaves polling as it is.
+    void closeDevice();
+    // Tells the operator that the device failed to open.
+    virtual void tellOpenFailed();
     // The poller of the open tool, set for the tool's one-try rule; the
     // caller connects it and starts it.
     CardPoller &createPoller(int cardSort);

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "core/services/StaffCardReader.h"
+
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+class QLabel;
+class QMovie;
+class QPushButton;
+
+namespace dc {
+
+// The login dialog of workstations whose login type is 1: the staff member
+// presents his staff card and is logged in by its number alone. F2 switches
+// to the password login, Esc closes. Full screen (at start-up and re-login)
+// it opens the room-call board after CarordCall seconds without input while
+// nobody is logged in; in dialog form (from the room-call board and the
+// touch login) it has a back button instead. Whoever shows it reads LoggedIn.
+class TfrmLogin_Card : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmLogin_Card(QWidget *parent = nullptr);
+    static std::unique_ptr<TfrmLogin_Card> CreateWithMode(QWidget *owner, bool fullScreen);
+    ~TfrmLogin_Card() override;
+
+    bool FullScreen() const { return m_fullScreen; }
+    QString CardBuffer() const { return m_cardBuffer; }
+    services::StaffCardReader *reader() const { return m_reader.get(); }
+
+    QLabel *Image1 = nullptr;
+    QLabel *loginAnimation = nullptr;
+    QPushButton *btn_logchange = nullptr;
+    QPushButton *btnBack = nullptr;
+    QTimer Timer1;           // loads the animation once, after showing
+    QTimer tmr_ShowRoomCall; // each second: the room-call board after a rest
+
+    // One tick of tmr_ShowRoomCall (tests call it with their own clock).
+    void showRoomCallTick();
+
+    void done(int result) override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    TfrmLogin_Card(QWidget *parent, bool fullScreen);
+    void startReading();
+    void cardNumberRead(const QString &number);
+    bool loginByCardNumber(const QString &number);
+    void switchToPasswordLogin();
+    void loadAnimation();
+    void tell(const QString &text);
+    void hideCursor();
+    void showCursor();
+
+    bool m_fullScreen = true;
+    bool m_started = false;
+    bool m_finished = false;
+    bool m_cursorHidden = false;
+    QString m_cardBuffer;
+    qint64 m_restFrom = 0;
+    std::unique_ptr<services::StaffCardReader> m_reader;
+    QMovie *m_movie = nullptr;
+};
+
+// The open card login dialog, if any.
+extern QPointer<TfrmLogin_Card> frmLogin_Card;
+
+} // namespace dc

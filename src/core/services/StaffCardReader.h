@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QKeyEvent;
+
+namespace dc::services {
+
+// The staff card input of the card login dialog, as the members subsystem
+// provides it over the workstation's card tool for staff cards: a polled
+// device, a serial reader or a reader that types like a keyboard.
+class StaffCardReader : public QObject {
+    Q_OBJECT
+public:
+    enum class Start {
+        Reading,    // numbers will come (or the tool is opened but not read)
+        NoDevice,   // the workstation has no staff card device (tool 9)
+        OpenFailed, // the device could not be opened; nothing is read
+    };
+
+    using QObject::QObject;
+
+    // Starts reading staff cards (card sort 3).
+    virtual Start start() = 0;
+    // While the room-call board is up: polling paused, the device closed.
+    virtual void pause() = 0;
+    // After the board: the device opened again and polling resumed. False
+    // when the device could not be opened again.
+    virtual bool resume() = 0;
+    // Polling stopped and the device closed; nothing more is delivered.
+    virtual void stop() = 0;
+    // A key press of the dialog; true when a keyboard-like reader took it.
+    virtual bool keyPress(const QKeyEvent &event) = 0;
+    virtual int cardTool() const = 0;
+
+    static QString noDeviceMessage() { return QStringLiteral("员工卡后台参数设置成无卡，请重新设置！"); }
+    static QString openFailedMessage() { return QStringLiteral("初始化设备失败，请确认是否正确连接!"); }
+
+Q_SIGNALS:
+    // A staff card number, validated by the card layer. Once per card.
+    void numberRead(const QString &number);
+};
+
+// Makes the reader of one dialog. Empty until the members subsystem is
+// installed; the dialog then reads nothing, as with no device.
+std::function<std::unique_ptr<StaffCardReader>()> &staffCardReader();
+
+} // namespace dc::services
