@@ -3,6 +3,7 @@
 #include "core/services/GuestSearch.h"
 #include "members/CustomerInfo.h"
 #include "members/MemberCardService.h"
+#include "members/cardsale/CardSaleEntry.h"
 #include "members/fingerprint/FingerprintRoutines.h"
 
 namespace dc::members {
@@ -20,6 +21,8 @@ void installMemberServices()
 
     static CustomerInfoSearchService guests;
     services::setGuestSearch(&guests);
+
+    installCardSale();
 }
 
 } // namespace dc::members
