@@ -82,6 +82,7 @@ struct FakeCards : services::CardService {
     void IdentifyStaff(QString &, QString &) override {}
     bool GetVisualCardFields(int) override { return false; }
     void PrintVisualCard(int, const QString &, int, bool, bool, bool) override {}
+    bool VisualCardPrintsDepositList() override { return false; }
 };
 
 // Confirms `confirmed` for any online payment asked for.

@@ -69,7 +69,8 @@ CREATE INDEX IX_MemberPresentTicketDetail_Voucher ON BL_TBL_MemberPresentTicket_
 -- Departments a new seller may join.
 CREATE TABLE RAZ_TBL_DEPt (
     DeptID VARCHAR(10) NOT NULL PRIMARY KEY CHECK (DeptID <> ''),
-    DeptName VARCHAR(40) NOT NULL CHECK (DeptName <> '')
+    DeptName VARCHAR(40) NOT NULL CHECK (DeptName <> ''),
+    State INTEGER NOT NULL DEFAULT 0
 );
 
 -- Buy-card activities come from the online member service, keyed by its

@@ -712,14 +712,14 @@ void TFormSendOutCard::afterSale(int changeId)
         ShowMsg(QStringLiteral("售卡已完成，充值单打印失败，请稍后补打。"));
     }
     try {
-        writeCard();
+        writeCard(changeId);
     } catch (const db::SqlFailure &f) {
         WriteErrorLog(f.statement(), QStringLiteral("TFormSendOutCard.writeCard"), f.databaseError());
         ShowMsg(QStringLiteral("售卡已完成，写卡记录失败，请检查会员卡。"));
     }
 }
 
-void TFormSendOutCard::writeCard()
+void TFormSendOutCard::writeCard(int changeId)
 {
     const int tool = GetMemberCardToolType(m_opening.memberId);
     auto *cardService = services::cards();
@@ -735,7 +735,7 @@ void TFormSendOutCard::writeCard()
     if (tool != kRewritableTool)
         cardService->WriteCardNumber(kMemberCardSort, tool, EdtCardNumber->text().trimmed());
     else
-        cardService->PrintVisualCard(m_opening.memberId, QString(), 1, true, true, false);
+        cardService->PrintVisualCard(m_opening.memberId, QString::number(changeId), 1, true, true, false);
     QSqlQuery q = db::exec(acnRAZCharge(),
                            QStringLiteral("SELECT CardNum, WriteCardTime FROM RAZ_TBL_Customer WHERE MemberID = ?"),
                            {m_opening.memberId});

@@ -96,7 +96,7 @@ private:
     void okClicked();
     void SaveData();
     void afterSale(int changeId);
-    void writeCard();
+    void writeCard(int changeId);
     bool mayDropOnlinePayment(int k);
     QString GetStaffIDByName(const QString &name) const;
     SalePayments enteredPayments() const;
