@@ -11,6 +11,9 @@
 #include "members/cardsale/CardSaleEntry.h"
 #include "members/cardsale/SalePaymentCheck.h"
 #include "members/cardsale/TFormSendOutCard.h"
+#include "members/cardsale/TfrmAddSendMan.h"
+
+#include <QComboBox>
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -498,6 +501,32 @@ private Q_SLOTS:
         });
         QVERIFY(!SellCardIfNotSold(QStringLiteral("8001")));
         QCOMPARE(v.sold(), 0);
+    }
+
+    // The quick add proposes the next code, refuses a name already on the
+    // staff list before writing, and saves a seller the sale can name.
+    void sellerQuickAdd()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        Venue v(t.db());
+        db::exec(t.db(), QStringLiteral("INSERT INTO RAZ_TBL_DEPt (DeptID, DeptName) VALUES ('01', '营销部')"));
+        Messages m;
+        TfrmAddSendMan add;
+        QCOMPARE(add.edit_Staff_Code->text(), QStringLiteral("1002"));
+        add.edit_Staff_name->setText(QStringLiteral("张三"));
+        add.btnBtnOk->click();
+        QVERIFY(m.saw(QStringLiteral("所属部门不能为空，请选择")));
+        add.CB_Staff_Dept->setCurrentIndex(0);
+        add.btnBtnOk->click();
+        QVERIFY(m.saw(QStringLiteral("已经存在该用户名称，请重新输入！")));
+        QCOMPARE(v.count(QStringLiteral("SELECT COUNT(*) FROM RAZ_TBL_STAFF")), 1);
+        add.edit_Staff_name->setText(QStringLiteral("推广员"));
+        add.btnBtnOk->click();
+        QCOMPARE(add.result(), int(QDialog::Accepted));
+        QCOMPARE(add.SavedName, QStringLiteral("推广员"));
+        QCOMPARE(db::scalar(t.db(), QStringLiteral("SELECT DeptID FROM RAZ_TBL_STAFF WHERE StaffCode = '1002'")).toString(),
+                 QStringLiteral("01"));
     }
 };
 

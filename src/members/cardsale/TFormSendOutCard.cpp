@@ -14,6 +14,7 @@
 #include "database/procedures/CardSale.h"
 #include "members/cardsale/CardSaleFailure.h"
 #include "members/cardsale/MemberVouchers.h"
+#include "members/cardsale/TfrmAddSendMan.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -109,7 +110,6 @@ void TFormSendOutCard::buildLayout()
                 e->setText(t.toUpper());
         });
     btn_AddSendMan = new QPushButton(QStringLiteral("添加人员[F3]"), sellers);
-    btn_AddSendMan->setEnabled(false);   // the quick add of a seller comes with its own window
     sg->addWidget(new QLabel(QStringLiteral("售卡人："), sellers), 0, 0);
     sg->addWidget(edt_SellCardStaff, 0, 1);
     sg->addWidget(btn_AddSendMan, 0, 2);
@@ -247,6 +247,13 @@ void TFormSendOutCard::buildLayout()
     connect(BtnClear, &QPushButton::clicked, this, &TFormSendOutCard::ClearPaymentType);
     connect(BtnOk, &QPushButton::clicked, this, &TFormSendOutCard::okClicked);
     connect(BtnCancel, &QPushButton::clicked, this, &TFormSendOutCard::reject);
+    connect(btn_AddSendMan, &QPushButton::clicked, this, [this] {
+        TfrmAddSendMan add(this);
+        if (add.exec() == QDialog::Accepted) {
+            edt_SellCardStaff->ResetLookup();
+            edt_SellCardStaff->setText(add.SavedName);
+        }
+    });
     connect(btnAvoid, &QPushButton::clicked, this, [this] { approve(true); });
     connect(btn_adjuest, &QPushButton::clicked, this, [this] { approve(false); });
     for (QLineEdit *e : {EdtCreditPay, edtAvoidPay, edtAdjustPay, edt_CZK, edt_ZP, edt_other[0], edt_other[1], edt_other[2]})
