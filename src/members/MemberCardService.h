@@ -38,8 +38,8 @@ private:
     AccessFactory m_accessFactory;
 };
 
-// The sale of a member card met registered but not yet sold; until the card
-// sale is installed every card counts as sold.
+// The sale of a member card met registered but not yet sold; the card sale
+// installs itself here (installCardSale), before that every card counts as sold.
 std::function<bool(const QString &cardNumber)> &sellCardIfNotSold();
 
 } // namespace dc::members

@@ -5,6 +5,7 @@
 #include "core/services/StaffCardReader.h"
 #include "members/CustomerInfo.h"
 #include "members/MemberCardService.h"
+#include "members/cardsale/CardSaleEntry.h"
 #include "members/fingerprint/FingerprintRoutines.h"
 #include "members/handwrite/TFrm_CMHandWrite.h"
 #include "members/readcard/StaffCardSession.h"
@@ -27,6 +28,7 @@ void installMemberServices()
 
     services::staffCardReader() = &StaffCardReaderService::create;
     services::handWritePad() = &ShowHandWritePad;
+    installCardSale();
 }
 
 } // namespace dc::members

@@ -116,7 +116,12 @@ private Q_SLOTS:
         const db::ProcResult r = db::BL_HV_GetMemberInfoByTelphone(t.db(), QStringLiteral("13800000001"));
         QCOMPARE(r.rows.size(), 1);
         QCOMPARE(r.rows.first().value(QStringLiteral("CardNum")).toString(), QStringLiteral("80000001"));
-        QCOMPARE(db::scalar(t.db(), QStringLiteral("SELECT COUNT(*) FROM BL_V_Customer WHERE Status = 0")).toInt(), 4);
+        QCOMPARE(db::scalar(t.db(), QStringLiteral("SELECT COUNT(*) FROM BL_V_Customer WHERE Status = 0")).toInt(), 6);
+        // Two of them wait to be sold, each grade once.
+        QCOMPARE(db::scalar(t.db(), QStringLiteral("SELECT COUNT(DISTINCT GradeID) FROM RAZ_TBL_Customer "
+                                                   "WHERE AcceptMoneySign = 0 AND Status = 0"))
+                     .toInt(),
+                 2);
     }
 };
 

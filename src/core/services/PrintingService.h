@@ -28,6 +28,11 @@ public:
     virtual bool printPopVoucher(const QString &voucherList, const QString &moment, int rePrint) = 0;
     // A report list, always in the preview.
     virtual void printQueryList(const QueryListSource &rows, const QString &condition, const QString &info) = 0;
+    // Member receipts: the card issue receipt of a member, the recharge
+    // receipt of an account movement. A printing form that has no member
+    // receipts prints none and answers false.
+    virtual bool printCustomerCardBill(int /*memberId*/, int /*rePrint*/, int /*renewCard*/) { return false; }
+    virtual bool printMemberRechargeBill(int /*cardAccountChangeId*/, bool /*rePrint*/) { return false; }
 };
 
 // Wired by the application at start-up; nullptr until then.

@@ -17,6 +17,7 @@ void loadDemo(const QSqlDatabase &db, QTextStream &out)
     loadCardsDemo(db, out);
     loadPrintDemo(db, out);
     loadMembersDemo(db, out);
+    loadCardSaleDemo(db, out);
     loadVisualCardDemo(db, out);
     transaction.commit();
 }

@@ -1,0 +1,161 @@
+#include "members/cardsale/CardSaleEntry.h"
+
+#include "core/LoginGlobals.h"
+#include "core/MessageBox.h"
+#include "core/Rights.h"
+#include "core/SqlRoutines.h"
+#include "core/SystemParameters.h"
+#include "core/WorkstationGlobals.h"
+#include "core/services/CardService.h"
+#include "members/MemberCardService.h"
+#include "members/cards/AppMemberServices.h"
+#include "members/cardsale/CardSaleFailure.h"
+#include "members/cardsale/MemberVouchers.h"
+#include "members/cardsale/TFormSendOutCard.h"
+
+namespace dc::members {
+
+namespace {
+
+constexpr int kSellCardRight = 260102;
+constexpr int kRewritableTool = 5;
+
+bool hasMachineTool(int tool)
+{
+    return GetSQLInt(QStringLiteral("SELECT CardToolID FROM BL_TBL_MachineCardToolSet "
+                                    "WHERE CardSortID = 1 AND CardToolID = ? AND MachineIP = ?"),
+                     {tool, MachineIP})
+        > 0;
+}
+
+bool sellCard(const QString &cardNumber)
+{
+    // A card not in the member table, or sold already, is used as it is.
+    bool numeric = false;
+    const int sold = GetSQLStringPrivate(QStringLiteral("SELECT AcceptMoneySign FROM RAZ_TBL_Customer "
+                                                        "WHERE Status <> 2 AND CardNum = ?"),
+                                         {cardNumber})
+                         .trimmed()
+                         .toInt(&numeric);
+    if (!numeric || sold != 0)
+        return true;
+    if (ShowMsg(QStringLiteral("该卡未发卡，是否发卡？"), 2) != mrYes)
+        return false;
+    if (!CheckCashier(CurrentStaffID))
+        return false;
+    if (!HasPopedom(kSellCardRight, CurrentStaffID)) {
+        auto *cardService = services::cards();
+        if (!cardService
+            || cardService->ValidateStaffIdentity(services::IdentityMode::GroupRight, QString::number(kSellCardRight),
+                                                  QStringLiteral("售卡"))
+                       .staffId
+                == 0)
+            return false;
+    }
+
+    QSqlQuery home = db::exec(acnRAZCharge(),
+                              QStringLiteral("SELECT ShopNo FROM RAZ_TBL_Customer WHERE CardNum = ? AND Status = 0"),
+                              {cardNumber});
+    QStringList shops;
+    while (home.next())
+        shops << home.value(0).toString().trimmed();
+    if (shops.size() != 1) {
+        ShowMsg(QStringLiteral("获取会员卡建卡分店失败！"));
+        return false;
+    }
+    if (shops.first() != ShopNo.trimmed()) {
+        const QString shopName = GetSQLString(QStringLiteral("SELECT ShopName FROM BL_TBL_CatenationShop "
+                                                             "WHERE ShopNo = ? AND MemberIsVisible = 1"),
+                                              {shops.first()});
+        ShowMsg(QStringLiteral("该会员卡不在本店建卡，不允许售卡！请到建卡分店") + shopName + QStringLiteral("售卡！"));
+        return false;
+    }
+
+    QSqlQuery m = db::exec(acnRAZCharge(),
+                           QStringLiteral("SELECT a.MemberID, a.CardNum, a.GradeID, a.ShopNo, a.MemberAccountCash, "
+                                          "b.AcceptCardMoney, b.ReChargeMoney, b.EnableStorage FROM RAZ_TBL_Customer a "
+                                          "JOIN BL_TBL_MemberGrade b ON a.GradeID = b.GradeID "
+                                          "WHERE a.Status = 0 AND a.CardNum = ?"),
+                           {cardNumber});
+    if (!m.next() || m.value(3).toString().trimmed() != ShopNo.trimmed()) {
+        ShowMsg(QStringLiteral("卡号【") + cardNumber + QStringLiteral("】建卡分店非本店，不允许售卡！"));
+        return false;
+    }
+    SaleOpening o;
+    o.memberId = m.value(0).toInt();
+    o.cardNumber = m.value(1).toString();
+    o.gradeId = m.value(2).toInt();
+    o.cardFee = Fixed2::fromVariant(m.value(5));
+    o.enableStorage = m.value(7).toInt();
+    if (o.enableStorage != 1) {
+        const Fixed2 missing = Fixed2::fromVariant(m.value(6)) - Fixed2::fromVariant(m.value(4));
+        o.minimumRecharge = missing > Fixed2() ? missing : Fixed2();
+    }
+    if (!saleDialogOpener()(o))
+        return false;
+    if (CustomerSendCardPrint == QLatin1String("0"))
+        PrintCustomerCardVoucher(o.memberId, 0, 0);
+    return true;
+}
+
+} // namespace
+
+SaleDialogOpener &saleDialogOpener()
+{
+    static SaleDialogOpener opener = [](const SaleOpening &o) { return openSaleDialog(o); };
+    return opener;
+}
+
+bool SellCardIfNotSold(const QString &cardNumber)
+{
+    const QString number = cardNumber.trimmed();
+    if (number.isEmpty())
+        return false;
+    try {
+        return sellCard(number);
+    } catch (const db::SqlFailure &f) {
+        reportCardSaleFailure(f, QStringLiteral("SellCardIfNotSold"));
+        return false;
+    }
+}
+
+bool CheckOfflineMemberOperation(int, int, int, const QString &)
+{
+    if (OffNetWorkAlarm != 0)
+        return true;
+    const QString last = GetSQLString(QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter "
+                                                     "WHERE ParameterName = 'ShopLastConnectTime'"));
+    const QDateTime lastContact = db::toDateTime(last);
+    if (lastContact.isValid() && lastContact.secsTo(GetServerNow()) / 60 < ShopConnectTimeOut)
+        return true;
+    ShowMsg(QStringLiteral("当前系统未与总店联网，该功能暂停使用。"));
+    return false;
+}
+
+int GetMemberCardToolType(int memberId)
+{
+    int tool = GetSQLInt(QStringLiteral("SELECT CardToolType FROM RAZ_TBL_Customer WHERE MemberID = ?"), {memberId});
+    if (tool < 0)
+        tool = 0;
+    if (tool != kRewritableTool)
+        return tool;
+    if (VisualCardType != 2)
+        return hasMachineTool(8) ? 8 : tool;
+    if (hasMachineTool(3))
+        tool = 3;
+    if (hasMachineTool(kRewritableTool))
+        tool = kRewritableTool;
+    return tool;
+}
+
+void installCardSale()
+{
+    sellCardIfNotSold() = [](const QString &cardNumber) { return SellCardIfNotSold(cardNumber); };
+    // Card validation has just made this member from an app account: sell
+    // his card; the card issue voucher was printed by the sale itself.
+    cards::cardValidationFollowUps().sellNewMemberCard = [](const QString &cardNumber, int) {
+        return SellCardIfNotSold(cardNumber);
+    };
+}
+
+} // namespace dc::members

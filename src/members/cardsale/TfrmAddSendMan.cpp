@@ -1,0 +1,128 @@
+#include "members/cardsale/TfrmAddSendMan.h"
+
+#include "core/MessageBox.h"
+#include "core/Pinyin.h"
+#include "core/SqlRoutines.h"
+#include "database/procedures/SellerStaff.h"
+#include "members/cardsale/CardSaleFailure.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace dc::members {
+
+TfrmAddSendMan::TfrmAddSendMan(QWidget *parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("添加售卡人"));
+    auto *form = new QFormLayout(this);
+    edit_Staff_Code = new QLineEdit(this);
+    edit_Staff_Code->setMaxLength(8);
+    edit_Staff_Code->setEnabled(false);
+    edit_Staff_name = new QLineEdit(this);
+    edit_Staff_name->setMaxLength(20);
+    edt_py = new QLineEdit(this);
+    edt_py->setMaxLength(20);
+    CB_Staff_Sex = new QComboBox(this);
+    CB_Staff_Sex->addItems({QStringLiteral("男"), QStringLiteral("女")});
+    CB_Staff_Dept = new QComboBox(this);
+    form->addRow(QStringLiteral("用户编码:"), edit_Staff_Code);
+    form->addRow(QStringLiteral("用户名称:"), edit_Staff_name);
+    form->addRow(QStringLiteral("简    拼:"), edt_py);
+    form->addRow(QStringLiteral("性    别:"), CB_Staff_Sex);
+    form->addRow(QStringLiteral("所属部门:"), CB_Staff_Dept);
+    auto *buttons = new QHBoxLayout;
+    btnBtnOk = new QPushButton(QStringLiteral("确定[F1]"), this);
+    btnBtnCancel = new QPushButton(QStringLiteral("取消[ESC]"), this);
+    for (auto *b : {btnBtnOk, btnBtnCancel})
+        b->setAutoDefault(false);
+    buttons->addStretch();
+    buttons->addWidget(btnBtnOk);
+    buttons->addWidget(btnBtnCancel);
+    form->addRow(buttons);
+    resize(337, 244);
+
+    connect(edit_Staff_name, &QLineEdit::textChanged, this,
+            [this](const QString &name) { edt_py->setText(GetPinyinInitials(name).toUpper()); });
+    connect(edt_py, &QLineEdit::textEdited, this, [this](const QString &t) { edt_py->setText(t.toUpper()); });
+    connect(btnBtnOk, &QPushButton::clicked, this, [this] {
+        if (CheckAddSendMan() && SaveAddSendMan())
+            accept();
+    });
+    connect(btnBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    InitAddSendMan();
+}
+
+void TfrmAddSendMan::InitAddSendMan()
+{
+    try {
+        edit_Staff_Code->setText(db::nextStaffCode(acnRAZCharge()));
+        QSqlQuery q = db::exec(acnRAZCharge(), QStringLiteral("SELECT DeptID, DeptName FROM RAZ_TBL_DEPt WHERE State = 0 "
+                                                              "ORDER BY DeptID"));
+        while (q.next()) {
+            m_deptIds << q.value(0).toString();
+            CB_Staff_Dept->addItem(q.value(1).toString());
+        }
+    } catch (const db::SqlFailure &f) {
+        reportCardSaleFailure(f, QStringLiteral("TfrmAddSendMan.InitAddSendMan"));
+        ShowMsg(QStringLiteral("自动编码信息读取错误！请手动编码！"));
+        edit_Staff_Code->setText(QStringLiteral("-0001"));
+        edit_Staff_Code->setEnabled(true);
+    }
+    CB_Staff_Dept->setCurrentIndex(-1);
+    CB_Staff_Sex->setCurrentIndex(0);
+}
+
+bool TfrmAddSendMan::CheckAddSendMan()
+{
+    const auto refuse = [](const QString &message, QWidget *w) {
+        ShowMsg(message);
+        if (w->isEnabled())
+            w->setFocus();
+        return false;
+    };
+    if (edit_Staff_Code->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("用户编码不能为空，请输入！"), edit_Staff_Code);
+    if (edit_Staff_name->text().trimmed().isEmpty())
+        return refuse(QStringLiteral("用户名称不能为空，请输入！"), edit_Staff_name);
+    if (CB_Staff_Sex->currentIndex() < 0)
+        return refuse(QStringLiteral("用户性别不能为空，请选择"), CB_Staff_Sex);
+    if (CB_Staff_Dept->currentIndex() < 0)
+        return refuse(QStringLiteral("所属部门不能为空，请选择"), CB_Staff_Dept);
+    return true;
+}
+
+bool TfrmAddSendMan::SaveAddSendMan()
+{
+    db::NewSellerInput in{edit_Staff_Code->text().trimmed(), edit_Staff_name->text().trimmed(), edt_py->text().trimmed(),
+                          CB_Staff_Sex->currentText(), m_deptIds.value(CB_Staff_Dept->currentIndex())};
+    const db::ProcResult r = db::BL_HV_Staff(acnRAZCharge(), in);
+    if (!r.failedStatement.isEmpty()) {
+        reportCardSaleFailure(db::SqlFailure(r.failedStatement, r.ErrorMessage), QStringLiteral("BL_HV_Staff"));
+        return false;
+    }
+    if (!r.ok()) {
+        ShowMsg(r.ErrorMessage);
+        if (r.ErrorCode == db::kSellerCodeTaken)
+            edit_Staff_Code->setText(r.outputs.value(QStringLiteral("NextStaffCode")).toString());
+        edit_Staff_name->setFocus();
+        return false;
+    }
+    ShowMsg(QStringLiteral("用户信息保存成功!"));
+    SavedName = in.staffName;
+    return true;
+}
+
+void TfrmAddSendMan::keyPressEvent(QKeyEvent *event)
+{
+    QPushButton *b = event->key() == Qt::Key_F1 ? btnBtnOk : event->key() == Qt::Key_Escape ? btnBtnCancel : nullptr;
+    if (!b)
+        return QDialog::keyPressEvent(event);
+    if (b->isEnabled())
+        b->click();
+}
+
+} // namespace dc::members

@@ -1,0 +1,534 @@
+#include "support/CardSaleFixture.h"
+#include "support/TestDatabase.h"
+
+#include "core/LoginGlobals.h"
+#include "core/MessageBox.h"
+#include "core/SqlRoutines.h"
+#include "core/SystemParameters.h"
+#include "core/WorkstationGlobals.h"
+#include "core/services/CardService.h"
+#include "core/services/PaymentService.h"
+#include "members/cardsale/CardSaleEntry.h"
+#include "members/cardsale/SalePaymentCheck.h"
+#include "members/cardsale/TFormSendOutCard.h"
+#include "members/cardsale/TfrmAddSendMan.h"
+
+#include <QComboBox>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <optional>
+
+using namespace dc;
+using namespace dc::members;
+
+namespace {
+
+Fixed2 money(const char *text)
+{
+    return Fixed2::parse(QString::fromLatin1(text));
+}
+
+// Answers messages: yes/no questions by `answers` (by the start of their
+// text, Yes otherwise), every message kept in `shown`.
+struct Messages {
+    QStringList shown;
+    QMap<QString, int> answers;
+    Messages()
+    {
+        setMessageHook([this](const QString &text, int kind) {
+            shown << text;
+            if (kind != 2)
+                return int(mrOk);
+            for (auto it = answers.cbegin(); it != answers.cend(); ++it)
+                if (text.startsWith(it.key()))
+                    return it.value();
+            return int(mrYes);
+        });
+    }
+    ~Messages() { setMessageHook({}); }
+    bool saw(const QString &part) const
+    {
+        for (const QString &s : shown)
+            if (s.contains(part))
+                return true;
+        return false;
+    }
+};
+
+// The identity dialog vouches for `vouch` (0: nobody); writing a card counts
+// the write when `writes` is set.
+struct FakeCards : services::CardService {
+    int vouch = 0;
+    bool writes = true;
+    int writeCalls = 0;
+    bool ReadCard(int, QString &, bool, bool) override { return false; }
+    bool WriteCardNumber(int, int, const QString &number) override
+    {
+        ++writeCalls;
+        if (writes)
+            db::exec(acnRAZCharge(),
+                     QStringLiteral("UPDATE RAZ_TBL_Customer SET WriteCardTime = WriteCardTime + 1 WHERE CardNum = ?"),
+                     {number});
+        return writes;
+    }
+    int GetCardToolID(int) override { return 9; }
+    bool ValidateCard(int, int, QString &) override { return true; }
+    services::StaffIdentity ValidateStaffIdentity(services::IdentityMode, const QString &, const QString &) override
+    {
+        return {vouch, QStringLiteral("经理")};
+    }
+    void IdentifyStaff(QString &, QString &) override {}
+    bool GetVisualCardFields(int) override { return false; }
+    void PrintVisualCard(int, const QString &, int, bool, bool, bool) override {}
+    bool VisualCardPrintsDepositList() override { return false; }
+};
+
+// Confirms `confirmed` for any online payment asked for.
+struct FakePayments : services::PaymentService {
+    Fixed2 confirmed;
+    int record = 501;
+    Fixed2 paid;
+    void ShowNetPayDialog(const services::NetPayRequest &, int, int) override { paid = confirmed; }
+    void DeleteTempAlipayInfo(const QString &, int, int) override { paid = {}; }
+    services::TempNetPay GetTempAlipayPay(const QString &, int, int) override { return {paid, paid.isZero() ? 0 : record}; }
+    int BuyCardPresent(QString &) override { return 1; }
+    QString GetNetpayQrCode(const QString &) override { return {}; }
+};
+
+void setUpWorkstation()
+{
+    CurrentStaffID = QStringLiteral("1001");
+    CurrentStaffName = QStringLiteral("张三");
+    StaffAvoidPopedom = 0;
+    StaffAdjustPopedom = 0;
+    ShopNo = QStringLiteral("01");
+    MachineIP = QStringLiteral("10.0.0.1");
+    OffNetWorkAlarm = -1;
+    MemberPresentPlan = 0;
+    CustomerSendCardPrint = QStringLiteral("1");
+    VisualCardType = 0;
+    const char *names[] = {"现金", "", "储值卡", "信用卡", "", "免单", "", "支票", "微信", "其他2", "其他3"};
+    for (int i = 0; i < 11; ++i) {
+        PayTypeNames[i].PayName = QString::fromUtf8(names[i]);
+        PayTypeNames[i].Enabled = true;
+        PayTypeNames[i].BindAlipay = 0;
+    }
+    PayTypeNames[8].BindAlipay = 2;
+}
+
+// A cashier 1001 with the rights to sell and to recharge, an unsold card
+// 8001 of grade 金卡 (fee 50, minimum recharge 100) made in shop 01.
+struct Venue : test::CardSaleFixture {
+    int gold = 0;
+    int member = 0;
+    explicit Venue(const QSqlDatabase &db) : CardSaleFixture(db)
+    {
+        staff(QStringLiteral("1001"), QStringLiteral("张三"), 0, 0, 0, QStringLiteral("G1"));
+        db::exec(d, QStringLiteral("UPDATE RAZ_TBL_STAFF SET chargePersonSign = 1 WHERE StaffID = '1001'"));
+        for (int right : {260102, 260111})
+            db::exec(d, QStringLiteral("INSERT INTO RAZ_TBL_GroupPopedomRef (GroupID, PopedomID) VALUES ('G1', ?)"), {right});
+        gold = grade(QStringLiteral("金卡"), QStringLiteral("50"), QStringLiteral("100"));
+        member = unsoldMember(QStringLiteral("8001"), gold);
+        db::exec(d, QStringLiteral("INSERT INTO BL_TBL_CatenationShop (ShopNo, ShopName, MemberIsVisible) VALUES "
+                                   "('01', '本店', 1), ('02', '东店', 1), ('03', '西店', 0)"));
+    }
+    int logRows() const { return count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_OperatorLog WHERE OperatType = 89")); }
+    int sold() const
+    {
+        return count(QStringLiteral("SELECT AcceptMoneySign FROM RAZ_TBL_Customer WHERE MemberID = ?"), {member});
+    }
+};
+
+// Runs `step` on the dialog once it is shown (it is modal).
+void whenShown(const std::function<void(TFormSendOutCard &)> &step)
+{
+    QTimer::singleShot(0, [step] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<TFormSendOutCard *>(w); dialog && dialog->isVisible()) {
+                step(*dialog);
+                if (dialog->isVisible())
+                    dialog->done(QDialog::Rejected);
+                return;
+            }
+    });
+}
+
+} // namespace
+
+class TstCardSaleDialog : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { setUpWorkstation(); }
+    void cleanup()
+    {
+        services::installCardService(nullptr);
+        services::installPaymentService(nullptr);
+        saleDialogOpener() = [](const SaleOpening &o) { return openSaleDialog(o); };
+    }
+
+    void checkPayment_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("message");   // empty: passes
+        QTest::newRow("all cash passes") << "" << "";
+        QTest::newRow("no card number") << "card" << "会员卡号不能为空";
+        QTest::newRow("pays short of the charge") << "short" << "支付金额不等于应收金额,请修改!";
+        QTest::newRow("negative credit card") << "negCredit" << "信用卡支付不能为负数!";
+        QTest::newRow("negative other payment") << "negOther" << "其他2支付不能为负数!";
+        QTest::newRow("below minimum, editable") << "below" << "当前充值金额小于最低充值金额：100";
+        QTest::newRow("below minimum, no recharge right") << "belowLocked" << "最低充值金额不为0且没有充值权限，所以不能售卡。请确认！";
+        QTest::newRow("free covers the card fee") << "freeFee" << "";
+        QTest::newRow("free covers part of the recharge")
+            << "freeRecharge" << "现金支付 + 信用卡支付 + 储值卡支付 + 支票支付 + 微信支付 + 其他2支付 + 其他3支付不能小于充值金额";
+        QTest::newRow("negative free amount") << "negFree" << "免单金额不能为负数!";
+    }
+    void checkPayment()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, message);
+        SalePayments p;
+        p.cardNumber = QStringLiteral("8001");
+        p.recharge = money("100");
+        p.minimumRecharge = money("100");
+        p.chargeTotal = money("150");
+        p.cash = money("150");
+        p.avoidEditable = true;
+        if (change == QLatin1String("card"))
+            p.cardNumber = QStringLiteral("  ");
+        else if (change == QLatin1String("short"))
+            p.cash = money("149.99");
+        else if (change == QLatin1String("negCredit")) {
+            p.credit = money("-1");
+            p.cash = money("151");
+        } else if (change == QLatin1String("negOther")) {
+            p.other[1] = money("-1");
+            p.cash = money("151");
+        } else if (change == QLatin1String("below") || change == QLatin1String("belowLocked")) {
+            p.recharge = money("90");
+            p.chargeTotal = p.cash = money("140");
+            p.rechargeEditable = change == QLatin1String("below");
+        } else if (change == QLatin1String("freeFee")) {
+            p.avoid = money("50");
+            p.cash = money("100");
+        } else if (change == QLatin1String("freeRecharge")) {
+            p.avoid = money("60");
+            p.cash = money("90");
+        } else if (change == QLatin1String("negFree")) {
+            p.avoid = money("-10");
+            p.cash = money("160");
+        }
+        const auto failure = CheckPayment(p, PayTypeNames);
+        QCOMPARE(failure ? failure->message : QString(), message);
+    }
+
+    void balancingCash()
+    {
+        SalePayments p;
+        p.chargeTotal = money("150");
+        p.credit = money("30.5");
+        p.other[2] = money("20");
+        QCOMPARE(p.balancingCash(), money("99.5"));
+        p.credit = money("200");
+        QVERIFY(p.balancingCash().isNegative());
+    }
+
+    void sellCardIfNotSold_data()
+    {
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<bool>("result");
+        QTest::addColumn<bool>("asked");        // "该卡未发卡，是否发卡？"
+        QTest::addColumn<QString>("message");   // a further message shown, or empty
+        QTest::addColumn<QString>("minimum");   // the minimum recharge the dialog got; empty: not opened
+        QTest::newRow("blank") << " " << "" << false << false << "" << "";
+        QTest::newRow("not a member card") << "9999" << "" << true << false << "" << "";
+        QTest::newRow("only a deleted row") << "8001" << "deleted" << true << false << "" << "";
+        QTest::newRow("sold already") << "8001" << "sold" << true << false << "" << "";
+        QTest::newRow("operator answers No") << "8001" << "no" << false << true << "" << "";
+        QTest::newRow("not a cashier") << "8001" << "notCashier" << false << true << "不是收银员" << "";
+        QTest::newRow("no right, nobody vouches") << "8001" << "noRight" << false << true << "" << "";
+        QTest::newRow("no right, a manager vouches") << "8001" << "vouched" << true << true << "" << "100";
+        QTest::newRow("another shop") << "8001" << "shop02" << false << true << "请到建卡分店东店售卡！" << "";
+        QTest::newRow("another shop hidden from members") << "8001" << "shop03" << false << true << "请到建卡分店售卡！" << "";
+        QTest::newRow("sold") << "8001" << "" << true << true << "" << "100";
+        QTest::newRow("stored-value grade needs no recharge") << "8001" << "storage" << true << true << "" << "0";
+        QTest::newRow("balance already covers the minimum") << "8001" << "rich" << true << true << "" << "0";
+        QTest::newRow("balance covers part") << "8001" << "partly" << true << true << "" << "60";
+        QTest::newRow("dialog cancelled") << "8001" << "cancel" << false << true << "" << "100";
+    }
+    void sellCardIfNotSold()
+    {
+        QFETCH(QString, card);
+        QFETCH(QString, setup);
+        QFETCH(bool, result);
+        QFETCH(bool, asked);
+        QFETCH(QString, message);
+        QFETCH(QString, minimum);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        Venue v(t.db());
+        FakeCards cards;
+        services::installCardService(&cards);
+        Messages m;
+        const auto set = [&](const QString &sql) { db::exec(t.db(), sql, {v.member}); };
+        if (setup == QLatin1String("deleted"))
+            set(QStringLiteral("UPDATE RAZ_TBL_Customer SET Status = 2 WHERE MemberID = ?"));
+        else if (setup == QLatin1String("sold"))
+            set(QStringLiteral("UPDATE RAZ_TBL_Customer SET AcceptMoneySign = 1 WHERE MemberID = ?"));
+        else if (setup == QLatin1String("no"))
+            m.answers.insert(QStringLiteral("该卡未发卡"), mrNo);
+        else if (setup == QLatin1String("notCashier"))
+            db::exec(t.db(), QStringLiteral("UPDATE RAZ_TBL_STAFF SET chargePersonSign = 0"));
+        else if (setup == QLatin1String("noRight") || setup == QLatin1String("vouched")) {
+            db::exec(t.db(), QStringLiteral("DELETE FROM RAZ_TBL_GroupPopedomRef WHERE PopedomID = 260102"));
+            cards.vouch = setup == QLatin1String("vouched") ? 1002 : 0;
+        } else if (setup == QLatin1String("shop02"))
+            set(QStringLiteral("UPDATE RAZ_TBL_Customer SET ShopNo = '02' WHERE MemberID = ?"));
+        else if (setup == QLatin1String("shop03"))
+            set(QStringLiteral("UPDATE RAZ_TBL_Customer SET ShopNo = '03' WHERE MemberID = ?"));
+        else if (setup == QLatin1String("storage"))
+            db::exec(t.db(), QStringLiteral("UPDATE BL_TBL_MemberGrade SET EnableStorage = 1"));
+        else if (setup == QLatin1String("rich"))
+            set(QStringLiteral("UPDATE RAZ_TBL_Customer SET MemberAccountCash = 120 WHERE MemberID = ?"));
+        else if (setup == QLatin1String("partly"))
+            set(QStringLiteral("UPDATE RAZ_TBL_Customer SET MemberAccountCash = 40 WHERE MemberID = ?"));
+
+        std::optional<SaleOpening> opened;
+        saleDialogOpener() = [&](const SaleOpening &o) {
+            opened = o;
+            return setup != QLatin1String("cancel");
+        };
+        QCOMPARE(SellCardIfNotSold(card), result);
+        QCOMPARE(m.saw(QStringLiteral("该卡未发卡，是否发卡？")), asked);
+        if (!message.isEmpty())
+            QVERIFY2(m.saw(message), qPrintable(m.shown.join(QLatin1Char('|'))));
+        QCOMPARE(opened.has_value(), !minimum.isEmpty());
+        if (opened) {
+            QCOMPARE(opened->minimumRecharge, Fixed2::parse(minimum));
+            QCOMPARE(opened->cardFee, money("50"));
+            QCOMPARE(opened->memberId, v.member);
+        }
+    }
+
+    void offlineCheck_data()
+    {
+        QTest::addColumn<int>("alarm");
+        QTest::addColumn<int>("minutesAgo");   // -1: no ShopLastConnectTime row
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("alarm row missing skips the check") << -1 << -1 << true;
+        QTest::newRow("recent contact") << 0 << 5 << true;
+        QTest::newRow("time-out reached") << 0 << 30 << false;
+        QTest::newRow("never in contact") << 0 << -1 << false;
+    }
+    void offlineCheck()
+    {
+        QFETCH(int, alarm);
+        QFETCH(int, minutesAgo);
+        QFETCH(bool, passes);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::CardSaleFixture f(t.db());
+        OffNetWorkAlarm = alarm;
+        ShopConnectTimeOut = 30;
+        if (minutesAgo >= 0)
+            f.setParameter(QStringLiteral("ShopLastConnectTime"),
+                           f.serverNow().addSecs(-60 * minutesAgo).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+        Messages m;
+        QCOMPARE(CheckOfflineMemberOperation(12, -1, -1, QString()), passes);
+        QCOMPARE(m.saw(QStringLiteral("当前系统未与总店联网，该功能暂停使用。")), !passes);
+    }
+
+    void cardToolType_data()
+    {
+        QTest::addColumn<int>("memberTool");
+        QTest::addColumn<int>("visualType");
+        QTest::addColumn<QList<int>>("machineTools");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("a plain tool stays") << 1 << 2 << QList<int>{3, 5} << 1;
+        QTest::newRow("rewritable, printer 8 here") << 5 << 0 << QList<int>{8} << 8;
+        QTest::newRow("rewritable, nothing here") << 5 << 0 << QList<int>{} << 5;
+        QTest::newRow("type 2 with tools 3 and 5 gets 5") << 5 << 2 << QList<int>{3, 5} << 5;
+        QTest::newRow("type 2 with tool 3 only") << 5 << 2 << QList<int>{3} << 3;
+    }
+    void cardToolType()
+    {
+        QFETCH(int, memberTool);
+        QFETCH(int, visualType);
+        QFETCH(QList<int>, machineTools);
+        QFETCH(int, expected);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        Venue v(t.db());
+        VisualCardType = visualType;
+        db::exec(t.db(), QStringLiteral("UPDATE RAZ_TBL_Customer SET CardToolType = ? WHERE MemberID = ?"), {memberTool, v.member});
+        for (int tool : machineTools)
+            db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_MachineCardToolSet (MachineIP, CardSortID, CardToolID) "
+                                            "VALUES (?, 1, ?)"),
+                     {MachineIP, tool});
+        QCOMPARE(GetMemberCardToolType(v.member), expected);
+        QCOMPARE(GetMemberCardToolType(v.member + 100), 0);
+    }
+
+    // The sale dialog, end to end on a fake payment service.
+    void dialogRefusesAChangedOnlineAmount()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        Venue v(t.db());
+        FakeCards cards;
+        services::installCardService(&cards);
+        FakePayments pay;
+        pay.confirmed = money("100");
+        services::installPaymentService(&pay);
+        Messages m;
+        bool result = true;
+        whenShown([&](TFormSendOutCard &d) {
+            d.cb_other[0]->setChecked(true);
+            d.edt_other[0]->setText(QStringLiteral("100"));
+            d.btn_other[0]->click();
+            d.edt_other[0]->setText(QStringLiteral("90"));
+            d.BtnOk->click();
+            QVERIFY(m.saw(QStringLiteral("微信尚未完成支付，请确认！")));
+            QVERIFY(d.isVisible());
+            d.edt_other[0]->setText(QStringLiteral("100"));
+            m.answers.insert(QStringLiteral("是否写卡"), mrNo);
+            d.BtnOk->click();
+        });
+        result = SellCardIfNotSold(QStringLiteral("8001"));
+        QVERIFY2(result, qPrintable(m.shown.join(QLatin1Char('|'))));
+        QCOMPARE(v.sold(), 1);
+        QCOMPARE(v.count(QStringLiteral("SELECT NetPayRecordID FROM BL_TBL_MemberCreditPayment WHERE PaymentType = 8")), 501);
+        QCOMPARE(v.count(QStringLiteral("SELECT PaymentMoney FROM BL_TBL_MemberCreditPayment WHERE PaymentType = 0")), 50);
+        QCOMPARE(v.logRows(), 0);   // "是否写卡？" answered No
+        QCOMPARE(cards.writeCalls, 0);
+    }
+
+    void dialogNoOnlinePaymentWithoutService()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        Venue v(t.db());
+        Messages m;
+        whenShown([&](TFormSendOutCard &d) {
+            d.cb_other[0]->setChecked(true);
+            d.edt_other[0]->setText(QStringLiteral("100"));
+            d.btn_other[0]->click();
+            QVERIFY(m.saw(services::NoPaymentService::notSetUpText()));
+            d.BtnOk->click();
+            QVERIFY(m.saw(QStringLiteral("微信尚未完成支付，请确认！")));
+        });
+        QVERIFY(!SellCardIfNotSold(QStringLiteral("8001")));
+        QCOMPARE(v.sold(), 0);
+    }
+
+    void dialogWritesAndLogsTheCard_data()
+    {
+        QTest::addColumn<int>("tool");
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<int>("logRows");
+        QTest::newRow("written and logged") << 1 << true << true << 1;
+        QTest::newRow("write failed: no log row") << 1 << false << true << 0;
+        QTest::newRow("read-only tool 2 never asked") << 2 << true << false << 0;
+    }
+    void dialogWritesAndLogsTheCard()
+    {
+        QFETCH(int, tool);
+        QFETCH(bool, written);
+        QFETCH(bool, asked);
+        QFETCH(int, logRows);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        Venue v(t.db());
+        db::exec(t.db(), QStringLiteral("UPDATE RAZ_TBL_Customer SET CardToolType = ? WHERE MemberID = ?"), {tool, v.member});
+        FakeCards cards;
+        cards.writes = written;
+        services::installCardService(&cards);
+        Messages m;
+        whenShown([](TFormSendOutCard &d) { d.BtnOk->click(); });
+        QVERIFY(SellCardIfNotSold(QStringLiteral("8001")));
+        QCOMPARE(m.saw(QStringLiteral("是否写卡？")), asked);
+        QVERIFY(m.saw(QStringLiteral("售卡成功！")));
+        QCOMPARE(v.logRows(), logRows);
+        if (logRows)
+            QCOMPARE(db::scalar(t.db(), QStringLiteral("SELECT Remark FROM BL_TBL_OperatorLog WHERE OperatType = 89")).toString(),
+                     QStringLiteral("第1次写卡(8001)"));
+    }
+
+    void dialogWithoutRechargeRightRefusesAMinimum()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        Venue v(t.db());
+        db::exec(t.db(), QStringLiteral("DELETE FROM RAZ_TBL_GroupPopedomRef WHERE PopedomID = 260111"));
+        Messages m;
+        whenShown([&](TFormSendOutCard &d) {
+            QVERIFY(!d.edt_RechargeMoney->isEnabled());
+            QCOMPARE(d.EdtCashPay->text(), QStringLiteral("50"));
+            d.BtnOk->click();
+            QVERIFY(m.saw(QStringLiteral("最低充值金额不为0且没有充值权限，所以不能售卡。请确认！")));
+        });
+        QVERIFY(!SellCardIfNotSold(QStringLiteral("8001")));
+        QCOMPARE(v.sold(), 0);
+    }
+
+    void dialogCashBalancesAndClears()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        Venue v(t.db());
+        Messages m;
+        whenShown([&](TFormSendOutCard &d) {
+            QCOMPARE(d.EdtChargeTotal->text(), QStringLiteral("150"));
+            d.EdtCreditPay->setText(QStringLiteral("40.5"));
+            QCOMPARE(d.EdtCashPay->text(), QStringLiteral("109.5"));
+            d.EdtCreditCardNumber->setText(QStringLiteral("6222"));
+            d.cb_other[1]->setChecked(true);
+            d.edt_other[1]->setText(QStringLiteral("9.5"));
+            QCOMPARE(d.EdtCashPay->text(), QStringLiteral("100"));
+            d.BtnClear->click();
+            QCOMPARE(d.EdtCreditPay->text(), QStringLiteral("0"));
+            QVERIFY(d.EdtCreditCardNumber->text().isEmpty());
+            QCOMPARE(d.edt_other[1]->text(), QStringLiteral("9.5"));
+            QCOMPARE(d.EdtCashPay->text(), QStringLiteral("140.5"));
+            d.grab().save(QDir::temp().filePath(QStringLiteral("TFormSendOutCard.png")));
+            QVERIFY(d.width() <= 1024 && d.height() <= 740);
+        });
+        QVERIFY(!SellCardIfNotSold(QStringLiteral("8001")));
+        QCOMPARE(v.sold(), 0);
+    }
+
+    // The quick add proposes the next code, refuses a name already on the
+    // staff list before writing, and saves a seller the sale can name.
+    void sellerQuickAdd()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        Venue v(t.db());
+        db::exec(t.db(), QStringLiteral("INSERT INTO RAZ_TBL_DEPt (DeptID, DeptName) VALUES ('01', '营销部')"));
+        Messages m;
+        TfrmAddSendMan add;
+        QCOMPARE(add.edit_Staff_Code->text(), QStringLiteral("1002"));
+        add.edit_Staff_name->setText(QStringLiteral("张三"));
+        add.btnBtnOk->click();
+        QVERIFY(m.saw(QStringLiteral("所属部门不能为空，请选择")));
+        add.CB_Staff_Dept->setCurrentIndex(0);
+        add.btnBtnOk->click();
+        QVERIFY(m.saw(QStringLiteral("已经存在该用户名称，请重新输入！")));
+        QCOMPARE(v.count(QStringLiteral("SELECT COUNT(*) FROM RAZ_TBL_STAFF")), 1);
+        add.edit_Staff_name->setText(QStringLiteral("推广员"));
+        add.btnBtnOk->click();
+        QCOMPARE(add.result(), int(QDialog::Accepted));
+        QCOMPARE(add.SavedName, QStringLiteral("推广员"));
+        QCOMPARE(db::scalar(t.db(), QStringLiteral("SELECT DeptID FROM RAZ_TBL_STAFF WHERE StaffCode = '1002'")).toString(),
+                 QStringLiteral("01"));
+    }
+};
+
+QTEST_MAIN(TstCardSaleDialog)
+#include "tst_cardsale.moc"
