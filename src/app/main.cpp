@@ -22,6 +22,7 @@
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
 #include "deposit/takeout/TakeOutActions.h"
 #include "members/MemberServices.h"
+#include "members/records/MemberRecordWindows.h"
 #include "rooms/RoomLibraries.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ QWidget *createMainWindow()
     });
     dc::deposit::installTakeOutWindows(*main, dc::deposit::defaultTakeOutServices());
     dc::deposit::installCabinetWindows(*main, dc::deposit::defaultTakeOutServices());
+    dc::records::installMemberRecordWindows(main);
     return main;
 }
 
