@@ -9,6 +9,7 @@
 #include "members/cards/CardCommon.h"
 #include "members/cards/CardTools.h"
 #include "members/cards/CardValidation.h"
+#include "members/cards/VisualCard.h"
 #include "members/identity/TFrm_IdentityValidate.h"
 #include "members/readcard/CardLayerAccess.h"
 #include "members/readcard/TFrm_ReadCard.h"
@@ -192,12 +193,20 @@ bool MemberCardService::showIdentityDialog(const QString &rightColumn, const QSt
     return true;
 }
 
-bool MemberCardService::GetVisualCardFields(int)
+bool MemberCardService::GetVisualCardFields(int memberId)
 {
-    // Rewritable member cards come with their printers.
-    return false;
+    return cards::GetVisualCardFields(memberId);
 }
 
-void MemberCardService::PrintVisualCard(int, const QString &, int, bool, bool, bool) {}
+bool MemberCardService::VisualCardPrintsDepositList()
+{
+    return cards::visualCardPrintsDepositList();
+}
+
+void MemberCardService::PrintVisualCard(int memberId, const QString &fieldCodes, int printType, bool prompt,
+                                        bool write, bool verify)
+{
+    cards::PrintVisualCard(memberId, fieldCodes, printType, prompt, write, verify);
+}
 
 } // namespace dc::members

@@ -24,6 +24,7 @@ public:
                                                   const QString &rightCaption = {}) override;
     void IdentifyStaff(QString &staffId, QString &staffName) override;
     bool GetVisualCardFields(int memberId) override;
+    bool VisualCardPrintsDepositList() override;
     void PrintVisualCard(int memberId, const QString &fieldCodes, int printType, bool prompt, bool write,
                          bool verify) override;
 

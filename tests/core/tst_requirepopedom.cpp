@@ -32,6 +32,7 @@ public:
         return {};
     }
     bool GetVisualCardFields(int) override { return false; }
+    bool VisualCardPrintsDepositList() override { return false; }
     void PrintVisualCard(int, const QString &, int, bool, bool, bool) override {}
 };
 

@@ -56,6 +56,8 @@ public:
 
     // Rewritable member cards.
     virtual bool GetVisualCardFields(int memberId) = 0;
+    // Whether this workstation's card printer prints the deposit list.
+    virtual bool VisualCardPrintsDepositList() = 0;
     virtual void PrintVisualCard(int memberId, const QString &fieldCodes, int printType, bool prompt, bool write,
                                  bool verify) = 0;
 };

@@ -16,6 +16,7 @@ void loadDemo(const QSqlDatabase &db, QTextStream &out)
         loadCardsDemo(db, out);
         loadPrintDemo(db, out);
         loadMembersDemo(db, out);
+        loadVisualCardDemo(db, out);
         exec(db, QStringLiteral("COMMIT"));
     } catch (...) {
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));

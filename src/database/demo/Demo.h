@@ -38,5 +38,7 @@ void loadCardsDemo(const QSqlDatabase &db, QTextStream &out);
 void loadPrintDemo(const QSqlDatabase &db, QTextStream &out);
 // Grades, the shop, members with cards and guests.
 void loadMembersDemo(const QSqlDatabase &db, QTextStream &out);
+// The print layout of rewritable member cards and a member with one.
+void loadVisualCardDemo(const QSqlDatabase &db, QTextStream &out);
 
 } // namespace dc::db::demo

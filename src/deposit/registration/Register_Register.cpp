@@ -77,6 +77,10 @@ RegisterServices RegisterServices::installed()
         if (services::CardService *cards = services::cards())
             cards->PrintVisualCard(memberId, {}, 98, true, false, true);
     };
+    s.visualCardPrintsDepositList = [] {
+        services::CardService *cards = services::cards();
+        return cards && cards->VisualCardPrintsDepositList();
+    };
     s.identifyStaff = [] {
         services::CardService *cards = services::cards();
         if (!cards)

@@ -32,6 +32,7 @@ struct RegisterServices {
     std::function<void(const QString &voucher)> printVoucher;             // first print of the voucher
     std::function<bool(int memberId)> visualCardHasFields;                // the member's card shows deposits
     std::function<void(int memberId)> printVisualCard;
+    std::function<bool()> visualCardPrintsDepositList;
     std::function<std::pair<int, QString>()> identifyStaff;               // staff id (0 = none) and name
     std::function<services::GuestChoice()> searchGuest;
     std::function<void()> refreshBoard;                                   // the main window's board

@@ -171,8 +171,8 @@ void TFrm_Register_Register::afterSave(const QString &voucher)
     }
     if (m_settings.print == 0 && m_services.printVoucher)
         m_services.printVoucher(voucher);
-    // Only the rewritable-card printers that exist (types 2, 5 and 6).
-    if (m_depositor.isMember() && (VisualCardType == 2 || VisualCardType == 5 || VisualCardType == 6)) {
+    // Only where this workstation's card printer prints the deposit list.
+    if (m_depositor.isMember() && m_services.visualCardPrintsDepositList && m_services.visualCardPrintsDepositList()) {
         int toolType = -1;
         try {
             toolType = GetSQLInt(QStringLiteral("SELECT CardToolType FROM RAZ_TBL_Customer WHERE MemberID = ?"), {m_depositor.memberId});

@@ -63,6 +63,10 @@ TakeOutServices defaultTakeOutServices()
         if (services::CardService *cards = services::cards())
             cards->PrintVisualCard(memberId, {}, 98, true, false, true);
     };
+    s.visualCardPrintsDepositList = [] {
+        services::CardService *cards = services::cards();
+        return cards && cards->VisualCardPrintsDepositList();
+    };
     return s;
 }
 

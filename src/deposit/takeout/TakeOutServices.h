@@ -27,6 +27,7 @@ struct TakeOutServices {
     std::function<bool(const QString &voucher, bool rePrint)> printRegisterVoucher;
     // The member's rewritable card, after the window has asked.
     std::function<void(int memberId)> printVisualCard;
+    std::function<bool()> visualCardPrintsDepositList;
     // The main window's board.
     std::function<void()> refreshBoard;
 };

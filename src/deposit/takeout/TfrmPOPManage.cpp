@@ -576,7 +576,7 @@ void TfrmPOPManage::offerVisualCard(const QString &card)
         return;
     const int toolType =
         db::scalar(m_db, QStringLiteral("SELECT CardToolType FROM RAZ_TBL_Customer WHERE MemberID = ?"), {member}).toInt();
-    if (toolType != 5 || !QList<int>{0, 2, 5, 6}.contains(VisualCardType))
+    if (toolType != 5 || !m_s.visualCardPrintsDepositList || !m_s.visualCardPrintsDepositList())
         return;
     // The print mode of the member's grade, else of grade -1.
     const QVariant hasVoucherField = db::scalar(

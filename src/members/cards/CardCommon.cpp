@@ -10,6 +10,7 @@
 #include "core/SystemParameters.h"
 #include "members/cards/CardToolTraits.h"
 #include "members/cards/CardValidation.h"
+#include "members/cards/VisualCard.h"
 #include "members/cards/WriteCardTimes.h"
 #include "members/drivers/CardDeviceSettings.h"
 
@@ -132,13 +133,18 @@ bool ReadCardNumber(int cardSort, int cardToolId, QString &cardNumber, bool skip
     const CardToolTraits &t = cardToolTraits(cardToolId);
     if (t.input != NumberInput::Polled)
         return false;
-    drivers::CardDriver *d = cardDrivers().driver(cardToolId);
-    if (!d)
-        return false;
-    if (cardToolId == kIdCardTool)
-        IDCardReadAborted = 0;
-    const drivers::CardRead read = d->read();
-    tellReaderGone(cardToolId, read);
+    drivers::CardRead read;
+    if (cardToolId == kPrinterTool) {
+        read = ReadVisualCard();
+    } else {
+        drivers::CardDriver *d = cardDrivers().driver(cardToolId);
+        if (!d)
+            return false;
+        if (cardToolId == kIdCardTool)
+            IDCardReadAborted = 0;
+        read = d->read();
+        tellReaderGone(cardToolId, read);
+    }
     QString number = read.data;
     if (read.ended) {
         // The identity card's wait gave up: said once, and polling ends.

@@ -262,29 +262,27 @@ private Q_SLOTS:
             QVERIFY2(test::pdfHas(text, expected), qPrintable(expected + QStringLiteral(" missing in:\n") + text));
     }
 
-    // The rewritable card is offered only on a printer type that exists.
-    void rewritableCardOnlyWithAPrinter_data()
+    // The rewritable card is offered only where the card layer says the
+    // workstation's printer prints the deposit list.
+    void rewritableCardOnlyWithAListPrinter_data()
     {
-        QTest::addColumn<int>("printerType");
-        QTest::addColumn<bool>("offered");
-        QTest::newRow("no printer (0)") << 0 << false;
-        QTest::newRow("type 2") << 2 << true;
-        QTest::newRow("type 6") << 6 << true;
+        QTest::addColumn<bool>("printsList");
+        QTest::newRow("list printer") << true;
+        QTest::newRow("no list printer") << false;
     }
-    void rewritableCardOnlyWithAPrinter()
+    void rewritableCardOnlyWithAListPrinter()
     {
-        QFETCH(int, printerType);
-        QFETCH(bool, offered);
+        QFETCH(bool, printsList);
         db::exec(t->db(), QStringLiteral("UPDATE RAZ_TBL_Customer SET CardToolType = 5"));
-        VisualCardType = printerType;
+        printerPrintsList = printsList;
         open();
         window->btnCustomValue->click();
         chooseWaiter();
         addLine(QStringLiteral("GH"), QStringLiteral("1"));
         window->btn_save->click();
-        VisualCardType = 0;
-        QCOMPARE(messages, offered ? QStringList{QStringLiteral("是否要打印视窗卡")} : QStringList{});
-        QCOMPARE(visualCards, offered ? QList<int>{member} : QList<int>{});
+        printerPrintsList = false;
+        QCOMPARE(messages, printsList ? QStringList{QStringLiteral("是否要打印视窗卡")} : QStringList{});
+        QCOMPARE(visualCards, printsList ? QList<int>{member} : QList<int>{});
     }
 
     void unknownCardLeavesNoMember()
@@ -475,6 +473,7 @@ private:
         s.refreshBoard = [this] { ++refreshed; };
         s.visualCardHasFields = [](int) { return true; };
         s.printVisualCard = [this](int memberId) { visualCards << memberId; };
+        s.visualCardPrintsDepositList = [this] { return printerPrintsList; };
         window.reset(new TFrm_Register_Register(s));
         window->OnlineMode = online ? 1 : 0;
         window->ConsignCabinetName->setText(QStringLiteral("A01"));
@@ -509,6 +508,7 @@ private:
     QStringList printed;
     std::function<void()> onPrint;
     QList<int> visualCards;
+    bool printerPrintsList = false;
     QString card = QStringLiteral("8001");
     QString quantity;
     int refreshed = 0;

@@ -296,6 +296,52 @@ private Q_SLOTS:
         QCOMPARE(c.messages.takeLast(), QStringLiteral("会员卡号与寄存单关联的会员卡不符，请刷寄存单的会员卡！"));
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Draw_Detail")), 0);
     }
+    // Taking out a member's last deposit still offers the card print (the
+    // reprint clears the list), where the workstation's printer lists deposits.
+    void rewritableCardOfferedAfterTheLastTakeOut_data()
+    {
+        QTest::addColumn<bool>("printsList");
+        QTest::newRow("list printer") << true;
+        QTest::newRow("no list printer") << false;
+    }
+    void rewritableCardOfferedAfterTheLastTakeOut()
+    {
+        QFETCH(bool, printsList);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::TakeOutFixture f(t.db());
+        addStaff(t.db());
+        f.setParameter(QStringLiteral("MemberPopReadCard"), QStringLiteral("1"));
+        db::exec(t.db(), QStringLiteral("INSERT INTO RAZ_TBL_Customer (CustomerID, CustomerName, CardNum, CardToolType) "
+                                        "VALUES ('C1', '李明', 'M1', 5)"));
+        db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_VisualCardPrintLayout (PrintInfoID) VALUES (1)"));
+        db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_VisualCardPrintMode (GradeID, PrintInfoID) VALUES (-1, 1)"));
+        db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_VisualCardPrintInfo (PrintInfoID, FieldCode) "
+                                        "VALUES (1, 'ConsVoucher')"));
+        f.line(f.deposit(QStringLiteral("V1"), QStringLiteral("138"), QStringLiteral("M1")),
+               f.cabinet(QStringLiteral("B01")), qty("2"));
+        Calls c;
+        setMessageHook([&c](const QString &text, int) { c.messages << text; return int(mrYes); });
+        TakeOutServices s = fakes(c);
+        QList<int> printedFor;
+        s.printVisualCard = [&printedFor](int memberId) { printedFor << memberId; };
+        s.visualCardPrintsDepositList = [printsList] { return printsList; };
+        TfrmPOPManage w(t.db(), s);
+        w.show();
+        c.cards = {{1, QStringLiteral("M1")}};
+        w.btnCustomValueClick();
+        w.Bt_ADDAllClick();
+        w.gaedit_POPServeMan->setText(QStringLiteral("王五"));
+        w.gaedit_POPServeMan->SelectedValue = QStringLiteral("S2");
+        c.messages.clear();
+        w.btn_saveClick();
+        const QStringList expected = printsList
+            ? QStringList{QStringLiteral("支取成功！"), QStringLiteral("是否要打印视窗卡")}
+            : QStringList{QStringLiteral("支取成功！")};
+        QCOMPARE(c.messages, expected);
+        QCOMPARE(printedFor.size(), printsList ? 1 : 0);
+    }
+
     // Both pages at the smallest screen: every caption and button is whole and inside the window,
     // and Tab walks the take-out fields row by row. The pictures are kept in the test's folder.
     void bothPagesFitTheSmallestScreen()

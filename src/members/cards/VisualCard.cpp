@@ -1,0 +1,182 @@
+#include "members/cards/VisualCard.h"
+
+#include "core/DeviceRegistration.h"
+#include "core/ErrorLog.h"
+#include "core/MessageBox.h"
+#include "core/SqlRoutines.h"
+#include "core/SystemParameters.h"
+#include "core/services/CardService.h"
+#include "members/cards/CardCommon.h"
+#include "members/cards/CardValidation.h"
+#include "members/printers/Abs1231Printer.h"
+#include "members/printers/NatecPrinter.h"
+#include "members/printers/PrinterStation.h"
+#include "members/printers/StarPrinter.h"
+#include "members/printers/TrwPrinter.h"
+#include "members/printers/VisualCardContent.h"
+
+namespace dc::cards {
+
+namespace {
+
+using printers::PrinterFamily;
+
+PrinterFamily family()
+{
+    return printers::printerFamily(VisualCardType);
+}
+
+printers::StarPrinter starPrinter()
+{
+    printers::PrinterStation &s = printers::printerStation();
+    return printers::StarPrinter(s.star, *s.steps, VisualCardType, s.starOpened);
+}
+
+printers::TrwPrinter trwPrinter()
+{
+    printers::PrinterStation &s = printers::printerStation();
+    return printers::TrwPrinter(s.trw, *s.steps, VisualCardType);
+}
+
+printers::Abs1231Printer absPrinter()
+{
+    printers::PrinterStation &s = printers::printerStation();
+    return printers::Abs1231Printer(s.abs, *s.steps);
+}
+
+printers::NatecPrinter natecPrinter()
+{
+    printers::PrinterStation &s = printers::printerStation();
+    return printers::NatecPrinter(s.natec, *s.steps, VisualCardType);
+}
+
+} // namespace
+
+bool visualCardPrintsDepositList()
+{
+    return printers::printsDepositList(family());
+}
+
+bool PrintVisualCard(int memberId, const QString &accountChangeIdList, int printType, bool promptCard,
+                     bool writeNumber, bool verifyCard)
+{
+    if (printType == 98)
+        printType = 0;
+    else if (printType == 99)
+        printType = 3;
+    QString list = accountChangeIdList.trimmed();
+    QString cardNum;
+    QString uid;
+    try {
+        cardNum = GetSQLString(QStringLiteral("SELECT CardNum FROM RAZ_TBL_Customer WHERE MemberID = ?"), {memberId});
+        uid = VisualCardType == 6
+            ? GetSQLString(QStringLiteral("SELECT CardNumUID FROM RAZ_TBL_Customer WHERE MemberID = ?"), {memberId})
+            : cardNum;
+    } catch (const db::SqlFailure &f) {
+        printers::reportPrintDatabaseFailure(f, QStringLiteral("PrintVisualCard"));
+        return false;
+    }
+    if (list.isEmpty() || list == QLatin1String("0"))
+        printType = 0;
+    if (list.endsWith(QLatin1Char(',')))
+        list.chop(1);
+
+    bool printed = false;
+    switch (family()) {
+    case PrinterFamily::Trw:
+    case PrinterFamily::TrwSerial: {
+        printers::TrwPrinter p = trwPrinter();
+        p.UID = uid;
+        printed = p.PrintCard(memberId, list, printType, promptCard, writeNumber, verifyCard);
+        if (printed)
+            uid = p.UID;
+        break;
+    }
+    case PrinterFamily::Star:
+        printed = starPrinter().StarPrintVisualCard(memberId, list, printType, promptCard, writeNumber, verifyCard);
+        break;
+    case PrinterFamily::Abs1231:
+        printed = absPrinter().ABSPrintVisualCard(memberId, list, printType, writeNumber);
+        ResetVisualCard();
+        break;
+    case PrinterFamily::Natec:
+        printed = natecPrinter().NatecPrintVisualCard(memberId, list, printType, writeNumber);
+        break;
+    }
+    if (!printed)
+        return false;
+    try {
+        RecordCardSwipe(QString::number(memberId));
+        UploadCardReaderInfo(VisualCardType);
+        QString bound = ISCheckCardUID == 1 ? QString() : uid;
+        OperateCardUID(bound, cardNum, kMemberCardSort, 1);
+    } catch (const db::SqlFailure &f) {
+        // The card is printed; only its record is missing.
+        WriteErrorLog(f.statement(), QStringLiteral("PrintVisualCard"), f.databaseError());
+    }
+    return true;
+}
+
+bool ResetVisualCard()
+{
+    switch (family()) {
+    case PrinterFamily::Trw:
+    case PrinterFamily::TrwSerial:
+        trwPrinter().ResetPrinter();
+        return true;
+    case PrinterFamily::Star:
+        return starPrinter().StarReset();
+    case PrinterFamily::Abs1231: {
+        printers::Abs1231Printer p = absPrinter();
+        const bool discharged = p.ABSDischarge();
+        return p.ABSClose() && discharged;
+    }
+    case PrinterFamily::Natec:
+        // The Natec printer gives the card back and disconnects at the end
+        // of each read and print: nothing is left to release.
+        return true;
+    }
+    return true;
+}
+
+drivers::CardRead ReadVisualCard()
+{
+    drivers::CardRead read;
+    switch (family()) {
+    case PrinterFamily::Trw:
+    case PrinterFamily::TrwSerial: {
+        printers::TrwPrinter p = trwPrinter();
+        if (p.ReadCardNo(read.data))
+            read.uid = p.UID;
+        else
+            read.data.clear();
+        break;
+    }
+    case PrinterFamily::Star:
+        if (!starPrinter().StarReadCardNumber(read.data))
+            read.data.clear();
+        break;
+    case PrinterFamily::Abs1231:
+        if (!absPrinter().ABSReadCardNumber(read.data))
+            read.data.clear();
+        break;
+    case PrinterFamily::Natec:
+        if (!natecPrinter().NatecReadCardNumber(read.data))
+            read.data.clear();
+        break;
+    }
+    ResetVisualCard();
+    return read;
+}
+
+bool GetVisualCardFields(int memberId)
+{
+    try {
+        return printers::GetVisualCardFields(memberId);
+    } catch (const db::SqlFailure &f) {
+        WriteErrorLog(f.statement(), QStringLiteral("GetVisualCardFields"), f.databaseError());
+        return false;
+    }
+}
+
+} // namespace dc::cards

@@ -1,0 +1,67 @@
+#include "members/printers/PrinterStation.h"
+
+#include "core/ErrorLog.h"
+#include "core/SqlRoutines.h"
+#include "members/printers/TrwPrinter.h"
+
+namespace dc::printers {
+
+namespace {
+
+std::unique_ptr<PrinterStation> &slot()
+{
+    static std::unique_ptr<PrinterStation> station;
+    return station;
+}
+
+} // namespace
+
+PrinterStation::PrinterStation() : steps(std::make_unique<ModalStepNote>())
+{
+    // The simulated cards take the published transport key, as new cards do.
+    trw.key = QByteArrayLiteral("FFFFFFFFFFFF");
+    star.parameter = QByteArrayLiteral("010101FFFFFFFFFFFF");
+}
+
+// The card of the simulated deck that lies in the printers, its number on
+// every place a machine keeps one.
+void insertDeckPrinterCard(PrinterStation &station)
+{
+    try {
+        QSqlQuery q = db::exec(acnRAZCharge(), QStringLiteral("SELECT CardData, CardSerial FROM BL_TBL_SimulatedCard "
+                                                              "WHERE PrinterCard = 1 ORDER BY SimulatedCardID"));
+        if (!q.next())
+            return;
+        SimulatedPrinterCard card;
+        const QByteArray data = q.value(0).toString().toLatin1();
+        card.track2 = data;
+        card.chip = data;
+        card.magnetic = data;
+        card.rfidBlocks[0] = ReverseCardBlock(data);
+        card.serialHex = QStringLiteral("%1").arg(q.value(1).toLongLong(), 8, 16, QLatin1Char('0')).toUpper();
+        station.trw.insertCard(card);
+        station.star.insertCard(card);
+        station.abs.insertCard(card);
+        station.natec.insertCard(card);
+    } catch (const db::SqlFailure &f) {
+        WriteErrorLog(f.statement(), QStringLiteral("printerStation"), f.databaseError());
+    }
+}
+
+PrinterStation &printerStation()
+{
+    if (!slot()) {
+        slot() = std::make_unique<PrinterStation>();
+        insertDeckPrinterCard(*slot());
+    }
+    return *slot();
+}
+
+void resetPrinterStation(std::unique_ptr<DeviceSteps> steps)
+{
+    slot() = std::make_unique<PrinterStation>();
+    if (steps)
+        slot()->steps = std::move(steps);
+}
+
+} // namespace dc::printers
