@@ -2,6 +2,7 @@
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "core/controls/ComboBoxCode.h"
+#include "core/controls/WindowFit.h"
 #include "database/Sql.h"
 #include "database/procedures/Members.h"
 #include "members/cards/AppMemberServices.h"
@@ -401,7 +402,15 @@ private Q_SLOTS:
         QImage photo(148, 126, QImage::Format_RGB32);
         photo.fill(QColor(90, 140, 200));
         form.setPhoto(photo);
-        form.resize(1024, 740);
+        // Fits the smallest screen, title bar and panel included, on both pages.
+        form.pages->setTabVisible(1, true);
+        for (QWidget *w : std::initializer_list<QWidget *>{&form, new records::TfrmClientToVipCheck({}, {}, &form)}) {
+            const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+            QVERIFY2(least.width() <= SmallestClientSize().width() && least.height() <= SmallestClientSize().height(),
+                     qPrintable(QStringLiteral("%1x%2").arg(least.width()).arg(least.height())));
+        }
+        form.pages->setTabVisible(1, false);
+        form.resize(SmallestClientSize());
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         QVERIFY(!form.lblNoPicture->isVisible());

@@ -8,7 +8,7 @@
 #include "core/SystemParameters.h"
 #include "core/Workstation.h"
 #include "core/WorkstationGlobals.h"
-#include "core/controls/ChildForm.h"
+#include "core/controls/WindowFit.h"
 #include "core/controls/ComboBoxCode.h"
 #include "database/Fixed2.h"
 #include "database/procedures/Members.h"
