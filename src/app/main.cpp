@@ -26,6 +26,7 @@
 #include "deposit/stock/Tfrm_OldConsignationToStorage.h"
 #include "deposit/takeout/TakeOutActions.h"
 #include "members/MemberServices.h"
+#include "members/records/MemberRecordWindows.h"
 #include "rooms/RoomLibraries.h"
 
 #include <QApplication>
@@ -81,6 +82,7 @@ QWidget *createMainWindow()
     });
     dc::deposit::installTakeOutWindows(*main, dc::deposit::defaultTakeOutServices());
     dc::deposit::installCabinetWindows(*main, dc::deposit::defaultTakeOutServices());
+    dc::records::installMemberRecordWindows(main);
     return main;
 }
 

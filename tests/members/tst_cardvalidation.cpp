@@ -172,6 +172,7 @@ private Q_SLOTS:
         QString card = QStringLiteral("800700");
         QVERIFY(!ValidateCard(0, 1, card));
         QString seenName;
+        db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_MemberGrade (GradeID, GradeName) VALUES (5, '金卡')"));
         cardValidationFollowUps().chooseGrade = [&seenName](const MemberToComplete &m) {
             seenName = m.customerName;
             return std::optional<int>(5);

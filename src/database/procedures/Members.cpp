@@ -1,6 +1,7 @@
 #include "database/procedures/Members.h"
 
 #include "database/Dialect.h"
+#include "database/procedures/OperatorLog.h"
 #include "database/procedures/TextParam.h"
 
 namespace dc::db {
@@ -42,6 +43,32 @@ QString nextCustomerId(const QSqlDatabase &db, const QString &shopNo)
             last = std::max(last, n);
     }
     return prefix + QString::number(last + 1).rightJustified(std::min(width, 6), QLatin1Char('0'));
+}
+
+const char *logTypeName(MemberLogType type)
+{
+    switch (type) {
+    case kLogMemberAdded: return "新增会员";
+    case kLogMemberChanged: return "修改会员资料";
+    case kLogRelativeChanged: return "修改会员亲友";
+    case kLogMemberPhotoCleared: return "清除会员图片";
+    case kLogMemberGradeCompleted: return "确认新会员等级";
+    }
+    return "";
+}
+
+// One log row naming the member by id and code, nothing personal.
+void logMemberOperation(const QSqlDatabase &db, MemberLogType type, int memberId, const QString &operatorId,
+                        const QString &machineIp)
+{
+    OperatorLogEntry e;
+    e.OperatorID = operatorId;
+    e.IPAddress = machineIp;
+    e.OperatType = type;
+    e.OperatTypeName = QString::fromUtf8(logTypeName(type));
+    e.TargetCheckOutID = memberId;
+    e.Remark = scalar(db, QStringLiteral("SELECT CustomerID FROM RAZ_TBL_Customer WHERE MemberID = ?"), {memberId}).toString();
+    insertOperatorLog(db, e);
 }
 
 } // namespace
@@ -99,6 +126,10 @@ ProcResult BL_HV_Customer(const QSqlDatabase &db, const CustomerInput &in)
         if (heldByOther(db, QStringLiteral("CardNum"), card, self))
             return ProcResult::refuse(1, QStringLiteral("卡号[%1]已被其他会员使用").arg(card));
 
+        const QString qbid = in.qbid.trimmed();
+        if (!qbid.isEmpty() && heldByOther(db, QStringLiteral("Qbid"), qbid, self))
+            return ProcResult::refuse(1, QStringLiteral("该APP会员已在本店办理会员卡"));
+
         QString customerId = in.customerId.trimmed();
         if (in.dealSign == 0 && customerId.isEmpty())
             customerId = nextCustomerId(db, in.shopNo);
@@ -146,6 +177,8 @@ ProcResult BL_HV_Customer(const QSqlDatabase &db, const CustomerInput &in)
             exec(db, QStringLiteral("DELETE FROM BL_TBL_MemberPhoto WHERE MemberID = ?"), {memberId});
             exec(db, QStringLiteral("INSERT INTO BL_TBL_MemberPhoto (MemberID, Photoimage) VALUES (?, ?)"), {memberId, in.photo});
         }
+        logMemberOperation(db, in.dealSign == 0 ? kLogMemberAdded : kLogMemberChanged, memberId, in.operatorId,
+                           in.machineIp);
         ProcResult r;
         r.outputs.insert(QStringLiteral("in_MemberID"), memberId);
         r.outputs.insert(QStringLiteral("CustomerID"), customerId);
@@ -164,10 +197,12 @@ ProcResult BL_HV_MemberFriends(const QSqlDatabase &db, const MemberFriendInput &
             return ProcResult::refuse(1, QStringLiteral("操作类型错误"));
         ProcResult r;
         if (in.dealSign == 2) {
-            QSqlQuery q = exec(db, QStringLiteral("DELETE FROM BL_TBL_MemberFriendsInfo WHERE MemberFriendsInfoID = ?"),
-                               {in.memberFriendsInfoId});
-            if (q.numRowsAffected() != 1)
+            const QVariant owner = scalar(db, QStringLiteral("SELECT MemberID FROM BL_TBL_MemberFriendsInfo WHERE MemberFriendsInfoID = ?"),
+                                          {in.memberFriendsInfoId});
+            if (!owner.isValid())
                 return ProcResult::refuse(1, QStringLiteral("亲友信息不存在"));
+            exec(db, QStringLiteral("DELETE FROM BL_TBL_MemberFriendsInfo WHERE MemberFriendsInfoID = ?"), {in.memberFriendsInfoId});
+            logMemberOperation(db, kLogRelativeChanged, owner.toInt(), in.operatorId, in.machineIp);
             r.outputs.insert(QStringLiteral("MemberFriendsInfoID"), in.memberFriendsInfoId);
             return r;
         }
@@ -194,6 +229,7 @@ ProcResult BL_HV_MemberFriends(const QSqlDatabase &db, const MemberFriendInput &
                                values);
             q.next();
             r.outputs.insert(QStringLiteral("MemberFriendsInfoID"), q.value(0).toInt());
+            logMemberOperation(db, kLogRelativeChanged, in.memberId, in.operatorId, in.machineIp);
             return r;
         }
         QSqlQuery q = exec(db,
@@ -203,8 +239,40 @@ ProcResult BL_HV_MemberFriends(const QSqlDatabase &db, const MemberFriendInput &
                            values + QVariantList{in.memberFriendsInfoId});
         if (q.numRowsAffected() != 1)
             return ProcResult::refuse(1, QStringLiteral("亲友信息不存在"));
+        logMemberOperation(db, kLogRelativeChanged, in.memberId, in.operatorId, in.machineIp);
         r.outputs.insert(QStringLiteral("MemberFriendsInfoID"), in.memberFriendsInfoId);
         return r;
+    });
+}
+
+ProcResult BL_HV_ClearMemberPhoto(const QSqlDatabase &db, int memberId, const QString &operatorId,
+                                  const QString &machineIp)
+{
+    return runProcedure(db, [&]() -> ProcResult {
+        QSqlQuery q = exec(db, QStringLiteral("DELETE FROM BL_TBL_MemberPhoto WHERE MemberID = ?"), {memberId});
+        if (q.numRowsAffected() > 0)
+            logMemberOperation(db, kLogMemberPhotoCleared, memberId, operatorId, machineIp);
+        return ProcResult{};
+    });
+}
+
+ProcResult BL_HV_CompleteMemberGrade(const QSqlDatabase &db, const QString &cardNum, int gradeId,
+                                     const QString &operatorId, const QString &machineIp)
+{
+    return runProcedure(db, [&]() -> ProcResult {
+        if (!scalar(db, QStringLiteral("SELECT 1 FROM BL_TBL_MemberGrade WHERE GradeID = ? AND GradeStatus = 0"), {gradeId})
+                 .isValid())
+            return ProcResult::refuse(1, QStringLiteral("会员等级不存在或已停用"));
+        const QVariant member = scalar(db,
+                                       QStringLiteral("SELECT MemberID FROM RAZ_TBL_Customer "
+                                                      "WHERE CardNum = ? AND Status = 0 AND GradeID = -1"),
+                                       {cardNum});
+        if (!member.isValid())
+            return ProcResult::refuse(1, QStringLiteral("该会员卡不是待确认的新会员"));
+        exec(db, QStringLiteral("UPDATE RAZ_TBL_Customer SET DataDealState = 2, GradeID = ? WHERE MemberID = ?"),
+             {gradeId, member.toInt()});
+        logMemberOperation(db, kLogMemberGradeCompleted, member.toInt(), operatorId, machineIp);
+        return ProcResult{};
     });
 }
 

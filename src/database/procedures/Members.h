@@ -54,11 +54,23 @@ struct CustomerInput {
     QString qbid;
 };
 
+// Operator-log kinds of the member record windows. Their rows name the
+// member (TargetCheckOutID = MemberID, Remark = member code) and carry no
+// personal values.
+enum MemberLogType {
+    kLogMemberAdded = 120,
+    kLogMemberChanged = 121,
+    kLogRelativeChanged = 122,
+    kLogMemberPhotoCleared = 123,
+    kLogMemberGradeCompleted = 124,
+};
+
 // Adds (dealSign 0) or changes (1) one member. A new member gets the next
 // member code (the shop number first when MultipleShopMode is "0") and an
 // account of his own. Refused for a blank name or card number, a card number
 // or member code of another living member, or a change of a member that does
-// not exist. Outputs in_MemberID, CustomerID, in_MemberAccountID.
+// not exist, an app account (qbid) that already has a living member. Leaves
+// one operator-log row. Outputs in_MemberID, CustomerID, in_MemberAccountID.
 ProcResult BL_HV_Customer(const QSqlDatabase &db, const CustomerInput &in);
 
 struct MemberFriendInput {
@@ -71,10 +83,22 @@ struct MemberFriendInput {
     int lunarFlag = 0;
     QString telephone;
     int dealSign = 0;               // 0 add, 1 change, 2 delete
+    QString operatorId;
+    QString machineIp;
 };
 
-// Adds, changes or deletes one relative of a living member. Output
-// MemberFriendsInfoID.
+// Adds, changes or deletes one relative of a living member, with one
+// operator-log row. Output MemberFriendsInfoID.
 ProcResult BL_HV_MemberFriends(const QSqlDatabase &db, const MemberFriendInput &in);
+
+// Removes a member's stored photo, with one operator-log row.
+ProcResult BL_HV_ClearMemberPhoto(const QSqlDatabase &db, int memberId, const QString &operatorId,
+                                  const QString &machineIp);
+
+// Gives the living card `cardNum` registered without a grade (GradeID -1) its
+// grade and marks the row changed here, with one operator-log row. Refused
+// when the card is not such a card (any more) or the grade is not in use.
+ProcResult BL_HV_CompleteMemberGrade(const QSqlDatabase &db, const QString &cardNum, int gradeId,
+                                     const QString &operatorId, const QString &machineIp);
 
 } // namespace dc::db

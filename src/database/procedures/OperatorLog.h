@@ -24,5 +24,8 @@ struct OperatorLogEntry {
 // Texts longer than their columns are cut to fit, so a long remark never
 // costs the entry.
 ProcResult bl_hv_OperatorLog_Ins(const QSqlDatabase &db, const OperatorLogEntry &in);
+// The same row written inside the caller's transaction (a procedure that
+// logs what it did); throws SqlFailure.
+void insertOperatorLog(const QSqlDatabase &db, const OperatorLogEntry &in);
 
 } // namespace dc::db

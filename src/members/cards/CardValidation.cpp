@@ -1,9 +1,13 @@
 #include "members/cards/CardValidation.h"
 
+#include "core/ErrorLog.h"
+#include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
+#include "core/WorkstationGlobals.h"
 #include "core/SqlRoutines.h"
 #include "database/procedures/CardSortTables.h"
 #include "database/procedures/Cards.h"
+#include "database/procedures/Members.h"
 #include "members/cards/AppMemberServices.h"
 #include "core/SystemParameters.h"
 
@@ -34,8 +38,16 @@ bool completeMemberGrade(const QString &cardNumber)
         MemberToComplete{cardNumber, q.value(1).toString(), q.value(2).toString()});
     if (!grade)
         return false;
-    ExecSQLText(QStringLiteral("UPDATE RAZ_TBL_Customer SET DataDealState = 2, GradeID = ? WHERE CardNum = ? AND Status = 0"),
-                {*grade, cardNumber});
+    const db::ProcResult done = db::BL_HV_CompleteMemberGrade(acnRAZCharge(), cardNumber, *grade, CurrentStaffID, MachineIP);
+    if (done.ErrorCode == -1) {
+        WriteErrorLog(QStringLiteral("新会员等级保存失败"), QStringLiteral("ValidateCard"), done.ErrorMessage);
+        ShowMsg(QStringLiteral("新会员等级保存失败，请重试"));
+        return false;
+    }
+    if (!done.ok()) {
+        ShowMsg(done.ErrorMessage);
+        return false;
+    }
     return true;
 }
 

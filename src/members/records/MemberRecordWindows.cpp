@@ -1,0 +1,47 @@
+#include "members/records/MemberRecordWindows.h"
+
+#include "core/ErrorLog.h"
+#include "core/MessageBox.h"
+#include "core/SqlRoutines.h"
+#include "members/cards/AppMemberServices.h"
+#include "members/records/TfrmClientToVipCheck.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QSqlRecord>
+
+namespace dc::records {
+
+void installMemberRecordWindows(QWidget *parent, CustomerEditServices services)
+{
+    QPointer<QWidget> owner(parent);
+    cards::CardValidationFollowUps &f = cards::cardValidationFollowUps();
+    f.chooseGrade = [owner](const cards::MemberToComplete &m) -> std::optional<int> {
+        TfrmClientToVipCheck dialog(m.cardNumber, m.customerName, owner);
+        if (dialog.exec() != QDialog::Accepted || dialog.chosenGrade() < 0)
+            return std::nullopt;
+        return dialog.chosenGrade();
+    };
+    f.createMemberFromApp = [owner, services](const QString &appAccount) -> std::optional<QString> {
+        QSqlRecord appMember;
+        try {
+            QSqlQuery q = db::exec(acnRAZCharge(), QStringLiteral("SELECT * FROM BL_TBL_WXMember WHERE QBID = ?"),
+                                   {appAccount});
+            if (q.next())
+                appMember = q.record();
+        } catch (const db::SqlFailure &e) {
+            WriteErrorLog(QStringLiteral("APP会员资料读取失败"), QStringLiteral("createMemberFromApp"), e.databaseError());
+            ShowMsg(QStringLiteral("APP会员资料读取失败，请稍后重试"));
+            return std::nullopt;
+        }
+        if (appMember.isEmpty())
+            return std::nullopt;
+        Tfrm_CustomerEdit form(services, owner);
+        form.fillFromAppMember(appMember);
+        if (form.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return form.edt_CardNum->text().trimmed();
+    };
+}
+
+} // namespace dc::records
