@@ -54,7 +54,7 @@ INSERT INTO RAZ_TBL_ROOMSTATE (RoomState, RoomStateName) VALUES
 -- it has waited by the database server's clock.
 CREATE VIEW BL_V_RoomCallInfo AS
 SELECT c.RoomID, c.CallDatetime,
-       MAX(0, CAST((julianday('now', 'localtime') - julianday(c.CallDatetime)) * 1440 AS INTEGER)) AS ResponseDelay,
+       MAX(0, CAST(ROUND((julianday('now', 'localtime') - julianday(c.CallDatetime)) * 86400) AS INTEGER) / 60) AS ResponseDelay,
        c.CallServiceInfo
 FROM BL_TBL_CallService c
 WHERE c.IsResponse = 0

@@ -26,7 +26,9 @@ QString minutesBetween(const QSqlDatabase &db, const QString &from, const QStrin
 {
     if (dialectOf(db) == Dialect::Postgres)
         return QStringLiteral("FLOOR(EXTRACT(EPOCH FROM ((%2) - (%1))) / 60)").arg(from, to);
-    return QStringLiteral("CAST((julianday(%2) - julianday(%1)) * 1440 AS INTEGER)").arg(from, to);
+    // julianday() is a floating day count: round to whole seconds first, or
+    // nine minutes may come out as eight.
+    return QStringLiteral("(CAST(ROUND((julianday(%2) - julianday(%1)) * 86400) AS INTEGER) / 60)").arg(from, to);
 }
 
 // Runs a read that is not a transaction, turning a database failure into the
