@@ -23,6 +23,7 @@
 #include "deposit/takeout/TakeOutActions.h"
 #include "members/MemberServices.h"
 #include "rooms/RoomLibraries.h"
+#include "rooms/board/RoomCallBoardService.h"
 
 #include <QApplication>
 
@@ -88,6 +89,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("deposit-counter"));
     dc::AppPaths::initFromArguments(QApplication::arguments());
     wireRoomLibraries();
+    dc::rooms::installRoomCallBoard();
     dc::members::installMemberServices();
 
     dc::SingleInstance single;

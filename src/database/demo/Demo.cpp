@@ -17,6 +17,7 @@ void loadDemo(const QSqlDatabase &db, QTextStream &out)
         loadPrintDemo(db, out);
         loadMembersDemo(db, out);
         loadVisualCardDemo(db, out);
+        loadRoomsDemo(db, out);
         exec(db, QStringLiteral("COMMIT"));
     } catch (...) {
         QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));

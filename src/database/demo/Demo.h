@@ -40,5 +40,7 @@ void loadPrintDemo(const QSqlDatabase &db, QTextStream &out);
 void loadMembersDemo(const QSqlDatabase &db, QTextStream &out);
 // The print layout of rewritable member cards and a member with one.
 void loadVisualCardDemo(const QSqlDatabase &db, QTextStream &out);
+// Rooms in every state and service calls (after the deposit demo's rooms).
+void loadRoomsDemo(const QSqlDatabase &db, QTextStream &out);
 
 } // namespace dc::db::demo
