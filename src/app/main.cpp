@@ -4,6 +4,7 @@
 #include "core/IdleRelogin.h"
 #include "core/LoginBackGround.h"
 #include "core/PublicData.h"
+#include "core/QtTranslations.h"
 #include "core/SingleInstance.h"
 #include "core/SqlRoutines.h"
 #include "core/Startup.h"
@@ -87,6 +88,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("deposit-counter"));
+    dc::LoadQtTranslations(app);
     dc::AppPaths::initFromArguments(QApplication::arguments());
     wireRoomLibraries();
     dc::rooms::installRoomCallBoard();

@@ -63,7 +63,8 @@ TAboutForm::TAboutForm(QWidget *parent)
     grid->addWidget(new QLabel(QStringLiteral("使用单位："), panel), 1, 0, Qt::AlignRight);
     grid->addWidget(lab_maincompany, 1, 1);
     grid->addWidget(lab_company, 2, 1);
-    grid->addWidget(new QLabel(QStringLiteral("网址："), panel), 3, 0, Qt::AlignRight);
+    lab_urlCaption = new QLabel(QStringLiteral("网址："), panel);
+    grid->addWidget(lab_urlCaption, 3, 0, Qt::AlignRight);
     grid->addWidget(suiURLLabel1, 3, 1);
     grid->setColumnStretch(1, 1);
 
@@ -91,6 +92,9 @@ void TAboutForm::showEvent(QShowEvent *event)
     lab_maincompany->setText(CompanyName1);
     lab_company->setText(CompanyName2);
     suiURLLabel1->setText(linkText(CompanyURL));
+    // Without a web address the box shows no empty link row.
+    lab_urlCaption->setVisible(!CompanyURL.trimmed().isEmpty());
+    suiURLLabel1->setVisible(!CompanyURL.trimmed().isEmpty());
     QDialog::showEvent(event);
 }
 

@@ -20,6 +20,7 @@ public:
     QLabel *lab_maincompany = nullptr;
     QLabel *lab_company = nullptr;
     QLabel *suiURLLabel1 = nullptr;
+    QLabel *lab_urlCaption = nullptr; // shown only with a link
     QPushButton *suiButton1 = nullptr;
 
 protected:

@@ -7,6 +7,13 @@
 
 namespace dc {
 
+// The one font family of every printout and its preview: it holds Latin
+// letters, digits and Chinese, so they share one baseline on screen as on
+// paper (two families put the digits on another baseline in the preview).
+// A TrueType family, as PDF readers (pdftotext) lose some glyphs of the
+// CFF-based CJK fonts.
+inline const QString kPrintFontFamily = QStringLiteral("WenQuanYi Zen Hei");
+
 // The printing entry points every window calls. Each hands one printout to
 // the printing form of deposit management, which tells the operator about
 // any trouble itself. A database failure while the printout's data is read

@@ -32,7 +32,7 @@ namespace dc {
     X(memberPresentOtherName, QString, RowText, QStringLiteral("在线赠送"))       \
     X(CompanyName1, QString, RowText, QStringLiteral("寄存系统开发组"))           \
     X(CompanyName2, QString, RowText, QStringLiteral("寄存系统"))                 \
-    X(CompanyURL, QString, RowText, QStringLiteral("https://example.com"))        \
+    X(CompanyURL, QString, RowText, QString())                                    \
     X(OnlineBillAutoConfirm, int, RowInt, 0)                                      \
     X(StaffFingerprint_Login, int, AtLeastZero, 1)                                \
     X(MemberFullCopies, int, AtLeastZero, 1)                                      \

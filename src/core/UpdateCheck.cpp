@@ -34,7 +34,7 @@ bool CheckForUpdate(int state, const std::function<void()> &startUpdater)
         ShowMsg(QStringLiteral("连接服务器失败!"), 1);
         return true;
     case 4:
-        ShowMsg(QStringLiteral("加载自动升级文件CheckUpdate.DLL失败!"), 1);
+        ShowMsg(QStringLiteral("加载自动升级文件失败!\n") + kUpdateLibraryFile, 1);
         return true;
     default:
         return true;

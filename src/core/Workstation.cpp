@@ -155,7 +155,7 @@ QString versionTextOf(const QString &version)
     const int minor = parts.value(1).toInt(&okMinor);
     if (!okMajor || !okMinor)
         return {};
-    return QStringLiteral("Version %1.%2()").arg(major).arg(minor);
+    return QStringLiteral("Version %1.%2").arg(major).arg(minor);
 }
 
 void FillCardToolList(QComboBox *items)

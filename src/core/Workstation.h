@@ -21,7 +21,7 @@ bool GetLocalComputerName(QString *name);
 QString localIPAddress();
 // Name of a storage unit, "未设定仓库" when there is no such unit.
 void GetStorageName(int storageUnitId, QString *name);
-// "Version <major>.<minor>()" of a version text such as "3.6.0.0"; empty
+// "Version <major>.<minor>" of a version text such as "3.6.0.0"; empty
 // when it has no major and minor number.
 QString versionTextOf(const QString &version);
 

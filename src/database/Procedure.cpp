@@ -2,7 +2,11 @@
 
 #include "database/Dialect.h"
 
+#include <QElapsedTimer>
+#include <QRandomGenerator>
 #include <QThread>
+
+#include <algorithm>
 
 namespace dc::db {
 
@@ -27,7 +31,12 @@ QList<QSqlRecord> readAll(QSqlQuery &q)
 ProcResult runProcedure(const QSqlDatabase &db, const std::function<ProcResult()> &body)
 {
     const bool pg = dialectOf(db) == Dialect::Postgres;
-    constexpr int maxAttempts = 12;
+    // Serialization failures are retried within a time budget, not a count:
+    // on a busy server a burst of workstations on the same rows outlasted
+    // twelve tries. The randomised wait keeps the retries from meeting again.
+    constexpr qint64 budgetMs = 5000;
+    QElapsedTimer elapsed;
+    elapsed.start();
     for (int attempt = 1;; ++attempt) {
         try {
             exec(db, pg ? QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE") : QStringLiteral("BEGIN IMMEDIATE"));
@@ -40,8 +49,9 @@ ProcResult runProcedure(const QSqlDatabase &db, const std::function<ProcResult()
             return r;
         } catch (const SqlFailure &f) {
             rollback(db);
-            if (f.isSerializationFailure() && attempt < maxAttempts) {
-                QThread::msleep(static_cast<unsigned long>(5 * attempt));
+            if (f.isSerializationFailure() && elapsed.elapsed() < budgetMs) {
+                const int ceiling = std::min(5 + 5 * attempt, 100);
+                QThread::msleep(static_cast<unsigned long>(QRandomGenerator::global()->bounded(1, ceiling)));
                 continue;
             }
             ProcResult r = ProcResult::refuse(-1, f.databaseError());

@@ -20,16 +20,18 @@ namespace {
 QLibrary *loadWithExports(const QString &file, const char *first, QFunctionPointer *firstProc, const char *second,
                           QFunctionPointer *secondProc)
 {
-    auto *lib = new QLibrary(AppPaths::inProgramFolder(file));
+    // The messages name the file looked for, so that it can be put in place.
+    const QString path = AppPaths::inProgramFolder(file);
+    auto *lib = new QLibrary(path);
     if (!lib->load()) {
         delete lib;
-        ShowMsg(QStringLiteral("装载动态链接库失败！"), 1);
+        ShowMsg(QStringLiteral("装载动态链接库失败！\n") + path, 1);
         return nullptr;
     }
     *firstProc = lib->resolve(first);
     *secondProc = lib->resolve(second);
     if (!*firstProc || !*secondProc)
-        ShowMsg(QStringLiteral("装载动态链接库函数失败！"), 1);
+        ShowMsg(QStringLiteral("装载动态链接库函数失败！\n") + path, 1);
     return lib;
 }
 

@@ -1,5 +1,7 @@
 #include "support/TestDatabase.h"
+#include "core/controls/CaptionKeys.h"
 #include "core/controls/ChildForm.h"
+#include "core/controls/WindowFit.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/GroupBoxOther.h"
 #include "core/controls/NumberPad.h"
@@ -154,10 +156,54 @@ private Q_SLOTS:
         QTest::keyClick(pad, Qt::Key_Escape);
         QVERIFY(pad->isHidden());
 
+        // A work window keeps its title bar and borders on the screen's work area.
         QWidget window;
         MaximizeForm(&window);
-        QCOMPARE(window.geometry(), window.screen()->geometry());
+        const QRect work = window.screen()->availableGeometry();
+        QCOMPARE(window.geometry(), work.adjusted(kFrameBorder, kTitleBarHeight + kFrameBorder, -kFrameBorder, -kFrameBorder));
         MaximizeForm(nullptr);
+    }
+
+    void captionKey_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QKeySequence>("key");
+        QTest::newRow("function key") << QStringLiteral("打印[F4]") << QKeySequence(Qt::Key_F4);
+        QTest::newRow("blank before the bracket") << QStringLiteral("重置 [F6]") << QKeySequence(Qt::Key_F6);
+        QTest::newRow("alt and digit, upper case") << QStringLiteral("物品转入库[ALT+2]") << QKeySequence(Qt::ALT | Qt::Key_2);
+        QTest::newRow("doubled bracket") << QStringLiteral("寄存物品查询[[Alt+2]") << QKeySequence(Qt::ALT | Qt::Key_2);
+        QTest::newRow("escape") << QStringLiteral("退出[Esc]") << QKeySequence(Qt::Key_Escape);
+        QTest::newRow("no key") << QStringLiteral("刷卡") << QKeySequence();
+        QTest::newRow("not a key") << QStringLiteral("备注[必填]") << QKeySequence();
+    }
+
+    void captionKey()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QKeySequence, key);
+        QCOMPARE(CaptionKey(caption), key);
+    }
+
+    void popupPosition_data()
+    {
+        QTest::addColumn<QRect>("field");
+        QTest::addColumn<QPoint>("expected");
+        // A 300x200 pop-up on a 1024x768 screen.
+        QTest::newRow("under the field") << QRect(100, 100, 120, 24) << QPoint(100, 124);
+        QTest::newRow("above at the bottom edge") << QRect(100, 700, 120, 24) << QPoint(100, 500);
+        QTest::newRow("moved left at the right edge") << QRect(900, 100, 120, 24) << QPoint(724, 124);
+        QTest::newRow("field partly off the left edge") << QRect(-50, 100, 120, 24) << QPoint(0, 124);
+        QTest::newRow("no room above or below") << QRect(100, 50, 120, 700) << QPoint(100, 568);
+    }
+
+    void popupPosition()
+    {
+        QFETCH(QRect, field);
+        QFETCH(QPoint, expected);
+        const QRect screen(0, 0, 1024, 768);
+        const QPoint at = PopupPosition(field, QSize(300, 200), screen);
+        QCOMPARE(at, expected);
+        QVERIFY(screen.contains(QRect(at, QSize(300, 200))));
     }
 };
 

@@ -184,6 +184,28 @@ private Q_SLOTS:
         QCOMPARE(grid.columns().at(0).title, QStringLiteral("现金"));
     }
 
+    // Filling rows in widens a column that would cut its title or a cell;
+    // a wider column keeps its width, and a long remark stops at a limit.
+    void filledColumnsShowTitlesAndContents()
+    {
+        DataGrid grid;
+        grid.setColumns({GridColumn::make(QStringLiteral("Time"), QStringLiteral("寄存时间"), 30),
+                         GridColumn::make(QStringLiteral("Name"), QStringLiteral("名称"), 300),
+                         GridColumn::make(QStringLiteral("Remark"), QStringLiteral("备注"), 40)});
+        grid.setRows({"Time", "Name", "Remark"},
+                     {{"2026-12-12 17:38:09", "干红", QString(200, QChar(0x6C34))}, {"", "", ""}});
+        const QFontMetrics cells = grid.view()->fontMetrics();
+        const QFontMetrics titles = grid.view()->horizontalHeader()->fontMetrics();
+        const int time = grid.view()->columnWidth(0);
+        QVERIFY(time > cells.horizontalAdvance(QStringLiteral("2026-12-12 17:38:09")));
+        QVERIFY(time > titles.horizontalAdvance(QStringLiteral("寄存时间")));
+        QCOMPARE(grid.view()->columnWidth(1), 300);
+        QVERIFY(grid.view()->columnWidth(2) > 40 && grid.view()->columnWidth(2) <= 360);
+        // Fewer rows later never narrow what the operator has seen.
+        grid.setRows({"Time", "Name", "Remark"}, {{"", "", ""}});
+        QCOMPARE(grid.view()->columnWidth(0), time);
+    }
+
     void titleClicksTurnTheSortOrder()
     {
         DataGrid grid;

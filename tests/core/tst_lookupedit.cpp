@@ -4,7 +4,9 @@
 #include "support/TestDatabase.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -131,7 +133,7 @@ private Q_SLOTS:
         QVERIFY(!w.edit->isDroppedDown());
         QCOMPARE(w.edit->text(), QStringLiteral("ABC"));
         QCOMPARE(w.edit->selectedText(), QStringLiteral("ABC"));
-        QCOMPARE(QApplication::focusWidget(), w.next); // closing always moves on
+        QCOMPARE(QApplication::focusWidget(), w.edit); // what is typed next goes here, not to the next field
         QVERIFY(w.chosen.isEmpty());
         // Closed: Esc moves on, Up moves back.
         w.edit->setFocus();
@@ -191,20 +193,54 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(LookupError, w.edit->OpenLookup());
     }
 
-    void dropDownPlaces_data()
+    // Down in a closed edit opens the list on its current row, shown
+    // selected; the next Down moves one row. Esc then closes it in place.
+    void firstDownOpensOnTheCurrentRow()
     {
-        QTest::addColumn<QRect>("edit");
-        QTest::addColumn<QPoint>("at");
-        const QRect screen(0, 0, 1024, 768);
-        QTest::newRow("under the edit") << QRect(100, 100, 120, 24) << QPoint(98, 122);
-        QTest::newRow("above at the bottom edge") << QRect(100, 700, 120, 24) << QPoint(98, 700 - 218 - 2);
-        QTest::newRow("left at the right edge") << QRect(900, 100, 120, 24) << QPoint(1024 - 300 - 2, 122);
+        Window w;
+        QTest::keyClick(w.edit, Qt::Key_Down);
+        QVERIFY(w.edit->isDroppedDown());
+        QCOMPARE(w.edit->currentRow(), 0);
+        const QTableView *grid = w.edit->dropDown()->dbgrd_Dictionary;
+        QVERIFY(grid->selectionModel()->isRowSelected(0, {}));
+        QCOMPARE(grid->palette().color(QPalette::Inactive, QPalette::Highlight),
+                 grid->palette().color(QPalette::Active, QPalette::Highlight));
+        QTest::keyClick(w.edit, Qt::Key_Down);
+        QCOMPARE(w.edit->currentRow(), 1);
+        QTest::keyClick(w.edit, Qt::Key_Escape);
+        QVERIFY(!w.edit->isDroppedDown());
+        QCOMPARE(QApplication::focusWidget(), w.edit);
+
+        // With a chosen row the list opens on it.
+        w.edit->SelectedValue = QStringLiteral("1"); // 张三, third by spell code
+        QTest::keyClick(w.edit, Qt::Key_Down);
+        QCOMPARE(w.edit->currentRow(), 2);
+        QTest::keyClick(w.edit, Qt::Key_Return);
+        QCOMPARE(w.edit->text(), QStringLiteral("张三"));
+        QCOMPARE(QApplication::focusWidget(), w.next);
     }
-    void dropDownPlaces()
+
+    // The list opens under its edit, or above it at the screen's bottom
+    // edge, and always whole on the screen.
+    void dropDownOpensUnderItsEdit()
     {
-        QFETCH(QRect, edit);
-        QFETCH(QPoint, at);
-        QCOMPARE(TDictionaryExEdit::followEditPosition(edit, QSize(300, 218), QRect(0, 0, 1024, 768)), at);
+        Window w;
+        const QRect screen = w.window.screen()->availableGeometry();
+        for (const int bottomGap : {400, 10}) {
+            w.window.move(screen.left() + 20, screen.bottom() - bottomGap - w.window.height());
+            QCoreApplication::processEvents();
+            QTest::keyClick(w.edit, Qt::Key_Down);
+            QVERIFY(w.edit->isDroppedDown());
+            const QRect list = w.edit->dropDown()->geometry();
+            const QRect edit(w.edit->mapToGlobal(QPoint(0, 0)), w.edit->size());
+            QVERIFY2(screen.contains(list), qPrintable(QStringLiteral("list %1,%2").arg(list.x()).arg(list.y())));
+            QCOMPARE(list.left(), edit.left());
+            if (bottomGap > list.height())
+                QCOMPARE(list.top(), edit.bottom() + 1);
+            else
+                QCOMPARE(list.bottom(), edit.top() - 1);
+            QTest::keyClick(w.edit, Qt::Key_Escape);
+        }
     }
 };
 

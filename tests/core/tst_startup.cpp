@@ -2,6 +2,7 @@
 #include "core/LoginBackGround.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
+#include "core/QtTranslations.h"
 #include "core/SingleInstance.h"
 #include "core/Splash.h"
 #include "core/Startup.h"
@@ -65,6 +66,14 @@ const QStringList kFullOrder = {QStringLiteral("single"), QStringLiteral("update
 class TstStartup : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Qt's own texts (the print preview's tool bar, the edit fields' menu) in Chinese.
+    void qtSpeaksChinese()
+    {
+        QVERIFY(LoadQtTranslations(*qApp));
+        QCOMPARE(QCoreApplication::translate("QPrintPreviewDialog", "Print"), QStringLiteral("打印"));
+        QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("复制(&C)"));
+    }
+
     void init() { LoginType = 0; }
 
     void runsItsStepsInOrder()
@@ -89,7 +98,7 @@ private Q_SLOTS:
         QTest::newRow("1 answered no") << 1 << int(mrNo) << QStringLiteral("检测到新版本，请更新版本！") << false << false;
         QTest::newRow("1 answered yes") << 1 << int(mrYes) << QStringLiteral("检测到新版本，请更新版本！") << false << true;
         QTest::newRow("2 no server") << 2 << 0 << QStringLiteral("连接服务器失败!") << true << false;
-        QTest::newRow("4 no library") << 4 << 0 << QStringLiteral("加载自动升级文件CheckUpdate.DLL失败!") << true << false;
+        QTest::newRow("4 no library") << 4 << 0 << QStringLiteral("加载自动升级文件失败!\nlibCheckUpdate.so") << true << false;
         QTest::newRow("0 current") << 0 << 0 << QString() << true << false;
         QTest::newRow("3 other") << 3 << 0 << QString() << true << false;
     }
@@ -257,6 +266,14 @@ private Q_SLOTS:
                 QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in: ") + text));
             QTest::keyClick(&about, Qt::Key_Escape);
             QVERIFY(!about.isVisible());
+        }
+        // No web address: no link row at all.
+        CompanyURL.clear();
+        {
+            TAboutForm about;
+            about.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&about));
+            QVERIFY(!about.suiURLLabel1->isVisible() && !about.lab_urlCaption->isVisible());
         }
         QVERIFY(!AboutForm);
         VersionText.clear();

@@ -183,8 +183,8 @@ private Q_SLOTS:
 
     void machineFacts()
     {
-        QCOMPARE(versionTextOf(QStringLiteral("3.6.0.0")), QStringLiteral("Version 3.6()"));
-        QCOMPARE(versionTextOf(QStringLiteral("1.10")), QStringLiteral("Version 1.10()"));
+        QCOMPARE(versionTextOf(QStringLiteral("3.6.0.0")), QStringLiteral("Version 3.6"));
+        QCOMPARE(versionTextOf(QStringLiteral("1.10")), QStringLiteral("Version 1.10"));
         QCOMPARE(versionTextOf(QString()), QString());
         const QString mac = GetMACAddress();
         QVERIFY2(mac == QLatin1String("mac not found")

@@ -9,8 +9,9 @@
 using namespace dc;
 
 namespace {
-const QString kLoadFailed = QStringLiteral("装载动态链接库失败！");
-const QString kExportMissing = QStringLiteral("装载动态链接库函数失败！");
+// Each message names the file looked for after its own text.
+const QString kLoadFailed = QStringLiteral("装载动态链接库失败！\n");
+const QString kExportMissing = QStringLiteral("装载动态链接库函数失败！\n");
 } // namespace
 
 class TstRoomLibraries : public QObject {
@@ -41,7 +42,8 @@ private Q_SLOTS:
     {
         rooms::LoadMsgToSTBLibrary();
         rooms::LoadSceneControlLibrary();
-        QCOMPARE(messages, (QStringList{kLoadFailed, kLoadFailed}));
+        QCOMPARE(messages, (QStringList{kLoadFailed + folder.filePath(rooms::kMsgToSTBFile),
+                                        kLoadFailed + folder.filePath(rooms::kSceneControlFile)}));
         QVERIFY(!rooms::MsgToSTBHandle);
         QVERIFY(!rooms::SendMsgToSTB);
     }
@@ -65,7 +67,7 @@ private Q_SLOTS:
     {
         putLibrary(QStringLiteral(FAKE_STB_PARTIAL), rooms::kMsgToSTBFile);
         rooms::LoadMsgToSTBLibrary();
-        QCOMPARE(messages, QStringList{kExportMissing});
+        QCOMPARE(messages, QStringList{kExportMissing + folder.filePath(rooms::kMsgToSTBFile)});
         QVERIFY(rooms::MsgToSTBHandle); // loaded all the same, freed at the end
         QVERIFY(rooms::SendMsgToSTB);
         QVERIFY(!rooms::SendMsgToSTBEx);

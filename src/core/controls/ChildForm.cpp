@@ -1,9 +1,7 @@
 #include "core/controls/ChildForm.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLayout>
-#include <QScreen>
 #include <QVBoxLayout>
 
 namespace dc {
@@ -33,18 +31,6 @@ void TChildForm::keyPressEvent(QKeyEvent *event)
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void MaximizeForm(QWidget *form)
-{
-    if (!form)
-        return;
-    if (form->isWindow()) {
-        const QScreen *screen = form->screen() ? form->screen() : QGuiApplication::primaryScreen();
-        form->setGeometry(screen->geometry());
-        return;
-    }
-    form->setGeometry(0, 0, form->parentWidget()->width(), form->parentWidget()->height());
 }
 
 } // namespace dc

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/controls/WindowFit.h"
+
 #include <QWidget>
 
 namespace dc {
@@ -24,9 +26,5 @@ protected:
 private:
     QWidget *m_parentControl = nullptr;
 };
-
-// Puts a window at the screen's top left with the screen's size; a form
-// inside a parent control takes the parent's size instead.
-void MaximizeForm(QWidget *form);
 
 } // namespace dc

@@ -2,6 +2,7 @@
 
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
+#include "core/controls/WindowFit.h"
 #include "database/Sql.h"
 
 #include <QAbstractTableModel>
@@ -145,6 +146,12 @@ TDictionaryExForm::TDictionaryExForm(QWidget *owner)
     dbgrd_Dictionary->setSelectionMode(QAbstractItemView::SingleSelection);
     dbgrd_Dictionary->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbgrd_Dictionary->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+    // The list never has the focus, so its current row is painted as if it had:
+    // the operator sees which row Enter takes before moving.
+    QPalette p = dbgrd_Dictionary->palette();
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        p.setBrush(QPalette::Inactive, role, p.brush(QPalette::Active, role));
+    dbgrd_Dictionary->setPalette(p);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(dbgrd_Dictionary);
@@ -286,17 +293,6 @@ void TDictionaryExEdit::ensureForm()
     });
 }
 
-QPoint TDictionaryExEdit::followEditPosition(const QRect &editOnScreen, const QSize &dropDown, const QRect &screen)
-{
-    int left = editOnScreen.left() - 2;
-    if (left + dropDown.width() > screen.right())
-        left = screen.width() - dropDown.width() - 2;
-    int top = editOnScreen.top() + editOnScreen.height() - 2;
-    if (top + dropDown.height() > screen.bottom())
-        top = editOnScreen.top() - dropDown.height() - 2;
-    return {left, top};
-}
-
 bool TDictionaryExEdit::runReporting(const std::function<void()> &action)
 {
     try {
@@ -319,13 +315,15 @@ void TDictionaryExEdit::openDropDown(bool byKey)
     for (const TDictionaryExColumn &c : Columns)
         width += c.Width;
     m_form->setFixedWidth(width);
-    const QRect screen = this->screen()->geometry();
-    QPoint at(PositionX, PositionY);
+    // Wherever it is meant to go, the list stays whole on the screen's work area.
+    const QRect screen = this->screen()->availableGeometry();
+    const QSize listSize(width, m_form->height());
+    QRect anchor(QPoint(PositionX, PositionY), QSize(0, 0));
     if (DictionaryExPosition == dpRightBottom)
-        at = QPoint(screen.right() - width + 1, screen.bottom() - m_form->height() + 1);
+        anchor = QRect(screen.bottomRight() + QPoint(1, 1), QSize(0, 0));
     else if (DictionaryExPosition == dpFollowEdit)
-        at = followEditPosition(QRect(mapToGlobal(QPoint(0, 0)), size()), QSize(width, m_form->height()), screen);
-    m_form->move(at);
+        anchor = QRect(mapToGlobal(QPoint(0, 0)), size());
+    m_form->move(PopupPosition(anchor, listSize, screen));
     m_textBeforeOpening = text();
     if (byKey)
         clear();
@@ -342,7 +340,8 @@ void TDictionaryExEdit::closeDropDown(bool chosen)
         Q_EMIT OnSelected(m_result);
     }
     m_form->hide();
-    if (NextControl && NextControl->isEnabled() && NextControl->isVisible())
+    // A choice moves on; Esc leaves the operator in the edit to type again.
+    if (chosen && NextControl && NextControl->isEnabled() && NextControl->isVisible())
         NextControl->setFocus();
 }
 
@@ -425,6 +424,12 @@ void TDictionaryExEdit::keyPressEvent(QKeyEvent *event)
             return;
         } else if (key == Qt::Key_Up && PriorControl) {
             focusIfPossible(PriorControl);
+            return;
+        } else if (key == Qt::Key_Down) {
+            // Opens the list on its current row (the chosen one, else the
+            // first), which the next Down moves from.
+            if (runReporting([this] { OpenLookup(); }))
+                openDropDown(false);
             return;
         } else if (typed.size() == 1 && typed.at(0).isPrint()) {
             const QChar ch = typed.at(0);

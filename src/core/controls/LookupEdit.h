@@ -71,7 +71,8 @@ public:
     QVariantList SQLArgs;        // bound to SQL in order
     QString ValueFieldName;
     QString SelectedValue;
-    TDictionaryExPosition DictionaryExPosition = dpDesigned;
+    // Under the edit unless a window places it elsewhere; always on the screen.
+    TDictionaryExPosition DictionaryExPosition = dpFollowEdit;
     int PositionX = 0;
     int PositionY = 0;
     QPointer<QWidget> NextControl;
@@ -100,10 +101,6 @@ public:
     bool isDroppedDown() const;
     TDictionaryExForm *dropDown() const { return m_form; }
     int currentRow() const;            // in the drop-down as shown; -1 when none
-
-    // Where the drop-down goes for dpFollowEdit: under the edit, moved left
-    // at the screen's right edge, above the edit at its bottom edge.
-    static QPoint followEditPosition(const QRect &editOnScreen, const QSize &dropDown, const QRect &screen);
 
 Q_SIGNALS:
     void OnSelected(const dc::TResultRec &result);

@@ -143,6 +143,11 @@ void DataGrid::setColumnWidth(int column, int width)
 
 void DataGrid::fitColumnWidth(int column, const QString &sample)
 {
+    setColumnWidth(column, neededWidth(column, sample));
+}
+
+int DataGrid::neededWidth(int column, const QString &sample) const
+{
     const QStyle *style = m_view->style();
     const QString title = columns().at(column).title.section(QLatin1Char('|'), -1);
     const int titleWidth = m_header->fontMetrics().horizontalAdvance(title)
@@ -152,7 +157,33 @@ void DataGrid::fitColumnWidth(int column, const QString &sample)
     // never elides the text.
     const int cellWidth = m_view->fontMetrics().horizontalAdvance(sample)
                           + 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1) + 3;
-    setColumnWidth(column, std::max(titleWidth, cellWidth));
+    return std::max(titleWidth, cellWidth);
+}
+
+void DataGrid::widenCutColumns()
+{
+    // Wide enough for what the operator reads in one glance; longer texts
+    // (remarks) are cut rather than pushing every other column away.
+    constexpr int kMaxWidth = 360;
+    constexpr int kRowsMeasured = 500;
+    const QFontMetrics metrics = m_view->fontMetrics();
+    const int rows = std::min(rowCount(), kRowsMeasured);
+    for (int c = 0; c < columnCount(); ++c) {
+        GridColumn &col = m_table->columnRef(c);
+        if (!col.visible)
+            continue;
+        QString widest;
+        int widestAdvance = 0;
+        for (int r = 0; r < rows; ++r) {
+            const QString t = text(r, c);
+            const int advance = metrics.horizontalAdvance(t);
+            if (advance > widestAdvance) {
+                widest = t;
+                widestAdvance = advance;
+            }
+        }
+        col.width = std::max(col.width, std::min(neededWidth(c, widest), kMaxWidth));
+    }
 }
 
 void DataGrid::setColumnTitle(int column, const QString &title)
@@ -230,12 +261,18 @@ void DataGrid::loadQuery(const QString &sql, const QVariantList &args)
 
 void DataGrid::loadFrom(QSqlQuery &query)
 {
-    changeColumns([&] { m_table->loadFrom(query); });
+    changeColumns([&] {
+        m_table->loadFrom(query);
+        widenCutColumns();
+    });
 }
 
 void DataGrid::setRows(const QStringList &fieldNames, const QVector<QVector<QVariant>> &rows)
 {
-    changeColumns([&] { m_table->setRows(fieldNames, rows); });
+    changeColumns([&] {
+        m_table->setRows(fieldNames, rows);
+        widenCutColumns();
+    });
 }
 
 int DataGrid::rowCount() const

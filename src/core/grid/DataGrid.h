@@ -33,7 +33,8 @@ class MultiLevelHeader;
 // (GridLayout.h), prints with PrintGrid (GridPrinting.h), exports with
 // ExportGridToExcel (GridExport.h), and filters with SelectFilterCombination
 // (controls/FilterBuilder.h). Row numbers below are rows as shown (after
-// the filter and the sort).
+// the filter and the sort). Filling rows in widens the columns that would
+// cut their title or contents.
 class DataGrid : public QWidget {
     Q_OBJECT
 public:
@@ -91,6 +92,11 @@ private:
     template<class Change>
     void changeColumns(Change change);
     void applyColumnGeometry();
+    // The width that shows the column's title and `sample` whole.
+    int neededWidth(int column, const QString &sample) const;
+    // After rows are filled in: widens each shown column that would cut its
+    // title or a cell, up to a limit; never narrows one.
+    void widenCutColumns();
     void refreshFooter();
     void reapplySort();
 

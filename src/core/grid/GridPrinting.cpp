@@ -2,7 +2,9 @@
 
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
+#include "core/PrintRoutines.h"
 #include "core/PublicData.h"
+#include "core/controls/WindowFit.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/TitleLayout.h"
 
@@ -48,8 +50,8 @@ GridPrintJob::GridPrintJob(const DataGrid &grid, QString title, QString conditio
 void GridPrintJob::render(QPrinter *printer) const
 {
     QPainter p(printer);
-    QFont body(QStringLiteral("宋体"), kBodyPoints);
-    QFont titleFont(QStringLiteral("宋体"), kTitlePoints, QFont::Bold);
+    QFont body(kPrintFontFamily, kBodyPoints);
+    QFont titleFont(kPrintFontFamily, kTitlePoints, QFont::Bold);
     p.setFont(body);
 
     PageGeometry g;
@@ -136,6 +138,7 @@ void PrintGrid(DataGrid *grid, const QString &title, const QString &condition)
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, grid->window());
     preview.setWindowTitle(title);
+    MaximizeForm(&preview); // its whole tool bar shows
     QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
                      [&job](QPrinter *target) { job.render(target); });
     preview.exec();

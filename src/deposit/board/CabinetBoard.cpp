@@ -94,7 +94,7 @@ QLabel *swatch(int state, const QString &text)
 {
     auto *l = new QLabel(text);
     const QColor c = BoxStateColor(state);
-    l->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid #6d87a6; padding: 2px 4px; }")
+    l->setStyleSheet(QStringLiteral("QLabel { background: %1; color: %2; border: 1px solid #6d87a6; padding: 2px 2px; }")
                          .arg(c.name(), state >= 3 ? QStringLiteral("white") : QStringLiteral("black")));
     return l;
 }
@@ -188,8 +188,8 @@ QWidget *TCabinetBoard::buildBottomLine()
     h->addWidget(swatch(1, QStringLiteral("空闲")));
     h->addWidget(swatch(2, QStringLiteral("使用")));
     h->addWidget(swatch(3, QStringLiteral("过期")));
+    // The line's minimum width, with the side columns, keeps the main window within 1024 pixels.
     h->addWidget(swatch(4, QStringLiteral("预过期报警")));
-    h->addSpacing(8);
     h->addWidget(new QLabel(QStringLiteral("寄存柜状态:")));
     cbb_Status = new QComboBox;
     cbb_Status->addItems({QStringLiteral("全部状态"), QStringLiteral("空闲"), QStringLiteral("使用"), QStringLiteral("过期"),

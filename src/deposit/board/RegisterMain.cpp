@@ -7,6 +7,8 @@
 #include "core/PublicData.h"
 #include "core/SystemParameters.h"
 #include "core/WorkstationGlobals.h"
+#include "core/controls/MissingWindow.h"
+#include "core/controls/WindowFit.h"
 #include "database/Sql.h"
 #include "deposit/board/CabinetBoard.h"
 #include "deposit/board/ToolButtonArtwork.h"
@@ -23,7 +25,6 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QProcess>
-#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QThread>
@@ -63,8 +64,7 @@ TfrmRegisterMain::TfrmRegisterMain(QSqlDatabase db, RegisterMainServices service
 {
     setObjectName(QStringLiteral("frmRegisterMain"));
     setWindowTitle(kCaption);
-    if (QScreen *s = screen())
-        setGeometry(s->geometry());
+    MaximizeForm(this);
 
     createActions();
     m_board = new TCabinetBoard(std::move(db));
@@ -109,8 +109,7 @@ TfrmRegisterMain::TfrmRegisterMain(QSqlDatabase db, RegisterMainServices service
     tmRefresh.start();
 
     // Rights are denied until the first check.
-    for (QAction *a : m_actions)
-        a->setEnabled(false);
+    updateActionStates();
 }
 
 TfrmRegisterMain::~TfrmRegisterMain() = default;
@@ -144,14 +143,18 @@ void TfrmRegisterMain::createToolBar()
         b->setIconSize(QSize(78, 66));
         b->setAutoRaise(true);
         b->setIcon(QIcon(ToolButtonPicture(key, QString::fromUtf8(spec.caption), spec.hue)));
-        b->setToolTip(QStringLiteral("快捷键：[%1]").arg(key));
+        const QString keyTip = QStringLiteral("快捷键：[%1]").arg(key);
+        b->setToolTip(keyTip);
         b->setAccessibleName(QString::fromUtf8(spec.caption));
         h->addWidget(b);
         m_toolButtons[i] = b;
         if (*spec.action) {
             QAction *a = action(QLatin1String(spec.action));
             connect(b, &QToolButton::clicked, a, &QAction::trigger);
-            connect(a, &QAction::changed, b, [a, b] { b->setEnabled(a->isEnabled()); });
+            connect(a, &QAction::changed, b, [a, b, keyTip] {
+                b->setEnabled(a->isEnabled());
+                b->setToolTip(a->statusTip().isEmpty() ? keyTip : a->statusTip() + QLatin1Char('\n') + keyTip);
+            });
         }
         auto *shortcut = new QShortcut(QKeySequence(Qt::Key_F1 + i), this);
         connect(shortcut, &QShortcut::activated, b, [b] {
@@ -243,6 +246,7 @@ QToolButton *TfrmRegisterMain::toolButton(int fkey) const
 void TfrmRegisterMain::setActionWindow(const QString &actionName, ActionWindow window)
 {
     m_windows.insert(actionName, std::move(window));
+    updateActionStates();
 }
 
 void TfrmRegisterMain::RefreshFilterBoxExecute()
@@ -262,12 +266,18 @@ void TfrmRegisterMain::writeStatusLabels()
 void TfrmRegisterMain::CheckPopedom()
 {
     QString failure;
-    const QSet<int> held = RegisterMainLogic::heldRights(&failure);
+    m_heldRights = RegisterMainLogic::heldRights(&failure);
     if (!failure.isEmpty())
         ShowMsg(QStringLiteral("读取操作员权限失败：") + failure, 1);
-    for (QAction *a : m_actions)
-        if (a->data().toInt() > 0)
-            a->setEnabled(held.contains(a->data().toInt()));
+    updateActionStates();
+}
+
+void TfrmRegisterMain::updateActionStates()
+{
+    for (QAction *a : m_actions) {
+        const int right = a->data().toInt();
+        SetActionAvailable(a, m_windows.contains(a->objectName()), right <= 0 || m_heldRights.contains(right));
+    }
 }
 
 void TfrmRegisterMain::showEvent(QShowEvent *event)
@@ -345,7 +355,11 @@ void TfrmRegisterMain::openCabinetFromTile()
 {
     QAction *cabinet = action(QStringLiteral("act_Cabinet"));
     const ActionWindow window = m_windows.value(cabinet->objectName());
-    if (!cabinet->isEnabled() || !window)
+    if (!window) {
+        ShowWindowMissing(cabinet->text());
+        return;
+    }
+    if (!cabinet->isEnabled())
         return;
     window(*this);
     m_board->RefreshBoxStatusExecute(-1, -1);
@@ -371,7 +385,9 @@ void TfrmRegisterMain::startChat()
 void TfrmRegisterMain::openHelp()
 {
     const QString file = RegisterMainLogic::helpFile();
-    if (!file.isEmpty())
+    if (file.isEmpty())
+        ShowMsg(QStringLiteral("未找到帮助文件 help.html，请检查程序目录。"), 1);
+    else
         OpenWithDesktop(file);
 }
 
@@ -432,8 +448,7 @@ void TfrmRegisterMain::PrintWxConsignationTick()
 
 void TfrmRegisterMain::ReLogin()
 {
-    if (QScreen *s = screen())
-        setGeometry(s->geometry());
+    MaximizeForm(this);
     if (m_services.relogin)
         m_services.relogin();
     if (LoggedIn) {

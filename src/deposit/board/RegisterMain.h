@@ -3,6 +3,7 @@
 #include "deposit/board/RegisterMainLogic.h"
 
 #include <QHash>
+#include <QSet>
 #include <QMainWindow>
 #include <QSqlDatabase>
 #include <QTimer>
@@ -42,7 +43,7 @@ public:
     ~TfrmRegisterMain() override;
 
     // The window an action opens (modally); until one is set, the action
-    // opens nothing.
+    // stays disabled and its tips say that its window does not exist yet.
     using ActionWindow = std::function<void(TfrmRegisterMain &)>;
     void setActionWindow(const QString &actionName, ActionWindow window);
 
@@ -97,11 +98,13 @@ private:
     void waitTimeTick();
     void closeFromTick();
     void terminate();
+    void updateActionStates();
 
     RegisterMainServices m_services;
     TCabinetBoard *m_board = nullptr;
     QHash<QString, QAction *> m_actions;
     QHash<QString, ActionWindow> m_windows;
+    QSet<int> m_heldRights;
     QToolButton *m_toolButtons[9] = {};
     bool m_flashOn = false;
     std::unique_ptr<TFrm_ConsignationReminderMsg> m_reminder;

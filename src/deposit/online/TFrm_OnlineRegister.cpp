@@ -1,5 +1,6 @@
 #include "deposit/online/TFrm_OnlineRegister.h"
 
+#include "core/controls/CaptionKeys.h"
 #include "core/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/PublicData.h"
@@ -16,7 +17,6 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -109,6 +109,7 @@ TFrm_OnlineRegister::TFrm_OnlineRegister(QWidget *parent)
     connect(dbg_Voucher, &DataGrid::currentRowChanged, this, &TFrm_OnlineRegister::showLinesOfCurrentOrder);
     resetFilters();
     MaximizeForm(this);
+    BindCaptionKeys(this); // F1-F4 and Alt+1 as the captions name them, from any field
 }
 
 void TFrm_OnlineRegister::buildLayout()
@@ -225,20 +226,6 @@ void TFrm_OnlineRegister::done(int result)
     SaveGridLayout(dbg_Voucher, kSection);
     SaveGridLayout(dbg_VoucherList, kSection);
     QDialog::done(result);
-}
-
-void TFrm_OnlineRegister::keyPressEvent(QKeyEvent *event)
-{
-    QPushButton *button = nullptr;
-    switch (event->key()) {
-    case Qt::Key_F1: button = btn_Edit; break;
-    case Qt::Key_F2: button = btn_ShowAll; break;
-    case Qt::Key_F3: button = btn_Search; break;
-    case Qt::Key_F4: button = btn_Del; break;
-    default: QDialog::keyPressEvent(event); return;
-    }
-    if (button->isEnabled())
-        button->click();
 }
 
 void TFrm_OnlineRegister::open(DataGrid *grid, const BoundSql &sql)

@@ -61,7 +61,6 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void done(int result) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void buildLayout();

@@ -1,5 +1,7 @@
 #include "deposit/printing/PrintOutput.h"
 
+#include "core/controls/WindowFit.h"
+
 #include <QDir>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
@@ -36,6 +38,8 @@ bool SystemPrintOutput::preview(const PreparedReport &report)
     printer.setPageLayout(report.pageLayout());
     QPrintPreviewDialog dialog(&printer);
     dialog.setWindowTitle(QStringLiteral("打印预览"));
+    // Large enough for its whole tool bar (print button included) and a readable page.
+    MaximizeForm(&dialog);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [&report](QPrinter *p) { report.paint(p); });
     dialog.exec();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/PrintRoutines.h"
+
 #include <QList>
 #include <QString>
 
@@ -16,15 +18,14 @@ struct PageSetup {
     bool roll = false;
     bool landscape = false;
     qreal marginMm = 15;
-    // Families in order of preference, comma-separated: Latin letters and
-    // digits from the first, Chinese from the CJK family.
-    QString fontFamily = QStringLiteral("DejaVu Sans, Noto Sans CJK SC");
+    // Families in order of preference, comma-separated.
+    QString fontFamily = kPrintFontFamily;
     qreal fontPt = 10;
 };
 
 // One parsed template. The format is HTML (the subset QTextDocument draws)
 // with tags in double braces:
-//   {{%page roll=80 margin=3 font="DejaVu Sans, Noto Sans CJK SC" fontsize=9}}
+//   {{%page roll=80 margin=3 font="WenQuanYi Zen Hei" fontsize=9}}
 //   {{%page size=A4 orientation=landscape margin=12}}   (first tag only)
 //   {{ds.Field}} {{ds.Field|qty}} {{.Field|date}}        a field, escaped;
 //        formats: qty, money, date, datetime, time

@@ -2,7 +2,7 @@
 
 #include "core/ErrorLog.h"
 #include "core/PrintRoutines.h"
-#include "core/controls/ChildForm.h"
+#include "core/controls/WindowFit.h"
 #include "core/controls/GroupBoxOther.h"
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"

@@ -6,6 +6,7 @@
 #include "core/SqlRoutines.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
+#include "core/controls/WindowFit.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/TableColumns.h"
 #include "core/services/CardService.h"
@@ -14,7 +15,6 @@
 #include "deposit/registration/CabinetLookup.h"
 #include "deposit/registration/UnitRegisterSelect.h"
 
-#include <QApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -132,8 +131,7 @@ TFrm_Register_Register::TFrm_Register_Register(RegisterServices services, QWidge
     , m_services(std::move(services))
 {
     setWindowTitle(QStringLiteral("物品寄存"));
-    if (const QScreen *screen = QApplication::primaryScreen())
-        setGeometry(screen->geometry());
+    MaximizeForm(this);
 
     edt_vouchercode->setMaxLength(10);
     edt_CustomerID->setReadOnly(true);

@@ -1,11 +1,12 @@
 #include "deposit/takeout/TfrmPOPManage.h"
 
+#include "core/controls/CaptionKeys.h"
 #include "core/ErrorLog.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/SystemParameters.h"
 #include "core/WorkstationGlobals.h"
-#include "core/controls/ChildForm.h"
+#include "core/controls/WindowFit.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
@@ -59,6 +60,7 @@ TfrmPOPManage::TfrmPOPManage(const QSqlDatabase &db, TakeOutServices services, Q
     setObjectName(QStringLiteral("frmPOPManage"));
     setWindowTitle(QStringLiteral("物品支取"));
     buildLayout();
+    BindCaptionKeys(this);
 }
 
 void TfrmPOPManage::buildLayout()
@@ -120,8 +122,9 @@ void TfrmPOPManage::buildLayout()
     for (int c = 4; c < dbg_Voucher->columnCount(); ++c)
         dbg_Voucher->fitColumnWidth(c);
     vl->addWidget(dbg_Voucher);
-    // The deposit list needs room up to the deposit time, the take-out list for its few columns.
-    middle->addWidget(vouchers, 3);
+    // The deposit list needs room up to the deposit time, the take-out list for its few columns;
+    // the deposit lines scroll sideways in what is left.
+    middle->addWidget(vouchers, 7);
 
     auto *lines = new QGroupBox(QStringLiteral("寄存物品列表"), this);
     auto *ll = new QVBoxLayout(lines);
@@ -135,7 +138,7 @@ void TfrmPOPManage::buildLayout()
     }
     legend->addStretch();
     ll->addLayout(legend);
-    middle->addWidget(lines, 2);
+    middle->addWidget(lines, 3);
 
     auto *moves = new QVBoxLayout;
     // Tool buttons: an arrow keeps its own small width instead of a text button's minimum.
@@ -159,7 +162,7 @@ void TfrmPOPManage::buildLayout()
     auto *pl = new QVBoxLayout(box_POPlist);
     Grid_POPlist = new PopLineGrid(lineColumns(true), box_POPlist);
     pl->addWidget(Grid_POPlist);
-    middle->addWidget(box_POPlist, 2);
+    middle->addWidget(box_POPlist, 4);
     root->addLayout(middle, 1);
 
     suiGroupBox2 = new QGroupBox(QStringLiteral("支取信息"), this);
@@ -594,15 +597,7 @@ void TfrmPOPManage::offerVisualCard(const QString &card)
 
 void TfrmPOPManage::keyPressEvent(QKeyEvent *event)
 {
-    const auto click = [event](QPushButton *b) {
-        if (b->isEnabled())
-            b->click();
-        event->accept();
-    };
     switch (event->key()) {
-    case Qt::Key_F2: click(btn_save); return;
-    case Qt::Key_F5: click(btn_Search); return;
-    case Qt::Key_F6: click(btn_ShowAll); return;
     case Qt::Key_Escape: reject(); return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

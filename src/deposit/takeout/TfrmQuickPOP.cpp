@@ -1,9 +1,10 @@
 #include "deposit/takeout/TfrmQuickPOP.h"
 
+#include "core/controls/CaptionKeys.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/WorkstationGlobals.h"
-#include "core/controls/ChildForm.h"
+#include "core/controls/WindowFit.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
 #include "database/Sql.h"
@@ -59,6 +60,7 @@ TfrmQuickPOP::TfrmQuickPOP(const QSqlDatabase &db, TakeOutServices services, QWi
     setObjectName(QStringLiteral("frmQuickPOP"));
     setWindowTitle(QStringLiteral("快速支取"));
     buildLayout();
+    BindCaptionKeys(this);
 }
 
 void TfrmQuickPOP::buildLayout()
@@ -357,10 +359,6 @@ void TfrmQuickPOP::takeOut()
 void TfrmQuickPOP::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_F4:
-        if (btn_POP->isEnabled())
-            btn_POP->click();
-        return;
     case Qt::Key_Escape: reject(); return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

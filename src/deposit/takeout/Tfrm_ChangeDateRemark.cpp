@@ -21,11 +21,14 @@ Tfrm_ChangeDateRemark::Tfrm_ChangeDateRemark(const QSqlDatabase &db, QWidget *pa
     auto *root = new QVBoxLayout(this);
     auto *box = new QGroupBox(this);
     auto *form = new QFormLayout(box);
+    // Shown, not edited: read-only in black, so that they stay readable.
     Edit_MaterName = new QLineEdit(box);
-    Edit_MaterName->setEnabled(false);
-    Edit_MaterName->setStyleSheet(QStringLiteral("background:silver;"));
     ConsignCabinetName = new QLineEdit(box);
-    ConsignCabinetName->setEnabled(false);
+    for (QLineEdit *shown : {Edit_MaterName, ConsignCabinetName}) {
+        shown->setReadOnly(true);
+        shown->setFocusPolicy(Qt::NoFocus);
+        shown->setStyleSheet(QStringLiteral("background: #e4e9ef; color: black;"));
+    }
     dtp_Material = new QDateEdit(box);
     dtp_Material->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
     dtp_Material->setCalendarPopup(true);

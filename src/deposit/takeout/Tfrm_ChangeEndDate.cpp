@@ -1,5 +1,6 @@
 #include "deposit/takeout/Tfrm_ChangeEndDate.h"
 
+#include "core/controls/CaptionKeys.h"
 #include "core/MessageBox.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/grid/DataGrid.h"
@@ -76,6 +77,7 @@ Tfrm_ChangeEndDate::Tfrm_ChangeEndDate(const QSqlDatabase &db, TakeOutServices s
     bottom->addWidget(btn_close);
     root->addLayout(bottom);
     resize(782, 489);
+    BindCaptionKeys(this);
 
     connect(SB_Card, &QPushButton::clicked, this, &Tfrm_ChangeEndDate::SB_CardClick);
     connect(btn_POP, &QPushButton::clicked, this, &Tfrm_ChangeEndDate::btn_POPClick);
@@ -156,10 +158,6 @@ void Tfrm_ChangeEndDate::btn_POPClick()
 void Tfrm_ChangeEndDate::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
-    case Qt::Key_F4:
-        if (btn_POP->isEnabled())
-            btn_POP->click();
-        return;
     case Qt::Key_Escape: reject(); return;
     case Qt::Key_Return:
     case Qt::Key_Enter: focusNextChild(); return;

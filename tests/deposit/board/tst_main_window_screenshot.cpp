@@ -32,6 +32,7 @@ private Q_SLOTS:
         StorageName = QStringLiteral("吧台酒库");
 
         deposit::TfrmRegisterMain w(t.db());
+        w.setActionWindow(QStringLiteral("Act_Register"), [](deposit::TfrmRegisterMain &) {});
         w.setGeometry(0, 0, 1024, 768);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));

@@ -56,6 +56,13 @@ QSet<QString> enabledActions(const TfrmRegisterMain &w)
     return names;
 }
 
+// Rights tests: every action has its window.
+void giveEveryActionAWindow(TfrmRegisterMain &w)
+{
+    for (QAction *a : w.ActionList1())
+        w.setActionWindow(a->objectName(), [](TfrmRegisterMain &) {});
+}
+
 } // namespace
 
 class TstRegisterMain : public QObject {
@@ -77,6 +84,7 @@ private Q_SLOTS:
         addStaff(t.db(), QStringLiteral("S1"), QStringLiteral("G1"), {12, 1203, 1206, 1216, 2810});
         addStaff(t.db(), QStringLiteral("S2"), QStringLiteral("G2"), {12, 1201, 1202});
         TfrmRegisterMain w(t.db());
+        giveEveryActionAWindow(w);
         QVERIFY(enabledActions(w).isEmpty()); // denied before any check
 
         struct Case { QString staff; QSet<QString> enabled; };
@@ -163,6 +171,37 @@ private Q_SLOTS:
         QVERIFY(refreshDuringCabinet); // the cabinet window does not pause the print queue
     }
 
+    // An action whose window does not exist yet is disabled whatever the
+    // rights, its tool button says why, and a tile's double click tells the
+    // operator; giving the action its window switches it on.
+    void actionsWithoutTheirWindowStayDisabled()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        QList<int> every = {12};
+        for (int r = 1201; r <= 1216; ++r)
+            every << r;
+        addStaff(t.db(), QStringLiteral("S1"), QStringLiteral("G1"), every);
+        addCabinets(t.db(), 3);
+        logIn(QStringLiteral("S1"));
+        TfrmRegisterMain w(t.db());
+        w.setActionWindow(QStringLiteral("Act_Register"), [](TfrmRegisterMain &) {});
+        w.resize(1024, 768);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QCOMPARE(enabledActions(w), QSet<QString>{QStringLiteral("Act_Register")});
+        QVERIFY(!w.toolButton(3)->isEnabled());
+        QVERIFY2(w.toolButton(3)->toolTip().contains(QStringLiteral("“查询”功能尚未开放")), qPrintable(w.toolButton(3)->toolTip()));
+        QVERIFY(w.toolButton(3)->toolTip().contains(QStringLiteral("[F3]")));
+
+        QTest::mouseDClick(w.board()->tile(2), Qt::LeftButton);
+        QCOMPARE(m_messages, QStringList{QStringLiteral("“寄柜信息”功能尚未开放。")});
+
+        w.setActionWindow(QStringLiteral("Act_Search"), [](TfrmRegisterMain &) {});
+        QVERIFY(w.toolButton(3)->isEnabled());
+        QCOMPARE(w.toolButton(3)->toolTip(), QStringLiteral("快捷键：[F3]"));
+    }
+
     void hidingTheRightPanelWidensTheBoard()
     {
         test::TestDatabase t;
@@ -218,6 +257,7 @@ private Q_SLOTS:
         services.relogin = [&] { logIn(next); };
         services.terminate = [&] { ++terminated; };
         TfrmRegisterMain w(t.db(), services);
+        giveEveryActionAWindow(w);
         w.CheckPopedom();
         w.toolButton(9)->click();
         QCOMPARE(enabledActions(w), QSet<QString>{QStringLiteral("Act_Pop")});
@@ -250,6 +290,7 @@ private Q_SLOTS:
         };
         services.idleRelogin = [&] { steps << QStringLiteral("login"); logIn(QStringLiteral("S2")); };
         TfrmRegisterMain w(t.db(), services);
+        giveEveryActionAWindow(w);
         w.Tim_WaitTime.setInterval(5);
         w.Tmr_CloseFrom.setInterval(5);
         w.show();
@@ -288,7 +329,9 @@ private Q_SLOTS:
                     help = item;
         QVERIFY(help);
         help->trigger();
-        QVERIFY(opened.isEmpty()); // no help file: nothing happens
+        QVERIFY(opened.isEmpty()); // no help file: the operator is told
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages.takeFirst().contains(QStringLiteral("help.html")));
         QFile f(QDir(AppPaths::programFolder()).filePath(QStringLiteral("help.html")));
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.close();

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QImage>
 #include <QPdfWriter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -86,6 +87,24 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QPdfWriter pdf(dir.filePath("a4.pdf"));
         QVERIFY(a4.prepare().paint(&pdf));
+    }
+
+    // Digits, Latin letters and Chinese come from one font family, so that
+    // they share one baseline on screen (the preview) as on paper.
+    void oneFontFamilyForEveryScript()
+    {
+        Report r = load("{{%page roll=80 margin=3}}<p>芝华士12年 VSOP 第1联</p><p><b>寄存单号 2612120001</b></p>");
+        QTemporaryDir dir;
+        QPdfWriter pdf(dir.filePath("mixed.pdf"));
+        QVERIFY(r.prepare().paint(&pdf));
+        QProcess fonts;
+        fonts.start("pdffonts", {dir.filePath("mixed.pdf")});
+        QVERIFY(fonts.waitForFinished(30000));
+        // pdffonts lists one font per line after two heading lines.
+        const QStringList lines = QString::fromUtf8(fonts.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts).mid(2);
+        QVERIFY(!lines.isEmpty());
+        for (const QString &line : lines)
+            QVERIFY2(line.contains("WenQuanYi"), qPrintable(line));
     }
 
     void fieldsSectionsAndFormats()

@@ -5,6 +5,7 @@
 #include "core/SystemParameters.h"
 #include "core/WorkstationGlobals.h"
 #include "core/controls/LookupEdit.h"
+#include "core/controls/WindowFit.h"
 #include "core/grid/DataGrid.h"
 #include "database/demo/Demo.h"
 #include "database/procedures/Consignation.h"
@@ -436,17 +437,33 @@ private Q_SLOTS:
         }
     }
 
+    // Down then Esc in the room lookup leaves the operator in it: what is
+    // typed next does not land in the remark.
+    void downThenEscStaysInTheRoomLookup()
+    {
+        open();
+        window->Cmb_RoomName->setFocus();
+        QTest::keyClick(window->Cmb_RoomName, Qt::Key_Down);
+        QVERIFY(window->Cmb_RoomName->isDroppedDown());
+        QTest::keyClick(window->Cmb_RoomName, Qt::Key_Escape);
+        QVERIFY(!window->Cmb_RoomName->isDroppedDown());
+        QVERIFY(window->isVisible()); // Esc closed the list, not the window
+        QCOMPARE(QApplication::focusWidget(), window->Cmb_RoomName);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("v"));
+        QCOMPARE(window->edt_remark->text(), QString());
+    }
+
     // At the smallest screen the goods list and the deposit lines show every column without scrolling.
     // The picture is kept in the test's folder.
     void listsFitTheSmallestScreen()
     {
         open();
         addLine(QStringLiteral("GH"), QStringLiteral("2"));
-        window->setGeometry(0, 0, 1024, 768);
+        window->setGeometry(QRect(QPoint(0, 0), SmallestClientSize()));
         QApplication::processEvents();
         const QImage shot = window->grab().toImage();
         QVERIFY(shot.save(QStringLiteral("register_register.png")));
-        QCOMPARE(shot.size(), QSize(1024, 768));
+        QCOMPARE(shot.size(), SmallestClientSize());
         for (QAbstractScrollArea *list : {static_cast<QAbstractScrollArea *>(window->DBG_CanOrderMaterial->view()),
                                           static_cast<QAbstractScrollArea *>(window->Grid_DataFrom)})
             QCOMPARE(list->horizontalScrollBar()->maximum(), 0);

@@ -6,6 +6,7 @@
 #include "support/TakeOutFixture.h"
 #include "support/TestDatabase.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
@@ -101,6 +102,31 @@ private Q_SLOTS:
         QCOMPARE(messages.takeLast(), QStringLiteral("没有可延期的寄存单！"));
         w.btn_POPClick();
         QCOMPARE(messages.takeLast(), QStringLiteral("没有可打印的寄存单！"));
+    }
+
+    // F4 prints as its caption says, also from a combo box that would
+    // otherwise open its list on F4.
+    void f4PrintsFromAComboBox()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::TakeOutFixture f(t.db());
+        const int b1 = f.cabinet(QStringLiteral("B01"));
+        f.line(f.deposit(QStringLiteral("V1")), b1, qty("2"));
+        QStringList reprinted;
+        TakeOutServices s;
+        s.printRegisterVoucher = [&](const QString &voucher, bool) {
+            reprinted << voucher;
+            return true;
+        };
+        Tfrm_ChangeEndDate w(t.db(), s);
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.cbc_Area->setFocus();
+        QTest::keyClick(w.cbc_Area, Qt::Key_F4);
+        QCOMPARE(reprinted, QStringList{QStringLiteral("V1")});
+        QVERIFY(!w.cbc_Area->view()->isVisible());
     }
 
     void printOffDisablesTheButton()

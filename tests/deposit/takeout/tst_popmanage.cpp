@@ -3,6 +3,7 @@
 #include "core/WorkstationGlobals.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
+#include "core/controls/WindowFit.h"
 #include "core/grid/DataGrid.h"
 #include "deposit/registration/UnitRegisterSelect.h"
 #include "deposit/takeout/POPManageLogic.h"
@@ -12,6 +13,7 @@
 #include "support/TakeOutFixture.h"
 #include "support/TestDatabase.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QHeaderView>
 #include <QScrollBar>
@@ -344,6 +346,33 @@ private Q_SLOTS:
 
     // Both pages at the smallest screen: every caption and button is whole and inside the window,
     // and Tab walks the take-out fields row by row. The pictures are kept in the test's folder.
+    // The keys the captions name work from any field: Alt+1/Alt+2 switch
+    // the page instead of typing a digit, F6 resets from a combo box.
+    void captionKeysWorkFromAnyField()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::TakeOutFixture f(t.db());
+        Calls c;
+        TfrmPOPManage w(t.db(), fakes(c));
+        w.show();
+        QApplication::setActiveWindow(&w);
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.Edit_ClientName->setFocus();
+        QTest::keyClick(w.Edit_ClientName, Qt::Key_2, Qt::AltModifier);
+        QCOMPARE(w.suiPageControl4->currentIndex(), 1);
+        QCOMPARE(w.btn_save->text(), QStringLiteral("入库[F2]"));
+        QTest::keyClick(w.Edit_ClientName, Qt::Key_1, Qt::AltModifier);
+        QCOMPARE(w.suiPageControl4->currentIndex(), 0);
+        QCOMPARE(w.Edit_ClientName->text(), QString());
+
+        QTest::keyClicks(w.Edit_ClientName, QStringLiteral("abc"));
+        w.cb_WM_Sign->setFocus();
+        QTest::keyClick(w.cb_WM_Sign, Qt::Key_F6);
+        QCOMPARE(w.Edit_ClientName->text(), QString());
+        QVERIFY(!w.cb_WM_Sign->view()->isVisible());
+    }
+
     void bothPagesFitTheSmallestScreen()
     {
         test::TestDatabase t;
@@ -359,7 +388,8 @@ private Q_SLOTS:
 
         TfrmPOPManage w(t.db(), fakes(c));
         w.show();
-        w.setGeometry(0, 0, 1024, 768);
+        // The client area on the smallest screen, with a panel, title bar and borders.
+        w.setGeometry(QRect(QPoint(0, 0), SmallestClientSize()));
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.Bt_ADDAllClick();
         for (int page : {0, 1}) {
@@ -367,7 +397,7 @@ private Q_SLOTS:
             QApplication::processEvents();
             const QImage shot = w.grab().toImage();
             QVERIFY(shot.save(QStringLiteral("popmanage_page%1.png").arg(page)));
-            QCOMPARE(shot.size(), QSize(1024, 768));
+            QCOMPARE(shot.size(), SmallestClientSize());
             // The deposit list shows up to the deposit time and the take-out list every column, unscrolled.
             const QHeaderView *deposits = w.dbg_Voucher->view()->horizontalHeader();
             QVERIFY(deposits->sectionViewportPosition(3) + deposits->sectionSize(3) <= deposits->viewport()->width());

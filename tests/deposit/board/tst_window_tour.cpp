@@ -1,0 +1,291 @@
+#include "core/AboutForm.h"
+#include "core/AppPaths.h"
+#include "core/ChangePassDialog.h"
+#include "core/LoginDialog.h"
+#include "core/LoginGlobals.h"
+#include "core/MessageBox.h"
+#include "core/PrintRoutines.h"
+#include "core/QtTranslations.h"
+#include "core/SystemParameters.h"
+#include "core/Workstation.h"
+#include "core/WorkstationGlobals.h"
+#include "core/controls/LookupEdit.h"
+#include "core/controls/NumberPad.h"
+#include "core/controls/WindowFit.h"
+#include "core/grid/ColumnChooser.h"
+#include "core/grid/DataGrid.h"
+#include "database/demo/Demo.h"
+#include "deposit/board/RegisterMain.h"
+#include "deposit/cabinets/CabinetActions.h"
+#include "deposit/cabinets/TfrmBaseSet.h"
+#include "deposit/cabinets/TfrmBatchAddBox.h"
+#include "deposit/cabinets/TfrmCabinet.h"
+#include "deposit/online/TFrm_ConsignationReminderMsg.h"
+#include "deposit/online/TFrm_OnlineRegister.h"
+#include "deposit/printing/DepositPrinting.h"
+#include "deposit/printing/PrintOutput.h"
+#include "deposit/printing/Tfrm_RePrintPopVoucher.h"
+#include "deposit/registration/Register_Register.h"
+#include "deposit/registration/UnitRegisterSelect.h"
+#include "deposit/takeout/TakeOutActions.h"
+#include "deposit/takeout/TakeOutServices.h"
+#include "deposit/takeout/PopLineGrid.h"
+#include "deposit/takeout/TfrmPOPManage.h"
+#include "deposit/takeout/TfrmQuickPOP.h"
+#include "deposit/takeout/Tfrm_ChangeDateRemark.h"
+#include "deposit/takeout/Tfrm_ChangeEndDate.h"
+#include "members/CustomerInfo.h"
+#include "members/cards/Tfrm_MultCardSelect.h"
+#include "support/TestDatabase.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QHeaderView>
+#include <QTableView>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace dc;
+using namespace dc::deposit;
+
+namespace {
+
+// Where the pictures are kept: $DC_SCREENSHOT_DIR, else screens/ in the
+// test's working folder.
+QString screenshotFolder()
+{
+    const QString dir = qEnvironmentVariable("DC_SCREENSHOT_DIR", QStringLiteral("screens"));
+    QDir().mkpath(dir);
+    return dir;
+}
+
+// A frameless window (the order reminder) has no title bar.
+int titleBarOf(const QWidget *w)
+{
+    return w->windowFlags().testFlag(Qt::FramelessWindowHint) ? 0 : kTitleBarHeight;
+}
+
+// What is wrong with `w` on the 1024x768 screen: its frame with a title
+// bar off the screen, a minimum size beyond the smallest client area, or a
+// shown button outside the window.
+QStringList misfits(QWidget *w, const QString &name)
+{
+    QStringList out;
+    const QRect screen(QPoint(0, 0), kSmallestScreen);
+    const QRect frame = w->frameGeometry().adjusted(0, -titleBarOf(w), 0, 0);
+    if (!screen.contains(frame))
+        out << QStringLiteral("%1: frame %2,%3 %4x%5 with its title bar leaves the screen")
+                   .arg(name).arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height());
+    const QSize least = w->minimumSizeHint().expandedTo(w->minimumSize());
+    if (least.width() > SmallestClientSize().width() || least.height() > SmallestClientSize().height())
+        out << QStringLiteral("%1: needs at least %2x%3").arg(name).arg(least.width()).arg(least.height());
+    for (QAbstractButton *b : w->findChildren<QAbstractButton *>()) {
+        if (!b->isVisibleTo(w) || b->window() != w)
+            continue;
+        const QRect at(b->mapTo(w, QPoint(0, 0)), b->size());
+        if (!w->rect().contains(at))
+            out << QStringLiteral("%1: button \"%2\" (%3) at %4,%5 lies outside %6x%7")
+                       .arg(name, b->text(), b->objectName()).arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height());
+    }
+    return out;
+}
+
+// The 1024x768 screen as the operator sees `w`: the window where it
+// stands, in its frame under a title bar as a window manager draws them.
+QImage onScreen(QWidget *w)
+{
+    QImage screen(kSmallestScreen, QImage::Format_RGB32);
+    screen.fill(QColor(0x3b, 0x4b, 0x5e));
+    QPainter p(&screen);
+    const QRect frame = w->frameGeometry();
+    const int title = titleBarOf(w);
+    p.fillRect(frame.adjusted(0, -title, 0, 0), QColor(0x2c, 0x4a, 0x6e));
+    p.setPen(Qt::white);
+    p.drawText(QRect(frame.left() + 8, frame.top() - title, frame.width() - 16, title), Qt::AlignVCenter | Qt::AlignLeft,
+               w->windowTitle());
+    p.drawImage(w->geometry().topLeft(), w->grab().toImage());
+    return screen;
+}
+
+} // namespace
+
+// Opens every window the main window reaches, as the counter shows them on
+// the smallest screen it supports, with the skin and the demo data; checks
+// that each fits and keeps a picture of it.
+class TstWindowTour : public QObject {
+    Q_OBJECT
+    test::TestDatabase m_t;
+    QStringList m_misfits;
+    QStringList m_shots;
+
+    void look(QWidget *w, const QString &name)
+    {
+        if (!w->isVisible())
+            w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        QCoreApplication::processEvents();
+        m_misfits << misfits(w, name);
+        const QString file = screenshotFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
+        QVERIFY(onScreen(w).save(file));
+        m_shots << file;
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        QCOMPARE(QGuiApplication::primaryScreen()->geometry(), QRect(QPoint(0, 0), kSmallestScreen));
+        DC_OPEN_DB(m_t);
+        QString text;
+        QTextStream out(&text);
+        db::demo::loadDemo(m_t.db(), out);
+        QFile skin(qEnvironmentVariable("DC_TEST_SOURCE_DIR") + QStringLiteral("/resources/skin.qss"));
+        QVERIFY(skin.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
+        setMessageHook([](const QString &, int) { return int(mrYes); });
+        resetLoginGlobals();
+        CurrentStaffID = QStringLiteral("1001");
+        CurrentStaffName = QStringLiteral("王经理");
+        LoggedIn = true;
+        MachineIP = db::demo::kDemoMachineIP;
+        MachineName = QStringLiteral("COUNTER-01");
+        StorageName = QStringLiteral("吧台酒库");
+        StaffPrintReport = 1;
+        computeVersionText();
+    }
+
+    void cleanupTestCase()
+    {
+        setMessageHook({});
+        QVERIFY2(m_misfits.isEmpty(), qPrintable(m_misfits.join(QLatin1Char('\n'))));
+        qInfo("%s", qPrintable(QStringLiteral("pictures: ") + m_shots.join(QStringLiteral(", "))));
+    }
+
+    void mainWindowAndItsWindows()
+    {
+        // Wired as the program wires it: the actions whose windows exist are on.
+        TfrmRegisterMain main(m_t.db());
+        for (const char *built : {"Act_Register", "act_RePrintPopVoucher", "Act_OnlineRegister"})
+            main.setActionWindow(QLatin1String(built), [](TfrmRegisterMain &) {});
+        installTakeOutWindows(main, TakeOutServices{});
+        installCabinetWindows(main, TakeOutServices{});
+        look(&main, QStringLiteral("main_window"));
+        QVERIFY(main.toolButton(1)->isEnabled() && main.toolButton(2)->isEnabled());
+        QVERIFY(!main.toolButton(3)->isEnabled()); // no search window yet
+
+        // The windows that need nothing set up but their owner.
+        RegisterServices rs;
+        TakeOutServices ts;
+        TKavoriMessageDialog question;
+        question.Text = QStringLiteral("您确定要退出寄存管理系统吗？");
+        question.ButtonCount = 2;
+        using Make = std::function<QWidget *(QWidget *)>;
+        const QList<std::pair<QString, Make>> plain = {
+            {"registration", [&](QWidget *o) { return new TFrm_Register_Register(rs, o); }},
+            {"registration_line", [](QWidget *o) { return new Tfrm_UnitRegisterSelect(o); }},
+            {"quick_takeout", [&](QWidget *o) { return new TfrmQuickPOP(m_t.db(), ts, o); }},
+            {"online_orders", [](QWidget *o) { return new TFrm_OnlineRegister(o); }},
+            {"online_reminder", [](QWidget *o) { return new TFrm_ConsignationReminderMsg(o); }},
+            {"reprint_takeout_voucher", [](QWidget *o) { return new Tfrm_RePrintPopVoucher(o); }},
+            {"version_box", [](QWidget *o) { return new TAboutForm(o); }},
+            {"change_password", [](QWidget *o) { return new TfrmChangePass(o); }},
+            {"login", [](QWidget *o) { return new TfrmLogin(o); }},
+            {"number_pad", [](QWidget *o) { return new TForm_Number(o); }},
+            {"message_box", [&](QWidget *o) { return new TFrm_MessageBox(question, o); }},
+            {"guest_search", [](QWidget *o) { return new TFrmCustomerInfo(o); }},
+            {"card_choice", [](QWidget *o) { return new cards::Tfrm_MultCardSelect(o); }},
+            {"settings", [&](QWidget *o) { return new TfrmBaseSet(m_t.db(), o); }},
+            {"settings_batch_boxes", [&](QWidget *o) { return new TfrmBatchAddBox(m_t.db(), o); }},
+            {"cabinet", [&](QWidget *o) { return new TfrmCabinet(m_t.db(), CabinetWindowServices{}, o); }},
+        };
+        for (const auto &[name, make] : plain) {
+            const std::unique_ptr<QWidget> w(make(&main));
+            look(w.get(), name);
+        }
+
+        {
+            TfrmPOPManage w(m_t.db(), ts, &main);
+            look(&w, QStringLiteral("takeout"));
+            // In the skin's type the deposit list still shows up to the deposit time.
+            const QHeaderView *deposits = w.dbg_Voucher->view()->horizontalHeader();
+            QVERIFY2(deposits->sectionViewportPosition(3) + deposits->sectionSize(3) <= deposits->viewport()->width(),
+                     qPrintable(QString::number(deposits->sectionViewportPosition(3) + deposits->sectionSize(3))));
+            QCOMPARE(w.Grid_POPlist->horizontalScrollBar()->maximum(), 0); // the take-out list whole
+            w.suiPageControl4->setCurrentIndex(1);
+            look(&w, QStringLiteral("takeout_to_stock"));
+            TFRm_DBGridEhTitleSelect chooser(w.dbg_Voucher, &w);
+            look(&chooser, QStringLiteral("column_chooser"));
+        }
+        {
+            Tfrm_ChangeEndDate w(m_t.db(), ts, &main);
+            look(&w, QStringLiteral("extension"));
+            Tfrm_ChangeDateRemark d(m_t.db(), &w);
+            d.Edit_MaterName->setText(QStringLiteral("长城干红葡萄酒 750ml"));
+            d.ConsignCabinetName->setText(QStringLiteral("A-01"));
+            look(&d, QStringLiteral("extension_date"));
+        }
+    }
+
+    // The voucher's preview opens over the usable screen with its whole
+    // tool bar, no button hidden behind the tool bar's extension.
+    void printPreviewOpensLarge()
+    {
+        AppPaths::setProgramFolder(m_t.folder());
+        QDir().mkpath(m_t.folder() + QStringLiteral("/print"));
+        const QString shipped = qEnvironmentVariable("DC_TEST_SOURCE_DIR") + QStringLiteral("/resources/print");
+        for (const QString &file : QDir(shipped).entryList(QDir::Files))
+            QFile::copy(shipped + QLatin1Char('/') + file, m_t.folder() + QStringLiteral("/print/") + file);
+        AllPrint_Prevew = 1;
+        PrinterCount = 1;
+        DepositPrinting printing;
+        services::setPrintingService(&printing);
+        setPrintOutput(nullptr);
+        const QString voucher = db::scalar(m_t.db(), QStringLiteral("SELECT MIN(ConsignationVoucher) FROM BL_TBL_Consignation")).toString();
+
+        bool seen = false;
+        QTimer poll; // until the preview is up, however long the voucher takes to prepare
+        poll.setInterval(20);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+            if (!preview)
+                return;
+            poll.stop();
+            seen = true;
+            look(preview, QStringLiteral("print_preview"));
+            const QWidget *more = preview->findChild<QWidget *>(QStringLiteral("qt_toolbarext_button"));
+            QVERIFY2(!more || !more->isVisible(), "the preview's tool bar is cut");
+            preview->reject();
+        });
+        poll.start();
+        PrintRegisterVoucher(voucher, false);
+        services::setPrintingService(nullptr);
+        AllPrint_Prevew = 0;
+        QVERIFY(seen);
+    }
+};
+
+int main(int argc, char *argv[])
+{
+    // The offscreen screen at the counter's smallest size.
+    QTemporaryFile config(QDir::tempPath() + QStringLiteral("/dc-screen-XXXXXX.json"));
+    if (!config.open())
+        return 1;
+    config.write(R"({"screens": [{"name": "counter", "x": 0, "y": 0, "width": 1024, "height": 768,
+                     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
+    config.close();
+    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
+    QApplication app(argc, argv);
+    LoadQtTranslations(app); // as the program does
+    TstWindowTour tour;
+    return QTest::qExec(&tour, argc, argv);
+}
+
+#include "tst_window_tour.moc"
