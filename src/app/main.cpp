@@ -28,6 +28,7 @@
 #include "members/MemberServices.h"
 #include "members/records/MemberRecordWindows.h"
 #include "rooms/RoomLibraries.h"
+#include "rooms/board/RoomCallBoardService.h"
 
 #include <QApplication>
 
@@ -103,6 +104,7 @@ int main(int argc, char *argv[])
     dc::LoadQtTranslations(app);
     dc::AppPaths::initFromArguments(QApplication::arguments());
     wireRoomLibraries();
+    dc::rooms::installRoomCallBoard();
     dc::members::installMemberServices();
 
     dc::SingleInstance single;

@@ -9,6 +9,7 @@
 #include "database/Connection.h"
 #include "database/Migrations.h"
 #include "database/demo/Demo.h"
+#include "database/procedures/RoomCalls.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -45,6 +46,7 @@ int usage()
              "  migrate            create or upgrade the schema\n"
              "  demo               migrate, then load the demo data into an empty database\n"
              "  add-staff          add a staff member (asks for number, name, right group, password)\n"
+             "  call ROOM TEXT     record a service call from room ROOM (as the room system does)\n"
              "  seal-secret        read a secret on standard input and print its sealed form\n"
              "                     (for \"Password\" in Oravel.ini)\n";
     err().flush();
@@ -158,13 +160,14 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     dc::AppPaths::initFromArguments(args);
-    QString command;
+    QStringList positional;
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--config") || args[i] == QLatin1String("--home"))
             ++i;
         else
-            command = args[i];
+            positional << args[i];
     }
+    const QString command = positional.value(0);
     if (command == QLatin1String("seal-secret")) {
         QString error;
         const QString sealed = dc::SealSecret(readSecretLine(QStringLiteral("Secret: ")), &error);
@@ -175,8 +178,9 @@ int main(int argc, char *argv[])
         out() << sealed << "\n";
         return 0;
     }
+    const bool call = command == QLatin1String("call") && positional.size() == 3;
     if (command != QLatin1String("migrate") && command != QLatin1String("demo")
-        && command != QLatin1String("add-staff"))
+        && command != QLatin1String("add-staff") && !call)
         return usage();
 
     QSqlDatabase db;
@@ -195,6 +199,14 @@ int main(int argc, char *argv[])
         } else if (command == QLatin1String("demo")) {
             dc::db::demo::loadDemo(db, out());
             out() << "demo data loaded\n";
+        } else if (call) {
+            const dc::db::ProcResult r = dc::db::RecordRoomCall(db, positional.at(1), positional.at(2));
+            if (r.ok()) {
+                out() << "call " << r.outputs.value(QStringLiteral("CallServiceID")).toString() << " recorded\n";
+            } else {
+                err() << "refused: " << r.ErrorMessage << "\n";
+                rc = 1;
+            }
         }
     } catch (const dc::db::SqlFailure &f) {
         err() << "failed: " << f.databaseError() << "\n  in: " << f.statement() << "\n";

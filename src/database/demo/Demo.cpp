@@ -19,6 +19,7 @@ void loadDemo(const QSqlDatabase &db, QTextStream &out)
     loadMembersDemo(db, out);
     loadCardSaleDemo(db, out);
     loadVisualCardDemo(db, out);
+    loadRoomsDemo(db, out);
     transaction.commit();
 }
 

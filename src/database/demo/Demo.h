@@ -42,5 +42,7 @@ void loadMembersDemo(const QSqlDatabase &db, QTextStream &out);
 void loadCardSaleDemo(const QSqlDatabase &db, QTextStream &out);
 // The print layout of rewritable member cards and a member with one.
 void loadVisualCardDemo(const QSqlDatabase &db, QTextStream &out);
+// Rooms in every state and service calls (after the deposit demo's rooms).
+void loadRoomsDemo(const QSqlDatabase &db, QTextStream &out);
 
 } // namespace dc::db::demo

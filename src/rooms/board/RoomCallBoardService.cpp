@@ -1,0 +1,24 @@
+#include "rooms/board/RoomCallBoardService.h"
+
+#include "core/SqlRoutines.h"
+#include "core/services/StaffCardLogin.h"
+#include "rooms/board/Tfrm_RoomCall.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScreen>
+
+namespace dc::rooms {
+
+void installRoomCallBoard()
+{
+    services::showRoomCallBoard() = [] {
+        Tfrm_RoomCall board(acnRAZCharge(), QApplication::activeWindow());
+        if (const QScreen *screen = QGuiApplication::primaryScreen())
+            board.setGeometry(screen->availableGeometry());
+        board.btnBack->show();
+        board.exec();
+    };
+}
+
+} // namespace dc::rooms

@@ -1,0 +1,9 @@
+#pragma once
+
+namespace dc::rooms {
+
+// Makes the login's room-call board hook show Tfrm_RoomCall over the whole
+// screen on the shared connection, with its way back to the login.
+void installRoomCallBoard();
+
+} // namespace dc::rooms

@@ -1,0 +1,271 @@
+#include "core/ErrorLog.h"
+#include "core/IdleRelogin.h"
+#include "core/MessageBox.h"
+#include "core/SystemParameters.h"
+#include "core/WorkstationGlobals.h"
+#include "database/procedures/RoomCalls.h"
+#include "rooms/board/RoomCallBoardLogic.h"
+#include "rooms/board/RvnRoomStatusPanel_sh.h"
+#include "rooms/board/Tfrm_RoomCall.h"
+
+#include "support/RoomFixture.h"
+#include "support/TestDatabase.h"
+
+#include <QFile>
+#include <QtTest>
+
+using namespace dc;
+using namespace dc::rooms;
+
+namespace {
+
+// Three areas; area "A区" holds 25 rooms, calls wait in three of them.
+struct Venue {
+    int a = 0, b = 0, c = 0;
+    explicit Venue(const test::RoomFixture &f)
+    {
+        a = f.area(QStringLiteral("A区"));
+        b = f.area(QStringLiteral("贵宾区"));
+        c = f.area(QStringLiteral("停用区"), 1);
+        for (int n = 1; n <= 25; ++n)
+            f.room(QStringLiteral("A%1").arg(n, 2, 10, QLatin1Char('0')), QStringLiteral("V%1").arg(100 + n), a,
+                   n == 4 ? 13 : 5);
+        f.room(QStringLiteral("B01"), QStringLiteral("VIP1"), b, 1);
+    }
+};
+
+qint64 fakeNow = 0;
+
+} // namespace
+
+class TstRoomCallBoard : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        MachineAreaID.clear();
+        MainRefreshTime = QStringLiteral("5");
+        Main_Beep = QStringLiteral("1");
+        LDWaitTime = -1;
+        setMessageHook([](const QString &text, int) {
+            qWarning("unexpected message: %s", qPrintable(text));
+            return 1;
+        });
+    }
+
+    void areasOfTheWorkstation()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::RoomFixture f(t.db());
+        const Venue v(f);
+        RoomCallBoardLogic logic(t.db());
+        const QList<RoomArea> own = logic.loadAreas(QString::number(v.b));
+        QCOMPARE(own.size(), 1);
+        QCOMPARE(own.first().areaName, QStringLiteral("贵宾区"));
+        const QList<RoomArea> all = logic.loadAreas(QStringLiteral("-1"));
+        QCOMPARE(all.size(), 3); // the in-use areas after "全部区域"
+        QCOMPARE(all.first().areaId, -1);
+        QCOMPARE(all.first().areaName, QStringLiteral("全部区域"));
+        QCOMPARE(RoomCallBoardLogic::verticalCaption(QStringLiteral("贵宾区")), QStringLiteral("贵\n宾\n区"));
+        QCOMPARE(RoomCallBoardLogic::verticalCaption(QStringLiteral("A\U00020000B")), QStringLiteral("A\n\U00020000\nB"));
+    }
+
+    void pagesTilesAndCalls()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::RoomFixture f(t.db());
+        const Venue v(f);
+        const QDateTime now = f.serverNow();
+        f.call(QStringLiteral("A01"), QStringLiteral("加冰 \"{{ROOM}}\" '"), QDateTime(now.date(), QTime(14, 5, 9)));
+        f.callMinutesAgo(QStringLiteral("A02"), QStringLiteral("买单"), 7);
+        f.callMinutesAgo(QStringLiteral("A03"), QString(200, QChar(0x6c34)), 1);
+        f.callMinutesAgo(QStringLiteral("A13"), QStringLiteral("answered"), 3, 1);
+
+        RoomCallBoardLogic logic(t.db());
+        logic.setTilesPerPage(12);
+        logic.refresh(v.a, QStringLiteral("10.0.0.1"));
+        QCOMPARE(logic.pageCount(), 3);
+        const TileContent first = logic.tile(1);
+        QCOMPARE(first.status, 5);
+        QCOMPARE(first.roomId, QStringLiteral("A01"));
+        QCOMPARE(first.roomName, QStringLiteral("V101"));
+        QVERIFY(first.called);
+        QCOMPARE(first.callTime, QStringLiteral("14:05:09"));
+        QCOMPARE(first.callText, QStringLiteral("加冰 \"{{ROOM}}\" '"));
+        const TileContent second = logic.tile(2);
+        QVERIFY(second.waited == QStringLiteral("(7分钟)") || second.waited == QStringLiteral("(8分钟)"));
+        QCOMPARE(logic.tile(3).callText.size(), 200);
+        QVERIFY(!logic.tile(5).called);
+
+        logic.setCurrentPage(2);
+        QVERIFY(!logic.tile(1).called); // A13's call was answered
+        logic.setCurrentPage(3);
+        QCOMPARE(logic.tile(1).roomId, QStringLiteral("A25"));
+        QCOMPARE(logic.tile(2).status, 0);
+        QCOMPARE(logic.tile(12).status, 0);
+
+        // Answered: the next refresh shows no call on that room.
+        logic.setCurrentPage(1);
+        QVERIFY(db::BL_HV_ResponseRoomCall(t.db(), QStringLiteral("A01"), QStringLiteral("S1")).ok());
+        logic.refresh(v.a, QStringLiteral("10.0.0.1"));
+        QVERIFY(!logic.tile(1).called);
+        QVERIFY(logic.tile(1).callTime.isEmpty());
+        QVERIFY(logic.tile(2).called);
+
+        // A smaller area brings the page back to 1.
+        logic.setCurrentPage(3);
+        logic.refresh(v.b, QStringLiteral("10.0.0.1"));
+        QCOMPARE(logic.currentPage(), 1);
+        QCOMPARE(logic.tile(1).roomId, QStringLiteral("B01"));
+
+        QVERIFY(!RoomCallBoardLogic::opensCalls(13));
+        for (int s : {4, 5, 6, 9, 14, 16})
+            QVERIFY(RoomCallBoardLogic::opensCalls(s));
+    }
+
+    void statisticsPages()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::RoomFixture f(t.db());
+        const int a = f.area(QStringLiteral("A区"));
+        const QDateTime now = f.serverNow();
+        for (int n = 0; n < 7; ++n) {
+            f.room(QStringLiteral("R%1").arg(n), QStringLiteral("V%1").arg(n), a, 5, QStringLiteral("型%1").arg(n));
+            f.call(QStringLiteral("R%1").arg(n), QStringLiteral("x"), now);
+        }
+        RoomCallBoardLogic logic(t.db());
+        logic.loadStatistics();
+        QCOMPARE(logic.callPageCount(), 2);
+        QCOMPARE(logic.rowsAsked(), 5);
+        QCOMPARE(logic.statistics().size(), 5);
+        logic.nextCallPage();
+        QCOMPARE(logic.callPage(), 2);
+        QCOMPARE(logic.rowsAsked(), 2);
+        QCOMPARE(logic.statistics().size(), 2);
+        logic.nextCallPage();
+        QCOMPARE(logic.callPage(), 2);
+        // Statistics shrink under the page shown: back to the last page.
+        db::exec(t.db(), QStringLiteral("UPDATE RAZ_TBL_ROOM SET RoomPriceName = '型0'"));
+        logic.loadStatistics();
+        QCOMPARE(logic.callPage(), 1);
+        QCOMPARE(logic.rowsAsked(), 1);
+        QCOMPARE(logic.statistics().first().callTimes, 7);
+        db::exec(t.db(), QStringLiteral("DELETE FROM BL_TBL_CallService"));
+        logic.loadStatistics();
+        QCOMPARE(logic.callPage(), 0);
+        QCOMPARE(logic.rowsAsked(), 0);
+        QVERIFY(logic.statistics().isEmpty());
+    }
+
+    void ticks_data()
+    {
+        QTest::addColumn<QString>("mainRefreshTime");
+        QTest::addColumn<QList<int>>("refreshTicks");
+        QTest::newRow("5") << QStringLiteral("5") << QList<int>{5, 9, 13};
+        QTest::newRow("0") << QStringLiteral("0") << QList<int>{5, 9, 13};
+        QTest::newRow("abc") << QStringLiteral("abc") << QList<int>{5, 9, 13};
+        QTest::newRow("2") << QStringLiteral(" 2 ") << QList<int>{2, 3, 4};
+    }
+    void ticks()
+    {
+        QFETCH(QString, mainRefreshTime);
+        QFETCH(QList<int>, refreshTicks);
+        RoomCallBoardLogic logic{QSqlDatabase()};
+        logic.setRefreshTime(mainRefreshTime);
+        QList<int> refreshed;
+        for (int tick = 1; refreshed.size() < 3; ++tick)
+            if (logic.tick())
+                refreshed << tick;
+        QCOMPARE(refreshed, refreshTicks);
+    }
+
+    void idleLogoutOncePerStretch()
+    {
+        fakeNow = 0;
+        IdleMonitor::instance().setClock([] { return fakeNow; });
+        IdleMonitor::instance().install();
+        QWidget screen;
+        screen.show();
+        RoomCallBoardLogic logic{QSqlDatabase()};
+        QList<int> logouts;
+        for (int second = 0; second <= 70; ++second) {
+            fakeNow = qint64(second) * 1000;
+            if (second == 40) { // someone touches the screen
+                QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::LeftButton,
+                                  Qt::NoModifier);
+                QCoreApplication::sendEvent(&screen, &press);
+            }
+            if (logic.idleLogoutDue(IdleMonitor::instance().idleMs(), 30))
+                logouts << second;
+        }
+        QCOMPARE(logouts, (QList<int>{30, 70}));
+        QVERIFY(!logic.idleLogoutDue(100000, 0));
+        QVERIFY(!logic.idleLogoutDue(100000, -1));
+    }
+
+    // The board over the demo-like venue at 1024x768: tiles, calls, the
+    // statistics, a click on a called room, a state-13 tile, an outage.
+    void boardOnScreen()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::RoomFixture f(t.db());
+        const Venue v(f);
+        f.callMinutesAgo(QStringLiteral("A01"), QStringLiteral("加冰"), 7);
+        f.callMinutesAgo(QStringLiteral("A04"), QStringLiteral("呼叫"), 4);
+        f.callMinutesAgo(QStringLiteral("A06"), QStringLiteral("送果盘"), 2);
+        f.callMinutesAgo(QStringLiteral("A07"), QStringLiteral("买单"), 12);
+        f.callMinutesAgo(QStringLiteral("A09"), QStringLiteral("done"), 20, 9);
+        QStringList answered;
+        Tfrm_RoomCall::answerCalls() = [&](QWidget *, const QString &roomId, const QString &) {
+            answered << roomId;
+            return db::BL_HV_ResponseRoomCall(t.db(), roomId, QStringLiteral("S1")).ok();
+        };
+        QList<bool> sound;
+        Tfrm_RoomCall::callSoundSwitch() = [&](bool on) { sound << on; };
+        Main_Beep = QStringLiteral("0");
+
+        Tfrm_RoomCall board(t.db());
+        board.setGeometry(0, 0, 1024, 768);
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        QCOMPARE(sound, QList<bool>{true});
+        QVERIFY(board.tileCount() >= 12);
+        TRvnRoomStatusPanel_sh *first = board.tile(1);
+        QCOMPARE(first->RoomID(), QStringLiteral("V101"));
+        QCOMPARE(first->CallStatus(), int(tRoomCall));
+        QVERIFY(first->selected());
+        QCOMPARE(board.tile(4)->Status(), 13);
+        QVERIFY(board.barText().isEmpty());
+        QVERIFY(board.grab().save(QStringLiteral("room_call_board.png")));
+
+        QTest::mouseClick(board.tile(4), Qt::LeftButton); // state 13: selected, nothing opens
+        QVERIFY(board.tile(4)->selected());
+        QVERIFY(!first->selected());
+        QVERIFY(answered.isEmpty());
+        QTest::mouseClick(board.tile(2), Qt::LeftButton); // no open call: nothing opens
+        QVERIFY(answered.isEmpty());
+        QTest::mouseClick(first, Qt::LeftButton);
+        QCOMPARE(answered, QStringList{QStringLiteral("A01")});
+        QCOMPARE(first->CallStatus(), int(tCallEmpty));
+        QVERIFY(first->SecRowLeftValue().isEmpty());
+
+        // An outage: the bar says so, one log entry, no message box.
+        db::exec(t.db(), QStringLiteral("DROP VIEW BL_V_RoomCallInfo"));
+        board.RefreshRoomStatusExecute();
+        board.RefreshRoomStatusExecute();
+        QVERIFY(board.barText().startsWith(QStringLiteral("呼叫信息刷新失败，错误信息：")));
+        QVERIFY(!board.barText().contains(QStringLiteral("BL_V_RoomCallInfo"), Qt::CaseInsensitive));
+        QFile log(errorLogFileFor(QDate::currentDate()));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("Tfrm_RoomCall.RefreshRoomStatusExecute")), 1);
+        Tfrm_RoomCall::answerCalls() = nullptr;
+        Tfrm_RoomCall::callSoundSwitch() = nullptr;
+    }
+};
+
+QTEST_MAIN(TstRoomCallBoard)
+#include "tst_room_call_board.moc"
