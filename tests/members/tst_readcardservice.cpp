@@ -7,7 +7,7 @@
 #include "core/SqlRoutines.h"
 #include "core/WorkstationGlobals.h"
 #include "core/FingerprintPanel.h"
-#include "members/MemberCardService.h"
+#include "members/cards/MemberCardService.h"
 #include "members/fingerprint/FingerprintRoutines.h"
 #include "members/fingerprint/SimulatedFingerprintEngine.h"
 #include "members/cards/CardCommon.h"

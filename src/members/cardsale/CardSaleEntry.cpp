@@ -7,7 +7,7 @@
 #include "core/SystemParameters.h"
 #include "core/WorkstationGlobals.h"
 #include "core/services/CardService.h"
-#include "members/MemberCardService.h"
+#include "members/cards/MemberCardService.h"
 #include "members/cards/AppMemberServices.h"
 #include "members/cardsale/CardSaleFailure.h"
 #include "members/cardsale/MemberVouchers.h"

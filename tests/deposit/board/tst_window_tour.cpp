@@ -36,7 +36,7 @@
 #include "deposit/takeout/TfrmQuickPOP.h"
 #include "deposit/takeout/Tfrm_ChangeDateRemark.h"
 #include "deposit/takeout/Tfrm_ChangeEndDate.h"
-#include "members/CustomerInfo.h"
+#include "members/records/CustomerInfo.h"
 #include "members/cards/Tfrm_MultCardSelect.h"
 #include "support/TestDatabase.h"
 

@@ -7,7 +7,7 @@
 #include "deposit/cabinets/CabinetActions.h"
 #include "deposit/cabinets/CabinetWindowRules.h"
 #include "deposit/cabinets/TfrmCabinet.h"
-#include "members/MemberCardService.h"
+#include "members/cards/MemberCardService.h"
 #include "members/cards/CardCommon.h"
 #include "members/readcard/ReadCardSession.h"
 #include "members/readcard/TFrm_ReadCard.h"

@@ -12,7 +12,7 @@
 #include "deposit/printing/PrintOutput.h"
 #include "deposit/registration/Register_Register.h"
 #include "deposit/registration/UnitRegisterSelect.h"
-#include "members/MemberCardService.h"
+#include "members/cards/MemberCardService.h"
 #include "members/cards/CardCommon.h"
 #include "members/readcard/ReadCardSession.h"
 #include "members/readcard/TFrm_ReadCard.h"

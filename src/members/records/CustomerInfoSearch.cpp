@@ -1,4 +1,4 @@
-#include "members/CustomerInfoSearch.h"
+#include "members/records/CustomerInfoSearch.h"
 
 #include "database/Sql.h"
 

@@ -1,4 +1,4 @@
-#include "members/MemberCardService.h"
+#include "members/cards/MemberCardService.h"
 
 #include "core/AppPaths.h"
 #include "core/DeviceRegistration.h"

@@ -1,10 +1,10 @@
-#include "members/CustomerInfo.h"
+#include "members/records/CustomerInfo.h"
 
 #include "core/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/grid/DataGrid.h"
 #include "database/Sql.h"
-#include "members/CustomerInfoSearch.h"
+#include "members/records/CustomerInfoSearch.h"
 
 #include <QApplication>
 #include <QComboBox>
