@@ -1,4 +1,4 @@
-#include "CardFixtures.h"
+#include "members/CardFixtures.h"
 #include "core/ErrorLog.h"
 #include "core/WorkstationGlobals.h"
 #include "members/cards/CardTools.h"

@@ -1,6 +1,6 @@
-#include "CardFixtures.h"
-#include "FakeCardReader.h"
-#include "IdentityFixture.h"
+#include "members/CardFixtures.h"
+#include "members/FakeCardReader.h"
+#include "members/IdentityFixture.h"
 
 #include "core/LoginThrottle.h"
 #include "core/MessageBox.h"

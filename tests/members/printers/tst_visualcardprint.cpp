@@ -1,5 +1,5 @@
-#include "CardFixtures.h"
-#include "InstantSteps.h"
+#include "members/CardFixtures.h"
+#include "members/InstantSteps.h"
 #include "core/AppPaths.h"
 #include "core/SqlRoutines.h"
 #include "core/SystemParameters.h"
@@ -47,7 +47,7 @@ private:
         cards::OperateCardUID(uid, card, 1, 0);
         return uid;
     }
-    // The printed face, for a look: <build>/tests/members/visualcard-faces/.
+    // The printed face, for a look: <build>/tests/members/printers/visualcard-faces/.
     void savePng(PrinterSimulator &printer, const QString &name)
     {
         const QString dir = QDir::current().absoluteFilePath(QStringLiteral("visualcard-faces"));

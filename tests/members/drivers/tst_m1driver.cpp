@@ -1,4 +1,4 @@
-#include "FieldScript.h"
+#include "members/FieldScript.h"
 #include "members/drivers/m1/M1Driver.h"
 #include "members/drivers/m1/SimulatedM1.h"
 

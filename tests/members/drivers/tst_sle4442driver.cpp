@@ -1,4 +1,4 @@
-#include "FieldScript.h"
+#include "members/FieldScript.h"
 #include "members/drivers/sle4442/SimulatedSle4442.h"
 #include "members/drivers/sle4442/Sle4442Driver.h"
 

@@ -1,5 +1,5 @@
-#include "CardFixtures.h"
-#include "IdentityFixture.h"
+#include "members/CardFixtures.h"
+#include "members/IdentityFixture.h"
 
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"

@@ -1,4 +1,4 @@
-#include "IdentityFixture.h"
+#include "members/IdentityFixture.h"
 
 #include "core/FingerprintPanel.h"
 #include "core/SqlRoutines.h"

@@ -1,5 +1,5 @@
-#include "CardFixtures.h"
-#include "FakeCardReader.h"
+#include "members/CardFixtures.h"
+#include "members/FakeCardReader.h"
 
 #include "core/MessageBox.h"
 #include "core/services/CardService.h"
