@@ -34,6 +34,22 @@ inline bool openOrSkip(test::TestDatabase &t, const QString &label, QTextStream 
     return false;
 }
 
+// Runs `work(name)` on SQLite, then on PostgreSQL when DC_TEST_PG_HOST names
+// a server (else says on `out` that it is skipped).
+template <typename F>
+void forEachDatabase(QTextStream &out, F &&work)
+{
+    qputenv("DC_TEST_DB", "sqlite");
+    work(QStringLiteral("SQLite"));
+    if (qEnvironmentVariableIsEmpty("DC_TEST_PG_HOST")) {
+        out << "PostgreSQL: skipped (set DC_TEST_PG_HOST)\n";
+        out.flush();
+        return;
+    }
+    qputenv("DC_TEST_DB", "pg");
+    work(QStringLiteral("PostgreSQL"));
+}
+
 struct Figure {
     double ms = 0;          // median
     quint64 statements = 0; // of one run

@@ -89,16 +89,9 @@ void run(const QString &label, int cabinets, int lines)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const bool pg = !qEnvironmentVariable("DC_TEST_PG_HOST").isEmpty();
-    for (const char *which : {"sqlite", "pg"}) {
-        if (QLatin1String(which) == QLatin1String("pg") && !pg) {
-            out << "PostgreSQL: skipped (set DC_TEST_PG_HOST)\n";
-            continue;
-        }
-        qputenv("DC_TEST_DB", which);
-        const QString name = QLatin1String(which) == QLatin1String("pg") ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite");
+    bench::forEachDatabase(out, [](const QString &name) {
         run(name + QStringLiteral(" small"), 500, 50000);
         run(name, 5000, 500000);
-    }
+    });
     return 0;
 }

@@ -121,15 +121,6 @@ void run(const QString &label, int deposits, int orders)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const bool pg = !qEnvironmentVariable("DC_TEST_PG_HOST").isEmpty();
-    for (const char *which : {"sqlite", "pg"}) {
-        if (QLatin1String(which) == QLatin1String("pg") && !pg) {
-            out << "PostgreSQL: skipped (set DC_TEST_PG_HOST)\n";
-            continue;
-        }
-        qputenv("DC_TEST_DB", which);
-        run(QLatin1String(which) == QLatin1String("pg") ? QStringLiteral("PostgreSQL") : QStringLiteral("SQLite"), 500000,
-            20000);
-    }
+    bench::forEachDatabase(out, [](const QString &name) { run(name, 500000, 20000); });
     return 0;
 }
