@@ -20,6 +20,7 @@
 #include "deposit/cabinets/CabinetActions.h"
 #include "deposit/online/TFrm_OnlineRegister.h"
 #include "deposit/registration/Register_Register.h"
+#include "deposit/reports/ReportActions.h"
 #include "deposit/printing/DepositPrinting.h"
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
 #include "deposit/stock/Tfrm_BatchToStock.h"
@@ -83,6 +84,7 @@ QWidget *createMainWindow()
     });
     dc::deposit::installTakeOutWindows(*main, dc::deposit::defaultTakeOutServices());
     dc::deposit::installCabinetWindows(*main, dc::deposit::defaultTakeOutServices());
+    dc::deposit::installReportWindows(*main);
     dc::records::installMemberRecordWindows(main);
     return main;
 }
