@@ -66,6 +66,21 @@ db::KeyFilter ChosenStorage(const TComboBoxCode *combo)
     return db::KeyFilter::fromChoice(combo->currentText(), combo->GetSelectedCode());
 }
 
+GridColumn SumColumn(const QString &field, const QString &title, int width)
+{
+    GridColumn c = GridColumn::make(field, title, width);
+    c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    c.footers = {{GridFooter::Sum, {}}};
+    return c;
+}
+
+GridColumn TotalColumn(const QString &field, const QString &title, int width)
+{
+    GridColumn c = GridColumn::make(field, title, width);
+    c.footers = {{GridFooter::StaticText, QStringLiteral("合计")}};
+    return c;
+}
+
 TDictionaryExEdit *NewSortLookup()
 {
     auto *edit = new TDictionaryExEdit;

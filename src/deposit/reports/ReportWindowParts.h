@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/Procedure.h"
+#include "core/grid/GridColumn.h"
 #include "database/procedures/DepositReports.h"
 
 #include <QString>
@@ -26,6 +27,11 @@ bool ShowReportRows(DataGrid *grid, const db::ProcResult &result, const QString 
 void FillStorageChoice(TComboBoxCode *combo, const QString &source);
 // The chosen storage unit: all for "全部" or nothing chosen.
 db::KeyFilter ChosenStorage(const TComboBoxCode *combo);
+
+// A report column of quantities: right-aligned, summed in the footer.
+GridColumn SumColumn(const QString &field, const QString &title, int width);
+// The first column of a report, "合计" in the footer.
+GridColumn TotalColumn(const QString &field, const QString &title, int width);
 
 // The goods category and goods look-ups of the movement reports.
 TDictionaryExEdit *NewSortLookup();

@@ -28,20 +28,7 @@ const QString kSource = QStringLiteral("UForm_WineResidualConsignation");
 const QString kFormat = QStringLiteral("yyyy-MM-dd HH:mm:ss");
 constexpr int kRight = 1208;
 
-GridColumn quantity(const QString &field, const QString &title)
-{
-    GridColumn c = GridColumn::make(field, title, 70);
-    c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    c.footers = {{GridFooter::Sum, {}}};
-    return c;
-}
 
-GridColumn totalTitle(const QString &field, const QString &title, int width)
-{
-    GridColumn c = GridColumn::make(field, title, width);
-    c.footers = {{GridFooter::StaticText, QStringLiteral("合计")}};
-    return c;
-}
 
 } // namespace
 
@@ -68,12 +55,12 @@ TForm_WineResidualConsignation::TForm_WineResidualConsignation(QWidget *parent)
     cbb_ConsignStorage->setMinimumWidth(110);
 
     DBGridEh1 = NewReadOnlyGrid(QStringLiteral("DBGridEh1"),
-                                {totalTitle(QStringLiteral("MaterName"), QStringLiteral("物品名称"), 130),
+                                {TotalColumn(QStringLiteral("MaterName"), QStringLiteral("物品名称"), 130),
                                  GridColumn::make(QStringLiteral("MaterialUnit"), QStringLiteral("单位"), 50),
-                                 quantity(QStringLiteral("InNumber"), QStringLiteral("寄存数量")),
-                                 quantity(QStringLiteral("OutNumber"), QStringLiteral("支取数量")),
-                                 quantity(QStringLiteral("RKNumber"), QStringLiteral("转入库数量")),
-                                 quantity(QStringLiteral("JCNumber"), QStringLiteral("结存数量")),
+                                 SumColumn(QStringLiteral("InNumber"), QStringLiteral("寄存数量"), 70),
+                                 SumColumn(QStringLiteral("OutNumber"), QStringLiteral("支取数量"), 70),
+                                 SumColumn(QStringLiteral("RKNumber"), QStringLiteral("转入库数量"), 70),
+                                 SumColumn(QStringLiteral("JCNumber"), QStringLiteral("结存数量"), 70),
                                  GridColumn::make(QStringLiteral("StorageName"), QStringLiteral("寄存仓库"), 90)});
     DBGridEh1->setFooterRowCount(1);
     auto *extra = new QHBoxLayout;

@@ -38,13 +38,6 @@ constexpr int kRight = 1215;
 const QString kGoodsSql = QStringLiteral("Select WineMaterialID,MaterialCode,MaterName,MaterialSpellCode From BL_TBL_MaterialCode "
                                          "where IsParticipateStorage=0 and MaterialCodeStatus<>2");
 
-GridColumn sumColumn(const QString &field, const QString &title, int width)
-{
-    GridColumn c = GridColumn::make(field, title, width);
-    c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    c.footers = {{GridFooter::Sum, {}}};
-    return c;
-}
 
 QDateTime readText(const QString &text)
 {
@@ -112,15 +105,13 @@ TFrm_AveConsignInOutDetail::TFrm_AveConsignInOutDetail(QWidget *parent)
     c->addWidget(Btn_Found, 0, 8, 2, 1);
     c->setColumnStretch(9, 1);
 
-    GridColumn name = GridColumn::make(QStringLiteral("MaterName"), QStringLiteral("品名"), 110);
-    name.footers = {{GridFooter::StaticText, QStringLiteral("合计")}};
     DBGE_ConsigInOutDetail = NewReadOnlyGrid(
         QStringLiteral("DBGE_ConsigInOutDetail"),
-        {name, GridColumn::make(QStringLiteral("MaterialUnit"), QStringLiteral("单位"), 40),
+        {TotalColumn(QStringLiteral("MaterName"), QStringLiteral("品名"), 110), GridColumn::make(QStringLiteral("MaterialUnit"), QStringLiteral("单位"), 40),
          GridColumn::make(QStringLiteral("OperationDatetime"), QStringLiteral("发生时间"), 140),
          GridColumn::make(QStringLiteral("TypeName"), QStringLiteral("流通类型"), 70),
          GridColumn::make(QStringLiteral("MaterialInOutVoucher"), QStringLiteral("出入库单号"), 110),
-         sumColumn(QStringLiteral("InOutNumber"), QStringLiteral("数量"), 60),
+         SumColumn(QStringLiteral("InOutNumber"), QStringLiteral("数量"), 60),
          GridColumn::make(QStringLiteral("StorageName"), QStringLiteral("寄存仓库"), 80),
          GridColumn::make(QStringLiteral("ToStorageName"), QStringLiteral("转入仓库"), 80),
          GridColumn::make(QStringLiteral("ClientName"), QStringLiteral("客户"), 70),

@@ -43,13 +43,6 @@ constexpr int kRight = 1213;
 const QString kGoodsSql = QStringLiteral("Select WineMaterialID,MaterialCode,MaterialSpellCode,MaterName From BL_TBL_MaterialCode "
                                          "Where IsParticipateStorage = 0 and MaterialCodeStatus<>2");
 
-GridColumn figure(const QString &field, const QString &title)
-{
-    GridColumn c = GridColumn::make(field, title, 78);
-    c.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    c.footers = {{GridFooter::Sum, {}}};
-    return c;
-}
 
 } // namespace
 
@@ -97,23 +90,21 @@ TFrm_ConsignationInOut::TFrm_ConsignationInOut(QWidget *parent)
     c->addWidget(Btn_FoundAll, 1, 6);
     c->setColumnStretch(7, 1);
 
-    GridColumn name = GridColumn::make(QStringLiteral("MaterName"), QStringLiteral("物品名称"), 110);
-    name.footers = {{GridFooter::StaticText, QStringLiteral("合计")}};
     DBGE_ConsignationInOut = NewReadOnlyGrid(
         QStringLiteral("DBGE_ConsignationInOut"),
-        {name, GridColumn::make(QStringLiteral("MaterialUnit"), QStringLiteral("单位"), 40),
+        {TotalColumn(QStringLiteral("MaterName"), QStringLiteral("物品名称"), 110), GridColumn::make(QStringLiteral("MaterialUnit"), QStringLiteral("单位"), 40),
          GridColumn::make(QStringLiteral("MaterialSortName"), QStringLiteral("物品类别"), 80),
          GridColumn::make(QStringLiteral("StorageName"), QStringLiteral("寄存仓库"), 80),
-         figure(QStringLiteral("StarConsignNumber"), QStringLiteral("期初|寄存数(整)")),
-         figure(QStringLiteral("StarConsignNumberDec"), QStringLiteral("期初|寄存数(非整)")),
-         figure(QStringLiteral("MiddleConsignNumber"), QStringLiteral("期中|寄存数(整)")),
-         figure(QStringLiteral("MiddleConsignNumberDec"), QStringLiteral("期中|寄存数(非整)")),
-         figure(QStringLiteral("MiddlePopNumber"), QStringLiteral("期中|支取数(整)")),
-         figure(QStringLiteral("MiddlePopNumberDec"), QStringLiteral("期中|支取数(非整)")),
-         figure(QStringLiteral("MiddleOutStorageNumber"), QStringLiteral("期中|寄存转入库数(整)")),
-         figure(QStringLiteral("MiddleOutStorageNumberDec"), QStringLiteral("期中|寄存转入库数(非整)")),
-         figure(QStringLiteral("NowConsignNumberDec"), QStringLiteral("期末|寄存数(非整)")),
-         figure(QStringLiteral("NowConsignNumber"), QStringLiteral("期末|寄存数(整)"))});
+         SumColumn(QStringLiteral("StarConsignNumber"), QStringLiteral("期初|寄存数(整)"), 78),
+         SumColumn(QStringLiteral("StarConsignNumberDec"), QStringLiteral("期初|寄存数(非整)"), 78),
+         SumColumn(QStringLiteral("MiddleConsignNumber"), QStringLiteral("期中|寄存数(整)"), 78),
+         SumColumn(QStringLiteral("MiddleConsignNumberDec"), QStringLiteral("期中|寄存数(非整)"), 78),
+         SumColumn(QStringLiteral("MiddlePopNumber"), QStringLiteral("期中|支取数(整)"), 78),
+         SumColumn(QStringLiteral("MiddlePopNumberDec"), QStringLiteral("期中|支取数(非整)"), 78),
+         SumColumn(QStringLiteral("MiddleOutStorageNumber"), QStringLiteral("期中|寄存转入库数(整)"), 78),
+         SumColumn(QStringLiteral("MiddleOutStorageNumberDec"), QStringLiteral("期中|寄存转入库数(非整)"), 78),
+         SumColumn(QStringLiteral("NowConsignNumberDec"), QStringLiteral("期末|寄存数(非整)"), 78),
+         SumColumn(QStringLiteral("NowConsignNumber"), QStringLiteral("期末|寄存数(整)"), 78)});
     DBGE_ConsignationInOut->setFooterRowCount(1);
     DBGE_ConsignationInOut->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     auto *menu = new QMenu(this);

@@ -40,14 +40,9 @@ TFrm_WineResidualConsignationDetail::TFrm_WineResidualConsignationDetail(QWidget
     big.setPointSize(big.pointSize() + 4);
     big.setBold(true);
     title->setFont(big);
-    GridColumn name = GridColumn::make(QStringLiteral("MaterName"), QStringLiteral("物品名称"), 110);
-    name.footers = {{GridFooter::StaticText, QStringLiteral("合计")}};
-    GridColumn number = GridColumn::make(QStringLiteral("OperationNumber"), QStringLiteral("数量"), 60);
-    number.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    number.footers = {{GridFooter::Sum, {}}};
     dbg_VoucherList = NewReadOnlyGrid(
         QStringLiteral("dbg_VoucherList"),
-        {name, number,
+        {TotalColumn(QStringLiteral("MaterName"), QStringLiteral("物品名称"), 110), SumColumn(QStringLiteral("OperationNumber"), QStringLiteral("数量"), 60),
          GridColumn::make(QStringLiteral("ConsignationVoucher"), QStringLiteral("寄存单号"), 90),
          GridColumn::make(QStringLiteral("CabinetName"), QStringLiteral("寄存柜"), 70),
          GridColumn::make(QStringLiteral("OperatorName"), QStringLiteral("经办人"), 60),
