@@ -58,6 +58,14 @@ void generate(const QSqlDatabase &d)
     db::exec(d, QStringLiteral("ANALYZE"));
 }
 
+// The rows of a report, or a word on why it failed.
+qsizetype rowsOf(const db::ProcResult &r)
+{
+    if (!r.ok())
+        out << "  failed: " << r.logText() << "\n";
+    return r.rows.size();
+}
+
 void report(const QString &name, const Figure &f, qsizetype rows)
 {
     out << QStringLiteral("  %1: %2 ms, %3 rows, %4 statements\n")
@@ -94,31 +102,31 @@ void run(const QString &label)
         inOut.EndTime = p.last;
         inOut.DayStart = QTime(8, 0);
         report(QStringLiteral("in/out report, ") + p.name, measure(3, [&](int) {
-                   rows = db::BL_HV_GetConsignationInOut(d, inOut).rows.size();
+                   rows = rowsOf(db::BL_HV_GetConsignationInOut(d, inOut));
                }), rows);
         inOut.ShowMaterialCollect = true;
         report(QStringLiteral("in/out report collected, ") + p.name, measure(3, [&](int) {
-                   rows = db::BL_HV_GetConsignationInOut(d, inOut).rows.size();
+                   rows = rowsOf(db::BL_HV_GetConsignationInOut(d, inOut));
                }), rows);
         db::ConsignCirculateQuery statement;
         statement.BeginDate = begin;
         statement.EndDate = end.addSecs(-1);
         statement.MaterialID = db::KeyFilter::of(7);
         report(QStringLiteral("statement of one goods, ") + p.name, measure(3, [&](int) {
-                   rows = db::BL_HV_GetConsignCirculate(d, statement).rows.size();
+                   rows = rowsOf(db::BL_HV_GetConsignCirculate(d, statement));
                }), rows);
         statement.MaterialID = db::KeyFilter::any();
         report(QStringLiteral("statement of all goods, ") + p.name, measure(3, [&](int) {
-                   rows = db::BL_HV_GetConsignCirculate(d, statement).rows.size();
+                   rows = rowsOf(db::BL_HV_GetConsignCirculate(d, statement));
                }), rows);
         report(QStringLiteral("balance report, ") + p.name, measure(3, [&](int) {
-                   rows = db::BL_HV_ResidualCONSIGNATION(d, begin, end).rows.size();
+                   rows = rowsOf(db::BL_HV_ResidualCONSIGNATION(d, begin, end));
                }), rows);
         report(QStringLiteral("summary report, ") + p.name, measure(3, [&](int) {
-                   rows = db::BL_HV_ConsignationTotal(d, begin, end, db::KeyFilter::any()).rows.size();
+                   rows = rowsOf(db::BL_HV_ConsignationTotal(d, begin, end, db::KeyFilter::any()));
                }), rows);
         report(QStringLiteral("summary detail, ") + p.name, measure(3, [&](int) {
-                   rows = db::BL_HV_ConsignationDetail(d, begin, end, 7, db::KeyFilter::of(2)).rows.size();
+                   rows = rowsOf(db::BL_HV_ConsignationDetail(d, begin, end, 7, db::KeyFilter::of(2)));
                }), rows);
     }
 }

@@ -1,3 +1,4 @@
+#include "database/Migrations.h"
 #include "database/procedures/DepositReports.h"
 #include "database/procedures/Registration.h"
 #include "support/LoseConnection.h"
@@ -312,6 +313,37 @@ private Q_SLOTS:
         QCOMPARE(part.rows.size(), 1);
         QCOMPARE(h(part.rows.first(), QStringLiteral("InOutNumber")), 50);
         QCOMPARE(part.rows.first().value(QStringLiteral("IsIntType")).toString(), QStringLiteral("非整数"));
+    }
+
+    // Lines saved before lines kept their kind take it from their type's name.
+    void migrationFillsKinds()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        ReportFixture f(t.db());
+        db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_DetailType (DetailType, IsInt) VALUES ('半瓶', 1), ('整瓶', 0)"));
+        const int v = f.deposit(QStringLiteral("V8"), ReportFixture::at("2024-05-02 12:00:00"), 7);
+        QList<int> lines;
+        for (const QVariant &type : {QVariant(QStringLiteral("半瓶")), QVariant(QStringLiteral("整瓶")),
+                                     QVariant(QStringLiteral("已删除的类型")), QVariant(QMetaType::fromType<QString>())}) {
+            lines << f.addLine(v, f.wine, Fixed2::fromWhole(1), 1);
+            db::exec(t.db(), QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET DetailType = ? WHERE ConsignationDetailID = ?"),
+                     {type, lines.last()});
+        }
+        QString fill;
+        for (const db::Migration &m : db::availableMigrations(t.db()))
+            if (m.version == 22)
+                for (const QString &statement : db::splitStatements(m.sql))
+                    if (statement.trimmed().startsWith(QLatin1String("UPDATE")))
+                        fill = statement;
+        QVERIFY(!fill.isEmpty());
+        db::exec(t.db(), fill);
+        QList<int> kinds;
+        for (const int id : lines)
+            kinds << db::scalar(t.db(), QStringLiteral("SELECT IsInt FROM BL_TBL_Consignation_Detail WHERE ConsignationDetailID = ?"),
+                                {id})
+                         .toInt();
+        QCOMPARE(kinds, (QList<int>{1, 0, 0, 0}));
     }
 
     // A failing statement answers in the house's words, never the database's.

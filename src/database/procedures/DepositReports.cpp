@@ -156,57 +156,73 @@ KeyFilter KeyFilter::fromChoice(const QString &text, const QString &value)
 
 BoundSql ConsignationInOutStatement(const ConsignationInOutQuery &in)
 {
-    const QDateTime begin(in.BeginTime, in.DayStart);
-    const QDateTime end(in.EndTime.addDays(1), in.DayStart);
+    const QVariant begin = dateTimeParam(QDateTime(in.BeginTime, in.DayStart));
+    const QVariant end = dateTimeParam(QDateTime(in.EndTime.addDays(1), in.DayStart));
     MovementFilter f;
-    f.to = end;
     f.unit = in.StorageUnitID;
     f.goods = in.WineMaterialID;
     f.sort = in.MaterialSortID;
-    const BoundSql e = movements(f);
 
-    // Every figure is one sum over the item's movements up to the end of
-    // the period; `before` and `within` tell them apart by their moment.
-    const QString before = QStringLiteral("e.OperationDatetime < ?");
-    const QString within = QStringLiteral("e.OperationDatetime >= ?");
+    // Read from what the lines hold now (each line keeps its balance as
+    // OperationNumber + DrawNumber + StoreNumber, see the deposit schema),
+    // so only the movements since the period began are read, never the
+    // whole history. Per goods item, unit and kind (Part 0 whole, 1 part):
+    // Closing = what the lines deposited before the end hold now, plus
+    // their movements since the end; Opening = Closing - In + Out + Transfer.
+    BoundSql lines{QStringLiteral("SELECT d.WineMaterialID, c.StorageUnitID, CASE WHEN d.IsInt = 0 THEN 0 ELSE 1 END AS Part, "
+                                  "SUM(d.OperationNumber + d.DrawNumber + d.StoreNumber) AS Closing, "
+                                  "SUM(CASE WHEN c.HappenDate >= ? THEN d.OperationNumber ELSE 0 END) AS InQty, "
+                                  "0 AS PopQty, 0 AS StoreQty, SUM(CASE WHEN c.HappenDate >= ? THEN 1 ELSE 0 END) AS Moved "
+                                  "FROM BL_TBL_Consignation c "
+                                  "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID "
+                                  "WHERE c.HappenDate < ?"),
+                   {begin, begin, end}};
+    restrictLines(lines, f);
+    lines.sql += QStringLiteral(" GROUP BY d.WineMaterialID, c.StorageUnitID, CASE WHEN d.IsInt = 0 THEN 0 ELSE 1 END");
+    BoundSql moves{QStringLiteral("SELECT d.WineMaterialID, c.StorageUnitID, CASE WHEN d.IsInt = 0 THEN 0 ELSE 1 END, "
+                                  "SUM(CASE WHEN w.POPHappenDate >= ? THEN w.OperationNumber ELSE 0 END), 0, "
+                                  "SUM(CASE WHEN w.POPHappenDate < ? AND w.GoodsSign = 1 THEN w.OperationNumber ELSE 0 END), "
+                                  "SUM(CASE WHEN w.POPHappenDate < ? AND w.GoodsSign = 4 THEN w.OperationNumber ELSE 0 END), "
+                                  "SUM(CASE WHEN w.POPHappenDate < ? THEN 1 ELSE 0 END) "
+                                  "FROM BL_TBL_Draw_Detail w "
+                                  "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = w.ConsignationDetailID "
+                                  "JOIN BL_TBL_Consignation c ON c.ConsignationID = w.ConsignationID "
+                                  "WHERE w.POPHappenDate >= ? AND c.HappenDate < ?"),
+                   {end, end, end, end, begin, end}};
+    restrictLines(moves, f);
+    moves.sql += QStringLiteral(" GROUP BY d.WineMaterialID, c.StorageUnitID, CASE WHEN d.IsInt = 0 THEN 0 ELSE 1 END");
+
     QStringList figures;
-    QVariantList figureArgs;
-    const auto add = [&](const QString &name, const QString &when, const QString &value, bool usesBegin) {
-        for (const bool part : {false, true}) {
-            const QString kind = part ? QStringLiteral("e.IsInt <> 0") : QStringLiteral("e.IsInt = 0");
-            figures << sum(QStringLiteral("CASE WHEN ") + kind + QStringLiteral(" AND ") + when + QStringLiteral(" THEN ")
-                               + value + QStringLiteral(" ELSE 0 END"),
+    const auto add = [&](const QString &name, const QString &value) {
+        for (const int part : {0, 1})
+            figures << sum(QStringLiteral("CASE WHEN x.Part = %1 THEN %2 ELSE 0 END").arg(part).arg(value),
                            name + (part ? QStringLiteral("Dec") : QString()));
-            if (usesBegin)
-                figureArgs << dateTimeParam(begin);
-        }
     };
-    add(QStringLiteral("StarConsignNumber"), before, QStringLiteral("e.InOutNumber"), true);
-    add(QStringLiteral("MiddleConsignNumber"), within + QStringLiteral(" AND e.InOutType = 'A'"), QStringLiteral("e.InOutNumber"), true);
-    add(QStringLiteral("MiddlePopNumber"), within + QStringLiteral(" AND e.InOutType = 'F'"), QStringLiteral("-e.InOutNumber"), true);
-    add(QStringLiteral("MiddleOutStorageNumber"), within + QStringLiteral(" AND e.InOutType = 'Q'"),
-        QStringLiteral("-e.InOutNumber"), true);
-    add(QStringLiteral("NowConsignNumber"), QStringLiteral("1 = 1"), QStringLiteral("e.InOutNumber"), false);
+    add(QStringLiteral("StarConsignNumber"), QStringLiteral("x.Closing - x.InQty + x.PopQty + x.StoreQty"));
+    add(QStringLiteral("MiddleConsignNumber"), QStringLiteral("x.InQty"));
+    add(QStringLiteral("MiddlePopNumber"), QStringLiteral("x.PopQty"));
+    add(QStringLiteral("MiddleOutStorageNumber"), QStringLiteral("x.StoreQty"));
+    add(QStringLiteral("NowConsignNumber"), QStringLiteral("x.Closing"));
 
     const QString unitColumns = in.ShowMaterialCollect
                                     ? kNullInt + QStringLiteral(" AS StorageUnitID, CAST(NULL AS VARCHAR(50)) AS StorageName")
-                                    : QStringLiteral("e.StorageUnitID, u.StorageName");
-    const QString unitGroup = in.ShowMaterialCollect ? QString() : QStringLiteral(", e.StorageUnitID, u.StorageName");
-    BoundSql q{QStringLiteral("SELECT e.WineMaterialID, m.MaterName, m.MaterialUnit, m.MaterialSortID, s.MaterialSortName, ")
-                   + unitColumns + QStringLiteral(", ") + figures.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + e.sql
-                   + QStringLiteral(" JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = e.WineMaterialID "
+                                    : QStringLiteral("x.StorageUnitID, u.StorageName");
+    const QString unitGroup = in.ShowMaterialCollect ? QString() : QStringLiteral(", x.StorageUnitID, u.StorageName");
+    BoundSql q{QStringLiteral("SELECT x.WineMaterialID, m.MaterName, m.MaterialUnit, m.MaterialSortID, s.MaterialSortName, ")
+                   + unitColumns + QStringLiteral(", ") + figures.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
+                   + lines.sql + QStringLiteral(" UNION ALL ") + moves.sql
+                   + QStringLiteral(") x JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = x.WineMaterialID "
                                     "JOIN BL_TBL_Material_Sort s ON s.MaterialSortID = m.MaterialSortID "
-                                    "LEFT JOIN BL_TBL_StorageUnit u ON u.StorageUnitId = e.StorageUnitID "
-                                    "GROUP BY e.WineMaterialID, m.MaterialCode, m.MaterName, m.MaterialUnit, m.MaterialSortID, "
+                                    "LEFT JOIN BL_TBL_StorageUnit u ON u.StorageUnitId = x.StorageUnitID "
+                                    "GROUP BY x.WineMaterialID, m.MaterialCode, m.MaterName, m.MaterialUnit, m.MaterialSortID, "
                                     "s.MaterialSortName")
                    + unitGroup,
-               figureArgs + e.args};
-    if (in.ShowAllMaterial) {
-        q.sql += QStringLiteral(" HAVING SUM(CASE WHEN e.OperationDatetime >= ? THEN 1 ELSE 0 END) > 0");
-        q.args << dateTimeParam(begin);
-    }
+               lines.args + moves.args};
+    if (in.ShowAllMaterial)
+        q.sql += QStringLiteral(" HAVING SUM(x.Moved) > 0");
     q.sql += in.ShowMaterialCollect ? QStringLiteral(" ORDER BY m.MaterialCode")
-                                    : QStringLiteral(" ORDER BY m.MaterialCode, ") + kUnitOrder;
+                                    : QStringLiteral(" ORDER BY m.MaterialCode, CASE WHEN x.StorageUnitID IS NULL THEN 1 ELSE 0 END, "
+                                                     "x.StorageUnitID");
     return q;
 }
 

@@ -13,6 +13,8 @@
 #include "deposit/reports/TForm_ResidualConsignation.h"
 #include "deposit/reports/TForm_Search.h"
 #include "deposit/reports/TForm_WineResidualConsignation.h"
+#include "database/Procedure.h"
+#include "support/LoseConnection.h"
 #include "support/PdfText.h"
 #include "support/RecordMessages.h"
 #include "support/ReportFixture.h"
@@ -211,6 +213,28 @@ private Q_SLOTS:
         w.CB_IsInt->setCurrentIndex(2);
         w.Btn_FoundClick();
         QCOMPARE(column(w.DBGE_ConsigInOutDetail, QStringLiteral("TypeName")), QStringList{QStringLiteral("转入库")});
+    }
+
+    // A failed query says so; it never reads as a report without data.
+    void failureIsNotNoData()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        ReportFixture f(t.db());
+        QStringList messages;
+        test::recordMessages(messages);
+        TFrm_ConsignationInOut w;
+        presetMay(w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        {
+            test::LoseConnection lost(t);
+            w.Btn_FoundClick();
+            lost.back();
+        }
+        QCOMPARE(messages, QStringList{db::kSaveFailed});
+        QVERIFY(w.DBGE_ConsignationInOut->isEmpty());
+        setMessageHook({});
     }
 
     // A unit whose name cannot be found opens the statement on "全部" but
