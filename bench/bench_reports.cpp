@@ -11,6 +11,8 @@
 #include "database/procedures/DepositReports.h"
 
 #include <QCoreApplication>
+
+#include <functional>
 #include <QTextStream>
 
 using namespace dc;
@@ -93,41 +95,32 @@ void run(const QString &label)
     const QList<Period> periods = {{QStringLiteral("month"), thisMonth.addMonths(-1), thisMonth.addDays(-1)},
                                    {QStringLiteral("year"), thisMonth.addYears(-1), thisMonth.addDays(-1)}};
     out << label << ":\n";
+    // Each report three times: the median, and the rows it gave.
+    const auto time = [](const QString &name, const std::function<qsizetype()> &work) {
+        qsizetype rows = 0;
+        const Figure f = measure(3, [&](int) { rows = work(); });
+        report(name, f, rows);
+    };
     for (const Period &p : periods) {
         const QDateTime begin(p.first, QTime(8, 0));
         const QDateTime end(p.last.addDays(1), QTime(8, 0));
-        qsizetype rows = 0;
         db::ConsignationInOutQuery inOut;
         inOut.BeginTime = p.first;
         inOut.EndTime = p.last;
         inOut.DayStart = QTime(8, 0);
-        report(QStringLiteral("in/out report, ") + p.name, measure(3, [&](int) {
-                   rows = rowsOf(db::BL_HV_GetConsignationInOut(d, inOut));
-               }), rows);
+        time(QStringLiteral("in/out report, ") + p.name, [&] { return rowsOf(db::BL_HV_GetConsignationInOut(d, inOut)); });
         inOut.ShowMaterialCollect = true;
-        report(QStringLiteral("in/out report collected, ") + p.name, measure(3, [&](int) {
-                   rows = rowsOf(db::BL_HV_GetConsignationInOut(d, inOut));
-               }), rows);
+        time(QStringLiteral("in/out report collected, ") + p.name, [&] { return rowsOf(db::BL_HV_GetConsignationInOut(d, inOut)); });
         db::ConsignCirculateQuery statement;
         statement.BeginDate = begin;
         statement.EndDate = end.addSecs(-1);
         statement.MaterialID = db::KeyFilter::of(7);
-        report(QStringLiteral("statement of one goods, ") + p.name, measure(3, [&](int) {
-                   rows = rowsOf(db::BL_HV_GetConsignCirculate(d, statement));
-               }), rows);
+        time(QStringLiteral("statement of one goods, ") + p.name, [&] { return rowsOf(db::BL_HV_GetConsignCirculate(d, statement)); });
         statement.MaterialID = db::KeyFilter::any();
-        report(QStringLiteral("statement of all goods, ") + p.name, measure(3, [&](int) {
-                   rows = rowsOf(db::BL_HV_GetConsignCirculate(d, statement));
-               }), rows);
-        report(QStringLiteral("balance report, ") + p.name, measure(3, [&](int) {
-                   rows = rowsOf(db::BL_HV_ResidualCONSIGNATION(d, begin, end));
-               }), rows);
-        report(QStringLiteral("summary report, ") + p.name, measure(3, [&](int) {
-                   rows = rowsOf(db::BL_HV_ConsignationTotal(d, begin, end, db::KeyFilter::any()));
-               }), rows);
-        report(QStringLiteral("summary detail, ") + p.name, measure(3, [&](int) {
-                   rows = rowsOf(db::BL_HV_ConsignationDetail(d, begin, end, 7, db::KeyFilter::of(2)));
-               }), rows);
+        time(QStringLiteral("statement of all goods, ") + p.name, [&] { return rowsOf(db::BL_HV_GetConsignCirculate(d, statement)); });
+        time(QStringLiteral("balance report, ") + p.name, [&] { return rowsOf(db::BL_HV_ResidualCONSIGNATION(d, begin, end)); });
+        time(QStringLiteral("summary report, ") + p.name, [&] { return rowsOf(db::BL_HV_ConsignationTotal(d, begin, end, db::KeyFilter::any())); });
+        time(QStringLiteral("summary detail, ") + p.name, [&] { return rowsOf(db::BL_HV_ConsignationDetail(d, begin, end, 7, db::KeyFilter::of(2))); });
     }
 }
 

@@ -8,7 +8,11 @@ UPDATE BL_TBL_Consignation_Detail
 SET IsInt = COALESCE((SELECT MAX(t.IsInt) FROM BL_TBL_DetailType t
                       WHERE t.DetailType = BL_TBL_Consignation_Detail.DetailType), 0);
 
--- The reports read the deposits of a period by their moment and the lines
--- of those deposits by goods item.
+-- The movement reports: the balance of every line deposited before a
+-- moment, per goods item, storage unit and kind, is read from these two
+-- indexes alone; one goods item's lines and movements by their own indexes.
+CREATE INDEX IX_Consignation_HappenUnit ON BL_TBL_Consignation (HappenDate, ConsignationID, StorageUnitID);
+CREATE INDEX IX_Detail_Balance ON BL_TBL_Consignation_Detail
+    (ConsignationID, WineMaterialID, IsInt, OperationNumber, DrawNumber, StoreNumber);
 CREATE INDEX IX_Detail_MaterialDeposit ON BL_TBL_Consignation_Detail (WineMaterialID, ConsignationID);
 CREATE INDEX IX_Draw_MaterialTime ON BL_TBL_Draw_Detail (WineMaterialID, POPHappenDate);
