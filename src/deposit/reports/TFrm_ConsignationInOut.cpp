@@ -25,6 +25,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMenu>
@@ -161,6 +162,17 @@ TFrm_ConsignationInOut::TFrm_ConsignationInOut(QWidget *parent)
 TFrm_ConsignationInOut::~TFrm_ConsignationInOut()
 {
     SaveGridLayout(DBGE_ConsignationInOut, objectName());
+}
+
+void TFrm_ConsignationInOut::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    QWidget *focus = focusWidget();
+    if (enter && focus != Dee_Sort && focus != dedtMaterName && !qobject_cast<QPushButton *>(focus)) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TFrm_ConsignationInOut::sortChosen()

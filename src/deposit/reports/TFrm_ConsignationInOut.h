@@ -51,6 +51,10 @@ public:
     void btn_Print_ListClick();
     void Btn_ExcelClick();
 
+protected:
+    // Enter moves on to the next field, except in the look-ups (they move on themselves).
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     void sortChosen();
     db::ConsignationInOutQuery query() const;
