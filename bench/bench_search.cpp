@@ -21,6 +21,8 @@
 #include <QRegularExpression>
 #include <QTextStream>
 
+#include <malloc.h>
+
 using namespace dc;
 using bench::Figure;
 using bench::numbers;
@@ -94,6 +96,7 @@ void measurePage(const QString &name, const BoundSql &query, int runs)
     qint64 peakMb = 0;
     const Figure f = bench::measure(runs, [&](int) {
         grid.setRows({}, {});
+        malloc_trim(0); // what the last run freed goes back, so the peak is this run's own
         const qint64 before = memoryKb("VmRSS");
         resetPeak();
         grid.loadQuery(query.sql, query.args);
