@@ -99,10 +99,17 @@ QWidget *coloured(QWidget *page)
     return page;
 }
 
-// Label-field pairs, four to a row, of a filter panel.
+// The filter panel "查询条件": label-field pairs, four to a row, and
+// periods over the first three pairs; the page's buttons in a column on its
+// right.
 class FilterGrid {
 public:
-    explicit FilterGrid(QGridLayout *g) : m_g(g) {}
+    FilterGrid() : box(new QGroupBox(QStringLiteral("查询条件"))), m_g(new QGridLayout(box))
+    {
+        m_g->setVerticalSpacing(4);
+        for (int c : {1, 3, 5, 7})
+            m_g->setColumnStretch(c, 1);
+    }
     void field(int row, int column, const QString &label, QWidget *w)
     {
         m_g->addWidget(new QLabel(label), row, column * 2, Qt::AlignRight);
@@ -113,26 +120,26 @@ public:
         m_g->addWidget(p.box, row, 0, Qt::AlignRight);
         m_g->addLayout(p.pickersLayout(), row, 1, 1, 5);
     }
+    QHBoxLayout *withButtons(std::initializer_list<QPushButton *> buttons) const
+    {
+        auto *column = new QVBoxLayout;
+        column->setSpacing(4);
+        for (QPushButton *b : buttons) {
+            b->setMinimumWidth(96);
+            column->addWidget(b);
+        }
+        column->addStretch();
+        auto *row = new QHBoxLayout;
+        row->addWidget(box, 1);
+        row->addLayout(column);
+        return row;
+    }
+
+    QGroupBox *box;
 
 private:
     QGridLayout *m_g;
 };
-
-// The filter panel with the page's buttons in a column on its right.
-QHBoxLayout *withButtons(QWidget *conditions, std::initializer_list<QPushButton *> buttons)
-{
-    auto *column = new QVBoxLayout;
-    column->setSpacing(4);
-    for (QPushButton *b : buttons) {
-        b->setMinimumWidth(96);
-        column->addWidget(b);
-    }
-    column->addStretch();
-    auto *row = new QHBoxLayout;
-    row->addWidget(conditions, 1);
-    row->addLayout(column);
-    return row;
-}
 
 } // namespace
 
@@ -197,10 +204,7 @@ void TfrmConsignationSearch::buildVoucherPage(QWidget *page)
     btn_PrintVoucher = button(QStringLiteral("打印[F4]"), page);
     Btn_SetCard = button(QStringLiteral("写卡"), page);
 
-    auto *conditions = new QGroupBox(QStringLiteral("查询条件"));
-    auto *g = new QGridLayout(conditions);
-    g->setVerticalSpacing(4);
-    FilterGrid f(g);
+    FilterGrid f;
     f.field(0, 0, QStringLiteral("寄存单编号："), edt_Voucher);
     f.field(0, 1, QStringLiteral("会员卡号:"), edt_CustomerID);
     f.field(0, 2, QStringLiteral("寄存人："), edt_ClientName);
@@ -215,8 +219,6 @@ void TfrmConsignationSearch::buildVoucherPage(QWidget *page)
     f.field(3, 1, QStringLiteral("支取服务员："), gaedit_POPServeMan);
     f.field(3, 3, QStringLiteral("支取来源:"), cb_PopType1);
     f.period(4, popTime);
-    for (int c : {1, 3, 5, 7})
-        g->setColumnStretch(c, 1);
 
     dbg_Voucher = NewReadOnlyGrid(QStringLiteral("dbg_Voucher"),
                                   {column("ConsignationVoucher", QStringLiteral("寄存单编号"), 100),
@@ -252,7 +254,7 @@ void TfrmConsignationSearch::buildVoucherPage(QWidget *page)
     shadeByState(dbg_VoucherList);
 
     auto *v = new QVBoxLayout(page);
-    v->addLayout(withButtons(conditions, {btn_Search, btn_ShowAll, btn_PrintVoucher, Btn_SetCard}));
+    v->addLayout(f.withButtons({btn_Search, btn_ShowAll, btn_PrintVoucher, Btn_SetCard}));
     v->addWidget(dbg_Voucher, 3);
     v->addWidget(dbg_VoucherList, 2);
     v->addLayout(newStateLegend());
@@ -285,10 +287,7 @@ void TfrmConsignationSearch::buildGoodsPage(QWidget *page)
     btn_ExportExcel = button(QStringLiteral("导出Excel"), page);
     btn_Close = button(QStringLiteral("退出[Esc]"), page);
 
-    auto *conditions = new QGroupBox(QStringLiteral("查询条件"));
-    auto *g = new QGridLayout(conditions);
-    g->setVerticalSpacing(4);
-    FilterGrid f(g);
+    FilterGrid f;
     f.field(0, 0, QStringLiteral("物品名称："), edt_WineMaterial);
     f.field(0, 1, QStringLiteral("寄存人："), edt_WM_ClientName);
     f.field(0, 2, QStringLiteral("联系电话:"), edt_ClientTelephoneb);
@@ -304,8 +303,6 @@ void TfrmConsignationSearch::buildGoodsPage(QWidget *page)
     f.period(3, goodsConsignTime);
     f.field(3, 3, QStringLiteral("支取来源:"), cb_PopType);
     f.period(4, goodsPopTime);
-    for (int c : {1, 3, 5, 7})
-        g->setColumnStretch(c, 1);
 
     // Titles sort from "寄存单编号" to "寄存服务员" and from "支取/入库经办人" to "支取/入库备注".
     QList<GridColumn> columns = {column("ConsignationVoucher", QStringLiteral("寄存单编号"), 100, true),
@@ -346,7 +343,7 @@ void TfrmConsignationSearch::buildGoodsPage(QWidget *page)
     connect(titleSelect, &QAction::triggered, this, [this] { ShowGridTitleSelect(dbg_WineMaterial); });
 
     auto *v = new QVBoxLayout(page);
-    v->addLayout(withButtons(conditions, {btn_WM_Search, btn_WM_ShowAll, btn_WM_PrintVoucher, btn_ExportExcel, btn_Close}));
+    v->addLayout(f.withButtons({btn_WM_Search, btn_WM_ShowAll, btn_WM_PrintVoucher, btn_ExportExcel, btn_Close}));
     v->addWidget(dbg_WineMaterial, 1);
     v->addLayout(newStateLegend());
 }
