@@ -170,8 +170,10 @@ TfrmConsignationSearch::TfrmConsignationSearch(QWidget *parent)
             GuardedSlot(this, &TfrmConsignationSearch::btn_WM_SearchClick, kSection));
     connect(btn_WM_ShowAll, &QPushButton::clicked, this,
             GuardedSlot(this, &TfrmConsignationSearch::btn_WM_ShowAllClick, kSection));
-    connect(btn_WM_PrintVoucher, &QPushButton::clicked, this, &TfrmConsignationSearch::btn_WM_PrintVoucherClick);
-    connect(btn_ExportExcel, &QPushButton::clicked, this, &TfrmConsignationSearch::btn_ExportExcelClick);
+    connect(btn_WM_PrintVoucher, &QPushButton::clicked, this,
+            GuardedSlot(this, &TfrmConsignationSearch::btn_WM_PrintVoucherClick, kSection));
+    connect(btn_ExportExcel, &QPushButton::clicked, this,
+            GuardedSlot(this, &TfrmConsignationSearch::btn_ExportExcelClick, kSection));
     connect(btn_Close, &QPushButton::clicked, this, &QDialog::reject);
     connect(dbg_Voucher, &DataGrid::currentRowChanged, this,
             GuardedSlot(this, &TfrmConsignationSearch::showLinesOfCurrentVoucher, kSection));
