@@ -1,4 +1,5 @@
 #include "core/controls/WindowFit.h"
+#include "members/picture/CameraPictureSource.h"
 #include "members/picture/CropBox.h"
 #include "members/picture/CropCanvas.h"
 #include "members/picture/ScanSettings.h"
@@ -10,6 +11,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QCameraDevice>
+#include <QMediaDevices>
 #include <QPainter>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -164,6 +167,48 @@ private Q_SLOTS:
         QCOMPARE(accepted.pixel(0, 0), pattern(600, 400).pixel(22, 31));
         QCOMPARE(accepted.pixel(298, 162), pattern(600, 400).pixel(22 + 298, 31 + 162));
         QVERIFY(!QFile::exists(QStringLiteral("cutBox.bmp")));
+    }
+
+    // The mouse drags the box and a handle; the preview follows on release.
+    void mouseDragsTheBoxAndItsHandles()
+    {
+        TForm_ReadImage editor({}, settingsFile);
+        editor.setAspectLock(false);
+        editor.setCutType(picture::kMemberPhotoCutType);
+        QVERIFY(editor.openPictureFile(savedPattern(dir, 600, 400)));
+        editor.resize(SmallestClientSize());
+        editor.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&editor));
+        picture::CropCanvas *canvas = editor.canvas;
+        canvas->box.rect.moveTo(20, 30);
+        QVERIFY(!canvas->HandlesShown);
+
+        QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(100, 100));
+        QVERIFY(canvas->Moving && !canvas->HandlesShown);
+        QTest::mouseMove(canvas, QPoint(110, 105));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(110, 105));
+        QCOMPARE(canvas->box.rect, QRect(30, 35, 299, 162));
+        QVERIFY(canvas->HandlesShown && !canvas->Moving);
+        QCOMPARE(editor.Image1->pixmap().toImage().pixel(0, 0), pattern(600, 400).pixel(31, 36));
+
+        const QPoint corner = canvas->box.handlePos(Handle::BottomRight) + QPoint(3, 3);
+        QTest::mousePress(canvas, Qt::LeftButton, {}, corner);
+        QVERIFY(canvas->Resizing && !canvas->HandlesShown);
+        QTest::mouseMove(canvas, corner + QPoint(-99, -62));
+        QTest::mouseRelease(canvas, Qt::LeftButton, {}, corner + QPoint(-99, -62));
+        QCOMPARE(canvas->box.rect, QRect(30, 35, 203, 103));
+        QCOMPARE(editor.Image1->pixmap().size(), QSize(203, 103));
+    }
+
+    void noCameraSaysSo()
+    {
+        if (!QMediaDevices::videoInputs().isEmpty())
+            QSKIP("this machine has a camera");
+        picture::CameraPictureSource camera;
+        QSignalSpy failed(&camera, &picture::PictureSource::failed);
+        camera.acquire(QString());
+        QCOMPARE(failed.size(), 1);
+        QCOMPARE(failed.first().first().toString(), QStringLiteral("没有找到摄像头"));
     }
 
     void zoomHalvesGoToTheEvenNeighbour()
