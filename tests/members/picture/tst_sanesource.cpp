@@ -151,6 +151,30 @@ private Q_SLOTS:
         }
     }
 
+    // A scan cancelled halfway sends nothing, and the source lets go at once.
+    void cancelledScan()
+    {
+        QFile conf(config.filePath(QStringLiteral("test.conf")));
+        QVERIFY(conf.open(QIODevice::WriteOnly));
+        // A large picture handed over 64 bytes at a time: a minute's reading.
+        conf.write("number_of_devices 1\nresolution 1200\nmode Gray\ndepth 8\nread-limit true\n"
+                   "read-limit-size 64\nread-delay true\nread-delay-duration 200000\n");
+        conf.close();
+        QElapsedTimer clock;
+        {
+            SanePictureSource source;
+            QSignalSpy arrived(&source, &PictureSource::pictureArrived);
+            QSignalSpy failed(&source, &PictureSource::failed);
+            source.acquire(QString());
+            QTest::qWait(300);
+            clock.start();
+            source.cancel();
+            QTest::qWait(500);
+            QVERIFY(arrived.isEmpty() && failed.isEmpty());
+        }
+        QVERIFY2(clock.elapsed() < 3000, qPrintable(QString::number(clock.elapsed())));
+    }
+
     void unknownScanner()
     {
         SanePictureSource source;
