@@ -119,7 +119,6 @@ TForm_ReadImage::TForm_ReadImage(QList<PictureSource *> sources, QString setting
         w->installEventFilter(this);
 }
 
-TForm_ReadImage::~TForm_ReadImage() = default;
 
 QWidget *TForm_ReadImage::buildRightPanel()
 {

@@ -31,7 +31,6 @@ class TForm_ReadImage : public QDialog {
 public:
     // Takes the sources over; `settingsFile` holds the [scan] section.
     TForm_ReadImage(QList<PictureSource *> sources, QString settingsFile, QWidget *parent = nullptr);
-    ~TForm_ReadImage() override;
 
     QString MemberIdText;
     QString MemberName;
