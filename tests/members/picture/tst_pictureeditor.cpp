@@ -1,7 +1,9 @@
+#include "core/AppPaths.h"
 #include "core/controls/WindowFit.h"
 #include "members/picture/CameraPictureSource.h"
 #include "members/picture/CropBox.h"
 #include "members/picture/CropCanvas.h"
+#include "members/picture/PictureEditor.h"
 #include "members/picture/ScanSettings.h"
 #include "members/picture/TForm_ReadImage.h"
 #include "support/RecordMessages.h"
@@ -316,6 +318,32 @@ private Q_SLOTS:
         QVERIFY(messages.last().startsWith(QStringLiteral("图像保存失败")));
         editor.btnExit->click();
         QVERIFY(!editor.acceptedPicture());
+    }
+
+    // The member form's opener: photo cut type, aspect lock, the member's
+    // name for the offered file, the workstation's scan.ini.
+    void memberPhotoOpener()
+    {
+        AppPaths::setProgramFolder(dir.path());
+        qputenv("SANE_CONFIG_DIR", dir.path().toLocal8Bit());   // no scanner backends
+        QString offered;
+        QTimer::singleShot(0, [&offered] {
+            auto *editor = qobject_cast<TForm_ReadImage *>(QApplication::activeModalWidget());
+            QVERIFY(editor);
+            QVERIFY(editor->chkAspectLock->isChecked());
+            QCOMPARE(editor->cutType(), picture::kMemberPhotoCutType);
+            QCOMPARE(editor->canvas->box.rect, QRect(0, 0, 299, 162));
+            editor->askSaveFile = [&offered](const QString &name) {
+                offered = name;
+                return QString();
+            };
+            editor->btnSaveCut->setEnabled(true);
+            editor->btnSaveCut->click();
+            editor->btnExit->click();
+        });
+        QVERIFY(!picture::editMemberPicture(nullptr, 42, QStringLiteral("王五")));
+        QCOMPARE(offered, QStringLiteral("42_王五"));
+        QCOMPARE(picture::ScanSettings::load(dir.filePath(QStringLiteral("scan.ini"))).box, QRect(0, 0, 299, 162));
     }
 
     void screenshot()

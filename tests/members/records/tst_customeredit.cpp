@@ -432,6 +432,7 @@ private Q_SLOTS:
         form.btnLoadPicture->click();
         QCOMPARE(form.photo(), picture);   // nothing accepted: the photo stays
         QVERIFY(!Tfrm_CustomerEdit().btnLoadPicture->isEnabled());
+        MachineIP.clear();
     }
 
     void screenshot()
