@@ -1,29 +1,13 @@
 #pragma once
 
 #include "core/SqlRoutines.h"
+#include "deposit/SearchConditions.h"
 
-#include <QDateTime>
 #include <QString>
 
 #include <optional>
 
 namespace dc::deposit {
-
-// A staff look-up of the filter panel: it counts when its text is not
-// blank, and then restricts to the staff member chosen from its list. A
-// name typed but not chosen (no id) restricts to nothing.
-struct ChosenStaff {
-    QString text;
-    QString id;
-};
-
-// A period of the filter panel, to the minute at both ends (seconds 00):
-// a moment at 10:30:45 lies outside a period ending 10:30.
-struct MinutePeriod {
-    bool on = false;
-    QDateTime from;
-    QDateTime to;
-};
 
 // Deposit or movement source: any, local (0) or online (1).
 inline constexpr int kAnySource = -1;
