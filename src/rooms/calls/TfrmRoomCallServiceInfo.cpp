@@ -67,6 +67,7 @@ TfrmRoomCallServiceInfo::TfrmRoomCallServiceInfo(const QSqlDatabase &db, const Q
         auto *panel = new QFrame;
         panel->setFrameShape(QFrame::StyledPanel);
         panel->setFixedHeight(65);
+        m_panels << panel;
         auto *grid = new QGridLayout(panel);
         grid->addWidget(new QLabel(QStringLiteral("呼叫服务：")), 0, 0);
         grid->addWidget(new QLabel(QStringLiteral("呼叫时间：")), 1, 0);
@@ -82,6 +83,8 @@ TfrmRoomCallServiceInfo::TfrmRoomCallServiceInfo(const QSqlDatabase &db, const Q
     btn_Pre = new QPushButton(QStringLiteral("上一页"));
     btn_Pre->setEnabled(false);
     lbl_PageNum = new QLabel;
+    lbl_PageNum->setAlignment(Qt::AlignCenter);
+    lbl_PageNum->setMinimumWidth(80);
     btn_Next = new QPushButton(QStringLiteral("下一页"));
     btn_ResponseCall = new QPushButton(QStringLiteral("响应"));
     Btn_Close = new QPushButton(QStringLiteral("退出"));
@@ -124,6 +127,7 @@ void TfrmRoomCallServiceInfo::loadCalls()
         callTexts.at(i)->setText(filled ? calls.at(i).text : QString());
         callTimes.at(i)->setText(filled ? calls.at(i).callDateTime : QString());
         callTexts.at(i)->setCursorPosition(0);
+        m_panels.at(i)->setVisible(filled);
     }
     lbl_PageNum->setText(m_list->pageText());
     btn_Next->setEnabled(m_list->page() < m_list->pageCount());

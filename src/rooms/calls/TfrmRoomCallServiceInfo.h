@@ -54,6 +54,7 @@ private:
 
     QSqlDatabase m_db;
     std::optional<RoomCallList> m_list;
+    QList<QWidget *> m_panels;
     bool m_loggedInForAnswer = false;
 };
 

@@ -133,6 +133,7 @@ private Q_SLOTS:
         QVERIFY(d.btn_Pre->isEnabled());
         QVERIFY(!d.btn_Next->isEnabled());
         QVERIFY(d.callTimes.first()->text().contains(QLatin1Char(':')));
+        QVERIFY(d.grab().save(QStringLiteral("room_call_answer.png")));
 
         // Answered elsewhere meanwhile: the page falls back to the last
         // one left; a room with none left shows no page.
