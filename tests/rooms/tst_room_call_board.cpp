@@ -39,6 +39,14 @@ struct Venue {
 
 qint64 fakeNow = 0;
 
+// The board where the login puts it: the whole of a 1024x768 screen.
+bool showOnScreen(QWidget &board)
+{
+    board.setGeometry(0, 0, 1024, 768);
+    board.show();
+    return QTest::qWaitForWindowExposed(&board);
+}
+
 } // namespace
 
 class TstRoomCallBoard : public QObject {
@@ -232,9 +240,7 @@ private Q_SLOTS:
         Main_Beep = QStringLiteral("0");
 
         Tfrm_RoomCall board(t.db());
-        board.setGeometry(0, 0, 1024, 768);
-        board.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        QVERIFY(showOnScreen(board));
         QCOMPARE(sound, QList<bool>{true});
         QVERIFY(board.tileCount() >= 12);
         TRvnRoomStatusPanel_sh *first = board.tile(1);
@@ -280,9 +286,7 @@ private Q_SLOTS:
         const Venue v(f);
         f.callMinutesAgo(QStringLiteral("A01"), QStringLiteral("加冰"), 3);
         Tfrm_RoomCall board(t.db());
-        board.setGeometry(0, 0, 1024, 768);
-        board.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        QVERIFY(showOnScreen(board));
         QCOMPARE(board.tile(1)->CallStatus(), int(tRoomCall));
 
         test::LoseConnection lost(t);
@@ -306,9 +310,7 @@ private Q_SLOTS:
         db::demo::loadDemo(t.db(), out);
         MachineAreaID = QStringLiteral("-1");
         Tfrm_RoomCall board(t.db());
-        board.setGeometry(0, 0, 1024, 768);
-        board.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        QVERIFY(showOnScreen(board));
         int called = 0;
         for (int i = 1; i <= board.tileCount(); ++i)
             called += board.tile(i)->CallStatus() == int(tRoomCall) ? 1 : 0;

@@ -28,11 +28,13 @@ public:
         , m_type(messageType)
         , m_text(text.toUtf8())
     {
+        // Armed anew after each send, so that a late tick on a busy machine
+        // never shortens the pause before the next one.
         m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setSingleShot(true);
         m_timer.setInterval(kPauseMs);
         connect(&m_timer, &QTimer::timeout, this, &PacedStbSend::sendOnce);
         sendOnce();
-        m_timer.start();
     }
 
 private:
@@ -41,10 +43,10 @@ private:
         // The library may have been freed at exit between two sends.
         if (SendMsgToSTB)
             SendMsgToSTB(m_address.constData(), m_type, m_text.constData());
-        if (++m_sent >= kSends) {
-            m_timer.stop();
+        if (++m_sent < kSends)
+            m_timer.start();
+        else
             deleteLater();
-        }
     }
 
     QByteArray m_address;
