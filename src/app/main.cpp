@@ -21,12 +21,14 @@
 #include "deposit/online/TFrm_OnlineRegister.h"
 #include "deposit/registration/Register_Register.h"
 #include "deposit/reports/ReportActions.h"
+#include "deposit/search/TfrmConsignationSearch.h"
 #include "deposit/printing/DepositPrinting.h"
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
 #include "deposit/stock/Tfrm_BatchToStock.h"
 #include "deposit/stock/Tfrm_OldConsignationToStorage.h"
 #include "deposit/takeout/TakeOutActions.h"
 #include "members/MemberServices.h"
+#include "members/picture/PictureEditor.h"
 #include "members/records/MemberRecordWindows.h"
 #include "rooms/RoomLibraries.h"
 #include "rooms/board/RoomCallBoardService.h"
@@ -74,6 +76,10 @@ QWidget *createMainWindow()
         orders.DefaultCabinetName = owner.board()->SelectedCabinetName;
         orders.exec();
     });
+    main->setActionWindow(QStringLiteral("Act_Search"), [](dc::deposit::TfrmRegisterMain &owner) {
+        dc::deposit::TfrmConsignationSearch window(&owner);
+        window.exec();
+    });
     main->setActionWindow(QStringLiteral("act_BatchToStock"), [](dc::deposit::TfrmRegisterMain &owner) {
         dc::deposit::Tfrm_BatchToStock window(&owner);
         window.exec();
@@ -85,7 +91,9 @@ QWidget *createMainWindow()
     dc::deposit::installTakeOutWindows(*main, dc::deposit::defaultTakeOutServices());
     dc::deposit::installCabinetWindows(*main, dc::deposit::defaultTakeOutServices());
     dc::deposit::installReportWindows(*main);
-    dc::records::installMemberRecordWindows(main);
+    dc::records::CustomerEditServices memberForm;
+    memberForm.editPicture = &dc::picture::editMemberPicture;
+    dc::records::installMemberRecordWindows(main, memberForm);
     return main;
 }
 
