@@ -166,10 +166,10 @@ BoundSql ConsignationInOutStatement(const ConsignationInOutQuery &in)
     // Read from what the lines hold now (each line keeps its balance as
     // OperationNumber + DrawNumber + StoreNumber, see the deposit schema),
     // so only the movements since the period began are read, never the
-    // whole history. Per goods item, unit and kind (Part 0 whole, 1 part):
+    // whole history. Per goods item, unit and kind (Kind 0 whole bottles, 1 part):
     // Closing = what the lines deposited before the end hold now, plus
     // their movements since the end; Opening = Closing - In + Out + Transfer.
-    BoundSql lines{QStringLiteral("SELECT d.WineMaterialID, c.StorageUnitID, CASE WHEN d.IsInt = 0 THEN 0 ELSE 1 END AS Part, "
+    BoundSql lines{QStringLiteral("SELECT d.WineMaterialID, c.StorageUnitID, CASE WHEN d.IsInt = 0 THEN 0 ELSE 1 END AS Kind, "
                                   "SUM(d.OperationNumber + d.DrawNumber + d.StoreNumber) AS Closing, "
                                   "SUM(CASE WHEN c.HappenDate >= ? THEN d.OperationNumber ELSE 0 END) AS InQty, "
                                   "0 AS PopQty, 0 AS StoreQty, SUM(CASE WHEN c.HappenDate >= ? THEN 1 ELSE 0 END) AS Moved "
@@ -195,7 +195,7 @@ BoundSql ConsignationInOutStatement(const ConsignationInOutQuery &in)
     QStringList figures;
     const auto add = [&](const QString &name, const QString &value) {
         for (const int part : {0, 1})
-            figures << sum(QStringLiteral("CASE WHEN x.Part = %1 THEN %2 ELSE 0 END").arg(part).arg(value),
+            figures << sum(QStringLiteral("CASE WHEN x.Kind = %1 THEN %2 ELSE 0 END").arg(part).arg(value),
                            name + (part ? QStringLiteral("Dec") : QString()));
     };
     add(QStringLiteral("StarConsignNumber"), QStringLiteral("x.Closing - x.InQty + x.PopQty + x.StoreQty"));
