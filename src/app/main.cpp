@@ -20,6 +20,7 @@
 #include "deposit/cabinets/CabinetActions.h"
 #include "deposit/online/TFrm_OnlineRegister.h"
 #include "deposit/registration/Register_Register.h"
+#include "deposit/reports/ReportActions.h"
 #include "deposit/search/TfrmConsignationSearch.h"
 #include "deposit/printing/DepositPrinting.h"
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
@@ -89,6 +90,7 @@ QWidget *createMainWindow()
     });
     dc::deposit::installTakeOutWindows(*main, dc::deposit::defaultTakeOutServices());
     dc::deposit::installCabinetWindows(*main, dc::deposit::defaultTakeOutServices());
+    dc::deposit::installReportWindows(*main);
     dc::records::CustomerEditServices memberForm;
     memberForm.editPicture = &dc::picture::editMemberPicture;
     dc::records::installMemberRecordWindows(main, memberForm);

@@ -53,9 +53,10 @@ struct Demo {
         for (const auto &[material, cabinet, quantity, endDays] : lines)
             exec(db,
                  QStringLiteral("INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, "
-                                "OperationNumber, EndDate, DetailType) VALUES (?, ?, ?, ?, ?, ?)"),
+                                "OperationNumber, EndDate, DetailType, IsInt) VALUES (?, ?, ?, ?, ?, ?, ?)"),
                  {id, goods.at(material), cabinets.at(cabinet), quantity.toParam(), dateTimeParam(happen.addDays(endDays)),
-                  quantity.hundredths() % 100 == 0 ? QStringLiteral("整瓶") : QStringLiteral("非整瓶")});
+                  quantity.hundredths() % 100 == 0 ? QStringLiteral("整瓶") : QStringLiteral("非整瓶"),
+                  quantity.hundredths() % 100 == 0 ? 0 : 1});
         // Deposits of the last quarter are in the bar store's stock; older
         // ones are left for the booking of old deposits.
         if (daysAgo < 90)

@@ -234,9 +234,10 @@ ProcResult BL_HV_Consignation(const QSqlDatabase &db, const ConsignationInput &i
 
         exec(db,
              QStringLiteral("INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, "
-                            "OperationNumber, EndDate, DetailType, DetailRemark) "
-                            "SELECT ?, WineMaterialID, CabinetID, MaterNum, EndDate, DetailType, DetailRemark "
-                            "FROM BL_TBL_TempRegisterConsignation WHERE IP = ? ORDER BY TempRegisterConsignatioID"),
+                            "OperationNumber, EndDate, DetailType, DetailRemark, IsInt) "
+                            "SELECT ?, p.WineMaterialID, p.CabinetID, p.MaterNum, p.EndDate, p.DetailType, p.DetailRemark, "
+                            "COALESCE((SELECT MAX(t.IsInt) FROM BL_TBL_DetailType t WHERE t.DetailType = p.DetailType), 0) "
+                            "FROM BL_TBL_TempRegisterConsignation p WHERE p.IP = ? ORDER BY p.TempRegisterConsignatioID"),
              {consignationId, in.ip});
         // Every cabinet used is locked (in key order), not only the free ones:
         // a take-out emptying one of them at the same time then either sees

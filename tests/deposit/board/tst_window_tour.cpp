@@ -27,6 +27,13 @@
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
 #include "deposit/registration/Register_Register.h"
 #include "deposit/registration/UnitRegisterSelect.h"
+#include "deposit/reports/ReportActions.h"
+#include "deposit/reports/TFrm_AveConsignInOutDetail.h"
+#include "deposit/reports/TFrm_ConsignationInOut.h"
+#include "deposit/reports/TForm_ResidualConsignation.h"
+#include "deposit/reports/TForm_Search.h"
+#include "deposit/reports/TForm_WineResidualConsignation.h"
+#include "deposit/reports/TFrm_WineResidualConsignationDetail.h"
 #include "deposit/search/TfrmConsignationSearch.h"
 #include "deposit/stock/Tfrm_BatchToStock.h"
 #include "deposit/stock/Tfrm_OldConsignationToStorage.h"
@@ -181,6 +188,7 @@ private Q_SLOTS:
             main.setActionWindow(QLatin1String(built), [](TfrmRegisterMain &) {});
         installTakeOutWindows(main, TakeOutServices{});
         installCabinetWindows(main, TakeOutServices{});
+        installReportWindows(main);
         look(&main, QStringLiteral("main_window"));
         QVERIFY(main.toolButton(1)->isEnabled() && main.toolButton(2)->isEnabled());
         QVERIFY(main.toolButton(3)->isEnabled());
@@ -211,6 +219,12 @@ private Q_SLOTS:
             {"settings", [&](QWidget *o) { return new TfrmBaseSet(m_t.db(), o); }},
             {"settings_batch_boxes", [&](QWidget *o) { return new TfrmBatchAddBox(m_t.db(), o); }},
             {"cabinet", [&](QWidget *o) { return new TfrmCabinet(m_t.db(), CabinetWindowServices{}, o); }},
+            {"inout_report", [](QWidget *o) { return new TFrm_ConsignationInOut(o); }},
+            {"circulation_statement", [](QWidget *o) { return new TFrm_AveConsignInOutDetail(o); }},
+            {"balance_report", [](QWidget *o) { return new TForm_ResidualConsignation(o); }},
+            {"summary_report", [](QWidget *o) { return new TForm_WineResidualConsignation(o); }},
+            {"summary_detail", [](QWidget *o) { return new TFrm_WineResidualConsignationDetail(o); }},
+            {"period_dialog", [](QWidget *o) { return new TForm_Search(QStringLiteral("存酒结存报表"), o); }},
         };
         for (const auto &[name, make] : plain) {
             const std::unique_ptr<QWidget> w(make(&main));

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "database/procedures/DepositReports.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace dc::deposit {
+
+// The texts the statement is opened with from the in/out report's row: the
+// business days `first` to `last`, days beginning at the time of `dayStart`
+// ("yyyy-MM-dd hh:mm:00" to the next day after `last`, one second before
+// the day's start, as "yyyy-MM-dd hh:mm:59").
+struct StatementPeriod {
+    QString begin;
+    QString end;
+};
+StatementPeriod StatementPeriodOf(const QDate &first, const QDate &last, const QDateTime &dayStart);
+
+// The statement's period texts read back as whole minutes: begin at its
+// second 0, end at its second 59.
+QDateTime StatementBegin(const QDate &date, const QTime &time);
+QDateTime StatementEnd(const QDate &date, const QTime &time);
+
+// "全部" for the code lists' all-item, else the code: the statement's
+// storage unit as the window keeps it (StorageIDText), "" = all.
+db::KeyFilter StorageOfText(const QString &storageIdText);
+
+} // namespace dc::deposit

@@ -1,0 +1,130 @@
+#include "deposit/reports/ReportWindowParts.h"
+
+#include "core/ErrorLog.h"
+#include "core/MessageBox.h"
+#include "core/WorkstationGlobals.h"
+#include "core/controls/ComboBoxCode.h"
+#include "core/controls/LookupEdit.h"
+#include "core/controls/WindowFit.h"
+#include "core/grid/DataGrid.h"
+#include "core/grid/GridLayout.h"
+#include "core/grid/GridPrinting.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+#include <QWidget>
+
+namespace dc::deposit {
+
+bool ShowReportRows(DataGrid *grid, const db::ProcResult &result, const QString &source)
+{
+    if (!result.ok()) {
+        grid->setRows({}, {});
+        if (result.ErrorCode == -1)
+            WriteErrorLog(result.failedStatement, source, result.logText());
+        ShowMsg(result.ErrorMessage, 1);
+        return false;
+    }
+    QStringList fields;
+    if (!result.rows.isEmpty())
+        for (int i = 0; i < result.rows.first().count(); ++i)
+            fields << result.rows.first().fieldName(i);
+    QVector<QVector<QVariant>> rows;
+    rows.reserve(result.rows.size());
+    for (const QSqlRecord &r : result.rows) {
+        QVector<QVariant> row(r.count());
+        for (int i = 0; i < r.count(); ++i)
+            row[i] = r.value(i);
+        rows << row;
+    }
+    grid->setRows(fields, rows);
+    return true;
+}
+
+void FillStorageChoice(TComboBoxCode *combo, const QString &source)
+{
+    combo->Clear();
+    try {
+        combo->FillFromSQL(QStringLiteral("SELECT su.StorageUnitId, su.StorageName FROM BL_TBL_StorageUnit su "
+                                          "ORDER BY su.StorageUnitId"),
+                           {}, true);
+    } catch (const db::SqlFailure &f) {
+        WriteErrorLog(f.statement(), source, f.databaseError());
+        combo->Clear();
+    }
+    if (combo->count() == 0) {
+        combo->CodeItems << QStringLiteral("全部");
+        combo->addItem(QStringLiteral("全部"));
+    }
+    combo->setCurrentIndex(0);
+}
+
+db::KeyFilter ChosenStorage(const TComboBoxCode *combo)
+{
+    if (combo->currentIndex() <= 0)
+        return db::KeyFilter::any();
+    return db::KeyFilter::fromChoice(combo->currentText(), combo->GetSelectedCode());
+}
+
+GridColumn SumColumn(const QString &field, const QString &title, int width)
+{
+    GridColumn c = GridColumn::make(field, title, width);
+    c.alignment = Qt::AlignRight | Qt::AlignVCenter;
+    c.footers = {{GridFooter::Sum, {}}};
+    return c;
+}
+
+GridColumn TotalColumn(const QString &field, const QString &title, int width)
+{
+    GridColumn c = GridColumn::make(field, title, width);
+    c.footers = {{GridFooter::StaticText, QStringLiteral("合计")}};
+    return c;
+}
+
+TDictionaryExEdit *NewSortLookup()
+{
+    auto *edit = new TDictionaryExEdit;
+    edit->SQL = QStringLiteral("Select MaterialSortID,MaterialSortCode,MaterialSortName,MaterialSortPy From BL_TBL_Material_Sort "
+                               "where SortStatus <> 2");
+    edit->Columns = {{QStringLiteral("MaterialSortCode"), QStringLiteral("类别编码"), 70},
+                     {QStringLiteral("MaterialSortPy"), QStringLiteral("拼音码"), 70},
+                     {QStringLiteral("MaterialSortName"), QStringLiteral("物品类别"), 110}};
+    edit->setIndexFieldName(QStringLiteral("MaterialSortPy"));
+    edit->ValueFieldName = QStringLiteral("MaterialSortID");
+    edit->setMinimumWidth(120);
+    return edit;
+}
+
+TDictionaryExEdit *NewGoodsLookup(const QString &sql)
+{
+    auto *edit = new TDictionaryExEdit;
+    edit->SQL = sql;
+    edit->Columns = {{QStringLiteral("MaterialCode"), QStringLiteral("物品编码"), 70},
+                     {QStringLiteral("MaterialSpellCode"), QStringLiteral("拼音码"), 70},
+                     {QStringLiteral("MaterName"), QStringLiteral("物品名称"), 130}};
+    edit->setIndexFieldName(QStringLiteral("MaterialSpellCode"));
+    edit->ValueFieldName = QStringLiteral("WineMaterialID");
+    edit->setMinimumWidth(130);
+    return edit;
+}
+
+void PrintReportGrid(DataGrid *grid, const QString &title, const QString &condition)
+{
+    if (PrinterCount == 0) {
+        ShowMsg(QStringLiteral("打印机没有安装,不能进行打印！"), 1);
+        return;
+    }
+    if (grid->isEmpty()) {
+        ShowMsg(QStringLiteral("不能打印空记录!"), 1);
+        return;
+    }
+    PrintGrid(grid, title, condition);
+}
+
+void RestoreGridLayout(QWidget *window, DataGrid *grid)
+{
+    MaximizeForm(window);
+    ApplyGridLayout(grid, window->objectName());
+}
+
+} // namespace dc::deposit

@@ -1,0 +1,376 @@
+#include "core/BusinessDay.h"
+#include "core/SystemParameters.h"
+#include "core/WorkstationGlobals.h"
+#include "core/controls/ComboBoxCode.h"
+#include "core/controls/LookupEdit.h"
+#include "core/grid/DataGrid.h"
+#include "core/grid/GridExport.h"
+#include "core/grid/GridPrinting.h"
+#include "deposit/reports/DateSearchRules.h"
+#include "deposit/reports/MovementReportRules.h"
+#include "deposit/reports/TFrm_AveConsignInOutDetail.h"
+#include "deposit/reports/TFrm_ConsignationInOut.h"
+#include "deposit/reports/TForm_ResidualConsignation.h"
+#include "deposit/reports/TForm_Search.h"
+#include "deposit/reports/TForm_WineResidualConsignation.h"
+#include "database/Procedure.h"
+#include "support/LoseConnection.h"
+#include "support/PdfText.h"
+#include "support/RecordMessages.h"
+#include "support/ReportFixture.h"
+#include "support/TestDatabase.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QPrinter>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace dc;
+using namespace dc::deposit;
+using test::ReportFixture;
+
+namespace {
+
+QStringList column(const DataGrid *grid, const QString &field)
+{
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        out << grid->fieldValue(r, field).toString();
+    return out;
+}
+
+QString unzipEntry(const QString &xlsx, const QString &entry)
+{
+    QProcess p;
+    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, entry});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+// The in/out report over the fixture's business days.
+void presetMay(TFrm_ConsignationInOut &w)
+{
+    w.DTP_Begin->setDate(QDate(2024, 5, 1));
+    w.DTP_End->setDate(QDate(2024, 5, 3));
+}
+
+} // namespace
+
+class TstReportWindows : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        BusinessTimeBegin = 8;
+        BusinessTimeEnd = 8;
+    }
+
+    // The period dialog's four kinds, its refusals and the reports' default
+    // periods, with days beginning at 08:00.
+    void periods_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("year");
+        QTest::addColumn<int>("month");
+        QTest::addColumn<QString>("expected");   // "begin / end" or the message
+        QTest::newRow("month 3 of 2024") << 1 << "2024" << 3 << "2024-03-01 08:00:00 / 2024-04-01 08:00:00";
+        QTest::newRow("december runs into January") << 1 << "2024" << 12 << "2024-12-01 08:00:00 / 2025-01-01 08:00:00";
+        QTest::newRow("year") << 0 << "2024" << 1 << "2024-01-01 08:00:00 / 2025-01-01 08:00:00";
+        QTest::newRow("day 2024-03-15") << 2 << "" << 1 << "2024-03-15 08:00:00 / 2024-03-16 08:00:00";
+        QTest::newRow("range to the minute") << 3 << "" << 1 << "2024-03-15 09:30:00 / 2024-03-16 02:05:00";
+        QTest::newRow("no year") << 0 << " " << 1 << "请选择查询年份！";
+        QTest::newRow("month without year") << 1 << "" << 3 << "请选择查询年份！";
+        QTest::newRow("year forming no date") << 1 << "0000" << 3 << "请选择查询年份！";
+    }
+    void periods()
+    {
+        QFETCH(int, kind);
+        QFETCH(QString, year);
+        QFETCH(int, month);
+        QFETCH(QString, expected);
+        DateSearchInput in;
+        in.kind = kind;
+        in.year = year;
+        in.monthYear = year;
+        in.month = month;
+        in.day = QDate(2024, 3, 15);
+        in.rangeBeginDate = QDate(2024, 3, 15);
+        in.rangeBeginTime = QTime(9, 30, 45);
+        in.rangeEndDate = QDate(2024, 3, 16);
+        in.rangeEndTime = QTime(2, 5);
+        QDateTime begin, end;
+        const QString refused = DateSearchPeriod(in, 8, {}, {}, &begin, &end);
+        const QString f = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        QCOMPARE(refused.isEmpty() ? begin.toString(f) + QStringLiteral(" / ") + end.toString(f) : refused, expected);
+    }
+
+    // The statement opened from the in/out report covers the same business days.
+    void statementPeriod_data()
+    {
+        QTest::addColumn<QTime>("dayStart");
+        QTest::addColumn<QString>("begin");
+        QTest::addColumn<QString>("end");
+        QTest::newRow("days from 08:00") << QTime(8, 0) << "2024-05-01 08:00:00" << "2024-05-04 07:59:59";
+        QTest::newRow("days from midnight") << QTime(0, 0) << "2024-05-01 00:00:00" << "2024-05-03 23:59:59";
+    }
+    void statementPeriod()
+    {
+        QFETCH(QTime, dayStart);
+        QFETCH(QString, begin);
+        QFETCH(QString, end);
+        const StatementPeriod p = StatementPeriodOf(QDate(2024, 5, 1), QDate(2024, 5, 3), QDateTime(QDate(2026, 1, 1), dayStart));
+        QCOMPARE(p.begin, begin);
+        QCOMPARE(p.end, end);
+    }
+
+    // The dialog opens on "时间段" and gives nothing back when left.
+    void dialogOpensOnRange()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        TForm_Search dialog(QStringLiteral("存酒结存报表"));
+        QVERIFY(dialog.Rg_Date->isChecked());
+        QCOMPARE(dialog.Kind, 3);
+        QCOMPARE(dialog.DT_BeginTime->time(), QTime(8, 0));
+        QCOMPARE(dialog.Dt_EndDate->date(), dialog.Dt_BeginDate->date().addDays(1));
+        int kind = 1;
+        QString begin = QStringLiteral("b"), end = QStringLiteral("e");
+        QTimer::singleShot(0, [] {
+            if (auto *d = qobject_cast<TForm_Search *>(QApplication::activeModalWidget()))
+                d->Btn_Close->click();
+        });
+        QVERIFY(!ShowDateSearch(QStringLiteral("寄存汇总报表"), &kind, &begin, &end));
+        QCOMPARE(kind, 1);
+        QCOMPARE(begin, QStringLiteral("b"));
+    }
+
+    // Default periods: the balance report's month reaches the first moment of
+    // the next one, as the dialog's month does; the summary's likewise.
+    void defaultPeriods()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        TForm_ResidualConsignation balance;
+        TForm_WineResidualConsignation summary;
+        const QString f = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        for (PeriodReportWindow *w : std::initializer_list<PeriodReportWindow *>{&balance, &summary}) {
+            QCOMPARE(w->PeriodKind, 1);
+            const QDateTime begin = QDateTime::fromString(w->PeriodBegin, f);
+            QVERIFY(begin.isValid());
+            QCOMPARE(begin.time(), QTime(8, 0));
+            QCOMPARE(w->PeriodEnd, begin.addMonths(1).toString(f));
+        }
+    }
+
+    // The in/out report: "全部" and a unit numbered 999, a category text typed
+    // without a choice, the statement's refusal without rows.
+    void inOutWindow()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        ReportFixture f(t.db());
+        QStringList messages;
+        test::recordMessages(messages);
+        TFrm_ConsignationInOut w;
+        QCOMPARE(w.ComboBoxCode1->currentText(), QStringLiteral("全部"));
+        w.Btn_DetailClick();
+        QCOMPARE(messages, QStringList{QStringLiteral("请先执行寄存查询操作！")});
+        presetMay(w);
+        w.Btn_FoundClick();
+        QCOMPARE(column(w.DBGE_ConsignationInOut, QStringLiteral("StorageName")),
+                 (QStringList{"吧台", "九九九库", "", "九九九库"}));
+        w.ComboBoxCode1->setCurrentIndex(w.ComboBoxCode1->findText(QStringLiteral("九九九库")));
+        w.Btn_FoundClick();
+        QCOMPARE(column(w.DBGE_ConsignationInOut, QStringLiteral("MaterName")), (QStringList{"干红", "啤酒"}));
+        QCOMPARE(w.DBGE_ConsignationInOut->footerText(0, 6), QStringLiteral("4.00"));
+        w.Dee_Sort->setText(QStringLiteral("不存在"));
+        w.Btn_FoundClick();
+        QVERIFY(w.DBGE_ConsignationInOut->isEmpty());
+        setMessageHook({});
+    }
+
+    // The statement from its own conditions: "全部" units, then part bottles only.
+    void statementWindow()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        ReportFixture f(t.db());
+        TFrm_AveConsignInOutDetail w;
+        QCOMPARE(w.StorageIDText, QStringLiteral("全部"));
+        w.dtp_BeginDate->setDate(QDate(2024, 5, 1));
+        w.dtp_begintime_CreateTime->setTime(QTime(8, 0));
+        w.dtp_EndDate->setDate(QDate(2024, 5, 4));
+        w.dtp_endtime_CreateTime->setTime(QTime(7, 59));
+        w.Btn_FoundClick();
+        QCOMPARE(w.DBGE_ConsigInOutDetail->rowCount(), 6);
+        QCOMPARE(w.EndText, QStringLiteral("2024-05-04 07:59:59"));
+        w.CB_IsInt->setCurrentIndex(2);
+        w.Btn_FoundClick();
+        QCOMPARE(column(w.DBGE_ConsigInOutDetail, QStringLiteral("TypeName")), QStringList{QStringLiteral("转入库")});
+    }
+
+    // A failed query says so; it never reads as a report without data.
+    void failureIsNotNoData()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        ReportFixture f(t.db());
+        QStringList messages;
+        test::recordMessages(messages);
+        TFrm_ConsignationInOut w;
+        presetMay(w);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        {
+            test::LoseConnection lost(t);
+            w.Btn_FoundClick();
+            lost.back();
+        }
+        QCOMPARE(messages, QStringList{db::kSaveFailed});
+        QVERIFY(w.DBGE_ConsignationInOut->isEmpty());
+        setMessageHook({});
+    }
+
+    // A unit whose name cannot be found opens the statement on "全部" but
+    // still asks for that unit.
+    void statementPresetUnknownUnit()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        ReportFixture f(t.db());
+        QStringList messages;
+        test::recordMessages(messages);
+        QString shown;
+        int rows = -1;
+        QTimer::singleShot(0, [&] {
+            if (auto *s = qobject_cast<TFrm_AveConsignInOutDetail *>(QApplication::activeModalWidget())) {
+                shown = s->cbb_ConsignStorage2->currentText() + QLatin1Char(' ') + s->StorageIDText;
+                rows = s->DBGE_ConsigInOutDetail->rowCount();
+                s->reject();
+            }
+        });
+        ShowAveConsignInOutDetail(QStringLiteral("55"), QStringLiteral("2024-05-01 08:00:00"), QStringLiteral("2024-05-04 07:59:59"),
+                                  1, {}, {}, QStringLiteral("干红"), QString::number(f.wine));
+        QCOMPARE(shown, QStringLiteral("全部 55"));
+        QCOMPARE(rows, 0);
+        QTimer::singleShot(0, [&] {
+            if (auto *s = qobject_cast<TFrm_AveConsignInOutDetail *>(QApplication::activeModalWidget())) {
+                rows = s->DBGE_ConsigInOutDetail->rowCount();
+                shown = s->cbb_ConsignStorage2->currentText();
+                s->reject();
+            }
+        });
+        ShowAveConsignInOutDetail(QStringLiteral("999"), QStringLiteral("2024-05-01 08:00:00"), QStringLiteral("2024-05-04 07:59:59"),
+                                  1, {}, {}, QStringLiteral("干红"), QString::number(f.wine));
+        QCOMPARE(shown, QStringLiteral("九九九库"));
+        QCOMPARE(rows, 2);
+        QVERIFY(messages.isEmpty());
+        setMessageHook({});
+    }
+
+    void expiryColour_data()
+    {
+        QTest::addColumn<QString>("ifTimeOut");
+        QTest::addColumn<int>("flag");
+        QTest::addColumn<QColor>("colour");
+        QTest::newRow("expired and marked: red wins") << "是" << 1 << QColor(255, 0, 0);
+        QTest::newRow("expired") << "是" << 0 << QColor(255, 0, 0);
+        QTest::newRow("about to expire") << "否" << 1 << QColor(0xA6, 0xCA, 0xF0);
+        QTest::newRow("plain") << "否" << 0 << QColor();
+    }
+    void expiryColour()
+    {
+        QFETCH(QString, ifTimeOut);
+        QFETCH(int, flag);
+        QFETCH(QColor, colour);
+        QCOMPARE(BalanceRowBackground(ifTimeOut, flag), colour);
+    }
+
+    // The balance report keeps the operator's sort over "刷新".
+    void balanceSortKeptOnRefresh()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        ReportFixture f(t.db());
+        TForm_ResidualConsignation w;
+        w.PeriodKind = 3;
+        w.PeriodBegin = QStringLiteral("2024-04-01 08:00:00");
+        w.PeriodEnd = QStringLiteral("2024-06-01 08:00:00");
+        w.btn_RefreshClick();
+        QCOMPARE(w.DBGridEh1->rowCount(), 8);
+        const int voucher = 0;
+        w.DBGridEh1->sortByColumn(voucher);   // descending first
+        const QStringList sorted = column(w.DBGridEh1, QStringLiteral("ConsignationVoucher"));
+        QCOMPARE(sorted.first(), QStringLiteral("V5"));
+        w.btn_RefreshClick();
+        QCOMPARE(column(w.DBGridEh1, QStringLiteral("ConsignationVoucher")), sorted);
+        QVERIFY(w.pnlShowMonthTime->text().contains(QStringLiteral("2024年04月01日")));
+    }
+
+    // The summary's goods filter works on the loaded rows, without a query.
+    void summaryGoodsFilter()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        ReportFixture f(t.db());
+        TForm_WineResidualConsignation w;
+        w.PeriodBegin = QStringLiteral("2024-05-01 08:00:00");
+        w.PeriodEnd = QStringLiteral("2024-06-01 08:00:00");
+        w.btn_RefreshClick();
+        QCOMPARE(w.DBGridEh1->rowCount(), 4);
+        const quint64 before = db::statementsRun();
+        w.edt_Material->setText(QStringLiteral("啤酒"));
+        w.edt_Material->SelectedValue = QString::number(f.beer);
+        w.filterGoods();
+        QCOMPARE(column(w.DBGridEh1, QStringLiteral("MaterName")), QStringList{QStringLiteral("啤酒")});
+        w.edt_Material->setText({});
+        QCOMPARE(w.DBGridEh1->rowCount(), 4);
+        QCOMPARE(db::statementsRun(), before);
+        w.cbb_ConsignStorage->setCurrentIndex(w.cbb_ConsignStorage->findText(QStringLiteral("九九九库")));
+        w.btn_RefreshClick();   // back to "全部"
+        QCOMPARE(w.DBGridEh1->rowCount(), 4);
+    }
+
+    // A report on paper (PDF read back) and in a spreadsheet.
+    void printAndExport()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        ReportFixture f(t.db());
+        TFrm_ConsignationInOut w;
+        presetMay(w);
+        w.Btn_FoundClick();
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            GridPrintJob(*w.DBGE_ConsignationInOut, QStringLiteral("星光KTV寄存进出信息"), QStringLiteral("查询时间：从2024/5/1至2024/5/3"),
+                         PrintFooterLine(QDateTime(QDate(2024, 5, 4), QTime(9, 30)), QStringLiteral("张三")))
+                .render(&printer);
+        }
+        const QString text = test::pdfText(pdf);
+        for (const QString &expected : {QStringLiteral("星光KTV寄存进出信息"), QStringLiteral("查询时间：从2024/5/1至2024/5/3"),
+                                        QStringLiteral("九九九库"), QStringLiteral("合计"), QStringLiteral("打单人:张三")})
+            QVERIFY2(test::pdfHas(text, expected), qPrintable(expected));
+
+        TDBGridEhToExcel excel;
+        excel.DBGridEh = w.DBGE_ConsignationInOut;
+        excel.ShowProgress = false;
+        excel.ShowOpenExcel = false;
+        excel.TitleName = QStringLiteral("寄存进出报表");
+        excel.FileName = dir.filePath(QStringLiteral("report.xlsx"));
+        QVERIFY(excel.ExportToExcel());
+        QVERIFY(unzipEntry(excel.FileName, QStringLiteral("xl/sharedStrings.xml")).contains(QStringLiteral("九九九库")));
+    }
+};
+
+QTEST_MAIN(TstReportWindows)
+#include "tst_report_windows.moc"
