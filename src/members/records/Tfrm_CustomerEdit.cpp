@@ -581,7 +581,7 @@ void Tfrm_CustomerEdit::readIdCard()
     if (person.idNumber.size() >= 18) {
         edit_name->setText(person.name.trimmed());
         edt_CardNum->setText(person.idNumber);
-        CB_Sex->setCurrentIndex(person.sex == QLatin1String("男") ? 0 : 1);
+        CB_Sex->setCurrentIndex(person.sex == QStringLiteral("男") ? 0 : 1);
         Edit_Staff_typeCode->setText(person.idNumber);
         Edit_Address->setText(person.address.trimmed());
         // A birth date that does not convert leaves the one the form holds.

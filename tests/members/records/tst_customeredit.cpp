@@ -373,6 +373,8 @@ private Q_SLOTS:
         QCOMPARE(messages, shown);
         QCOMPARE(form.edt_CardNum->text(), filled ? number : QString());
         QCOMPARE(form.edit_name->text(), filled ? QStringLiteral("张三") : QString());
+        if (filled)
+            QCOMPARE(form.CB_Sex->currentText(), QStringLiteral("男"));
         const QDateTime expectedBirth = filled && birth == QLatin1String("19900102") ? QDate(1990, 1, 2).startOfDay() : before;
         QCOMPARE(form.dtp_date->dateTime(), expectedBirth);
         if (placeAfterMs < 0)
