@@ -12,7 +12,7 @@
 #include "core/services/CardService.h"
 #include "core/services/PaymentService.h"
 #include "database/procedures/CardSale.h"
-#include "members/cardsale/CardSaleFailure.h"
+#include "core/DatabaseFailure.h"
 #include "members/cardsale/MemberVouchers.h"
 #include "members/cardsale/TfrmAddSendMan.h"
 
@@ -285,7 +285,7 @@ void TFormSendOutCard::showEvent(QShowEvent *event)
             edt_RechargeMoney->setEnabled(false);
         }
     } catch (const db::SqlFailure &f) {
-        reportCardSaleFailure(f, QStringLiteral("TFormSendOutCard.rights"));
+        ReportSaveFailure(f, QStringLiteral("TFormSendOutCard.rights"));
         edt_RechargeMoney->setText(QStringLiteral("0"));
         edt_RechargeMoney->setEnabled(false);
     }
@@ -421,7 +421,7 @@ void TFormSendOutCard::refreshPresentLists()
                 m_tickets << Ticket{t.value(0).toInt(), t.value(1).toString(), t.value(2).toInt() * rule.multiplier};
         }
     } catch (const db::SqlFailure &f) {
-        reportCardSaleFailure(f, QStringLiteral("TFormSendOutCard.presents"));
+        ReportSaveFailure(f, QStringLiteral("TFormSendOutCard.presents"));
     }
     showPresentLists();
 }
@@ -482,7 +482,7 @@ void TFormSendOutCard::loadActivities()
         while (q.next())
             cmb_BuyCardPresent->addItem(q.value(1).toString(), q.value(0).toString());
     } catch (const db::SqlFailure &f) {
-        reportCardSaleFailure(f, QStringLiteral("TFormSendOutCard.activities"));
+        ReportSaveFailure(f, QStringLiteral("TFormSendOutCard.activities"));
     }
     cmb_BuyCardPresent->setCurrentIndex(cmb_BuyCardPresent->count() > 0 ? 0 : -1);
     activityChanged();
@@ -505,7 +505,7 @@ void TFormSendOutCard::activityChanged()
                 recharge = Fixed2::fromVariant(q.value(2));
             }
         } catch (const db::SqlFailure &f) {
-            reportCardSaleFailure(f, QStringLiteral("TFormSendOutCard.activity"));
+            ReportSaveFailure(f, QStringLiteral("TFormSendOutCard.activity"));
         }
     }
     ChargeTotal = fee;
@@ -684,20 +684,15 @@ void TFormSendOutCard::SaveData()
         for (int k = 0; k < 3; ++k)
             in.onlinePayRecordId[k] = cb_other[k]->isChecked() ? OnlineRecord[k] : 0;
     } catch (const db::SqlFailure &f) {
-        reportCardSaleFailure(f, QStringLiteral("TFormSendOutCard.SaveData"));
+        ReportSaveFailure(f, QStringLiteral("TFormSendOutCard.SaveData"));
         return;
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const db::ProcResult r = db::BL_HV_SellCards(acnRAZCharge(), in);
     QApplication::restoreOverrideCursor();
-    if (!r.failedStatement.isEmpty()) {
-        WriteErrorLog(r.failedStatement, QStringLiteral("BL_HV_SellCards"), r.ErrorMessage);
-        ShowMsg(QStringLiteral("数据库操作失败，请稍后重试！详细信息已记入错误日志。"));
-        return;
-    }
     if (!r.ok()) {
-        ShowMsg(r.ErrorMessage);
+        showRefusal(r, QStringLiteral("BL_HV_SellCards"));
         return;
     }
     // From here the card is sold: what follows may fail on its own, but the
