@@ -113,6 +113,11 @@ bool TfrmAddSendMan::SaveAddSendMan()
     }
     ShowMsg(QStringLiteral("用户信息保存成功!"));
     SavedName = in.staffName;
+    // The seller stays saved even when the head office cannot be told.
+    const db::ProcResult synchro =
+        db::BL_HV_SYNCHRO_STAFF(acnRAZCharge(), r.outputs.value(QStringLiteral("StaffID")).toString(), 0);
+    if (!synchro.ok())
+        showRefusal(synchro, QStringLiteral("BL_HV_SYNCHRO_STAFF"));
     return true;
 }
 
