@@ -446,12 +446,13 @@ void TFormSendOutCard::showPresentLists()
     dbg_PresentWine->setRowCount(int(goods.size()));
     for (int r = 0; r < goods.size(); ++r) {
         const Goods &g = goods[r];
-        const QString cells[] = {g.name, g.number.toString(), g.unit, g.type};
+        // The quantity is shown by the cell's own label beside its edit button.
+        const QString cells[] = {g.name, QString(), g.unit, g.type};
         for (int c = 0; c < 4; ++c)
             dbg_PresentWine->setItem(r, c, new QTableWidgetItem(cells[c]));
         dbg_PresentWine->item(r, 2)->setTextAlignment(Qt::AlignCenter);
         dbg_PresentWine->item(r, 0)->setData(Qt::UserRole, g.id);
-        addEditButton(dbg_PresentWine, r, cells[1], &TFormSendOutCard::DBGridEh1Columns1EditButtonClick);
+        addEditButton(dbg_PresentWine, r, g.number.toString(), &TFormSendOutCard::DBGridEh1Columns1EditButtonClick);
         // A row set to 0 is not given: it is hidden until the lists are rebuilt.
         dbg_PresentWine->setRowHidden(r, g.number <= Fixed2());
     }
@@ -459,7 +460,7 @@ void TFormSendOutCard::showPresentLists()
     for (int r = 0; r < m_tickets.size(); ++r) {
         const QString number = QString::number(m_tickets[r].number);
         dbg_PresentTicket->setItem(r, 0, new QTableWidgetItem(m_tickets[r].name));
-        dbg_PresentTicket->setItem(r, 1, new QTableWidgetItem(number));
+        dbg_PresentTicket->setItem(r, 1, new QTableWidgetItem);
         dbg_PresentTicket->item(r, 0)->setData(Qt::UserRole, m_tickets[r].id);
         addEditButton(dbg_PresentTicket, r, number, &TFormSendOutCard::dbg_PresentTicketListColumns1EditButtonClick);
         dbg_PresentTicket->setRowHidden(r, m_tickets[r].number <= 0);

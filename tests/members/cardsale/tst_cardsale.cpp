@@ -545,6 +545,8 @@ private Q_SLOTS:
         d.show();
         QCOMPARE(d.dbg_PresentWine->rowCount(), 1);
         QCOMPARE(d.presentLists().fullGoodsNumbers, QStringLiteral("2,"));
+        QCoreApplication::processEvents();
+        d.grab().save(QDir::temp().filePath(QStringLiteral("TFormSendOutCard-presents.png")));
 
         d.dbg_PresentWine->setCurrentCell(0, 1);
         typeOnNumberPad(QStringLiteral("5"));
