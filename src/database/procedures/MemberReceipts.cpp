@@ -18,6 +18,14 @@ ProcResult readOnly(const QString &name, const std::function<ProcResult()> &body
     }
 }
 
+// The query's rows, or the refusal `none` when there are none.
+ProcResult rowsOrRefuse(QSqlQuery &q, const QString &none)
+{
+    ProcResult r;
+    r.rows = readAll(q);
+    return r.rows.isEmpty() ? ProcResult::refuse(1, none) : r;
+}
+
 } // namespace
 
 ProcResult BL_HV_GetCustomerCardPrintData(const QSqlDatabase &db, const CustomerCardPrintInput &in)
@@ -123,11 +131,7 @@ ProcResult BL_HV_GetMemberPayBillData(const QSqlDatabase &db, const MemberPayBil
                                           "AND %1 ORDER BY a.CardAccountChangeID DESC")
                                .arg(where),
                            args);
-        ProcResult r;
-        r.rows = readAll(q);
-        if (r.rows.isEmpty())
-            return ProcResult::refuse(1, QStringLiteral("会员消费记录不存在"));
-        return r;
+        return rowsOrRefuse(q, QStringLiteral("会员消费记录不存在"));
     });
 }
 
@@ -143,11 +147,7 @@ ProcResult BL_HV_GetMemResendCard(const QSqlDatabase &db, int reSendCardId)
                                           "LEFT JOIN RAZ_TBL_STAFF s ON s.StaffID = r.DealWithPerson "
                                           "WHERE r.ReSendCardID = ?"),
                            {reSendCardId});
-        ProcResult r;
-        r.rows = readAll(q);
-        if (r.rows.isEmpty())
-            return ProcResult::refuse(1, QStringLiteral("补卡记录不存在"));
-        return r;
+        return rowsOrRefuse(q, QStringLiteral("补卡记录不存在"));
     });
 }
 

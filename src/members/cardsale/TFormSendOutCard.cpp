@@ -501,6 +501,16 @@ std::optional<int> askPresentQuantity(int right, int current, const QString &noR
     return number;
 }
 
+// Puts the cursor back on the present row of `id` after the list was rebuilt.
+void selectPresentRow(QTableWidget *grid, int id)
+{
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (!grid->isRowHidden(r) && grid->item(r, 0)->data(Qt::UserRole).toInt() == id) {
+            grid->setCurrentCell(r, 1);
+            return;
+        }
+}
+
 } // namespace
 
 void TFormSendOutCard::DBGridEh1Columns1EditButtonClick()
@@ -518,11 +528,7 @@ void TFormSendOutCard::DBGridEh1Columns1EditButtonClick()
         return;
     goods.number = Fixed2::fromWhole(*number);
     showPresentLists();
-    for (int r = 0; r < dbg_PresentWine->rowCount(); ++r)
-        if (!dbg_PresentWine->isRowHidden(r) && dbg_PresentWine->item(r, 0)->data(Qt::UserRole).toInt() == id) {
-            dbg_PresentWine->setCurrentCell(r, 1);
-            break;
-        }
+    selectPresentRow(dbg_PresentWine, id);
 }
 
 void TFormSendOutCard::dbg_PresentTicketListColumns1EditButtonClick()
@@ -538,11 +544,7 @@ void TFormSendOutCard::dbg_PresentTicketListColumns1EditButtonClick()
         return;
     m_tickets[row].number = *number;
     showPresentLists();
-    for (int r = 0; r < dbg_PresentTicket->rowCount(); ++r)
-        if (!dbg_PresentTicket->isRowHidden(r) && dbg_PresentTicket->item(r, 0)->data(Qt::UserRole).toInt() == id) {
-            dbg_PresentTicket->setCurrentCell(r, 1);
-            break;
-        }
+    selectPresentRow(dbg_PresentTicket, id);
 }
 
 void TFormSendOutCard::btn_MemberPresentPlanClick()
