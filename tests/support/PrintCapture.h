@@ -1,16 +1,38 @@
 #pragma once
 
+#include "core/AppPaths.h"
 #include "core/SystemParameters.h"
 #include "core/WorkstationGlobals.h"
+#include "database/demo/Demo.h"
 #include "deposit/printing/PrintOutput.h"
 #include "support/RecordMessages.h"
 
+#include <QDir>
+#include <QFile>
+#include <QSqlDatabase>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
 
 namespace dc::test {
+
+// `folder` becomes the program folder, with the shipped templates in its
+// print folder, bound to their bill sorts as the demo binds them. False when
+// a template could not be copied.
+inline bool installShippedTemplates(const QString &folder, const QSqlDatabase &db)
+{
+    AppPaths::setProgramFolder(folder);
+    QDir().mkpath(folder + QStringLiteral("/print"));
+    const QString shipped = qEnvironmentVariable("DC_TEST_SOURCE_DIR") + QStringLiteral("/resources/print");
+    for (const QString &file : QDir(shipped).entryList(QDir::Files))
+        if (!QFile::copy(shipped + QLatin1Char('/') + file, folder + QStringLiteral("/print/") + file))
+            return false;
+    QString out;
+    QTextStream stream(&out);
+    db::demo::loadPrintDemo(db, stream);
+    return true;
+}
 
 // What the printing tests start from: every message answered with the first
 // button and kept in `messages`, printouts written as PDF files into a fresh

@@ -29,10 +29,16 @@ public:
     // A report list, always in the preview.
     virtual void printQueryList(const QueryListSource &rows, const QString &condition, const QString &info) = 0;
     // Member receipts: the card issue receipt of a member, the recharge
-    // receipt of an account movement. A printing form that has no member
-    // receipts prints none and answers false.
+    // receipt of an account movement, the payment receipt of a movement
+    // (flag 0) or of a room bill's movements (changeId -1: all of them), the
+    // card re-issue receipt and the card-to-card transfer receipt. Each
+    // answers false when the database failed it (the operator was told); a
+    // printing form that has no member receipts prints none and answers false.
     virtual bool printCustomerCardBill(int /*memberId*/, int /*rePrint*/, int /*renewCard*/) { return false; }
     virtual bool printMemberRechargeBill(int /*cardAccountChangeId*/, bool /*rePrint*/) { return false; }
+    virtual bool printMemberPayBill(int /*id*/, int /*memberId*/, int /*flag*/, int /*changeId*/) { return false; }
+    virtual bool printResendCardBill(int /*reSendCardId*/, int /*rePrint*/) { return false; }
+    virtual bool printTransferMoneyBill(const QString & /*voucher*/, bool /*rePrint*/, int /*mode*/) { return false; }
 };
 
 // Wired by the application at start-up; nullptr until then.

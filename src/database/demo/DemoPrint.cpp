@@ -13,9 +13,14 @@ void loadPrintDemo(const QSqlDatabase &db, QTextStream &)
         const char *file;
     };
     const Bill bills[] = {
+        {10, "会员发卡单", "CustomerCardBill.html"},
+        {11, "会员充值单", "MemberRechargeBill.html"},
         {12, "支取单", "PopVoucher.html"},
         {13, "寄存单", "RegisterVoucher.html"},
+        {16, "会员消费单", "MemberPayBill.html"},
+        {30, "会员补卡单", "ResendCardBill.html"},
         {44, "寄存进出报表", "QueryList.html"},
+        {47, "会员转账单", "TransferMoneyBill.html"},
     };
     for (const Bill &b : bills) {
         exec(db, QStringLiteral("INSERT INTO BL_TBL_BillList (BillName, BillFileName) VALUES (?, ?)"),

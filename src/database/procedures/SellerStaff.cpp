@@ -1,5 +1,6 @@
 #include "database/procedures/SellerStaff.h"
 
+#include "database/Dialect.h"
 #include "database/procedures/TextParam.h"
 
 namespace dc::db {
@@ -58,6 +59,19 @@ ProcResult BL_HV_Staff(const QSqlDatabase &db, const NewSellerInput &in)
         r.ErrorMessage += QStringLiteral("，请使用[%1]").arg(next);
     }
     return r;
+}
+
+ProcResult BL_HV_SYNCHRO_STAFF(const QSqlDatabase &db, const QString &staffId, int operType)
+{
+    return runProcedure(db, [&]() -> ProcResult {
+        if (!scalar(db, QStringLiteral("SELECT 1 FROM RAZ_TBL_STAFF WHERE StaffID = ?"), {staffId.trimmed()}).isValid())
+            return ProcResult::refuse(1, QStringLiteral("员工[%1]不存在，无法同步").arg(staffId.trimmed()));
+        exec(db,
+             QStringLiteral("INSERT INTO BL_TBL_StaffSynchro (StaffID, OperType, HappenDate) VALUES (?, ?, %1)")
+                 .arg(dialect(db).now()),
+             {staffId.trimmed(), operType});
+        return {};
+    });
 }
 
 } // namespace dc::db

@@ -26,6 +26,10 @@ inline constexpr int kSellerCodeTaken = 2;
 // next free one. Output StaffID.
 ProcResult BL_HV_Staff(const QSqlDatabase &db, const NewSellerInput &in);
 
+// Queues a staff change for the chain's head office (OperType 0: added).
+// Refused (ErrorCode 1) for an unknown staff member.
+ProcResult BL_HV_SYNCHRO_STAFF(const QSqlDatabase &db, const QString &staffId, int operType);
+
 // The next free staff code: one past the largest all-digit code, at least
 // four digits ("0007").
 QString nextStaffCode(const QSqlDatabase &db);

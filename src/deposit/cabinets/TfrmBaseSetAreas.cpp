@@ -4,7 +4,7 @@
 #include "core/grid/DataGrid.h"
 #include "database/procedures/Cabinets.h"
 #include "deposit/cabinets/BaseSetWidgets.h"
-#include "deposit/cabinets/DatabaseFailure.h"
+#include "core/DatabaseFailure.h"
 #include "deposit/takeout/TakeOutWidgets.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 #include "core/MessageBox.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
-#include "deposit/cabinets/DatabaseFailure.h"
+#include "core/DatabaseFailure.h"
 #include "deposit/cabinets/DepositSettings.h"
 #include "deposit/cabinets/RadioGroup.h"
 #include "deposit/registration/CabinetLookup.h"

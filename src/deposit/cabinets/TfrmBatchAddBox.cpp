@@ -6,7 +6,7 @@
 #include "database/procedures/Cabinets.h"
 #include "deposit/cabinets/BaseSetWidgets.h"
 #include "deposit/cabinets/BatchAddBoxRules.h"
-#include "deposit/cabinets/DatabaseFailure.h"
+#include "core/DatabaseFailure.h"
 #include "deposit/takeout/TakeOutWidgets.h"
 
 #include <QButtonGroup>

@@ -5,7 +5,7 @@
 #include "core/controls/ChildForm.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/grid/DataGrid.h"
-#include "deposit/cabinets/DatabaseFailure.h"
+#include "core/DatabaseFailure.h"
 #include "deposit/takeout/LineShadeDelegate.h"
 #include "deposit/takeout/TakeOutServices.h"
 #include "deposit/takeout/TakeOutWidgets.h"

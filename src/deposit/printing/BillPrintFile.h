@@ -6,9 +6,14 @@ namespace dc::deposit {
 
 // Bill sorts the deposit counter prints.
 enum BillSort {
+    BillSortCustomerCard = 10,
+    BillSortMemberRecharge = 11,
     BillSortPopVoucher = 12,
     BillSortRegisterVoucher = 13,
+    BillSortMemberPay = 16,
+    BillSortResendCard = 30,
     BillSortQueryList = 44,
+    BillSortTransferMoney = 47,
 };
 
 // The full path of the template bound to `billSort` through BL_TBL_BillApply

@@ -10,6 +10,8 @@
 #include "deposit/printing/PrintOutput.h"
 
 #include <QDateTime>
+#include <QEventLoop>
+#include <QTimer>
 
 namespace dc::deposit {
 
@@ -78,7 +80,7 @@ TfrmShowFastReports::CopiesResult TfrmShowFastReports::PrintCopies(int copies, b
 {
     if (printed)
         *printed = 0;
-    if (PrinterCount < 1) {
+    if (checkPrinter && PrinterCount < 1) {
         ShowMsg(kNoPrinter, 1);
         return CopiesResult::NoPrinter;
     }
@@ -93,6 +95,12 @@ TfrmShowFastReports::CopiesResult TfrmShowFastReports::PrintCopies(int copies, b
         }
         if (!preview && printed)
             ++*printed;
+        if (passPauseMs > 0 && (!preview || pauseAfterPreview)) {
+            // The printer's spooler takes the copy before the next one comes.
+            QEventLoop wait;
+            QTimer::singleShot(passPauseMs, &wait, &QEventLoop::quit);
+            wait.exec();
+        }
         if (stopAfterFirst)
             break;
     }

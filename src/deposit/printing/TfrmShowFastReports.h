@@ -38,6 +38,29 @@ public:
     // Loads the template of `billSort`; tells the operator when it cannot.
     bool LoadBillTemplate(int billSort);
 
+    // Member receipts. Each stops silently when its data are not found and
+    // tells the operator about any other trouble itself.
+    // Card issue receipt (bill sort 10); rePrint 1 marks it.
+    void PrintCustomerCardBill(int memberId, int rePrint, int renewCard);
+    // Recharge receipt (bill sort 11) of an account movement; a re-print is
+    // one copy, marked and written to the operator log.
+    void PrintMemberRechargeBill(int cardAccountChangeId, bool rePrint);
+    // Payment receipt (bill sort 16): flag 0, `id` is a movement; otherwise
+    // `id` is a room bill and `changeId` one movement of it or -1 for all.
+    void PrintMemberPayBill(int id, int memberId, int flag, int changeId);
+    // Card re-issue receipt (bill sort 30).
+    void PrintResendCardBill(int reSendCardId, int rePrint);
+    // Card-to-card transfer receipt (bill sort 47) of a transfer voucher;
+    // mode 1 prints only a transfer of money both ways above 0.
+    void PrintTransferMoneyBill(const QString &voucher, bool rePrint, int mode);
+
+    // How PrintCopies paces the printer: a pause after every printed copy
+    // (and after every preview when asked), and whether the printer count is
+    // checked first.
+    int passPauseMs = 0;
+    bool pauseAfterPreview = false;
+    bool checkPrinter = true;
+
     Report MainReport;
 
 private:

@@ -9,7 +9,7 @@
 #include "core/services/CardService.h"
 #include "members/cards/MemberCardService.h"
 #include "members/cards/AppMemberServices.h"
-#include "members/cardsale/CardSaleFailure.h"
+#include "core/DatabaseFailure.h"
 #include "members/cardsale/MemberVouchers.h"
 #include "members/cardsale/TFormSendOutCard.h"
 
@@ -114,7 +114,7 @@ bool SellCardIfNotSold(const QString &cardNumber)
     try {
         return sellCard(number);
     } catch (const db::SqlFailure &f) {
-        reportCardSaleFailure(f, QStringLiteral("SellCardIfNotSold"));
+        ReportSaveFailure(f, QStringLiteral("SellCardIfNotSold"));
         return false;
     }
 }

@@ -9,10 +9,12 @@
 #include "core/SystemParameters.h"
 #include "core/WorkstationGlobals.h"
 #include "core/controls/LookupEdit.h"
+#include "core/controls/NumberPad.h"
 #include "core/services/CardService.h"
 #include "core/services/PaymentService.h"
+#include "database/procedures/BuyCardActivities.h"
 #include "database/procedures/CardSale.h"
-#include "members/cardsale/CardSaleFailure.h"
+#include "core/DatabaseFailure.h"
 #include "members/cardsale/MemberVouchers.h"
 #include "members/cardsale/TfrmAddSendMan.h"
 
@@ -24,6 +26,9 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,13 +36,18 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace dc::members {
 
 namespace {
 
 constexpr int kRechargeRight = 260111;
+constexpr int kTicketQuantityRight = 2844;
+constexpr int kGoodsQuantityRight = 2845;
 constexpr int kWriteCardLogType = 89;
 constexpr int kMemberCardSort = 1;
 constexpr int kReadOnlyTool = 2;
@@ -143,10 +153,13 @@ void TFormSendOutCard::buildLayout()
     mmoAward = new QPlainTextEdit(pnl_BuyCard);
     mmoAward->setReadOnly(true);
     mmoAward->setMaximumHeight(60);
-    bg->addWidget(new QLabel(QStringLiteral("使用线上充值购卡赠送方案"), pnl_BuyCard), 0, 0, 1, 2);
+    bg->addWidget(new QLabel(QStringLiteral("使用线上充值购卡赠送方案"), pnl_BuyCard), 0, 0, 1, 3);
     bg->addWidget(new QLabel(QStringLiteral("线上售卡方案："), pnl_BuyCard), 1, 0);
     bg->addWidget(cmb_BuyCardPresent, 1, 1);
-    bg->addWidget(mmoAward, 2, 0, 1, 2);
+    btn_MemberPresentPlan = new QPushButton(QStringLiteral("重新获取方案"), pnl_BuyCard);
+    btn_MemberPresentPlan->setAutoDefault(false);
+    bg->addWidget(btn_MemberPresentPlan, 1, 2);
+    bg->addWidget(mmoAward, 2, 0, 1, 3);
     pnl_BuyCard->hide();
     cg->addWidget(pnl_BuyCard, 2, 0, 1, 4);
     left->addWidget(card);
@@ -262,6 +275,7 @@ void TFormSendOutCard::buildLayout()
     connect(edt_RechargeMoney, &QLineEdit::editingFinished, this, &TFormSendOutCard::rechargeLeft);
     connect(cb_PresentWine, &QCheckBox::toggled, this, &TFormSendOutCard::refreshPresentLists);
     connect(cmb_BuyCardPresent, &QComboBox::currentIndexChanged, this, &TFormSendOutCard::activityChanged);
+    connect(btn_MemberPresentPlan, &QPushButton::clicked, this, &TFormSendOutCard::btn_MemberPresentPlanClick);
     for (QLineEdit *e : {EdtCashPay, edt_RechargeMoney, EdtCreditCardNumber})
         connect(e, &QLineEdit::returnPressed, BtnOk, [this] { BtnOk->setFocus(); });
     edt_RechargeMoney->installEventFilter(this);
@@ -285,7 +299,7 @@ void TFormSendOutCard::showEvent(QShowEvent *event)
             edt_RechargeMoney->setEnabled(false);
         }
     } catch (const db::SqlFailure &f) {
-        reportCardSaleFailure(f, QStringLiteral("TFormSendOutCard.rights"));
+        ReportSaveFailure(f, QStringLiteral("TFormSendOutCard.rights"));
         edt_RechargeMoney->setText(QStringLiteral("0"));
         edt_RechargeMoney->setEnabled(false);
     }
@@ -421,7 +435,7 @@ void TFormSendOutCard::refreshPresentLists()
                 m_tickets << Ticket{t.value(0).toInt(), t.value(1).toString(), t.value(2).toInt() * rule.multiplier};
         }
     } catch (const db::SqlFailure &f) {
-        reportCardSaleFailure(f, QStringLiteral("TFormSendOutCard.presents"));
+        ReportSaveFailure(f, QStringLiteral("TFormSendOutCard.presents"));
     }
     showPresentLists();
 }
@@ -432,16 +446,149 @@ void TFormSendOutCard::showPresentLists()
     dbg_PresentWine->setRowCount(int(goods.size()));
     for (int r = 0; r < goods.size(); ++r) {
         const Goods &g = goods[r];
-        const QString cells[] = {g.name, g.number.toString(), g.unit, g.type};
+        // The quantity is shown by the cell's own label beside its edit button.
+        const QString cells[] = {g.name, QString(), g.unit, g.type};
         for (int c = 0; c < 4; ++c)
             dbg_PresentWine->setItem(r, c, new QTableWidgetItem(cells[c]));
         dbg_PresentWine->item(r, 2)->setTextAlignment(Qt::AlignCenter);
+        dbg_PresentWine->item(r, 0)->setData(Qt::UserRole, g.id);
+        addEditButton(dbg_PresentWine, r, g.number.toString(), &TFormSendOutCard::DBGridEh1Columns1EditButtonClick);
+        // A row set to 0 is not given: it is hidden until the lists are rebuilt.
+        dbg_PresentWine->setRowHidden(r, g.number <= Fixed2());
     }
     dbg_PresentTicket->setRowCount(int(m_tickets.size()));
     for (int r = 0; r < m_tickets.size(); ++r) {
+        const QString number = QString::number(m_tickets[r].number);
         dbg_PresentTicket->setItem(r, 0, new QTableWidgetItem(m_tickets[r].name));
-        dbg_PresentTicket->setItem(r, 1, new QTableWidgetItem(QString::number(m_tickets[r].number)));
+        dbg_PresentTicket->setItem(r, 1, new QTableWidgetItem);
+        dbg_PresentTicket->item(r, 0)->setData(Qt::UserRole, m_tickets[r].id);
+        addEditButton(dbg_PresentTicket, r, number, &TFormSendOutCard::dbg_PresentTicketListColumns1EditButtonClick);
+        dbg_PresentTicket->setRowHidden(r, m_tickets[r].number <= 0);
     }
+}
+
+void TFormSendOutCard::addEditButton(QTableWidget *grid, int row, const QString &number,
+                                     void (TFormSendOutCard::*edit)())
+{
+    auto *cell = new QWidget(grid);
+    auto *layout = new QHBoxLayout(cell);
+    layout->setContentsMargins(2, 0, 0, 0);
+    layout->addWidget(new QLabel(number, cell), 1);
+    auto *button = new QToolButton(cell);
+    button->setText(QStringLiteral("…"));
+    button->setObjectName(QStringLiteral("editQuantity"));
+    layout->addWidget(button);
+    connect(button, &QToolButton::clicked, this, [this, grid, row, edit] {
+        grid->setCurrentCell(row, 1);
+        (this->*edit)();
+    });
+    grid->setCellWidget(row, 1, cell);
+}
+
+namespace {
+
+// The new quantity of a present row: nullopt when the operator lacks the
+// right, cancels, or declines to drop the row.
+std::optional<int> askPresentQuantity(int right, int current, const QString &noRight, const QString &dropQuestion)
+{
+    if (!GetPopedomCount(right)) {
+        ShowMsg(noRight);
+        return std::nullopt;
+    }
+    const int number = InputNumber(current);
+    if (number == 0 && ShowMsg(dropQuestion, 2) != mrYes)
+        return std::nullopt;
+    return number;
+}
+
+// Puts the cursor back on the present row of `id` after the list was rebuilt.
+void selectPresentRow(QTableWidget *grid, int id)
+{
+    for (int r = 0; r < grid->rowCount(); ++r)
+        if (!grid->isRowHidden(r) && grid->item(r, 0)->data(Qt::UserRole).toInt() == id) {
+            grid->setCurrentCell(r, 1);
+            return;
+        }
+}
+
+} // namespace
+
+void TFormSendOutCard::DBGridEh1Columns1EditButtonClick()
+{
+    const int row = dbg_PresentWine->currentRow();
+    const qsizetype opening = m_openingGoods.size();
+    if (row < 0 || row >= opening + m_fullGoods.size())
+        return;
+    Goods &goods = row < opening ? m_openingGoods[row] : m_fullGoods[row - opening];
+    const int id = goods.id;
+    const auto number = askPresentQuantity(kGoodsQuantityRight, int(goods.number.hundredths() / 100),
+                                           QStringLiteral("您没有修改物品赠送数量的权限,请确认！"),
+                                           QStringLiteral("数量设为0时该物品将不被保存，是否继续？"));
+    if (!number)
+        return;
+    goods.number = Fixed2::fromWhole(*number);
+    showPresentLists();
+    selectPresentRow(dbg_PresentWine, id);
+}
+
+void TFormSendOutCard::dbg_PresentTicketListColumns1EditButtonClick()
+{
+    const int row = dbg_PresentTicket->currentRow();
+    if (row < 0 || row >= m_tickets.size())
+        return;
+    const int id = m_tickets[row].id;
+    const auto number = askPresentQuantity(kTicketQuantityRight, m_tickets[row].number,
+                                           QStringLiteral("您没有修改欢唱劵赠送数量的权限,请确认！"),
+                                           QStringLiteral("数量设为0时该欢唱劵将不被保存，是否继续？"));
+    if (!number)
+        return;
+    m_tickets[row].number = *number;
+    showPresentLists();
+    selectPresentRow(dbg_PresentTicket, id);
+}
+
+void TFormSendOutCard::btn_MemberPresentPlanClick()
+{
+    QString reply;
+    if (services::payments().BuyCardPresent(reply) != 0) {
+        ShowMsg(reply);
+        return;
+    }
+    const QString parseFailed = QStringLiteral("解析json协议异常:") + reply;
+    QJsonParseError error;
+    const QJsonDocument doc = QJsonDocument::fromJson(reply.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        ShowMsg(parseFailed);
+        return;
+    }
+    const QJsonObject root = doc.object();
+    if (const int ret = root.value(QStringLiteral("ret")).toInt(); ret != 0) {
+        ShowMsg(root.value(QStringLiteral("msg")).toString() + QStringLiteral("(errcode=%1)").arg(ret));
+        return;
+    }
+    if (!root.value(QStringLiteral("data")).isArray())
+        return;
+    QString errors;
+    for (const QJsonValue &item : root.value(QStringLiteral("data")).toArray()) {
+        const QJsonObject a = item.toObject();
+        const auto money = [&a](const char *key) { return Fixed2::fromDouble(a.value(QLatin1String(key)).toDouble()); };
+        db::BuyCardActivity activity;
+        activity.activityId = a.value(QStringLiteral("activity_id")).toString();
+        activity.activityName = a.value(QStringLiteral("activity_name")).toString();
+        activity.awardRemark = a.value(QStringLiteral("award_remark")).toString();
+        activity.buyCardMoney = money("buycardmoney");
+        activity.cashMoney = money("cashmoney");
+        activity.gradeId = a.value(QStringLiteral("grade_id")).toInt();
+        activity.presentMoney = money("presentmoney");
+        activity.ruleType = a.value(QStringLiteral("ruletype")).toInt();
+        activity.status = a.value(QStringLiteral("status")).toInt();
+        const db::ProcResult r = db::BL_HV_WX_SetMemberBuyCard(acnRAZCharge(), activity);
+        if (isDatabaseFailure(r))
+            WriteErrorLog(r.failedStatement, QStringLiteral("BL_HV_WX_SetMemberBuyCard"), r.logText());
+        if (!r.ok())
+            errors += r.ErrorMessage + QLatin1Char(';');
+    }
+    ShowMsg(errors.isEmpty() ? QStringLiteral("刷新成功") : errors);
 }
 
 TFormSendOutCard::PresentLists TFormSendOutCard::presentLists() const
@@ -482,7 +629,7 @@ void TFormSendOutCard::loadActivities()
         while (q.next())
             cmb_BuyCardPresent->addItem(q.value(1).toString(), q.value(0).toString());
     } catch (const db::SqlFailure &f) {
-        reportCardSaleFailure(f, QStringLiteral("TFormSendOutCard.activities"));
+        ReportSaveFailure(f, QStringLiteral("TFormSendOutCard.activities"));
     }
     cmb_BuyCardPresent->setCurrentIndex(cmb_BuyCardPresent->count() > 0 ? 0 : -1);
     activityChanged();
@@ -505,7 +652,7 @@ void TFormSendOutCard::activityChanged()
                 recharge = Fixed2::fromVariant(q.value(2));
             }
         } catch (const db::SqlFailure &f) {
-            reportCardSaleFailure(f, QStringLiteral("TFormSendOutCard.activity"));
+            ReportSaveFailure(f, QStringLiteral("TFormSendOutCard.activity"));
         }
     }
     ChargeTotal = fee;
@@ -684,20 +831,15 @@ void TFormSendOutCard::SaveData()
         for (int k = 0; k < 3; ++k)
             in.onlinePayRecordId[k] = cb_other[k]->isChecked() ? OnlineRecord[k] : 0;
     } catch (const db::SqlFailure &f) {
-        reportCardSaleFailure(f, QStringLiteral("TFormSendOutCard.SaveData"));
+        ReportSaveFailure(f, QStringLiteral("TFormSendOutCard.SaveData"));
         return;
     }
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const db::ProcResult r = db::BL_HV_SellCards(acnRAZCharge(), in);
     QApplication::restoreOverrideCursor();
-    if (!r.failedStatement.isEmpty()) {
-        WriteErrorLog(r.failedStatement, QStringLiteral("BL_HV_SellCards"), r.ErrorMessage);
-        ShowMsg(QStringLiteral("数据库操作失败，请稍后重试！详细信息已记入错误日志。"));
-        return;
-    }
     if (!r.ok()) {
-        ShowMsg(r.ErrorMessage);
+        showRefusal(r, QStringLiteral("BL_HV_SellCards"));
         return;
     }
     // From here the card is sold: what follows may fail on its own, but the

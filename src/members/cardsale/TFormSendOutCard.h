@@ -46,6 +46,13 @@ public:
     };
     PresentLists presentLists() const;
 
+    // Present quantity edits of the current goods or ticket row (rights
+    // 2845 and 2844); a row set to 0 is hidden and not given.
+    void DBGridEh1Columns1EditButtonClick();
+    void dbg_PresentTicketListColumns1EditButtonClick();
+    // Stores the online member service's current buy-card activities.
+    void btn_MemberPresentPlanClick();
+
     // The controls, named as the operator's manual names them.
     QLineEdit *EdtCardNumber, *EdtChargeTotal, *edt_CardMoney, *edt_RechargeMoney;
     QLineEdit *EdtCashPay, *EdtCreditPay, *EdtCreditCardNumber, *edtAvoidPay, *edtAdjustPay, *edt_CZK, *edt_ZP;
@@ -54,7 +61,7 @@ public:
     std::array<QLineEdit *, 3> edt_other;
     std::array<QPushButton *, 3> btn_other;
     QLabel *LbCash, *LbCredit, *lbAvoid, *lbl_CZK, *lbl_ZP;
-    QPushButton *btnAvoid, *btn_adjuest, *BtnClear, *BtnOk, *BtnCancel, *btn_AddSendMan;
+    QPushButton *btnAvoid, *btn_adjuest, *BtnClear, *BtnOk, *BtnCancel, *btn_AddSendMan, *btn_MemberPresentPlan;
     TDictionaryExEdit *edt_SellCardStaff, *edt_SellManager;
     QCheckBox *cb_PresentWine;
     QTableWidget *dbg_PresentWine, *dbg_PresentTicket;
@@ -88,6 +95,7 @@ private:
     void rechargeLeft();
     void refreshPresentLists();
     void showPresentLists();
+    void addEditButton(QTableWidget *grid, int row, const QString &number, void (TFormSendOutCard::*edit)());
     void loadActivities();
     void activityChanged();
     void otherToggled(int k, bool on);

@@ -4,7 +4,7 @@
 #include "core/Pinyin.h"
 #include "core/SqlRoutines.h"
 #include "database/procedures/SellerStaff.h"
-#include "members/cardsale/CardSaleFailure.h"
+#include "core/DatabaseFailure.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -67,7 +67,7 @@ void TfrmAddSendMan::InitAddSendMan()
             CB_Staff_Dept->addItem(q.value(1).toString());
         }
     } catch (const db::SqlFailure &f) {
-        reportCardSaleFailure(f, QStringLiteral("TfrmAddSendMan.InitAddSendMan"));
+        ReportSaveFailure(f, QStringLiteral("TfrmAddSendMan.InitAddSendMan"));
         ShowMsg(QStringLiteral("自动编码信息读取错误！请手动编码！"));
         edit_Staff_Code->setText(QStringLiteral("-0001"));
         edit_Staff_Code->setEnabled(true);
@@ -100,8 +100,8 @@ bool TfrmAddSendMan::SaveAddSendMan()
     db::NewSellerInput in{edit_Staff_Code->text().trimmed(), edit_Staff_name->text().trimmed(), edt_py->text().trimmed(),
                           CB_Staff_Sex->currentText(), m_deptIds.value(CB_Staff_Dept->currentIndex())};
     const db::ProcResult r = db::BL_HV_Staff(acnRAZCharge(), in);
-    if (!r.failedStatement.isEmpty()) {
-        reportCardSaleFailure(db::SqlFailure(r.failedStatement, r.ErrorMessage), QStringLiteral("BL_HV_Staff"));
+    if (isDatabaseFailure(r)) {
+        showRefusal(r, QStringLiteral("BL_HV_Staff"));
         return false;
     }
     if (!r.ok()) {
@@ -113,6 +113,11 @@ bool TfrmAddSendMan::SaveAddSendMan()
     }
     ShowMsg(QStringLiteral("用户信息保存成功!"));
     SavedName = in.staffName;
+    // The seller stays saved even when the head office cannot be told.
+    const db::ProcResult synchro =
+        db::BL_HV_SYNCHRO_STAFF(acnRAZCharge(), r.outputs.value(QStringLiteral("StaffID")).toString(), 0);
+    if (!synchro.ok())
+        showRefusal(synchro, QStringLiteral("BL_HV_SYNCHRO_STAFF"));
     return true;
 }
 

@@ -102,15 +102,7 @@ private Q_SLOTS:
             QSKIP(qPrintable(reason));
         }
         loadFixture(m_db->db());
-        // The shipped templates, bound as the demo binds them.
-        AppPaths::setProgramFolder(m_db->folder());
-        QDir().mkpath(m_db->folder() + "/print");
-        const QString shipped = qEnvironmentVariable("DC_TEST_SOURCE_DIR") + "/resources/print";
-        for (const QString &f : QDir(shipped).entryList(QDir::Files))
-            QVERIFY(QFile::copy(shipped + "/" + f, m_db->folder() + "/print/" + f));
-        QString out;
-        QTextStream stream(&out);
-        db::demo::loadPrintDemo(m_db->db(), stream);
+        QVERIFY(test::installShippedTemplates(m_db->folder(), m_db->db()));
 
         test::capturePrinting(m_messages, m_output, m_pdfDir);
         services::setPrintingService(&m_printing);

@@ -16,6 +16,7 @@
 #include "members/cards/CardCommon.h"
 #include "members/readcard/ReadCardSession.h"
 #include "members/readcard/TFrm_ReadCard.h"
+#include "support/PrintCapture.h"
 #include "support/DepositFixture.h"
 #include "support/PdfText.h"
 #include "support/TestDatabase.h"
@@ -214,14 +215,7 @@ private Q_SLOTS:
     // the deposit's lines.
     void printedVoucherShowsTheLines()
     {
-        AppPaths::setProgramFolder(t->folder());
-        QDir().mkpath(t->folder() + QStringLiteral("/print"));
-        const QString shipped = qEnvironmentVariable("DC_TEST_SOURCE_DIR") + QStringLiteral("/resources/print");
-        for (const QString &file : QDir(shipped).entryList(QDir::Files))
-            QVERIFY(QFile::copy(shipped + '/' + file, t->folder() + QStringLiteral("/print/") + file));
-        QString out;
-        QTextStream stream(&out);
-        db::demo::loadPrintDemo(t->db(), stream);
+        QVERIFY(test::installShippedTemplates(t->folder(), t->db()));
         f->setParameter(QStringLiteral("Consignation_User_CardSort"), QStringLiteral("1"));
         QTemporaryDir pdfs;
         auto output = std::make_unique<PdfPrintOutput>(pdfs.path());

@@ -1,3 +1,4 @@
+#include "support/PrintCapture.h"
 #include "support/PdfText.h"
 #include "core/AppPaths.h"
 #include "core/MessageBox.h"
@@ -52,14 +53,7 @@ private Q_SLOTS:
         QVERIFY(firstMoment != secondMoment);
 
         // The printing form with the shipped templates, to PDF.
-        AppPaths::setProgramFolder(t.folder());
-        QDir().mkpath(t.folder() + QStringLiteral("/print"));
-        const QString shipped = qEnvironmentVariable("DC_TEST_SOURCE_DIR") + QStringLiteral("/resources/print");
-        for (const QString &file : QDir(shipped).entryList(QDir::Files))
-            QVERIFY(QFile::copy(shipped + QLatin1Char('/') + file, t.folder() + QStringLiteral("/print/") + file));
-        QString out;
-        QTextStream stream(&out);
-        db::demo::loadPrintDemo(t.db(), stream);
+        QVERIFY(test::installShippedTemplates(t.folder(), t.db()));
         QTemporaryDir pdfs;
         auto output = std::make_unique<PdfPrintOutput>(pdfs.path());
         PdfPrintOutput *files = output.get();

@@ -18,7 +18,10 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTimer>
+#include "core/controls/NumberPad.h"
+
 #include <QtTest>
 
 #include <optional>
@@ -96,7 +99,13 @@ struct FakePayments : services::PaymentService {
     void ShowNetPayDialog(const services::NetPayRequest &, int, int) override { paid = confirmed; }
     void DeleteTempAlipayInfo(const QString &, int, int) override { paid = {}; }
     services::TempNetPay GetTempAlipayPay(const QString &, int, int) override { return {paid, paid.isZero() ? 0 : record}; }
-    int BuyCardPresent(QString &) override { return 1; }
+    int buyCardResult = 1;
+    QString buyCardReply;
+    int BuyCardPresent(QString &reply) override
+    {
+        reply = buyCardReply;
+        return buyCardResult;
+    }
     QString GetNetpayQrCode(const QString &) override { return {}; }
 };
 
@@ -143,6 +152,17 @@ struct Venue : test::CardSaleFixture {
         return count(QStringLiteral("SELECT AcceptMoneySign FROM RAZ_TBL_Customer WHERE MemberID = ?"), {member});
     }
 };
+
+// Types `digits` into the number pad once it is up and confirms them.
+void typeOnNumberPad(const QString &digits)
+{
+    QTimer::singleShot(0, [digits] {
+        auto *pad = qobject_cast<TForm_Number *>(QApplication::activeModalWidget());
+        QVERIFY(pad);
+        pad->Edit_Number->setText(digits);
+        pad->Btn_OK->click();
+    });
+}
 
 // Runs `step` on the dialog once it is shown (it is modal).
 void whenShown(const std::function<void(TFormSendOutCard &)> &step)
@@ -503,6 +523,108 @@ private Q_SLOTS:
         QCOMPARE(v.sold(), 0);
     }
 
+    // Rule 100-199 of 金卡 gives two VSOP and one song ticket. The cashier
+    // may change goods quantities (2845) but not tickets (2844).
+    void presentQuantityEdits()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        Venue v(t.db());
+        db::exec(t.db(), QStringLiteral("INSERT INTO RAZ_TBL_GroupPopedomRef (GroupID, PopedomID) VALUES ('G1', 2845)"));
+        const int rule = v.rule(v.gold, QStringLiteral("100"), QStringLiteral("199"));
+        const int vsop = v.goods(QStringLiteral("M1"), QStringLiteral("轩尼诗VSOP"));
+        db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_GradePresentWine (MemberFullCostRuleID, WineMaterialID, PresentNumber) "
+                                        "VALUES (?, ?, 2)"),
+                 {rule, vsop});
+        const int ticket = v.ticket(QStringLiteral("欢唱劵两小时"));
+        db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_GradePresentTicket (MemberFullCostRuleID, CarolTicketID, PresentNumber) "
+                                        "VALUES (?, ?, 1)"),
+                 {rule, ticket});
+        Messages m;
+        TFormSendOutCard d({v.member, QStringLiteral("8001"), v.gold, money("50"), money("100"), 0});
+        d.show();
+        QCOMPARE(d.dbg_PresentWine->rowCount(), 1);
+        QCOMPARE(d.presentLists().fullGoodsNumbers, QStringLiteral("2,"));
+        QCoreApplication::processEvents();
+        d.grab().save(QDir::temp().filePath(QStringLiteral("TFormSendOutCard-presents.png")));
+
+        d.dbg_PresentWine->setCurrentCell(0, 1);
+        typeOnNumberPad(QStringLiteral("5"));
+        d.DBGridEh1Columns1EditButtonClick();
+        QCOMPARE(d.presentLists().fullGoodsNumbers, QStringLiteral("5,"));
+
+        // Declining the question about 0 keeps the quantity.
+        m.answers.insert(QStringLiteral("数量设为0"), mrNo);
+        typeOnNumberPad(QStringLiteral("0"));
+        d.DBGridEh1Columns1EditButtonClick();
+        QCOMPARE(d.presentLists().fullGoodsNumbers, QStringLiteral("5,"));
+        m.answers.insert(QStringLiteral("数量设为0"), mrYes);
+        typeOnNumberPad(QStringLiteral("0"));
+        d.DBGridEh1Columns1EditButtonClick();
+        QVERIFY(d.dbg_PresentWine->isRowHidden(0));
+        QVERIFY(d.presentLists().fullGoodsIds.isEmpty());
+
+        d.dbg_PresentTicket->setCurrentCell(0, 1);
+        d.dbg_PresentTicketListColumns1EditButtonClick();
+        QVERIFY(m.saw(QStringLiteral("您没有修改欢唱劵赠送数量的权限,请确认！")));
+        QCOMPARE(d.presentLists().ticketNumbers, QStringLiteral("1,"));
+
+        // A new recharge amount brings the rule's rows back as stored.
+        d.edt_RechargeMoney->setText(QStringLiteral("150"));
+        QVERIFY(!d.dbg_PresentWine->isRowHidden(0));
+        QCOMPARE(d.presentLists().fullGoodsNumbers, QStringLiteral("2,"));
+    }
+
+    void refreshActivities_data()
+    {
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("reply");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<int>("stored");
+        const QString good = QStringLiteral(
+            "{\"ret\":0,\"data\":[{\"activity_id\":\"A1\",\"activity_name\":\"充300送50\",\"award_remark\":\"送50元\","
+            "\"buycardmoney\":20.5,\"cashmoney\":300,\"grade_id\":%1,\"presentmoney\":50,\"ruletype\":1,\"status\":0}%2]}");
+        QTest::newRow("stored") << 0 << good.arg(QStringLiteral("GRADE"), QString()) << QStringLiteral("刷新成功") << 1;
+        QTest::newRow("an unknown grade goes on with the rest")
+            << 0
+            << good.arg(QStringLiteral("GRADE"),
+                        QStringLiteral(",{\"activity_id\":\"A2\",\"activity_name\":\"x\",\"grade_id\":999}"))
+            << QStringLiteral("方案[A2]的会员等级[999]不存在;") << 1;
+        QTest::newRow("service refuses") << 1 << QStringLiteral("网络连接失败") << QStringLiteral("网络连接失败") << 0;
+        QTest::newRow("ret") << 0 << QStringLiteral("{\"ret\":5,\"msg\":\"签名错误\"}") << QStringLiteral("签名错误(errcode=5)") << 0;
+        QTest::newRow("no array") << 0 << QStringLiteral("{\"ret\":0,\"data\":{}}") << QString() << 0;
+        QTest::newRow("not json") << 0 << QStringLiteral("<html>") << QStringLiteral("解析json协议异常:<html>") << 0;
+    }
+
+    void refreshActivities()
+    {
+        QFETCH(int, result);
+        QFETCH(QString, reply);
+        QFETCH(QString, message);
+        QFETCH(int, stored);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        Venue v(t.db());
+        FakePayments pay;
+        pay.buyCardResult = result;
+        pay.buyCardReply = QString(reply).replace(QStringLiteral("GRADE"), QString::number(v.gold));
+        services::installPaymentService(&pay);
+        Messages m;
+        TFormSendOutCard d({v.member, QStringLiteral("8001"), v.gold, money("50"), money("100"), 0});
+        d.btn_MemberPresentPlanClick();
+        QCOMPARE(m.shown, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(v.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_MemberBuyCard")), stored);
+        if (stored == 0)
+            return;
+        // A second refresh replaces the activity instead of adding one.
+        pay.buyCardReply.replace(QStringLiteral("300"), QStringLiteral("500"));
+        d.btn_MemberPresentPlanClick();
+        QCOMPARE(v.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_MemberBuyCard")), 1);
+        QCOMPARE(v.count(QStringLiteral("SELECT CashMoney FROM BL_TBL_MemberBuyCard WHERE ActivityID = 'A1' "
+                                        "AND BuyCardMoney = 20.5 AND RuleType = 1")),
+                 500);
+    }
+
     // The quick add proposes the next code, refuses a name already on the
     // staff list before writing, and saves a seller the sale can name.
     void sellerQuickAdd()
@@ -527,6 +649,8 @@ private Q_SLOTS:
         QCOMPARE(add.SavedName, QStringLiteral("推广员"));
         QCOMPARE(db::scalar(t.db(), QStringLiteral("SELECT DeptID FROM RAZ_TBL_STAFF WHERE StaffCode = '1002'")).toString(),
                  QStringLiteral("01"));
+        // The new seller waits for the head office.
+        QCOMPARE(v.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_StaffSynchro WHERE StaffID = '1002' AND OperType = 0")), 1);
     }
 };
 

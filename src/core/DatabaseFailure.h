@@ -4,7 +4,9 @@
 #include "database/Procedure.h"
 #include "database/Sql.h"
 
-namespace dc::deposit {
+#include <QString>
+
+namespace dc {
 
 // True when a procedure's result is a failure of the database rather than
 // a refusal by one of its rules.
@@ -13,8 +15,13 @@ inline bool isDatabaseFailure(const db::ProcResult &result)
     return !result.ok() && (result.ErrorCode == -1 || !result.failedStatement.isEmpty());
 }
 
+// A save the database could not make: written to the error log with its
+// statement, and the operator told in the house's words; the database's
+// text stays in the log.
+void ReportSaveFailure(const db::SqlFailure &failure, const QString &source);
+
 // Shows why a procedure refused: its own message for a rule, the house's
 // words (and a log entry) for a failure of the database.
 void showRefusal(const db::ProcResult &result, const QString &source);
 
-} // namespace dc::deposit
+} // namespace dc
