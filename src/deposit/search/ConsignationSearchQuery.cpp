@@ -5,7 +5,11 @@
 
 namespace dc::deposit {
 
-BoundSql voucherSearchQuery(const VoucherSearchFilter &f)
+namespace {
+
+const QString kByVoucher = QStringLiteral(" ORDER BY ConsignationVoucher");
+
+BoundSql voucherRows(const VoucherSearchFilter &f)
 {
     SearchConditions c;
     c.contains("ConsignationVoucher", f.voucher);
@@ -32,17 +36,10 @@ BoundSql voucherSearchQuery(const VoucherSearchFilter &f)
                  + m.sql() + QLatin1Char(')');
         q.args += m.args();
     }
-    q.sql += QStringLiteral(" ORDER BY ConsignationVoucher");
     return q;
 }
 
-BoundSql voucherLinesQuery(int consignationId)
-{
-    return {QStringLiteral("SELECT * FROM BL_V_DetailInfo WHERE ConsignationID = ? ORDER BY ConsignationDetailID"),
-            {consignationId}};
-}
-
-BoundSql goodsSearchQuery(const GoodsSearchFilter &f)
+BoundSql goodsRows(const GoodsSearchFilter &f)
 {
     SearchConditions c;
     c.contains("WineMaterialName", f.goodsName);
@@ -60,8 +57,48 @@ BoundSql goodsSearchQuery(const GoodsSearchFilter &f)
     c.equals("ToStorageUnitID", f.toStorageUnit);
     c.equals("isqb", f.source, kAnySource);
     c.equals("PopType", f.popSource, kAnySource);
-    return {QStringLiteral("SELECT * FROM BL_V_DetailInfo WHERE 1 = 1") + c.sql() + QStringLiteral(" ORDER BY ConsignationVoucher"),
-            c.args()};
+    return {QStringLiteral("SELECT * FROM BL_V_DetailInfo WHERE 1 = 1") + c.sql(), c.args()};
+}
+
+} // namespace
+
+BoundSql voucherSearchQuery(const VoucherSearchFilter &f)
+{
+    BoundSql q = voucherRows(f);
+    q.sql += kByVoucher;
+    return q;
+}
+
+GridBatchQuery voucherSearchBatches(const VoucherSearchFilter &f, int batchSize)
+{
+    const BoundSql q = voucherRows(f);
+    return {q.sql, q.args, {QStringLiteral("ConsignationVoucher"), QStringLiteral("ConsignationID")}, batchSize};
+}
+
+BoundSql voucherLinesQuery(int consignationId)
+{
+    return {QStringLiteral("SELECT * FROM BL_V_DetailInfo WHERE ConsignationID = ? ORDER BY ConsignationDetailID"),
+            {consignationId}};
+}
+
+BoundSql goodsSearchQuery(const GoodsSearchFilter &f)
+{
+    BoundSql q = goodsRows(f);
+    q.sql += kByVoucher;
+    return q;
+}
+
+// The view has no key of its own: a line's balance row (no movement source)
+// comes first, then its movements in time, told apart by what they moved and
+// who moved it.
+GridBatchQuery goodsSearchBatches(const GoodsSearchFilter &f, int batchSize)
+{
+    const BoundSql q = goodsRows(f);
+    QStringList keys;
+    for (const char *field : {"ConsignationVoucher", "ConsignationDetailID", "PopType", "POPHappenDate", "GoodsSign",
+                              "OperationNumber", "CabinetName", "POPDealWithPersonID", "POPServeManID", "ToStorageUnitID"})
+        keys << QLatin1String(field);
+    return {q.sql, q.args, keys, batchSize};
 }
 
 } // namespace dc::deposit
