@@ -6,6 +6,7 @@
 
 #include <QCollator>
 #include <QSqlField>
+#include <QSet>
 #include <QSqlRecord>
 
 #include <limits>
@@ -79,6 +80,36 @@ FieldKind kindFromValues(FieldKind driverKind, const QVector<QVector<QVariant>> 
     return fraction ? FieldKind::Number : FieldKind::Integer;
 }
 
+// Texts that repeat down a column (goods, staff, units, states) share one
+// copy in memory instead of one per row. A column showing many different
+// texts (numbers, names of guests) soon stops being looked up.
+class SharedTexts {
+public:
+    explicit SharedTexts(qsizetype fields) : m_texts(fields), m_off(fields, false) {}
+
+    void share(qsizetype field, QVariant &value)
+    {
+        constexpr qsizetype kMostDistinct = 512;
+        if (m_off.at(field) || value.metaType().id() != QMetaType::QString)
+            return;
+        QSet<QString> &texts = m_texts[field];
+        const QString text = value.toString();
+        const auto known = texts.constFind(text);
+        if (known != texts.cend()) {
+            value = *known;
+        } else if (texts.size() < kMostDistinct) {
+            texts.insert(text);
+        } else {
+            m_off[field] = true;
+            texts.clear();
+        }
+    }
+
+private:
+    QVector<QSet<QString>> m_texts;
+    QVector<bool> m_off;
+};
+
 } // namespace
 
 void GridTableModel::loadFrom(QSqlQuery &query)
@@ -115,12 +146,14 @@ QVector<QVector<QVariant>> GridTableModel::readRows(QSqlQuery &query, const std:
     constexpr int kProgressStep = 1000;
     const qsizetype fields = m_fieldNames.size();
     QVector<QVector<QVariant>> rows;
+    SharedTexts shared(fields);
     while (query.next()) {
         QVector<QVariant> row(fields);
         for (int i = 0; i < fields; ++i) {
             QVariant v = query.value(i);
             if (m_kinds.at(i) == FieldKind::DateTime && !v.isNull())
                 v = db::toDateTime(v);
+            shared.share(i, v);
             row[i] = std::move(v);
         }
         rows.append(std::move(row));
