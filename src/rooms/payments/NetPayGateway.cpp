@@ -1,0 +1,10 @@
+#include "rooms/payments/NetPayGateway.h"
+
+namespace dc::rooms {
+
+QString GatewayReply::errorText() const
+{
+    return error + QStringLiteral("[errcode=") + QString::number(errcode) + QLatin1Char(']');
+}
+
+} // namespace dc::rooms
