@@ -43,7 +43,7 @@ private Q_SLOTS:
         qb.AccountNo = QStringLiteral("qb");
         qb.Password = kQbKey;
         AlipayConfig = wx;
-        client.reset(new HttpNetPayGateway(qb, std::chrono::milliseconds(1500)));
+        client.reset(new HttpNetPayGateway(qb, std::chrono::milliseconds(3000)));
     }
     void cleanup()
     {

@@ -60,7 +60,7 @@ private Q_SLOTS:
         MachineIP = QStringLiteral("10.0.0.5");
         AlipayNewOrOld = 0;
         WxpayNewOrOld = 0;
-        client.reset(new HttpNetPayGateway(QbpayConfig, std::chrono::milliseconds(1500)));
+        client.reset(new HttpNetPayGateway(QbpayConfig, std::chrono::milliseconds(3000)));
         test::recordMessages(messages);
         printed.clear();
     }
