@@ -16,6 +16,8 @@ void loadPrintDemo(const QSqlDatabase &db, QTextStream &)
         {12, "支取单", "PopVoucher.html"},
         {13, "寄存单", "RegisterVoucher.html"},
         {44, "寄存进出报表", "QueryList.html"},
+        {48, "网络支付单", "NetPayUnpaidReceipt.html"},
+        {49, "网络支付凭证", "NetPayPaidReceipt.html"},
     };
     for (const Bill &b : bills) {
         exec(db, QStringLiteral("INSERT INTO BL_TBL_BillList (BillName, BillFileName) VALUES (?, ?)"),

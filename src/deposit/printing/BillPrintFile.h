@@ -9,6 +9,8 @@ enum BillSort {
     BillSortPopVoucher = 12,
     BillSortRegisterVoucher = 13,
     BillSortQueryList = 44,
+    BillSortNetPayUnpaid = 48,
+    BillSortNetPayPaid = 49,
 };
 
 // The full path of the template bound to `billSort` through BL_TBL_BillApply

@@ -23,4 +23,10 @@ void DepositPrinting::printQueryList(const services::QueryListSource &rows, cons
     form.PrintQueryReport(rows, condition, info);
 }
 
+bool DepositPrinting::printNetPayReceipt(const services::NetPayReceipt &receipt)
+{
+    TfrmShowFastReports form;
+    return form.PrintNetPayBill(receipt);
+}
+
 } // namespace dc::deposit

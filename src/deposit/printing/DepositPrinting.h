@@ -11,6 +11,7 @@ public:
     bool printRegisterVoucher(const QString &voucher, bool rePrint) override;
     bool printPopVoucher(const QString &voucherList, const QString &moment, int rePrint) override;
     void printQueryList(const services::QueryListSource &rows, const QString &condition, const QString &info) override;
+    bool printNetPayReceipt(const services::NetPayReceipt &receipt) override;
 };
 
 } // namespace dc::deposit
