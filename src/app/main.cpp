@@ -29,6 +29,7 @@
 #include "members/records/MemberRecordWindows.h"
 #include "rooms/RoomLibraries.h"
 #include "rooms/board/RoomCallBoardService.h"
+#include "rooms/payments/RoomsPaymentService.h"
 
 #include <QApplication>
 
@@ -106,6 +107,7 @@ int main(int argc, char *argv[])
     wireRoomLibraries();
     dc::rooms::installRoomCallBoard();
     dc::members::installMemberServices();
+    dc::rooms::installPaymentService();
 
     dc::SingleInstance single;
     QObject::connect(&single, &dc::SingleInstance::activationRequested, &dc::ActivateRunningInstance);

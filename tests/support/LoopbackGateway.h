@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 class QTcpServer;
@@ -57,19 +58,22 @@ public:
         QString path;
         QByteArray body;
         bool signatureOk = false;
+        QByteArray head;   // request line and headers as received
     };
     // Every request received, as received.
     QList<Request> requests() const { return m_requests; }
-    // Charges actually made for an order (a repeated payment counts twice).
+    // Whether the guest was charged for an order (0 or 1: like the
+    // platforms, the gateway takes one payment per order number).
     int charges(const QString &dealPayNo) const { return m_charges.value(dealPayNo); }
     // Refunds accepted, by refund number (a re-sent number counts once).
     int refundsAccepted() const { return m_refunds.size(); }
 
 private:
     void onConnection();
-    void handle(QTcpSocket *socket, const QByteArray &path, const QByteArray &body);
-    QJsonObject answer(const QString &method, const QJsonObject &in, Script s, bool *drop, bool *silent);
-    void reply(QTcpSocket *socket, QJsonObject out, const QString &key, Script s);
+    void handle(QTcpSocket *socket, const QByteArray &path, const QHash<QByteArray, QByteArray> &headers,
+                const QByteArray &body);
+    void charge(const QString &order);
+    void send(QTcpSocket *socket, const QByteArray &body, const QString &key, const QByteArray &nonce, bool badSignature);
 
     QTcpServer *m_server = nullptr;
     QHash<QString, QString> m_keys;
@@ -79,10 +83,14 @@ private:
     QString m_customReply = QStringLiteral("{\"data\":[]}");
     QString m_qbPaid = QStringLiteral("0.00");
     QList<Request> m_requests;
+    QHash<QTcpSocket *, QByteArray> m_pending;
+    QByteArray m_lastHead;
+    QList<QTcpSocket *> m_held;          // requests the script never answers
+    QSet<QString> m_seen;                // orders paid or pre-ordered
     QHash<QString, int> m_charges;
     QHash<QString, int> m_queries;
     QHash<QString, QString> m_refunds;   // refund number -> refunded order
-    QHash<QString, int> m_qbIds;         // app-brand pay id -> order number index
+    QHash<int, QString> m_qbOrders;      // app-brand pay id -> order number
 };
 
 } // namespace dc::test

@@ -117,7 +117,7 @@ struct AlipayInfoFilter {
 ProcResult BL_HV_GetAlipayInfo(const QSqlDatabase &db, const AlipayInfoFilter &filter);
 
 // The receipt data of one record: one row with every column of the list
-// plus qrcode, tradeNO, ShopName-free fields of the record.
+// plus qrcode, tradeNO, PayDatetime and CheckoutID. Refused when there is none.
 ProcResult BL_HV_GetAlipayInfo_print(const QSqlDatabase &db, int alipayInfoId);
 
 // Hand-over rows of this workstation and application: deletes those of one

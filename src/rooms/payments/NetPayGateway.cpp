@@ -4,6 +4,8 @@ namespace dc::rooms {
 
 QString GatewayReply::errorText() const
 {
+    if (result != GatewayAnswered)
+        return error;
     return error + QStringLiteral("[errcode=") + QString::number(errcode) + QLatin1Char(']');
 }
 

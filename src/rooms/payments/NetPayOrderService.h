@@ -54,6 +54,7 @@ enum class BarcodeOutcome {
     Paid,      // the platform took the money (confirmation still to be recorded)
     Refused,   // the platform refused: the order is marked failed
     Unknown,   // no answer to believe: the order stays unpaid and is queried again
+    NotSent,   // the request could not be recorded, so it was not sent (message shown)
 };
 
 // The payment operations of one payment dialog (or of the list's hidden
@@ -100,13 +101,12 @@ public:
 
     // QR pre-order: the code, the unpaid record (0) and its receipt.
     void PrecreateOrder(std::function<void(bool ok)> done);
-    // Barcode payment of request.BuyerID: records the request (4), sends it,
-    // and after a reply it cannot believe queries the same order once more.
+    // Barcode payment of request.BuyerID: records the request (4), then
+    // sends it. Paid: the caller queries and confirms; Unknown: the caller
+    // keeps querying the same order number (the status-query page's poll).
     void BarcodePay(std::function<void(BarcodeOutcome)> done);
 
 private:
-    void confirmPaid(bool show, const OrderQueryReply &reply, std::function<void(bool)> done);
-    void splitTradeNo();
     bool showFailure(bool show, const GatewayReply &reply);
 
     NetPayGateway &m_gateway;
