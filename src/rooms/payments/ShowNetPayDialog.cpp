@@ -3,8 +3,10 @@
 #include "core/DatabaseGuard.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
+#include "core/SqlRoutines.h"
 #include "core/WorkstationGlobals.h"
 #include "database/procedures/AlipayInfo.h"
+#include "rooms/payments/RoomsPaymentService.h"
 #include "rooms/payments/TFrm_NetPayMan.h"
 
 namespace dc::rooms {
@@ -65,6 +67,20 @@ bool ShowNetPayDialog(NetPayGateway &gateway, const QSqlDatabase &db, const TAli
         saved = written.ok();
     });
     return saved;
+}
+
+void installNetPayDialog(RoomsPaymentService &service)
+{
+    service.setNetPayDialog([&service](const services::NetPayRequest &in, int platform, int useKind) {
+        TAlipay_DealSet request;
+        request.DealPayMoney = in.amount;
+        request.subject = in.shopNo;
+        request.CheckoutID = in.checkoutId;
+        request.StaffID = in.staffId;
+        request.ToExcel = in.staffToExcel;
+        request.PrintReport = in.staffPrintReport;
+        ShowNetPayDialog(service.gateway(), acnRAZCharge(), request, platform, useKind);
+    });
 }
 
 } // namespace dc::rooms

@@ -9,6 +9,7 @@
 
 namespace dc::rooms {
 
+class RoomsPaymentService;
 class TFrm_NetPayMan;
 
 // Takes one online payment for a caller on `platform` for `useKind`. Of the
@@ -19,5 +20,8 @@ class TFrm_NetPayMan;
 // `run` shows the dialog (exec() unless a test drives it).
 bool ShowNetPayDialog(NetPayGateway &gateway, const QSqlDatabase &db, const TAlipay_DealSet &request, int platform,
                       int useKind, const std::function<int(TFrm_NetPayMan &)> &run = {});
+
+// Gives the program's payment service this dialog, on the shared connection.
+void installNetPayDialog(RoomsPaymentService &service);
 
 } // namespace dc::rooms

@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTime>
 #include <QVBoxLayout>
 
 namespace dc::rooms {
@@ -308,8 +307,7 @@ void TFrm_NetPayMan::focusField(int field)
 
 void TFrm_NetPayMan::showStatus()
 {
-    Lbl_QueryStatus->setText(m_service.statusText() + QStringLiteral("  ")
-                             + QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+    Lbl_QueryStatus->setText(m_service.statusText());
 }
 
 void TFrm_NetPayMan::confirmAndClose()
@@ -383,6 +381,9 @@ void TFrm_NetPayMan::Btn_BarPayClick()
     setState(State::Calling);
     m_service.BarcodePay([this](BarcodeOutcome outcome) {
         switch (outcome) {
+        case BarcodeOutcome::NotSent:
+            setState(State::Idle);
+            return;
         case BarcodeOutcome::Refused:
             Edt_BuyerID->clear();
             setState(State::Idle);
