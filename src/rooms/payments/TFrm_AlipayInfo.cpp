@@ -3,6 +3,7 @@
 #include "core/DatabaseGuard.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
+#include "core/PublicData.h"
 #include "core/Rights.h"
 #include "core/SystemParameters.h"
 #include "core/WorkstationGlobals.h"
@@ -153,10 +154,14 @@ TFrm_AlipayInfo::TFrm_AlipayInfo(NetPayGateway &gateway, const QSqlDatabase &db,
     connect(dbg_AlipayInfo, &DataGrid::rowActivated, this, &TFrm_AlipayInfo::chooseCurrentRow);
     runPayDialog = [](TFrm_NetPayMan &dialog) { return dialog.exec(); };
 
-    dtp_BeginDate->setDate(BusinessDayStart.date());
-    dtp_BeginTime->setTime(BusinessDayStart.time());
-    dtp_EndDate->setDate(BusinessDayEnd.date());
-    dtp_EndTime->setTime(BusinessDayEnd.time());
+    // Before a business day is known (no login yet): today.
+    const bool known = BusinessDayStart.isValid() && BusinessDayEnd.isValid();
+    const QDateTime begin = known ? BusinessDayStart : ServerClockNow().date().startOfDay();
+    const QDateTime end = known ? BusinessDayEnd : begin.addDays(1);
+    dtp_BeginDate->setDate(begin.date());
+    dtp_BeginTime->setTime(begin.time());
+    dtp_EndDate->setDate(end.date());
+    dtp_EndTime->setTime(end.time());
     MaximizeForm(this);
 }
 

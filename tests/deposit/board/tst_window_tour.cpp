@@ -38,6 +38,9 @@
 #include "deposit/takeout/Tfrm_ChangeEndDate.h"
 #include "members/records/CustomerInfo.h"
 #include "members/cards/Tfrm_MultCardSelect.h"
+#include "rooms/payments/HttpNetPayGateway.h"
+#include "rooms/payments/TFrm_AlipayInfo.h"
+#include "rooms/payments/TFrm_NetPayMan.h"
 #include "support/TestDatabase.h"
 
 #include <QAbstractButton>
@@ -211,7 +214,20 @@ private Q_SLOTS:
             {"settings_batch_boxes", [&](QWidget *o) { return new TfrmBatchAddBox(m_t.db(), o); }},
             {"cabinet", [&](QWidget *o) { return new TfrmCabinet(m_t.db(), CabinetWindowServices{}, o); }},
         };
-        for (const auto &[name, make] : plain) {
+        // The payment windows, as the card sale opens them; nothing is sent.
+        rooms::HttpNetPayGateway gateway(QbpayConfig, std::chrono::seconds(1));
+        const QList<std::pair<QString, Make>> payments = {
+            {"netpay_dialog", [&](QWidget *o) {
+                 auto *w = new rooms::TFrm_NetPayMan(gateway, m_t.db(), rooms::kQbpay,
+                                                     rooms::TFrm_NetPayMan::ModePayment, 1, o);
+                 rooms::TAlipay_DealSet r;
+                 r.DealPayMoney = Fixed2::parse(QStringLiteral("168.00"));
+                 w->SetupPayment(r);
+                 return w;
+             }},
+            {"netpay_list", [&](QWidget *o) { return new rooms::TFrm_AlipayInfo(gateway, m_t.db(), o); }},
+        };
+        for (const auto &[name, make] : plain + payments) {
             const std::unique_ptr<QWidget> w(make(&main));
             look(w.get(), name);
         }
