@@ -1,5 +1,6 @@
 #include "rooms/payments/HttpNetPayGateway.h"
 #include "rooms/payments/MemberServiceRequests.h"
+#include "rooms/payments/RoomsPaymentService.h"
 #include "support/LoopbackGateway.h"
 
 #include <QJsonDocument>
@@ -174,6 +175,21 @@ private Q_SLOTS:
         server.reset();
         QCOMPARE(BuyCardPresent(*client, error, reply), -1);
         QCOMPARE(error, QStringLiteral("网络通信失败(ret=%1)").arg(int(GatewayUnreachable)));
+    }
+
+    // The time-out setting: whole seconds above 0, else 30.
+    void timeOutSetting()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("Oravel.ini"));
+        QCOMPARE(netPayTimeOutSeconds(ini), 30);
+        for (const auto &[text, seconds] : {std::pair{"7", 7}, std::pair{"0", 30}, std::pair{"x", 30}}) {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArrayLiteral("[netpayType]\r\npayType=1\r\nTimeOut=") + text + "\r\n");
+            f.close();
+            QCOMPARE(netPayTimeOutSeconds(ini), seconds);
+        }
     }
 
 private:

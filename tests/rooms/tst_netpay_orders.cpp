@@ -4,6 +4,7 @@
 #include "database/procedures/AlipayInfo.h"
 #include "rooms/payments/HttpNetPayGateway.h"
 #include "rooms/payments/NetPayOrderService.h"
+#include "rooms/payments/RoomsPaymentService.h"
 #include "support/LoopbackGateway.h"
 #include "support/RecordMessages.h"
 #include "support/TestDatabase.h"
@@ -261,6 +262,42 @@ private Q_SLOTS:
         }
         QCOMPARE(value(QStringLiteral("PayStatus"), lost->request.AlipayInfoID).toInt(), int(db::PayRefundDone));
         QCOMPARE(value(QStringLiteral("PayStatus"), order).toInt(), int(db::PayRefundedWhole));
+    }
+
+    // The card sale's side: hand-over rows by platform (or all of them), the
+    // buy-card activities' error text in the reply.
+    void paymentServiceForTheCardSale()
+    {
+        RoomsPaymentService payments(*client, [this] { return t->db(); });
+        int ids[2] = {};
+        for (const int platform : {kWxpay, kAlipay}) {
+            auto svc = service(platform, QStringLiteral("9.90"));
+            QVERIFY(run<bool>([&](auto done) { svc->PrecreateOrder(done); }));
+            QCOMPARE(run<int>([&](auto done) { svc->QueryAndConfirm(false, false, done); }), 0);
+            db::TempAlipayInfoInput in;
+            in.alipayInfoId = svc->request.AlipayInfoID;
+            in.dealPayMoney = svc->request.DealPayMoney;
+            in.ipAddress = MachineIP;
+            in.payType = platform;
+            in.usePayType = services::kNetPayCardSale;
+            QVERIFY(db::BL_HV_tempAlipayInfo(t->db(), in).ok());
+            ids[platform] = in.alipayInfoId;
+        }
+        const services::TempNetPay wx = payments.GetTempAlipayPay(MachineIP, kWxpay, services::kNetPayCardSale);
+        QCOMPARE(wx.recordId, ids[kWxpay]);
+        QCOMPARE(wx.amount, Fixed2::parse(QStringLiteral("9.90")));
+        QCOMPARE(payments.GetTempAlipayPay(MachineIP, -1, services::kNetPayCardSale).recordId, 0);
+        payments.DeleteTempAlipayInfo(MachineIP, kWxpay, services::kNetPayCardSale);
+        QCOMPARE(payments.GetTempAlipayPay(MachineIP, kWxpay, services::kNetPayCardSale).recordId, 0);
+        QCOMPARE(payments.GetTempAlipayPay(MachineIP, kAlipay, services::kNetPayCardSale).recordId, ids[kAlipay]);
+        payments.DeleteTempAlipayInfo(MachineIP, services::kAllNetPayPlatforms, services::kNetPayCardSale);
+        QCOMPARE(payments.GetTempAlipayPay(MachineIP, kAlipay, services::kNetPayCardSale).recordId, 0);
+
+        QString reply;
+        QCOMPARE(payments.BuyCardPresent(reply), 0);
+        server.reset();
+        QCOMPARE(payments.BuyCardPresent(reply), -1);
+        QCOMPARE(reply, QStringLiteral("网络通信失败(ret=%1)").arg(int(GatewayUnreachable)));
     }
 
     // After payments, refunds and failures with distinctive keys, no key is

@@ -133,7 +133,7 @@ QString HttpNetPayGateway::amountText(Fixed2 amount)
 void HttpNetPayGateway::netpay_setchannel(int, int) {}
 
 void HttpNetPayGateway::post(const QObject *context, const TAlipay_Set &channel, const QString &path,
-                             const QByteArray &body, std::function<bool(const QByteArray &, GatewayReply &)> read,
+                             const QByteArray &body, std::function<bool(const QByteArray &)> read,
                              std::function<void(const GatewayReply &)> failed)
 {
     const auto url = endpoint(channel.Gateway, path);
@@ -157,8 +157,12 @@ void HttpNetPayGateway::post(const QObject *context, const TAlipay_Set &channel,
     QNetworkReply *reply = m_network->post(request, body);
     // The key is taken now: the answer is checked with the key it was asked with.
     const QString key = channel.Password;
-    connect(reply, &QNetworkReply::finished, receiver, [reply, key, nonce, read, failed] {
+    // An answer that comes after its context was destroyed is dropped.
+    const QPointer<QObject> guard(receiver);
+    connect(reply, &QNetworkReply::finished, this, [reply, key, nonce, read, failed, guard] {
         reply->deleteLater();
+        if (!guard)
+            return;
         switch (reply->error()) {
         case QNetworkReply::NoError:
             break;
@@ -184,13 +188,9 @@ void HttpNetPayGateway::post(const QObject *context, const TAlipay_Set &channel,
             diff |= static_cast<unsigned char>(given[i] ^ expected[i]);
         if (diff != 0)
             return failed(fault(GatewayBadSignature));
-        GatewayReply parsed;
-        if (!read(answer, parsed))
+        if (!read(answer))
             return failed(fault(GatewayMalformed));
     });
-    // A context destroyed before the answer: the reply is abandoned.
-    if (context)
-        connect(receiver, &QObject::destroyed, reply, &QNetworkReply::abort);
 }
 
 template <class Reply>
@@ -201,7 +201,7 @@ void HttpNetPayGateway::call(const QObject *context, const TAlipay_Set &channel,
     const QByteArray body = QJsonDocument(params).toJson(QJsonDocument::Compact);
     post(
         context, channel, path, body,
-        [outputs, done](const QByteArray &answer, GatewayReply &) {
+        [outputs, done](const QByteArray &answer) {
             QJsonParseError error;
             const QJsonDocument doc = QJsonDocument::fromJson(answer, &error);
             if (error.error != QJsonParseError::NoError || !doc.isObject())
@@ -438,7 +438,7 @@ void HttpNetPayGateway::wj_customRequest(const QObject *context, const TAlipay_S
     // The body goes out exactly as given; the answer is the service's text.
     post(
         context, qb, path, body.toUtf8(),
-        [done](const QByteArray &answer, GatewayReply &) {
+        [done](const QByteArray &answer) {
             CustomReply r;
             r.reply = QString::fromUtf8(answer);
             done(r);

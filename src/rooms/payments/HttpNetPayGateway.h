@@ -75,7 +75,7 @@ private:
     // Posts `body` to `path` of `channel`'s gateway signed with `channel`'s
     // key; `read` takes the verified answer (false: malformed).
     void post(const QObject *context, const TAlipay_Set &channel, const QString &path, const QByteArray &body,
-              std::function<bool(const QByteArray &answer, GatewayReply &reply)> read,
+              std::function<bool(const QByteArray &answer)> read,
               std::function<void(const GatewayReply &fault)> failed);
     template <class Reply>
     void call(const QObject *context, const TAlipay_Set &channel, const QString &path, const QJsonObject &params,
