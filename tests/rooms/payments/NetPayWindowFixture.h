@@ -59,7 +59,7 @@ struct NetPayWindowFixture {
         db::demo::loadPrintDemo(t->db(), stream);
         const QSqlDatabase d = t->db();
         db::exec(d, QStringLiteral("INSERT INTO RAZ_TBL_STAFF (StaffID, StaffCode, StaffName, StaffSpellCode, PopedomGroup) "
-                                   "VALUES ('1001', '1001', '王收银', 'WSY', 'G1'), ('1002', '1002', '李新人', 'LXR', 'G2')"));
+                                   "VALUES ('1001', '1001', '王''{{收银}}', 'WSY', 'G1'), ('1002', '1002', '李新人', 'LXR', 'G2')"));
         db::exec(d, QStringLiteral("INSERT INTO RAZ_TBL_GroupPopedomRef (GroupID, PopedomID) VALUES ('G1', 2835)"));
 
         server = std::make_unique<LoopbackGateway>();

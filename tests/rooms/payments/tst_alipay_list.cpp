@@ -95,9 +95,9 @@ private Q_SLOTS:
         }();
         QVERIFY(paidMeanwhile > 0);
         setAge(paidMeanwhile, 5);
-        const int tenMinutes = unpaidOrder(QStringLiteral("T10"), 10);
+        unpaidOrder(QStringLiteral("T10"), 10);
         const int at29 = unpaidOrder(QStringLiteral("T29"), 29);
-        const int at31 = unpaidOrder(QStringLiteral("T31"), 31);
+        unpaidOrder(QStringLiteral("T31"), 31);
         const qsizetype printedBefore = f->output->files.size();
 
         TFrm_AlipayInfo list(*f->client, f->t->db());
@@ -141,8 +141,6 @@ private Q_SLOTS:
         again.chooseCurrentRow();
         QCOMPARE(again.result(), int(mrOk));
         QCOMPARE(f->output->files.size(), printedBefore + 1);
-        Q_UNUSED(tenMinutes);
-        Q_UNUSED(at31);
     }
 
     // A refund needs right 2835; it is recorded, sent once and confirmed.

@@ -353,6 +353,7 @@ private Q_SLOTS:
         const QString paid = test::pdfText(f->output->files.last());
         QVERIFY(test::pdfHas(paid, QStringLiteral("网络支付凭证")));
         QVERIFY(test::pdfHas(paid, QStringLiteral("已付款未使用")));
+        QVERIFY(test::pdfHas(paid, QStringLiteral("王'{{收银}}"))); // names are data, never template
         QCOMPARE(test::NetPayWindowFixture::pictures(f->output->files.last()), 0);
 
         QVERIFY(PrintPayReceipt(f->t->db(), id, true));
