@@ -26,6 +26,7 @@
 #include "deposit/stock/Tfrm_OldConsignationToStorage.h"
 #include "deposit/takeout/TakeOutActions.h"
 #include "members/MemberServices.h"
+#include "members/picture/PictureEditor.h"
 #include "members/records/MemberRecordWindows.h"
 #include "rooms/RoomLibraries.h"
 #include "rooms/board/RoomCallBoardService.h"
@@ -85,7 +86,9 @@ QWidget *createMainWindow()
     });
     dc::deposit::installTakeOutWindows(*main, dc::deposit::defaultTakeOutServices());
     dc::deposit::installCabinetWindows(*main, dc::deposit::defaultTakeOutServices());
-    dc::records::installMemberRecordWindows(main);
+    dc::records::CustomerEditServices memberForm;
+    memberForm.editPicture = &dc::picture::editMemberPicture;
+    dc::records::installMemberRecordWindows(main, memberForm);
     return main;
 }
 

@@ -10,6 +10,7 @@
 #include "core/WorkstationGlobals.h"
 #include "core/controls/WindowFit.h"
 #include "core/controls/ComboBoxCode.h"
+#include "core/services/PaymentService.h"
 #include "database/Fixed2.h"
 #include "database/procedures/Members.h"
 #include "members/records/MemberRelativesPage.h"
@@ -359,8 +360,7 @@ void Tfrm_CustomerEdit::showEvent(QShowEvent *event)
             WriteErrorLog(QStringLiteral("读卡设置读取失败"), QStringLiteral("Tfrm_CustomerEdit"), f.databaseError());
         }
     }
-    if (m_services.deleteTempAlipayInfo)
-        m_services.deleteTempAlipayInfo();
+    services::payments().DeleteTempAlipayInfo(MachineIP, services::kAllNetPayPlatforms, services::kNetPayCardSale);
 }
 
 int Tfrm_CustomerEdit::phoneLockNum() const
@@ -546,7 +546,7 @@ void Tfrm_CustomerEdit::loadPicture()
 {
     if (!m_services.editPicture)
         return;
-    if (const auto picture = m_services.editPicture(MemberID, edit_name->text()))
+    if (const auto picture = m_services.editPicture(this, MemberID, edit_name->text()))
         setPhoto(*picture);
 }
 

@@ -31,11 +31,9 @@ class MemberRelativesPage;
 
 // What the member form asks of other windows and services.
 struct CustomerEditServices {
-    // Removes this workstation's pending online payments of card sales.
-    std::function<void()> deleteTempAlipayInfo;
-    // Lets the operator take a picture for the member (member id, name);
+    // Lets the operator take a picture for the member over `owner`;
     // nullopt when nothing was accepted. Unset: the photo button is off.
-    std::function<std::optional<QImage>(int memberId, const QString &name)> editPicture;
+    std::function<std::optional<QImage>(QWidget *owner, int memberId, const QString &name)> editPicture;
     // The workstation's identity-card reader. Unset: no "刷身份证".
     std::function<std::unique_ptr<drivers::idcard::IdCardPort>()> openIdCardPort;
 };

@@ -3,6 +3,7 @@
 #include "core/SqlRoutines.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/WindowFit.h"
+#include "core/services/PaymentService.h"
 #include "database/Sql.h"
 #include "database/procedures/Members.h"
 #include "members/cards/AppMemberServices.h"
@@ -393,6 +394,45 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() >= 1000);
         QVERIFY(wait.PersonInfo.idNumber.isEmpty());
         QCOMPARE(messages, QStringList{QStringLiteral("放卡超时")});
+    }
+
+    // The photo comes from the picture editor over the form; showing the
+    // form forgets this workstation's unused online card-sale payments.
+    void photoFromTheEditorAndPaymentsForgotten()
+    {
+        struct Payments : services::NoPaymentService {
+            void DeleteTempAlipayInfo(const QString &ip, int platform, int useKind) override
+            {
+                calls << QStringLiteral("%1 %2 %3").arg(ip).arg(platform).arg(useKind);
+            }
+            QStringList calls;
+        } payments;
+        services::installPaymentService(&payments);
+        MachineIP = QStringLiteral("10.0.0.7");
+        QImage picture(299, 162, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QWidget *owner = nullptr;
+        records::CustomerEditServices s;
+        s.editPicture = [&](QWidget *o, int, const QString &name) -> std::optional<QImage> {
+            owner = o;
+            return name == QStringLiteral("张三") ? std::optional<QImage>(picture) : std::nullopt;
+        };
+        Tfrm_CustomerEdit form(s);
+        form.fillFromAppMember(appMember());
+        form.show();
+        services::installPaymentService(nullptr);
+        QCOMPARE(payments.calls, QStringList{QStringLiteral("10.0.0.7 -1 1")});
+        QVERIFY(form.lblNoPicture->isVisible());
+        QVERIFY(form.btnLoadPicture->isEnabled());
+        form.btnLoadPicture->click();
+        QCOMPARE(owner, &form);
+        QCOMPARE(form.photo(), picture);
+        QVERIFY(!form.lblNoPicture->isVisible());
+        form.edit_name->setText(QStringLiteral("李四"));
+        form.btnLoadPicture->click();
+        QCOMPARE(form.photo(), picture);   // nothing accepted: the photo stays
+        QVERIFY(!Tfrm_CustomerEdit().btnLoadPicture->isEnabled());
+        MachineIP.clear();
     }
 
     void screenshot()
