@@ -5,6 +5,8 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSslKey>
+#include <QSslServer>
 #include <QtTest>
 
 #include <optional>
@@ -175,6 +177,26 @@ private Q_SLOTS:
         server.reset();
         QCOMPARE(BuyCardPresent(*client, error, reply), -1);
         QCOMPARE(error, QStringLiteral("网络通信失败(ret=%1)").arg(int(GatewayUnreachable)));
+    }
+
+    // HTTPS refuses a gateway whose certificate is not trusted: nothing is
+    // believed from a server that cannot prove who it is.
+    void httpsChecksTheCertificate()
+    {
+        QFile certFile(QFINDTESTDATA("fixtures/selfsigned-cert.pem"));
+        QFile keyFile(QFINDTESTDATA("fixtures/selfsigned-key.pem"));
+        QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(QSslCertificate(certFile.readAll()));
+        tls.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+        QSslServer https;
+        https.setSslConfiguration(tls);
+        QVERIFY(https.listen(QHostAddress::LocalHost, 0));
+        TAlipay_Set channel = wx;
+        channel.Gateway = QStringLiteral("https://127.0.0.1:%1/").arg(https.serverPort());
+        const OrderQueryReply r =
+            wait<OrderQueryReply>([&](auto done) { client->wx_orderquery(this, channel, QStringLiteral("NP1"), done); });
+        QCOMPARE(r.result, int(GatewayUnreachable));
     }
 
     // The time-out setting: whole seconds above 0, else 30.
