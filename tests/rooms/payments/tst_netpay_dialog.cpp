@@ -330,6 +330,7 @@ private Q_SLOTS:
         QVERIFY(test::pdfHas(unpaid, QStringLiteral("12.34")));
         QVERIFY(!test::pdfHas(unpaid, QStringLiteral("补打")));
         QCOMPARE(test::NetPayWindowFixture::pictures(f->output->files.first()), 1);
+        test::keepPdf(f->output->files.first(), QStringLiteral("netpay_unpaid_receipt.pdf"));
         QVERIFY(ini.load());
         QCOMPARE(ini.value(QStringLiteral("netpayType"), QStringLiteral("payType")), QStringLiteral("1"));
         QVERIFY(ini.text().startsWith(before.trimmed()));
@@ -355,6 +356,7 @@ private Q_SLOTS:
         QVERIFY(test::pdfHas(paid, QStringLiteral("已付款未使用")));
         QVERIFY(test::pdfHas(paid, QStringLiteral("王'{{收银}}"))); // names are data, never template
         QCOMPARE(test::NetPayWindowFixture::pictures(f->output->files.last()), 0);
+        test::keepPdf(f->output->files.last(), QStringLiteral("netpay_paid_receipt.pdf"));
 
         QVERIFY(PrintPayReceipt(f->t->db(), id, true));
         QCOMPARE(f->output->files.size(), 7); // a reprint is one copy
