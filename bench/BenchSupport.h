@@ -23,6 +23,19 @@ inline QString numbers(const QSqlDatabase &d, int n)
     return QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) SELECT g FROM s").arg(n);
 }
 
+// One cabinet area "A区" with `cabinets` cabinets C1.., and one category
+// with `goods` goods items 酒1.. (codes M1..).
+inline void addCabinetsAndGoods(const QSqlDatabase &d, int cabinets, int goods)
+{
+    const QString cat = db::dialectOf(d) == db::Dialect::Postgres ? QStringLiteral("CAST(g AS VARCHAR)") : QStringLiteral("g");
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_CabinetArea (AreaName) VALUES ('A区')"));
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_ConsignCabinet (CabinetName, AreaID) SELECT 'C' || %1, 1 FROM (%2) n")
+                    .arg(cat, numbers(d, cabinets)));
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Material_Sort (MaterialSortCode, MaterialSortName) VALUES ('01', '红酒')"));
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialCode (MaterialCode, MaterName, MaterialSortID) "
+                               "SELECT 'M' || %1, '酒' || %1, 1 FROM (%2) n").arg(cat, numbers(d, goods)));
+}
+
 // Opens a fresh database for a run, or says on `out` why `label` is skipped.
 inline bool openOrSkip(test::TestDatabase &t, const QString &label, QTextStream &out)
 {

@@ -36,12 +36,7 @@ void generate(const QSqlDatabase &d, int deposits, int orders)
     const bool pg = dia.dialect == db::Dialect::Postgres;
     const QString cat = pg ? QStringLiteral("CAST(g AS VARCHAR)") : QStringLiteral("g");
     db::exec(d, pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
-    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_CabinetArea (AreaName) VALUES ('A区')"));
-    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_ConsignCabinet (CabinetName, AreaID) SELECT 'C' || %1, 1 FROM (%2) n")
-                    .arg(cat, numbers(d, 500)));
-    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Material_Sort (MaterialSortCode, MaterialSortName) VALUES ('01', '红酒')"));
-    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialCode (MaterialCode, MaterName, MaterialSortID) "
-                               "SELECT 'M' || %1, '酒' || %1, 1 FROM (%2) n").arg(cat, numbers(d, 200)));
+    bench::addCabinetsAndGoods(d, 500, 200);
     db::exec(d, QStringLiteral("INSERT INTO RAZ_TBL_AREA (AreaName) VALUES ('大厅')"));
     db::exec(d, QStringLiteral("INSERT INTO RAZ_TBL_ROOM (RoomID, RoomName, AreaID) SELECT 'R' || %1, 'V' || %1, 1 FROM (%2) n")
                     .arg(cat, numbers(d, 100)));

@@ -20,6 +20,7 @@
 #include "deposit/cabinets/CabinetActions.h"
 #include "deposit/online/TFrm_OnlineRegister.h"
 #include "deposit/registration/Register_Register.h"
+#include "deposit/search/TfrmConsignationSearch.h"
 #include "deposit/printing/DepositPrinting.h"
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
 #include "deposit/stock/Tfrm_BatchToStock.h"
@@ -75,6 +76,10 @@ QWidget *createMainWindow()
         orders.DefaultCabinetID = owner.board()->SelectedCabinetID;
         orders.DefaultCabinetName = owner.board()->SelectedCabinetName;
         orders.exec();
+    });
+    main->setActionWindow(QStringLiteral("Act_Search"), [](dc::deposit::TfrmRegisterMain &owner) {
+        dc::deposit::TfrmConsignationSearch window(&owner);
+        window.exec();
     });
     main->setActionWindow(QStringLiteral("act_BatchToStock"), [](dc::deposit::TfrmRegisterMain &owner) {
         dc::deposit::Tfrm_BatchToStock window(&owner);

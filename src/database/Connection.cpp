@@ -117,4 +117,23 @@ QSqlDatabase cloneConnection(const QSqlDatabase &source, const QString &name, QS
     return db;
 }
 
+QSqlDatabase cloneConnection(const QString &sourceName, const QString &name, QString *error)
+{
+    if (QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(sourceName, name);
+    if (!db.isValid()) {
+        if (error)
+            *error = QStringLiteral("the connection %1 is not open").arg(sourceName);
+        return db;
+    }
+    if (db.driverName() == QLatin1String("QSQLITE") && !QFileInfo::exists(db.databaseName())) {
+        if (error)
+            *error = QStringLiteral("the SQLite file %1 does not exist").arg(db.databaseName());
+        return db;
+    }
+    openPrepared(db, error);
+    return db;
+}
+
 } // namespace dc::db

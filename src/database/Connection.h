@@ -33,5 +33,9 @@ bool reopenConnection(const QString &name, QString *error = nullptr);
 
 // A second connection to the same database, for another thread.
 QSqlDatabase cloneConnection(const QSqlDatabase &source, const QString &name, QString *error = nullptr);
+// The same, called on the other thread itself with the source's connection
+// name (the source object belongs to its own thread). A SQLite file that is
+// gone is a failure, never a new empty database.
+QSqlDatabase cloneConnection(const QString &sourceName, const QString &name, QString *error = nullptr);
 
 } // namespace dc::db

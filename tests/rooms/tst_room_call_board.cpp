@@ -8,6 +8,9 @@
 #include "rooms/board/RvnRoomStatusPanel_sh.h"
 #include "rooms/board/Tfrm_RoomCall.h"
 
+#include "database/demo/Demo.h"
+
+#include "support/LoseConnection.h"
 #include "support/RoomFixture.h"
 #include "support/TestDatabase.h"
 
@@ -35,6 +38,14 @@ struct Venue {
 };
 
 qint64 fakeNow = 0;
+
+// The board where the login puts it: the whole of a 1024x768 screen.
+bool showOnScreen(QWidget &board)
+{
+    board.setGeometry(0, 0, 1024, 768);
+    board.show();
+    return QTest::qWaitForWindowExposed(&board);
+}
 
 } // namespace
 
@@ -229,9 +240,7 @@ private Q_SLOTS:
         Main_Beep = QStringLiteral("0");
 
         Tfrm_RoomCall board(t.db());
-        board.setGeometry(0, 0, 1024, 768);
-        board.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        QVERIFY(showOnScreen(board));
         QCOMPARE(sound, QList<bool>{true});
         QVERIFY(board.tileCount() >= 12);
         TRvnRoomStatusPanel_sh *first = board.tile(1);
@@ -264,6 +273,51 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("Tfrm_RoomCall.RefreshRoomStatusExecute")), 1);
         Tfrm_RoomCall::answerCalls() = nullptr;
         Tfrm_RoomCall::callSoundSwitch() = nullptr;
+    }
+
+    // The server ends the board's session (PostgreSQL) or the file goes
+    // (SQLite): the bar says so; once the database is back the next refresh
+    // reconnects and shows the calls again.
+    void boardSurvivesLostDatabase()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::RoomFixture f(t.db());
+        const Venue v(f);
+        f.callMinutesAgo(QStringLiteral("A01"), QStringLiteral("加冰"), 3);
+        Tfrm_RoomCall board(t.db());
+        QVERIFY(showOnScreen(board));
+        QCOMPARE(board.tile(1)->CallStatus(), int(tRoomCall));
+
+        test::LoseConnection lost(t);
+        board.RefreshRoomStatusExecute();
+        QVERIFY(board.barText().startsWith(QStringLiteral("呼叫信息刷新失败，错误信息：")));
+        lost.back();
+        board.RefreshRoomStatusExecute();
+        QVERIFY(board.barText().isEmpty());
+        QCOMPARE(board.tile(1)->CallStatus(), int(tRoomCall));
+        QCOMPARE(board.tile(1)->RoomID(), QStringLiteral("V101"));
+    }
+
+    // The board over the demo venue at 1024x768: calls waiting in several
+    // rooms and the day's statistics (the picture is kept).
+    void screenshotOverDemo()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        QString text;
+        QTextStream out(&text);
+        db::demo::loadDemo(t.db(), out);
+        MachineAreaID = QStringLiteral("-1");
+        Tfrm_RoomCall board(t.db());
+        QVERIFY(showOnScreen(board));
+        int called = 0;
+        for (int i = 1; i <= board.tileCount(); ++i)
+            called += board.tile(i)->CallStatus() == int(tRoomCall) ? 1 : 0;
+        QVERIFY(called >= 3);
+        QVERIFY(!board.logic().statistics().isEmpty());
+        QVERIFY(board.barText().isEmpty());
+        QVERIFY(board.grab().save(QStringLiteral("room_call_board_demo.png")));
     }
 };
 

@@ -78,7 +78,10 @@ DataGrid::DataGrid(QWidget *parent)
     layout->addWidget(m_view);
     layout->addWidget(m_footer);
 
-    connect(m_header, &QHeaderView::sectionClicked, this, &DataGrid::sortByColumn);
+    connect(m_header, &QHeaderView::sectionClicked, this, [this](int column) {
+        if (column >= 0 && column < columnCount() && columns().at(column).sortable)
+            sortByColumn(column);
+    });
     connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
         if (!m_applyingColumns && size > 0 && !m_header->isSectionHidden(logical))
             m_table->columnRef(logical).width = size;

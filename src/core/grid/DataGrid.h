@@ -27,7 +27,8 @@ class MultiLevelHeader;
 //   grid->setFooterRowCount(1);                    // footers: GridColumn::footers
 //   grid->loadQuery(sql, {args});                  // throws db::SqlFailure
 //
-// A click on a title sorts by that column (descending first, then turning);
+// A click on a title sorts by that column (descending first, then turning)
+// unless the column is not `sortable`;
 // titles with "|" stack into levels; footer rows sit under the data. The
 // window saves and restores the layout with ApplyGridLayout/SaveGridLayout
 // (GridLayout.h), prints with PrintGrid (GridPrinting.h), exports with

@@ -28,6 +28,7 @@ struct GridColumn {
     int decimals = -1;              // numbers shown with this many decimals; -1 as they come
     QList<GridFooter> footers;      // one per footer row of the grid
     SortMarker marker = SortMarker::None;
+    bool sortable = true;           // a click on the title sorts by the column
 
     static GridColumn make(const QString &field, const QString &title, int width = 80)
     {

@@ -1,47 +1,23 @@
 #include "deposit/online/OnlineRegisterQuery.h"
 
-#include "database/Sql.h"
+#include "deposit/SearchConditions.h"
 
 namespace dc::deposit {
 
-namespace {
-
-QVariant minuteParam(const QDateTime &dt)
-{
-    return db::dateTimeParam(QDateTime(dt.date(), QTime(dt.time().hour(), dt.time().minute())));
-}
-
-} // namespace
-
 BoundSql onlineOrdersQuery(const OnlineOrderFilter &f)
 {
-    BoundSql q{QStringLiteral("SELECT * FROM BL_V_WXConsignation WHERE operatorType = 0"), {}};
-    const auto contains = [&q](const char *column, const QString &text) {
-        const QString t = text.trimmed();
-        if (t.isEmpty())
-            return;
-        q.sql += QStringLiteral(" AND %1 LIKE ?").arg(QLatin1String(column)) + db::kLikeEscape;
-        q.args << db::likeContains(t);
-    };
-    const auto chosen = [&q](const char *column, const QString &text, const QString &id) {
-        if (text.trimmed().isEmpty())
-            return;
-        q.sql += QStringLiteral(" AND %1 = ?").arg(QLatin1String(column));
-        q.args << id;
-    };
-    contains("billno", f.voucher);
-    contains("CardNum", f.customerId);
-    contains("ClientName", f.clientName);
-    chosen("operatorid", f.staffText, f.staffId);
-    chosen("staffid", f.serveManText, f.serveManId);
-    contains("mobile", f.phone);
-    chosen("salerid", f.salesManagerText, f.salesManagerId);
-    if (f.byTime) {
-        q.sql += QStringLiteral(" AND orderdatetime >= ? AND orderdatetime <= ?");
-        q.args << minuteParam(f.begin) << minuteParam(f.end);
-    }
-    q.sql += QStringLiteral(" ORDER BY onlinebillid");
-    return q;
+    SearchConditions c;
+    c.contains("billno", f.voucher);
+    c.contains("CardNum", f.customerId);
+    c.contains("ClientName", f.clientName);
+    c.chosen("operatorid", {f.staffText, f.staffId});
+    c.chosen("staffid", {f.serveManText, f.serveManId});
+    c.contains("mobile", f.phone);
+    c.chosen("salerid", {f.salesManagerText, f.salesManagerId});
+    c.within("orderdatetime", {f.byTime, f.begin, f.end});
+    return {QStringLiteral("SELECT * FROM BL_V_WXConsignation WHERE operatorType = 0") + c.sql()
+                + QStringLiteral(" ORDER BY onlinebillid"),
+            c.args()};
 }
 
 BoundSql onlineOrderLinesQuery(int onlineBillId)

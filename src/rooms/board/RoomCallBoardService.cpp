@@ -3,6 +3,7 @@
 #include "core/SqlRoutines.h"
 #include "core/services/StaffCardLogin.h"
 #include "rooms/board/Tfrm_RoomCall.h"
+#include "rooms/calls/RoomCallServices.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -12,6 +13,8 @@ namespace dc::rooms {
 
 void installRoomCallBoard()
 {
+    installCallSound();
+    installCallAnswer();
     services::showRoomCallBoard() = [] {
         Tfrm_RoomCall board(acnRAZCharge(), QApplication::activeWindow());
         if (const QScreen *screen = QGuiApplication::primaryScreen())

@@ -1,5 +1,6 @@
 #include "rooms/board/Tfrm_RoomCall.h"
 
+#include "core/DatabaseGuard.h"
 #include "core/ErrorLog.h"
 #include "core/IdleRelogin.h"
 #include "core/LoginGlobals.h"
@@ -304,6 +305,8 @@ void Tfrm_RoomCall::RefreshRoomStatusExecute()
 {
     tmRefresh->stop();
     try {
+        // A server session lost meanwhile is opened again before reading.
+        EnsureSharedConnection();
         if (m_areas.isEmpty()) { // the areas could not be read at show
             m_areas = m_logic.loadAreas(MachineAreaID);
             setAreaButtons();

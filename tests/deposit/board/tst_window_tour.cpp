@@ -27,6 +27,7 @@
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
 #include "deposit/registration/Register_Register.h"
 #include "deposit/registration/UnitRegisterSelect.h"
+#include "deposit/search/TfrmConsignationSearch.h"
 #include "deposit/stock/Tfrm_BatchToStock.h"
 #include "deposit/stock/Tfrm_OldConsignationToStorage.h"
 #include "deposit/takeout/TakeOutActions.h"
@@ -179,13 +180,13 @@ private Q_SLOTS:
         // Wired as the program wires it: the actions whose windows exist are on.
         TfrmRegisterMain main(m_t.db());
         for (const char *built : {"Act_Register", "act_RePrintPopVoucher", "Act_OnlineRegister", "act_BatchToStock",
-                                  "act_OldConsignationToStorage"})
+                                  "act_OldConsignationToStorage", "Act_Search"})
             main.setActionWindow(QLatin1String(built), [](TfrmRegisterMain &) {});
         installTakeOutWindows(main, TakeOutServices{});
         installCabinetWindows(main, TakeOutServices{});
         look(&main, QStringLiteral("main_window"));
         QVERIFY(main.toolButton(1)->isEnabled() && main.toolButton(2)->isEnabled());
-        QVERIFY(!main.toolButton(3)->isEnabled()); // no search window yet
+        QVERIFY(main.toolButton(3)->isEnabled());
 
         // The windows that need nothing set up but their owner.
         RegisterServices rs;
@@ -244,6 +245,12 @@ private Q_SLOTS:
             look(&w, QStringLiteral("takeout_to_stock"));
             TFRm_DBGridEhTitleSelect chooser(w.dbg_Voucher, &w);
             look(&chooser, QStringLiteral("column_chooser"));
+        }
+        {
+            TfrmConsignationSearch w(&main);
+            look(&w, QStringLiteral("search"));
+            w.suiPageControl1->setCurrentIndex(1);
+            look(&w, QStringLiteral("search_goods"));
         }
         {
             Tfrm_ChangeEndDate w(m_t.db(), ts, &main);

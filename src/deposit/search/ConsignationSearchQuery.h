@@ -1,0 +1,64 @@
+#pragma once
+
+#include "core/SqlRoutines.h"
+#include "deposit/SearchConditions.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace dc::deposit {
+
+// Deposit or movement source: any, local (0) or online (1).
+inline constexpr int kAnySource = -1;
+// Line state of the goods page: any, else the line's GoodsSign 0..4.
+inline constexpr int kAnyState = -1;
+
+// The voucher page: conditions on the deposit, and conditions on its
+// movements that one and the same movement must meet together.
+struct VoucherSearchFilter {
+    QString voucher;
+    QString cardNum;
+    QString clientName;
+    QString phone;
+    ChosenStaff staff;
+    ChosenStaff serveMan;
+    ChosenStaff salesManager;
+    MinutePeriod depositTime;
+    std::optional<int> storageUnit;   // none: every storage unit
+    int source = kAnySource;
+    ChosenStaff popStaff;
+    ChosenStaff popServeMan;
+    MinutePeriod popTime;
+    int popSource = kAnySource;
+};
+
+// The goods page: conditions on the rows of BL_V_DetailInfo (a line's
+// balance, or one of its movements).
+struct GoodsSearchFilter {
+    QString goodsName;
+    QString clientName;
+    QString phone;
+    ChosenStaff staff;
+    ChosenStaff serveMan;
+    ChosenStaff salesManager;
+    ChosenStaff popStaff;
+    ChosenStaff popServeMan;
+    int state = kAnyState;
+    MinutePeriod depositTime;
+    MinutePeriod popTime;
+    std::optional<int> storageUnit;   // none: every storage unit
+    std::optional<int> toStorageUnit; // none: every target unit
+    int source = kAnySource;
+    int popSource = kAnySource;
+};
+
+// The deposit vouchers matching `filter`, by voucher number. Typed texts
+// match as parts of the column, literally (%, _ and quotes are no wildcards).
+BoundSql voucherSearchQuery(const VoucherSearchFilter &filter);
+// The lines and movements of one deposit.
+BoundSql voucherLinesQuery(int consignationId);
+// The goods rows matching `filter`, by voucher number.
+BoundSql goodsSearchQuery(const GoodsSearchFilter &filter);
+
+} // namespace dc::deposit
