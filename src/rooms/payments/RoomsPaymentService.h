@@ -20,6 +20,7 @@ public:
 
     // The payment dialog; until one is set, online payment says it is not set up.
     void setNetPayDialog(NetPayDialog dialog) { m_dialog = std::move(dialog); }
+    NetPayGateway &gateway() { return m_gateway; }
 
     void ShowNetPayDialog(const services::NetPayRequest &request, int platform, int useKind) override;
     void DeleteTempAlipayInfo(const QString &machineIp, int platform, int useKind) override;
