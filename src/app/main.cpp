@@ -32,6 +32,8 @@
 #include "members/records/MemberRecordWindows.h"
 #include "rooms/RoomLibraries.h"
 #include "rooms/board/RoomCallBoardService.h"
+#include "rooms/payments/RoomsPaymentService.h"
+#include "rooms/payments/ShowNetPayDialog.h"
 
 #include <QApplication>
 
@@ -116,6 +118,7 @@ int main(int argc, char *argv[])
     wireRoomLibraries();
     dc::rooms::installRoomCallBoard();
     dc::members::installMemberServices();
+    dc::rooms::installNetPayDialog(dc::rooms::installPaymentService());
 
     dc::SingleInstance single;
     QObject::connect(&single, &dc::SingleInstance::activationRequested, &dc::ActivateRunningInstance);

@@ -18,7 +18,7 @@ bool guarded(const QString &source, const std::function<void()> &work, bool show
     if (!EnsureSharedConnection(&error)) {
         WriteErrorLog(QStringLiteral("reconnect"), source, error);
         if (show)
-            ShowMsg(DatabaseFailureMessage(db::primaryMessage(error)), 1);
+            ShowMsg(QStringLiteral("数据库操作失败：") + DatabaseUnreachableWords(), 1);
         return false;
     }
     try {
@@ -27,22 +27,38 @@ bool guarded(const QString &source, const std::function<void()> &work, bool show
     } catch (const db::SqlFailure &f) {
         WriteErrorLog(f.statement(), source, f.databaseError());
         if (show)
-            ShowMsg(DatabaseFailureMessage(f.databaseError()), 1);
+            ShowMsg(DatabaseFailureMessage(f), 1);
         return false;
     }
 }
 
 } // namespace
 
-QString DatabaseFailureMessage(const QString &databaseError)
+QString DatabaseUnreachableWords()
 {
-    return QStringLiteral("数据库操作失败：") + databaseError;
+    return QStringLiteral("无法连接数据库，请检查网络和数据库服务器后重试。");
+}
+
+QString DatabaseFailureWords(const db::SqlFailure &failure)
+{
+    if (failure.isConnectionLoss())
+        return DatabaseUnreachableWords();
+    if (failure.isContention())
+        return QStringLiteral("数据正被其他工作站使用，请稍后重试。");
+    if (failure.isUniqueViolation())
+        return QStringLiteral("该记录已存在，请刷新后重试。");
+    return QStringLiteral("详细信息已记入错误日志。");
+}
+
+QString DatabaseFailureMessage(const db::SqlFailure &failure)
+{
+    return QStringLiteral("数据库操作失败：") + DatabaseFailureWords(failure);
 }
 
 void ReportDatabaseFailure(const db::SqlFailure &failure, const QString &source)
 {
     WriteErrorLog(failure.statement(), source, failure.databaseError());
-    ShowMsg(DatabaseFailureMessage(failure.databaseError()), 1);
+    ShowMsg(DatabaseFailureMessage(failure), 1);
 }
 
 bool EnsureSharedConnection(QString *error)

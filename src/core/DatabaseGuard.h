@@ -14,7 +14,8 @@ namespace dc {
 //   - before the work, a shared connection that was lost (closed, or its
 //     server session ended) is opened again with its session settings;
 //   - a db::SqlFailure out of the work is written to the error log with
-//     `source` and shown as "数据库操作失败：" + the database's message;
+//     `source` and the database's message, and shown as "数据库操作失败："
+//     with plain words for its kind (the database's own text stays in the log);
 //   - the window keeps what the operator entered: the guard only returns
 //     false, and the caller leaves its fields as they are.
 bool GuardDatabase(const QString &source, const std::function<void()> &work);
@@ -31,8 +32,14 @@ auto GuardedSlot(Object *object, void (Object::*method)(), const QString &source
 // logged, so a dead server does not stack up messages every tick.
 bool GuardDatabaseQuietly(const QString &source, const std::function<void()> &work);
 
-// The operator's text for a failure: "数据库操作失败：" + the database's message.
-QString DatabaseFailureMessage(const QString &databaseError);
+// Plain words for the operator on what kind of failure it was: the server
+// cannot be reached, another workstation holds the rows, the row exists
+// already, or (anything else) see the error log. Never the database's text.
+QString DatabaseFailureWords(const db::SqlFailure &failure);
+QString DatabaseUnreachableWords();
+
+// The operator's text for a failure: "数据库操作失败：" + DatabaseFailureWords.
+QString DatabaseFailureMessage(const db::SqlFailure &failure);
 
 // Logs and shows one failure the caller caught itself.
 void ReportDatabaseFailure(const db::SqlFailure &failure, const QString &source);

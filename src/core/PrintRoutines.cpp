@@ -1,5 +1,6 @@
 #include "core/PrintRoutines.h"
 
+#include "core/DatabaseGuard.h"
 #include "core/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "database/Sql.h"
@@ -21,7 +22,7 @@ bool withPrinting(Call call)
         return call(*service);
     } catch (const db::SqlFailure &f) {
         WriteErrorLog(f.statement(), QStringLiteral("UnitPub"), f.databaseError());
-        ShowMsg(QStringLiteral("读取打印数据出错：") + f.databaseError(), 1);
+        ShowMsg(QStringLiteral("读取打印数据出错：") + DatabaseFailureWords(f), 1);
         return false;
     }
 }

@@ -3,6 +3,7 @@
 #include "core/AppPaths.h"
 #include "core/BusinessDay.h"
 #include "core/Configuration.h"
+#include "core/DatabaseGuard.h"
 #include "core/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/Pinyin.h"
@@ -119,7 +120,7 @@ TfrmPublicData::StartupResult TfrmPublicData::DataModuleCreate()
         loadPinyinTable(qry_Font);
     } catch (const db::SqlFailure &f) {
         WriteErrorLog(f.statement(), QStringLiteral("uPublicData"), f.databaseError());
-        ShowMsg(QStringLiteral("读取系统设置失败，程序将退出：") + f.databaseError(), 1);
+        ShowMsg(QStringLiteral("读取系统设置失败，程序将退出：") + DatabaseFailureWords(f), 1);
         return StartupResult::Aborted;
     }
     applySkin();

@@ -150,6 +150,9 @@ void loadPaymentChannels()
     WxpayConfig.ConnectionString = AlipayConfig.ConnectionString;
 
     loadSealed("QBShopName", &QbpayConfig.ShopName);
+    // The app-brand channel, write-offs and the member service sign with a key of their own.
+    loadSealed("QBpayNo", &QbpayConfig.AccountNo);
+    loadSealed("QBpayPwd", &QbpayConfig.Password);
     QbpayConfig.Gateway = AlipayConfig.Gateway;
     QbpayConfig.ConnectionString = AlipayConfig.ConnectionString;
 }

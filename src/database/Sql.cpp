@@ -114,6 +114,16 @@ bool SqlFailure::isUniqueViolation() const
         || m_nativeCode == QLatin1String("1555");
 }
 
+bool SqlFailure::isConnectionLoss() const
+{
+    // Class 08 connection exceptions and 57P01-57P03 (server shut down or
+    // not accepting); the client library reports a lost connection with no
+    // SQLSTATE at all.
+    if (m_nativeCode.startsWith(QLatin1String("08")) || m_nativeCode.startsWith(QLatin1String("57P")))
+        return true;
+    return m_nativeCode.isEmpty() && m_databaseError.contains(QLatin1String("connect"), Qt::CaseInsensitive);
+}
+
 void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args)
 {
     g_statementsRun.fetch_add(1, std::memory_order_relaxed);

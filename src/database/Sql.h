@@ -34,6 +34,8 @@ public:
     bool isContention() const;
     // A UNIQUE key or primary key refused the row.
     bool isUniqueViolation() const;
+    // The connection to the server failed or was lost.
+    bool isConnectionLoss() const;
 
 private:
     QString m_statement;

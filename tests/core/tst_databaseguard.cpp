@@ -31,8 +31,8 @@ private Q_SLOTS:
     }
     void cleanup() { setMessageHook(nullptr); }
 
-    // A failure is logged and shown in the house's words with the database's
-    // primary message: no SQLSTATE, no DETAIL, no value.
+    // A failure is shown in the house's words for its kind and logged with
+    // the database's primary message: no SQLSTATE, no DETAIL, no value.
     void uniqueViolationShowsAndLogsNoValue()
     {
         test::TestDatabase t;
@@ -45,7 +45,7 @@ private Q_SLOTS:
         QVERIFY(!GuardDatabase(QStringLiteral("TstGuard"), add));
         QCOMPARE(m_messages.size(), 1);
         QVERIFY2(m_messages[0].startsWith(QStringLiteral("数据库操作失败：")), qPrintable(m_messages[0]));
-        QVERIFY2(m_messages[0].contains(QLatin1String("unique"), Qt::CaseInsensitive), qPrintable(m_messages[0]));
+        QCOMPARE(m_messages[0], QStringLiteral("数据库操作失败：该记录已存在，请刷新后重试。"));
         QVERIFY(!m_messages[0].contains(QLatin1String("23505")));
         const QString log = errorLog();
         QVERIFY(log.contains(QStringLiteral("error message:[INSERT INTO t_phone (RelationPhone) VALUES (?)] database:[")));
@@ -71,8 +71,7 @@ private Q_SLOTS:
         QVERIFY(GuardDatabase(QStringLiteral("TstGuard"), read)); // known good
         test::LoseConnection lost(t);
         QVERIFY(!GuardDatabase(QStringLiteral("TstGuard"), read));
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY2(m_messages[0].startsWith(QStringLiteral("数据库操作失败：")), qPrintable(m_messages[0]));
+        QCOMPARE(m_messages, QStringList{QStringLiteral("数据库操作失败：") + DatabaseUnreachableWords()});
         lost.back();
         QVERIFY(GuardDatabase(QStringLiteral("TstGuard"), read));
         QCOMPARE(runs, 2);

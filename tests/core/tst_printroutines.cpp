@@ -1,4 +1,5 @@
 #include "core/AppPaths.h"
+#include "core/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/PrintRoutines.h"
 #include "database/Sql.h"
@@ -68,7 +69,7 @@ private Q_SLOTS:
         // A database failure reaches the operator, not the calling window.
         fake.fail = true;
         QVERIFY(!PrintRegisterVoucher("2512120001", false));
-        QCOMPARE(messages, QStringList{"读取打印数据出错：connection lost"});
+        QCOMPARE(messages, QStringList{"读取打印数据出错：" + DatabaseUnreachableWords()});
 
         // A grid's filter keeps the rows its conditions accept.
         GridCondition c;

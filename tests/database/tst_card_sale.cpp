@@ -2,6 +2,7 @@
 #include "support/TestDatabase.h"
 #include "support/Workstations.h"
 
+#include "database/procedures/AlipayInfo.h"
 #include "database/procedures/CardSale.h"
 
 #include <QtTest>
@@ -169,6 +170,8 @@ private Q_SLOTS:
         QTest::newRow("unknown goods") << "unknownGoods" << "不存在";
         QTest::newRow("stopped seller") << "stoppedSeller" << "已停用";
         QTest::newRow("online payment used twice") << "netPayUsed" << "已用于其他售卡";
+        QTest::newRow("online payment not paid") << "netPayUnpaid" << "请选择已付款类型的帐单";
+        QTest::newRow("online payment used elsewhere") << "netPayMarkedUsed" << "该支付单已被使用过";
         QTest::newRow("fee differs from the grade") << "fee" << "不符";
     }
     void refusals()
@@ -183,14 +186,29 @@ private Q_SLOTS:
         const int gold = f.grade(QStringLiteral("金卡"), QStringLiteral("50"), QStringLiteral("100"));
         const int wine = f.singleGoods();
         const int member = f.unsoldMember(QStringLiteral("8001"), gold);
+        // An online payment of 100: requested, then paid unless the case wants it unpaid.
+        db::AlipayInfoInput pay;
+        pay.dealPayNo = QStringLiteral("NP1");
+        pay.dealSign = db::DealRequested;
+        pay.dealPayMoney = money("100");
+        pay.payType = db::PlatformWxpay;
+        const int netPay = db::BL_HV_AlipayInfo(t.db(), pay).outputs.value(QStringLiteral("AlipayInfoID")).toInt();
+        pay.dealSign = db::DealPaid;
+        if (what != QLatin1String("netPayUnpaid"))
+            QVERIFY(db::BL_HV_AlipayInfo(t.db(), pay).ok());
+        if (what == QLatin1String("netPayMarkedUsed"))
+            QVERIFY(db::MarkAlipayInfoUsed(t.db(), netPay).ok());
         if (what == QLatin1String("netPayUsed")) {
             const int other = f.unsoldMember(QStringLiteral("8002"), gold);
             db::SellCardsInput first = test::CardSaleFixture::cashSale(other, QStringLiteral("8002"), QStringLiteral("50"),
                                                                        QStringLiteral("100"));
             first.payCash = money("50");
             first.payOther1 = money("100");
-            first.onlinePayRecordId[0] = 77;
+            first.onlinePayRecordId[0] = netPay;
             QVERIFY(db::BL_HV_SellCards(t.db(), first).ok());
+            // The sale took the paid order out of use in its own transaction.
+            QCOMPARE(f.count(QStringLiteral("SELECT PayStatus FROM BL_TBL_AlipayInfo WHERE AlipayInfoID = ?"), {netPay}),
+                     int(db::PayUsed));
         }
         db::SellCardsInput in = test::CardSaleFixture::cashSale(member, QStringLiteral("8001"), QStringLiteral("50"),
                                                                 QStringLiteral("100"));
@@ -228,10 +246,10 @@ private Q_SLOTS:
             in.fullPresentNumberList = QStringLiteral("1,");
         } else if (what == QLatin1String("stoppedSeller")) {
             in.sellCardStaffId = QStringLiteral("1003");
-        } else if (what == QLatin1String("netPayUsed")) {
+        } else if (what.startsWith(QLatin1String("netPay"))) {
             in.payCash = money("50");
             in.payOther1 = money("100");
-            in.onlinePayRecordId[0] = 77;
+            in.onlinePayRecordId[0] = netPay;
         } else if (what == QLatin1String("fee")) {
             in = test::CardSaleFixture::cashSale(member, QStringLiteral("8001"), QStringLiteral("40"), QStringLiteral("100"));
         }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QImage>
+#include <QList>
 #include <QSqlRecord>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <functional>
 
@@ -14,6 +17,17 @@ struct QueryListSource {
     QString sql;
     QVariantList args;
     std::function<bool(const QSqlRecord &)> filter;
+};
+
+// One online payment receipt: the receipt of an order still unpaid, with the
+// code the guest scans, or the receipt of a paid order; `rows` are the
+// payment record as the receipt shows it. A reprint is one copy marked as such.
+struct NetPayReceipt {
+    bool paid = false;
+    QList<QVariantMap> rows;
+    QImage codePicture;   // null: the template's own picture
+    bool rePrint = false;
+    int copies = 1;       // 0 or less prints nothing
 };
 
 // The printing form of deposit management, offered to every subsystem. Each
@@ -39,6 +53,8 @@ public:
     virtual bool printMemberPayBill(int /*id*/, int /*memberId*/, int /*flag*/, int /*changeId*/) { return false; }
     virtual bool printResendCardBill(int /*reSendCardId*/, int /*rePrint*/) { return false; }
     virtual bool printTransferMoneyBill(const QString & /*voucher*/, bool /*rePrint*/, int /*mode*/) { return false; }
+    // Online payment receipts; a printing form without them answers false.
+    virtual bool printNetPayReceipt(const NetPayReceipt & /*receipt*/) { return false; }
 };
 
 // Wired by the application at start-up; nullptr until then.

@@ -21,6 +21,8 @@ void loadPrintDemo(const QSqlDatabase &db, QTextStream &)
         {30, "会员补卡单", "ResendCardBill.html"},
         {44, "寄存进出报表", "QueryList.html"},
         {47, "会员转账单", "TransferMoneyBill.html"},
+        {48, "网络支付单", "NetPayUnpaidReceipt.html"},
+        {49, "网络支付凭证", "NetPayPaidReceipt.html"},
     };
     for (const Bill &b : bills) {
         exec(db, QStringLiteral("INSERT INTO BL_TBL_BillList (BillName, BillFileName) VALUES (?, ?)"),

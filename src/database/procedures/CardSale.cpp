@@ -1,6 +1,7 @@
 #include "database/procedures/CardSale.h"
 
 #include "database/Dialect.h"
+#include "database/procedures/AlipayInfo.h"
 #include "database/procedures/TextParam.h"
 
 #include <QList>
@@ -229,6 +230,10 @@ ProcResult BL_HV_SellCards(const QSqlDatabase &db, const SellCardsInput &in)
                 && scalar(db, QStringLiteral("SELECT 1 FROM BL_TBL_MemberCreditPayment WHERE NetPayRecordID = ?"), {record})
                        .isValid())
                 return refuse(QStringLiteral("该线上支付已用于其他售卡，请重新支付！"));
+            // The paid order becomes used with the sale, or the sale is refused.
+            if (record > 0)
+                if (ProcResult used = MarkAlipayInfoUsed(db, record); !used.ok())
+                    return used;
         }
 
         const Fixed2 presentMoney = activityPresent ? *activityPresent

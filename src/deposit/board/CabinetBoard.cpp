@@ -1,5 +1,7 @@
 #include "deposit/board/CabinetBoard.h"
 
+#include "core/DatabaseGuard.h"
+#include "core/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "database/Sql.h"
 #include "deposit/board/BoxTileArtwork.h"
@@ -27,6 +29,12 @@
 namespace dc::deposit {
 
 namespace {
+
+void ShowRefreshFailure(const db::SqlFailure &f)
+{
+    WriteErrorLog(f.statement(), QStringLiteral("TCabinetBoard"), f.databaseError());
+    ShowMsg(QStringLiteral("刷新控件失败: ") + DatabaseFailureWords(f), 1);
+}
 
 const QColor kBoardColor(0xD5, 0xE9, 0xFE); // $00FEE9D5
 
@@ -132,7 +140,7 @@ TCabinetBoard::TCabinetBoard(QSqlDatabase db, QWidget *parent)
     try {
         m_data.loadAreas();
     } catch (const db::SqlFailure &f) {
-        ShowMsg(QStringLiteral("刷新控件失败: ") + f.databaseError(), 1);
+        ShowRefreshFailure(f);
     }
     LastAreaPage = CabinetBoardData::lastAreaPageFor(int(m_data.areas().size()));
     BtnPre->setEnabled(false);
@@ -398,7 +406,7 @@ void TCabinetBoard::RefreshBoxStatusExecute(int state, int areaId)
         else
             PanelSetFocus(1);
     } catch (const db::SqlFailure &f) {
-        ShowMsg(QStringLiteral("刷新控件失败: ") + f.databaseError(), 1);
+        ShowRefreshFailure(f);
     }
 }
 
@@ -488,7 +496,7 @@ void TCabinetBoard::showCabinetInfo(const CabinetRow &row)
         }
         lbl_GoodsSum->setText(QStringLiteral("合计：") + sum.toString());
     } catch (const db::SqlFailure &f) {
-        ShowMsg(QStringLiteral("刷新控件失败: ") + f.databaseError(), 1);
+        ShowRefreshFailure(f);
     }
 }
 
@@ -607,7 +615,7 @@ void TCabinetBoard::btn_FindClick()
         const int field = cmb_Fields->currentIndex();
         m_searchRows = m_data.search(field, field == 0 ? edt_FindText->text() : cmb_RoomState->currentText());
     } catch (const db::SqlFailure &f) {
-        ShowMsg(QStringLiteral("刷新控件失败: ") + f.databaseError(), 1);
+        ShowRefreshFailure(f);
         return;
     }
     const QSignalBlocker block(DBGridEh2);

@@ -1,6 +1,8 @@
 #include "deposit/board/RegisterMainLogic.h"
 
 #include "core/AppPaths.h"
+#include "core/DatabaseGuard.h"
+#include "core/ErrorLog.h"
 #include "core/LoginGlobals.h"
 #include "core/Rights.h"
 #include "core/SqlRoutines.h"
@@ -55,7 +57,8 @@ QSet<int> RegisterMainLogic::heldRights(QString *failure)
         while (q.next())
             held.insert(q.value(QStringLiteral("PopedomID")).toInt());
     } catch (const db::SqlFailure &f) {
-        *failure = f.databaseError();
+        WriteErrorLog(f.statement(), QStringLiteral("CheckPopedom"), f.databaseError());
+        *failure = DatabaseFailureWords(f);
         held.clear();
     }
     return held;

@@ -14,6 +14,8 @@ enum BillSort {
     BillSortResendCard = 30,
     BillSortQueryList = 44,
     BillSortTransferMoney = 47,
+    BillSortNetPayUnpaid = 48,
+    BillSortNetPayPaid = 49,
 };
 
 // The full path of the template bound to `billSort` through BL_TBL_BillApply

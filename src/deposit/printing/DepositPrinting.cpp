@@ -60,4 +60,10 @@ bool DepositPrinting::printTransferMoneyBill(const QString &voucher, bool rePrin
                          [&] { form.PrintTransferMoneyBill(voucher, rePrint, mode); });
 }
 
+bool DepositPrinting::printNetPayReceipt(const services::NetPayReceipt &receipt)
+{
+    TfrmShowFastReports form;
+    return form.PrintNetPayBill(receipt);
+}
+
 } // namespace dc::deposit

@@ -18,6 +18,7 @@ public:
     bool printMemberPayBill(int id, int memberId, int flag, int changeId) override;
     bool printResendCardBill(int reSendCardId, int rePrint) override;
     bool printTransferMoneyBill(const QString &voucher, bool rePrint, int mode) override;
+    bool printNetPayReceipt(const services::NetPayReceipt &receipt) override;
 };
 
 } // namespace dc::deposit

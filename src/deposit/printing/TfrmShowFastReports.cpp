@@ -225,6 +225,18 @@ bool TfrmShowFastReports::PrintPopBill(const QString &voucherList, const QString
     return true;
 }
 
+bool TfrmShowFastReports::PrintNetPayBill(const services::NetPayReceipt &receipt)
+{
+    if (!LoadBillTemplate(receipt.paid ? BillSortNetPayPaid : BillSortNetPayUnpaid))
+        return false;
+    MainReport.setDataset(QStringLiteral("qryTransferMoney"), ReportDataset::fromRows(receipt.rows));
+    setTitle(QStringLiteral("MemberTitle"));
+    MainReport.setVisible(QStringLiteral("RePrint"), receipt.rePrint);
+    if (!receipt.codePicture.isNull())
+        MainReport.setPicture(QStringLiteral("Pic_sign"), receipt.codePicture);
+    return PrintCopies(receipt.copies, AllPrint_Prevew == 1, receipt.rePrint) == CopiesResult::Done;
+}
+
 void TfrmShowFastReports::PrintQueryReport(const services::QueryListSource &rows, const QString &condition,
                                            const QString &info)
 {

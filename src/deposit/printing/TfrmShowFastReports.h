@@ -24,6 +24,9 @@ public:
     // Take-out voucher (bill sort 12) of the event at `moment` on the listed
     // deposit vouchers. False when nothing was printed.
     bool PrintPopBill(const QString &voucherList, const QString &moment, int rePrint);
+    // Online payment receipt (bill sort 48 unpaid, 49 paid). False when
+    // nothing was printed.
+    bool PrintNetPayBill(const services::NetPayReceipt &receipt);
     // Report list (bill sort 44), always in the preview.
     void PrintQueryReport(const services::QueryListSource &rows, const QString &condition, const QString &info);
     // Reports the workstation's printer. False when it was not reported.

@@ -46,6 +46,9 @@
 #include "deposit/takeout/Tfrm_ChangeEndDate.h"
 #include "members/records/CustomerInfo.h"
 #include "members/cards/Tfrm_MultCardSelect.h"
+#include "rooms/payments/HttpNetPayGateway.h"
+#include "rooms/payments/TFrm_AlipayInfo.h"
+#include "rooms/payments/TFrm_NetPayMan.h"
 #include "support/TestDatabase.h"
 
 #include <QAbstractButton>
@@ -226,7 +229,20 @@ private Q_SLOTS:
             {"summary_detail", [](QWidget *o) { return new TFrm_WineResidualConsignationDetail(o); }},
             {"period_dialog", [](QWidget *o) { return new TForm_Search(QStringLiteral("存酒结存报表"), o); }},
         };
-        for (const auto &[name, make] : plain) {
+        // The payment windows, as the card sale opens them; nothing is sent.
+        rooms::HttpNetPayGateway gateway(QbpayConfig, std::chrono::seconds(1));
+        const QList<std::pair<QString, Make>> payments = {
+            {"netpay_dialog", [&](QWidget *o) {
+                 auto *w = new rooms::TFrm_NetPayMan(gateway, m_t.db(), rooms::kQbpay,
+                                                     rooms::TFrm_NetPayMan::ModePayment, 1, o);
+                 rooms::TAlipay_DealSet r;
+                 r.DealPayMoney = Fixed2::parse(QStringLiteral("168.00"));
+                 w->SetupPayment(r);
+                 return w;
+             }},
+            {"netpay_list", [&](QWidget *o) { return new rooms::TFrm_AlipayInfo(gateway, m_t.db(), o); }},
+        };
+        for (const auto &[name, make] : plain + payments) {
             const std::unique_ptr<QWidget> w(make(&main));
             look(w.get(), name);
         }

@@ -8,6 +8,7 @@
 #include "core/WorkstationGlobals.h"
 #include "core/services/CardService.h"
 #include "core/services/PaymentService.h"
+#include "database/procedures/AlipayInfo.h"
 #include "members/cardsale/CardSaleEntry.h"
 #include "members/cardsale/SalePaymentCheck.h"
 #include "members/cardsale/TFormSendOutCard.h"
@@ -404,6 +405,14 @@ private Q_SLOTS:
         services::installCardService(&cards);
         FakePayments pay;
         pay.confirmed = money("100");
+        // The confirmed payment's record, paid and unused: the sale uses it up.
+        db::AlipayInfoInput paid;
+        paid.dealPayNo = QStringLiteral("NP501");
+        paid.dealPayMoney = money("100");
+        paid.payType = db::PlatformWxpay;
+        pay.record = db::BL_HV_AlipayInfo(t.db(), paid).outputs.value(QStringLiteral("AlipayInfoID")).toInt();
+        paid.dealSign = db::DealPaid;
+        QVERIFY(db::BL_HV_AlipayInfo(t.db(), paid).ok());
         services::installPaymentService(&pay);
         Messages m;
         bool result = true;
@@ -422,7 +431,9 @@ private Q_SLOTS:
         result = SellCardIfNotSold(QStringLiteral("8001"));
         QVERIFY2(result, qPrintable(m.shown.join(QLatin1Char('|'))));
         QCOMPARE(v.sold(), 1);
-        QCOMPARE(v.count(QStringLiteral("SELECT NetPayRecordID FROM BL_TBL_MemberCreditPayment WHERE PaymentType = 8")), 501);
+        QCOMPARE(v.count(QStringLiteral("SELECT NetPayRecordID FROM BL_TBL_MemberCreditPayment WHERE PaymentType = 8")), pay.record);
+        QCOMPARE(v.count(QStringLiteral("SELECT PayStatus FROM BL_TBL_AlipayInfo WHERE AlipayInfoID = ?"), {pay.record}),
+                 int(db::PayUsed));
         QCOMPARE(v.count(QStringLiteral("SELECT PaymentMoney FROM BL_TBL_MemberCreditPayment WHERE PaymentType = 0")), 50);
         QCOMPARE(v.logRows(), 0);   // "是否写卡？" answered No
         QCOMPARE(cards.writeCalls, 0);

@@ -1,0 +1,465 @@
+#include "rooms/payments/HttpNetPayGateway.h"
+
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QMessageAuthenticationCode>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace dc::rooms {
+
+namespace {
+
+// What the library's buffers held: a longer output is malformed, not cut.
+constexpr int kCodeBuffer = 1024;
+constexpr int kShortBuffer = 100;
+constexpr int kErrorBuffer = 1024;
+
+QString failureText(int fault)
+{
+    return QStringLiteral("网络通信失败(ret=%1)").arg(fault);
+}
+
+GatewayReply fault(int code)
+{
+    GatewayReply r;
+    r.result = code;
+    r.error = failureText(code);
+    return r;
+}
+
+// The gateway address may be plain HTTP only on the loopback address.
+std::optional<QUrl> endpoint(const QString &gateway, const QString &path)
+{
+    QString base = gateway.trimmed();
+    if (base.isEmpty())
+        return std::nullopt;
+    if (!base.endsWith(QLatin1Char('/')))
+        base += QLatin1Char('/');
+    const QUrl url = QUrl(base).resolved(QUrl(path));
+    if (!url.isValid() || url.host().isEmpty())
+        return std::nullopt;
+    if (url.scheme() == QLatin1String("https"))
+        return url;
+    if (url.scheme() == QLatin1String("http")
+        && (url.host() == QLatin1String("localhost") || QHostAddress(url.host()).isLoopback()))
+        return url;
+    return std::nullopt;
+}
+
+// An output text no longer than its buffer (zero byte included).
+bool fits(const QString &text, int buffer)
+{
+    return text.toUtf8().size() < buffer;
+}
+
+bool textField(const QJsonObject &o, const char *key, int buffer, QString *out)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isUndefined() || v.isNull()) {
+        out->clear();
+        return true;
+    }
+    if (!v.isString() || !fits(v.toString(), buffer))
+        return false;
+    *out = v.toString();
+    return true;
+}
+
+bool intField(const QJsonObject &o, const char *key, int *out)
+{
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (v.isDouble()) {
+        const double d = v.toDouble();
+        if (d != static_cast<double>(static_cast<int>(d)))
+            return false;
+        *out = static_cast<int>(d);
+        return true;
+    }
+    bool ok = false;
+    *out = v.toString().toInt(&ok);
+    return v.isString() && ok;
+}
+
+// Amounts travel as decimal text with at most two decimals.
+bool amountField(const QJsonObject &o, const char *key, Fixed2 *out)
+{
+    static const QRegularExpression exact(QStringLiteral("^-?\\d{1,10}(\\.\\d{1,2})?$"));
+    const QJsonValue v = o.value(QLatin1String(key));
+    if (!v.isString() || !exact.match(v.toString()).hasMatch())
+        return false;
+    bool ok = false;
+    *out = Fixed2::parse(v.toString(), &ok);
+    return ok;
+}
+
+QJsonObject withMerchant(const TAlipay_Set &channel, QJsonObject params)
+{
+    params.insert(QStringLiteral("mch_id"), channel.AccountNo);
+    return params;
+}
+
+} // namespace
+
+HttpNetPayGateway::HttpNetPayGateway(const TAlipay_Set &appBrand, std::chrono::milliseconds timeout, QObject *parent)
+    : QObject(parent), m_appBrand(appBrand), m_timeout(timeout), m_network(new QNetworkAccessManager(this))
+{
+}
+
+QByteArray HttpNetPayGateway::sign(const QString &key, const QByteArray &path, const QByteArray &nonce,
+                                   const QByteArray &body)
+{
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, key.toUtf8());
+    mac.addData(path);
+    mac.addData("\n");
+    mac.addData(nonce);
+    mac.addData("\n");
+    mac.addData(body);
+    return mac.result().toHex();
+}
+
+QString HttpNetPayGateway::amountText(Fixed2 amount)
+{
+    return amount.toString2();
+}
+
+// The gateway keeps each merchant's interface version itself; whether a
+// paid order still needs a write-off is decided by the caller.
+void HttpNetPayGateway::netpay_setchannel(int, int) {}
+
+void HttpNetPayGateway::post(const QObject *context, const TAlipay_Set &channel, const QString &path,
+                             const QByteArray &body, std::function<bool(const QByteArray &)> read,
+                             std::function<void(const GatewayReply &)> failed)
+{
+    const auto url = endpoint(channel.Gateway, path);
+    QObject *receiver = context ? const_cast<QObject *>(context) : this;
+    if (!url || channel.Password.isEmpty()) {
+        QMetaObject::invokeMethod(receiver, [failed] { failed(fault(GatewayNotConfigured)); }, Qt::QueuedConnection);
+        return;
+    }
+    QByteArray nonce(16, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32 *>(nonce.data()), nonce.size() / 4);
+    nonce = nonce.toHex();
+    const QByteArray signedPath = url->path(QUrl::FullyEncoded).toUtf8();
+
+    QNetworkRequest request(*url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json; charset=utf-8"));
+    request.setRawHeader("X-Merchant", channel.AccountNo.toUtf8());
+    request.setRawHeader("X-Nonce", nonce);
+    request.setRawHeader("X-Sign", sign(channel.Password, signedPath, nonce, body));
+    request.setTransferTimeout(static_cast<int>(m_timeout.count()));
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkReply *reply = m_network->post(request, body);
+    // The key is taken now: the answer is checked with the key it was asked with.
+    const QString key = channel.Password;
+    // An answer that comes after its context was destroyed is dropped.
+    const QPointer<QObject> guard(receiver);
+    connect(reply, &QNetworkReply::finished, this, [reply, key, nonce, read, failed, guard] {
+        reply->deleteLater();
+        if (!guard)
+            return;
+        switch (reply->error()) {
+        case QNetworkReply::NoError:
+            break;
+        case QNetworkReply::OperationCanceledError:
+        case QNetworkReply::TimeoutError:
+            return failed(fault(GatewayTimedOut));
+        case QNetworkReply::ConnectionRefusedError:
+        case QNetworkReply::RemoteHostClosedError:
+        case QNetworkReply::HostNotFoundError:
+        case QNetworkReply::NetworkSessionFailedError:
+        case QNetworkReply::UnknownNetworkError:
+            return failed(fault(GatewayUnreachable));
+        default:
+            return failed(fault(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() ? GatewayHttpError
+                                                                                                     : GatewayUnreachable));
+        }
+        const QByteArray answer = reply->readAll();
+        const QByteArray expected = sign(key, QByteArrayLiteral("answer"), nonce, answer);
+        const QByteArray given = reply->rawHeader("X-Sign");
+        // Compared in full whatever differs first, so that timing tells nothing.
+        unsigned char diff = given.size() == expected.size() ? 0 : 1;
+        for (qsizetype i = 0; i < qMin(given.size(), expected.size()); ++i)
+            diff |= static_cast<unsigned char>(given[i] ^ expected[i]);
+        if (diff != 0)
+            return failed(fault(GatewayBadSignature));
+        if (!read(answer))
+            return failed(fault(GatewayMalformed));
+    });
+}
+
+template <class Reply>
+void HttpNetPayGateway::call(const QObject *context, const TAlipay_Set &channel, const QString &path,
+                             const QJsonObject &params, std::function<bool(const QJsonObject &, Reply &)> outputs,
+                             GatewayDone<Reply> done)
+{
+    const QByteArray body = QJsonDocument(params).toJson(QJsonDocument::Compact);
+    post(
+        context, channel, path, body,
+        [outputs, done](const QByteArray &answer) {
+            QJsonParseError error;
+            const QJsonDocument doc = QJsonDocument::fromJson(answer, &error);
+            if (error.error != QJsonParseError::NoError || !doc.isObject())
+                return false;
+            const QJsonObject o = doc.object();
+            Reply r;
+            if (!intField(o, "errcode", &r.errcode) || !textField(o, "errmsg", kErrorBuffer, &r.error))
+                return false;
+            // Outputs count only when the platform reports no error.
+            if (r.errcode == 0 && !outputs(o, r))
+                return false;
+            done(r);
+            return true;
+        },
+        [done](const GatewayReply &f) {
+            Reply r;
+            static_cast<GatewayReply &>(r) = f;
+            done(r);
+        });
+}
+
+void HttpNetPayGateway::wx_unifiedorder(const QObject *context, const TAlipay_Set &channel, const QString &subject,
+                                        const QString &dealPayNo, Fixed2 amount, const QString &clientIp,
+                                        GatewayDone<PreOrderReply> done)
+{
+    call<PreOrderReply>(context, channel, QStringLiteral("pay/unifiedorder"),
+                        withMerchant(channel, {{QStringLiteral("body"), subject},
+                                               {QStringLiteral("out_trade_no"), dealPayNo},
+                                               {QStringLiteral("total_fee"), QString::number(amount.hundredths())},
+                                               {QStringLiteral("spbill_create_ip"), clientIp},
+                                               {QStringLiteral("notify_url"), channel.NotifyUrl},
+                                               {QStringLiteral("trade_type"), QStringLiteral("NATIVE")},
+                                               {QStringLiteral("product_id"), dealPayNo}}),
+                        [](const QJsonObject &o, PreOrderReply &r) {
+                            return textField(o, "code_url", kCodeBuffer, &r.qrcode) && !r.qrcode.isEmpty();
+                        },
+                        std::move(done));
+}
+
+void HttpNetPayGateway::alipay_precreate(const QObject *context, const TAlipay_Set &channel, const QString &dealPayNo,
+                                         const QString &subject, Fixed2 amount, const QString &clientIp,
+                                         const QString &shopNo, GatewayDone<PreOrderReply> done)
+{
+    call<PreOrderReply>(context, channel, QStringLiteral("alipay/trade/precreate"),
+                        withMerchant(channel, {{QStringLiteral("seller_id"), channel.SellerID},
+                                               {QStringLiteral("out_trade_no"), dealPayNo},
+                                               {QStringLiteral("subject"), subject},
+                                               {QStringLiteral("total_amount"), amountText(amount)},
+                                               {QStringLiteral("terminal_ip"), clientIp},
+                                               {QStringLiteral("store_id"), shopNo}}),
+                        [](const QJsonObject &o, PreOrderReply &r) {
+                            return textField(o, "qr_code", kCodeBuffer, &r.qrcode) && !r.qrcode.isEmpty();
+                        },
+                        std::move(done));
+}
+
+void HttpNetPayGateway::qbpay_requestpaybarcode(const QObject *context, const TAlipay_Set &channel,
+                                                const QString &dealPayNo, Fixed2 amount, const QString &subject,
+                                                const QString &otherName, GatewayDone<PreOrderReply> done)
+{
+    TAlipay_Set qb = m_appBrand;
+    qb.Gateway = channel.Gateway;
+    call<PreOrderReply>(context, qb, QStringLiteral("qbpay/requestpaybarcode"),
+                        withMerchant(qb, {{QStringLiteral("out_trade_no"), dealPayNo},
+                                          {QStringLiteral("pay_kind"), QStringLiteral("3")},
+                                          {QStringLiteral("amount"), amountText(amount)},
+                                          {QStringLiteral("subject"), subject},
+                                          {QStringLiteral("other_name"), otherName}}),
+                        [](const QJsonObject &o, PreOrderReply &r) {
+                            return textField(o, "qrcode", kCodeBuffer, &r.qrcode) && !r.qrcode.isEmpty()
+                                && intField(o, "pay_id", &r.payId);
+                        },
+                        std::move(done));
+}
+
+void HttpNetPayGateway::wx_micropay(const QObject *context, const TAlipay_Set &channel, const QString &subject,
+                                    const QString &dealPayNo, Fixed2 amount, const QString &clientIp,
+                                    const QString &buyerId, GatewayDone<BarcodePayReply> done)
+{
+    call<BarcodePayReply>(context, channel, QStringLiteral("pay/micropay"),
+                          withMerchant(channel, {{QStringLiteral("body"), subject},
+                                                 {QStringLiteral("out_trade_no"), dealPayNo},
+                                                 {QStringLiteral("total_fee"), QString::number(amount.hundredths())},
+                                                 {QStringLiteral("spbill_create_ip"), clientIp},
+                                                 {QStringLiteral("auth_code"), buyerId}}),
+                          [](const QJsonObject &, BarcodePayReply &) { return true; }, std::move(done));
+}
+
+void HttpNetPayGateway::alipay_createandpay(const QObject *context, const TAlipay_Set &channel,
+                                            const QString &dealPayNo, const QString &subject, Fixed2 amount,
+                                            const QString &buyerId, const QString &clientIp, const QString &shopNo,
+                                            GatewayDone<BarcodePayReply> done)
+{
+    call<BarcodePayReply>(context, channel, QStringLiteral("alipay/trade/pay"),
+                          withMerchant(channel, {{QStringLiteral("seller_id"), channel.SellerID},
+                                                 {QStringLiteral("out_trade_no"), dealPayNo},
+                                                 {QStringLiteral("subject"), subject},
+                                                 {QStringLiteral("total_amount"), amountText(amount)},
+                                                 {QStringLiteral("auth_code"), buyerId},
+                                                 {QStringLiteral("scene"), QStringLiteral("bar_code")},
+                                                 {QStringLiteral("terminal_ip"), clientIp},
+                                                 {QStringLiteral("store_id"), shopNo}}),
+                          [](const QJsonObject &, BarcodePayReply &) { return true; }, std::move(done));
+}
+
+void HttpNetPayGateway::qbpay_uploaduserpayinfo(const QObject *context, const TAlipay_Set &channel,
+                                                const QString &buyerId, const QString &dealPayNo, Fixed2 amount,
+                                                const QString &subject, const QString &otherName,
+                                                GatewayDone<BarcodePayReply> done)
+{
+    TAlipay_Set qb = m_appBrand;
+    qb.Gateway = channel.Gateway;
+    call<BarcodePayReply>(context, qb, QStringLiteral("qbpay/uploaduserpayinfo"),
+                          withMerchant(qb, {{QStringLiteral("auth_code"), buyerId},
+                                            {QStringLiteral("out_trade_no"), dealPayNo},
+                                            {QStringLiteral("pay_kind"), QStringLiteral("3")},
+                                            {QStringLiteral("amount"), amountText(amount)},
+                                            {QStringLiteral("subject"), subject},
+                                            {QStringLiteral("other_name"), otherName}}),
+                          [](const QJsonObject &o, BarcodePayReply &r) { return intField(o, "pay_id", &r.payId); },
+                          std::move(done));
+}
+
+void HttpNetPayGateway::wx_orderquery(const QObject *context, const TAlipay_Set &channel, const QString &dealPayNo,
+                                      GatewayDone<OrderQueryReply> done)
+{
+    call<OrderQueryReply>(context, channel, QStringLiteral("pay/orderquery"),
+                          withMerchant(channel, {{QStringLiteral("out_trade_no"), dealPayNo}}),
+                          [](const QJsonObject &o, OrderQueryReply &r) {
+                              return textField(o, "trade_state", kShortBuffer, &r.state)
+                                  && textField(o, "transaction_id", kShortBuffer, &r.tradeNo);
+                          },
+                          std::move(done));
+}
+
+void HttpNetPayGateway::alipay_query(const QObject *context, const TAlipay_Set &channel, const QString &dealPayNo,
+                                     GatewayDone<OrderQueryReply> done)
+{
+    call<OrderQueryReply>(context, channel, QStringLiteral("alipay/trade/query"),
+                          withMerchant(channel, {{QStringLiteral("seller_id"), channel.SellerID},
+                                                 {QStringLiteral("out_trade_no"), dealPayNo}}),
+                          [](const QJsonObject &o, OrderQueryReply &r) {
+                              return textField(o, "trade_status", kShortBuffer, &r.state)
+                                  && textField(o, "trade_no", kShortBuffer, &r.tradeNo)
+                                  && textField(o, "buyer_logon_id", kShortBuffer, &r.buyerAccount);
+                          },
+                          std::move(done));
+}
+
+void HttpNetPayGateway::qbpay_getpaystatus(const QObject *context, const TAlipay_Set &channel, int payId,
+                                           GatewayDone<QbStatusReply> done)
+{
+    TAlipay_Set qb = m_appBrand;
+    qb.Gateway = channel.Gateway;
+    call<QbStatusReply>(context, qb, QStringLiteral("qbpay/getpaystatus"),
+                        withMerchant(qb, {{QStringLiteral("pay_id"), QString::number(payId)}}),
+                        [](const QJsonObject &o, QbStatusReply &r) {
+                            return intField(o, "status", &r.status) && amountField(o, "paid_amount", &r.paidAmount);
+                        },
+                        std::move(done));
+}
+
+void HttpNetPayGateway::qbpay_usepayinfo(const QObject *context, const TAlipay_Set &channel, const QString &dealPayNo,
+                                         int payId, int payKind, Fixed2 amount, int qbPaymode,
+                                         const QString &qbValidcode, GatewayDone<WriteOffReply> done)
+{
+    TAlipay_Set qb = m_appBrand;
+    qb.Gateway = channel.Gateway;
+    call<WriteOffReply>(context, qb, QStringLiteral("qbpay/usepayinfo"),
+                        withMerchant(qb, {{QStringLiteral("out_trade_no"), dealPayNo},
+                                          {QStringLiteral("pay_id"), QString::number(payId)},
+                                          {QStringLiteral("pay_kind"), QString::number(payKind)},
+                                          {QStringLiteral("amount"), amountText(amount)},
+                                          {QStringLiteral("pay_mode"), QString::number(qbPaymode)},
+                                          {QStringLiteral("valid_code"), qbValidcode}}),
+                        [](const QJsonObject &o, WriteOffReply &r) { return textField(o, "code", kShortBuffer, &r.code); },
+                        std::move(done));
+}
+
+void HttpNetPayGateway::wx_refund(const QObject *context, const TAlipay_Set &channel, const QString &refundedDealPayNo,
+                                  const QString &refundDealPayNo, Fixed2 refundedOrderAmount, Fixed2 refundAmount,
+                                  GatewayDone<RefundReply> done)
+{
+    call<RefundReply>(context, channel, QStringLiteral("secapi/pay/refund"),
+                      withMerchant(channel, {{QStringLiteral("out_trade_no"), refundedDealPayNo},
+                                             {QStringLiteral("out_refund_no"), refundDealPayNo},
+                                             {QStringLiteral("total_fee"), QString::number(refundedOrderAmount.hundredths())},
+                                             {QStringLiteral("refund_fee"), QString::number(refundAmount.hundredths())}}),
+                      [](const QJsonObject &o, RefundReply &r) {
+                          return textField(o, "refund_id", kShortBuffer, &r.tradeNo);
+                      },
+                      std::move(done));
+}
+
+void HttpNetPayGateway::alipay_refund(const QObject *context, const TAlipay_Set &channel,
+                                      const QString &refundedDealPayNo, const QString &refundDealPayNo,
+                                      Fixed2 refundAmount, GatewayDone<RefundReply> done)
+{
+    call<RefundReply>(context, channel, QStringLiteral("alipay/trade/refund"),
+                      withMerchant(channel, {{QStringLiteral("seller_id"), channel.SellerID},
+                                             {QStringLiteral("out_trade_no"), refundedDealPayNo},
+                                             {QStringLiteral("out_request_no"), refundDealPayNo},
+                                             {QStringLiteral("refund_amount"), amountText(refundAmount)}}),
+                      [](const QJsonObject &o, RefundReply &r) {
+                          return textField(o, "trade_no", kShortBuffer, &r.tradeNo)
+                              && textField(o, "buyer_logon_id", kShortBuffer, &r.buyerAccount);
+                      },
+                      std::move(done));
+}
+
+void HttpNetPayGateway::qbpay_refund(const QObject *context, const TAlipay_Set &channel, const QString &refundDealPayNo,
+                                     int refundedPayId, const QString &refundedDealPayNo, Fixed2 refundAmount,
+                                     GatewayDone<RefundReply> done)
+{
+    TAlipay_Set qb = m_appBrand;
+    qb.Gateway = channel.Gateway;
+    call<RefundReply>(context, qb, QStringLiteral("qbpay/refund"),
+                      withMerchant(qb, {{QStringLiteral("out_refund_no"), refundDealPayNo},
+                                        {QStringLiteral("pay_id"), QString::number(refundedPayId)},
+                                        {QStringLiteral("out_trade_no"), refundedDealPayNo},
+                                        {QStringLiteral("amount"), amountText(refundAmount)}}),
+                      [](const QJsonObject &o, RefundReply &r) {
+                          return intField(o, "pay_id", &r.newPayId) && textField(o, "code", kShortBuffer, &r.code);
+                      },
+                      std::move(done));
+}
+
+void HttpNetPayGateway::wj_customRequest(const QObject *context, const TAlipay_Set &channel, const QString &path,
+                                         const QString &extra, const QString &body, GatewayDone<CustomReply> done)
+{
+    Q_UNUSED(extra);
+    TAlipay_Set qb = m_appBrand;
+    qb.Gateway = channel.Gateway;
+    // The body goes out exactly as given; the answer is the service's text.
+    post(
+        context, qb, path, body.toUtf8(),
+        [done](const QByteArray &answer) {
+            CustomReply r;
+            r.reply = QString::fromUtf8(answer);
+            done(r);
+            return true;
+        },
+        [done](const GatewayReply &f) {
+            CustomReply r;
+            static_cast<GatewayReply &>(r) = f;
+            done(r);
+        });
+}
+
+void HttpNetPayGateway::wj_parameQrCode(const QObject *context, const TAlipay_Set &channel, const QString &cardNumber,
+                                        GatewayDone<PreOrderReply> done)
+{
+    TAlipay_Set qb = m_appBrand;
+    qb.Gateway = channel.Gateway;
+    call<PreOrderReply>(context, qb, QStringLiteral("member/qrcode"),
+                        withMerchant(qb, {{QStringLiteral("card_no"), cardNumber}}),
+                        [](const QJsonObject &o, PreOrderReply &r) { return textField(o, "qrcode", kCodeBuffer, &r.qrcode); },
+                        std::move(done));
+}
+
+} // namespace dc::rooms

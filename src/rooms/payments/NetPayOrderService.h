@@ -1,0 +1,120 @@
+#pragma once
+
+#include "rooms/payments/NetPayGateway.h"
+#include "rooms/payments/NetPayRecords.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+
+namespace dc::rooms {
+
+// One row of a platform's status table: the state the platform returns,
+// the text the status-query page shows, and whether it counts as paid.
+struct PayStateRow {
+    const char *state;
+    const char *text;
+    bool paid;
+};
+inline constexpr PayStateRow kWxpayStates[] = {
+    {"REFUND", "转入退款", false},
+    {"NOTPAY", "未支付", false},
+    {"CLOSED", "已关闭", false},
+    {"REVOKED", "已撤销", false},
+    {"USERPAYING", "用户支付中", false},
+    {"NOPAY", "未支付(输入密码或确认支付超时)", false},
+    {"PAYERROR", "支付失败(其他原因，如银行返回失败)", false},
+    {"SUCCESS", "交易成功", true},
+};
+inline constexpr PayStateRow kAlipayStates[] = {
+    {"WAIT_BUYER_PAY", "交易创建，等待买家付款", false},
+    {"TRADE_CLOSED", "在指定时间段内未支付时关闭的交易", false},
+    {"TRADE_PENDING", "等待卖家收款（买家付款后，如果卖家账号被冻结）。", false},
+    {"TRADE_FINISHED", "交易成功且结束", false},
+    {"TRADE_SUCCESS", "交易成功", true},
+};
+inline constexpr PayStateRow kQbpayStates[] = {
+    {"0", "未支付", false},
+    {"1", "已支付完成", true},
+    {"2", "已核销", true},
+};
+
+// The text and paid flag of a platform's state; an unknown state shows as
+// itself and is not paid.
+struct PayStateView {
+    QString text;
+    bool paid = false;
+};
+PayStateView describePayState(int platform, const QString &state);
+
+// Outcome of a barcode payment.
+enum class BarcodeOutcome {
+    Paid,      // the platform took the money (confirmation still to be recorded)
+    Refused,   // the platform refused: the order is marked failed
+    Unknown,   // no answer to believe: the order stays unpaid and is queried again
+    NotSent,   // the request could not be recorded, so it was not sent (message shown)
+};
+
+// The payment operations of one payment dialog (or of the list's hidden
+// re-query): the platform calls, the order's records and their messages.
+// Asynchronous like the gateway: each `done` runs once on the GUI thread,
+// unless this object was destroyed meanwhile. One operation at a time.
+class NetPayOrderService : public QObject {
+    Q_OBJECT
+public:
+    NetPayOrderService(NetPayGateway &gateway, QSqlDatabase db, QObject *parent = nullptr);
+
+    // Chooses the platform (its channel record and caption) and copies the
+    // caller's request, the subject becoming the channel's shop name.
+    void SetupPayment(int platform, const TAlipay_DealSet &request);
+
+    int platform() const { return m_platform; }
+    const TAlipay_Set &channel() const { return m_channel; }
+    TAlipay_DealSet request;
+
+    // Query outcome of the last QueryOrder: 0, -1 the call failed, -2 the
+    // platform returned an error code.
+    int queryOutcome() const { return m_queryOutcome; }
+    // The status text of the last QueryOrder (empty when none came).
+    QString statusText() const { return m_statusText; }
+
+    // Prints the receipt of a record (id, reprint). Unset: nothing printed.
+    std::function<void(int alipayInfoId, bool reprint)> printReceipt;
+
+    // A new order number for the check-out type; empty after the message.
+    QString GetNewDealPayNO(int checkOutType);
+    // Records a step of the request (AlipayInfoID := the record written);
+    // prints the receipt when asked, the DealSign is not 4 and the record
+    // changed. False after the procedure's message.
+    bool SaveAlipayInfo(int dealSign, bool print);
+
+    void QueryOrder(bool show, std::function<void(bool paid)> done);
+    // 0 paid and recorded, -1 the call failed, 1 otherwise.
+    void QueryAndConfirm(bool show, bool print, std::function<void(int)> done);
+    void WriteOffPayment(std::function<void(bool ok, const QString &failure)> done);
+    void RefundOrder(std::function<void(bool ok)> done);
+    // The refund button: records the request (7), refunds, records the
+    // refund (8) with its receipt and says "退单成功".
+    void Refund(std::function<void(bool ok)> done);
+
+    // QR pre-order: the code, the unpaid record (0) and its receipt.
+    void PrecreateOrder(std::function<void(bool ok)> done);
+    // Barcode payment of request.BuyerID: records the request (4), then
+    // sends it. Paid: the caller queries and confirms; Unknown: the caller
+    // keeps querying the same order number (the status-query page's poll).
+    void BarcodePay(std::function<void(BarcodeOutcome)> done);
+
+private:
+    bool showFailure(bool show, const GatewayReply &reply);
+
+    NetPayGateway &m_gateway;
+    QSqlDatabase m_db;
+    TAlipay_Set m_channel;
+    int m_platform = kAlipay;
+    int m_queryOutcome = 0;
+    QString m_statusText;
+};
+
+} // namespace dc::rooms

@@ -1,0 +1,95 @@
+#include "rooms/payments/PayReceipt.h"
+
+#include "core/AppPaths.h"
+#include "core/DatabaseGuard.h"
+#include "core/ErrorLog.h"
+#include "core/MessageBox.h"
+#include "core/SystemParameters.h"
+#include "core/WorkstationGlobals.h"
+#include "core/services/PrintingService.h"
+#include "database/procedures/AlipayInfo.h"
+#include "platform/IniFile.h"
+#include "platform/QrImage.h"
+
+#include <QSqlField>
+
+namespace dc::rooms {
+
+namespace {
+const QString kSource = QStringLiteral("PayReceipt");
+
+QList<QVariantMap> asRows(const QList<QSqlRecord> &records)
+{
+    QList<QVariantMap> rows;
+    for (const QSqlRecord &r : records) {
+        QVariantMap row;
+        for (int i = 0; i < r.count(); ++i)
+            row.insert(r.fieldName(i), r.value(i));
+        rows << row;
+    }
+    return rows;
+}
+
+QVariant field(const QVariantMap &row, const QString &name)
+{
+    for (auto it = row.cbegin(); it != row.cend(); ++it)
+        if (it.key().compare(name, Qt::CaseInsensitive) == 0)
+            return it.value();
+    return {};
+}
+
+// The platform of the code last printed, for the programs that read the
+// configuration file; every other line of the file stays as it was.
+void writeNetPayType(int payType)
+{
+    platform::IniFile ini(AppPaths::configFile());
+    ini.load();
+    ini.setValue(QStringLiteral("netpayType"), QStringLiteral("payType"), QString::number(payType));
+    if (!ini.save())
+        WriteErrorLog(QStringLiteral("cannot write netpayType to ") + ini.path(), kSource);
+}
+} // namespace
+
+QImage MakeQRPicture(const QString &text)
+{
+    const QImage code = platform::qrImage(text);
+    if (code.isNull()) {
+        ShowMsg(QStringLiteral("生成二维码失败！"), 1);
+        return {};
+    }
+    return code.scaled(200, 200, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+}
+
+bool PrintPayReceipt(const QSqlDatabase &db, int alipayInfoId, bool rePrint)
+{
+    services::PrintingService *printing = services::printingService();
+    if (!printing)
+        return false;
+    services::NetPayReceipt receipt;
+    receipt.rePrint = rePrint;
+    bool read = GuardDatabase(kSource, [&] {
+        receipt.paid = db::IsAlipaySettled(db, alipayInfoId);
+        const db::ProcResult data = db::BL_HV_GetAlipayInfo_print(db, alipayInfoId);
+        if (!data.ok()) {
+            ShowMsg(data.ErrorMessage, 1);
+            return;
+        }
+        receipt.rows = asRows(data.rows);
+    });
+    if (!read || receipt.rows.isEmpty())
+        return false;
+    const QVariantMap &row = receipt.rows.first();
+    const QString qrcode = field(row, QStringLiteral("qrcode")).toString().trimmed();
+    receipt.copies = receipt.paid ? AlipayInfoQuery : AlipayInfo;
+    if (!receipt.paid) {
+        writeNetPayType(field(row, QStringLiteral("payType")).toInt());
+        if (!qrcode.isEmpty())
+            receipt.codePicture = MakeQRPicture(qrcode);
+    }
+    const bool printed = printing->printNetPayReceipt(receipt);
+    if (printed && !receipt.paid && !qrcode.isEmpty())
+        GuardDatabase(kSource, [&] { db::SetPrintAlipay(db, MachineIP); });
+    return printed;
+}
+
+} // namespace dc::rooms

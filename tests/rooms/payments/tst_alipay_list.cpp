@@ -1,0 +1,241 @@
+#include "NetPayWindowFixture.h"
+
+#include "core/MessageBox.h"
+#include "core/PublicData.h"
+#include "core/grid/DataGrid.h"
+#include "rooms/payments/TFrm_AlipayInfo.h"
+#include "rooms/payments/TFrm_NetPayMan.h"
+
+#include <QLineEdit>
+#include "core/controls/ComboBoxCode.h"
+#include <QPushButton>
+
+using namespace dc;
+using namespace dc::rooms;
+using Script = test::LoopbackGateway::Script;
+
+// The payment list: the re-query on opening, choosing a paid order, the
+// refund with its right and the confirmation of a refund, over the
+// loopback gateway.
+class TstAlipayList : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::NetPayWindowFixture> f;
+
+    // A paid order taken by barcode through the dialog.
+    int paidOrder(int platform, const QString &amount)
+    {
+        TFrm_NetPayMan form(*f->client, f->t->db(), platform, TFrm_NetPayMan::ModePayment, 1);
+        TAlipay_DealSet r;
+        r.DealPayMoney = Fixed2::parse(amount);
+        r.StaffID = QStringLiteral("1001");
+        form.SetupPayment(r);
+        form.Edt_BuyerID->setText(QStringLiteral("134567890123456789"));
+        form.Btn_BarPay->click();
+        if (!QTest::qWaitFor([&] { return form.result() == mrOk; }, 15000))
+            return -1;
+        return form.request().AlipayInfoID;
+    }
+
+    // An unpaid order the gateway never saw, created `minutes` ago.
+    int unpaidOrder(const QString &number, int minutes)
+    {
+        db::AlipayInfoInput in;
+        in.dealPayNo = number;
+        in.dealPayMoney = Fixed2::fromWhole(10);
+        in.payType = kWxpay;
+        in.staffId = QStringLiteral("1001");
+        in.ipAddress = MachineIP;
+        const db::ProcResult r = db::BL_HV_AlipayInfo(f->t->db(), in);
+        const int id = r.outputs.value(QStringLiteral("AlipayInfoID")).toInt();
+        setAge(id, minutes);
+        return id;
+    }
+
+    void setAge(int id, int minutes)
+    {
+        db::exec(f->t->db(), QStringLiteral("UPDATE BL_TBL_AlipayInfo SET CreateDatetime = ? WHERE AlipayInfoID = ?"),
+                 {db::dateTimeParam(ServerClockNow().addSecs(-60 * minutes)), id});
+    }
+
+    static bool selectRow(TFrm_AlipayInfo &list, int id)
+    {
+        for (int r = 0; r < list.dbg_AlipayInfo->rowCount(); ++r)
+            if (list.dbg_AlipayInfo->fieldValue(r, QStringLiteral("AlipayInfoID")).toInt() == id) {
+                list.dbg_AlipayInfo->setCurrentRow(r);
+                return true;
+            }
+        return false;
+    }
+
+    QString number(int id) const { return f->record(QStringLiteral("DealPayNO"), id).toString(); }
+
+private Q_SLOTS:
+    void init()
+    {
+        f = std::make_unique<test::NetPayWindowFixture>();
+        if (!f->open())
+            QSKIP("no database");
+        f->server->setDefaultScript(Script::Success);
+    }
+    void cleanup() { f.reset(); }
+
+    // Opening in choose mode asks again about the two newest unpaid orders
+    // of the last 30 minutes; one paid meanwhile is confirmed and its
+    // receipt printed when it is chosen, once.
+    void requeryOnOpeningAndChoosing()
+    {
+        const int paidMeanwhile = [&] {
+            TFrm_NetPayMan form(*f->client, f->t->db(), kWxpay, TFrm_NetPayMan::ModePayment, 1);
+            TAlipay_DealSet r;
+            r.DealPayMoney = Fixed2::fromWhole(18);
+            form.SetupPayment(r);
+            form.Btn_PreCreate->click();
+            (void)QTest::qWaitFor([&] { return form.state() == TFrm_NetPayMan::State::Polling; }, 15000);
+            return form.request().AlipayInfoID;
+        }();
+        QVERIFY(paidMeanwhile > 0);
+        setAge(paidMeanwhile, 5);
+        unpaidOrder(QStringLiteral("T10"), 10);
+        const int at29 = unpaidOrder(QStringLiteral("T29"), 29);
+        unpaidOrder(QStringLiteral("T31"), 31);
+        const qsizetype printedBefore = f->output->files.size();
+
+        TFrm_AlipayInfo list(*f->client, f->t->db());
+        list.ChooseMode = 1;
+        list.Platform = kWxpay;
+        list.show();
+        QVERIFY(QTest::qWaitFor([&] { return !list.requerying(); }, 15000));
+        const QString asked = f->asked(QStringLiteral("query")).join(QLatin1Char('\n'));
+        QVERIFY(asked.contains(number(paidMeanwhile)));
+        QVERIFY(asked.contains(QStringLiteral("T10")));
+        QVERIFY(!asked.contains(QStringLiteral("T29")));
+        QVERIFY(!asked.contains(QStringLiteral("T31")));
+        QCOMPARE(f->record(QStringLiteral("PayStatus"), paidMeanwhile).toInt(), 1);
+        QCOMPARE(f->record(QStringLiteral("PrintFlag"), paidMeanwhile).toInt(), 0);
+        QCOMPARE(f->output->files.size(), printedBefore); // nothing printed by the re-query
+        QVERIFY(!list.cmb_PayType->isEnabled());
+        QCOMPARE(list.cmb_PayType->GetSelectedCode(), QStringLiteral("1"));
+
+        QVERIFY(selectRow(list, at29));
+        QVERIFY(list.btn_Query->isEnabled() && !list.btn_Refund->isEnabled());
+        list.chooseCurrentRow();
+        QCOMPARE(f->messages.last(), db::kChoosePaidOrder);
+        QCOMPARE(list.result(), 0);
+
+        QVERIFY(selectRow(list, paidMeanwhile));
+        QVERIFY(!list.btn_Query->isEnabled() && list.btn_Refund->isEnabled());
+        list.chooseCurrentRow();
+        QCOMPARE(list.result(), int(mrOk));
+        QCOMPARE(list.chosenRow()->alipayInfoId, paidMeanwhile);
+        QCOMPARE(list.chosenRow()->dealPayMoney, Fixed2::fromWhole(18));
+        QCOMPARE(f->output->files.size(), printedBefore + 1);
+        QCOMPARE(f->record(QStringLiteral("PrintFlag"), paidMeanwhile).toInt(), 1);
+
+        // Chosen again: its receipt was printed already.
+        TFrm_AlipayInfo again(*f->client, f->t->db());
+        again.ChooseMode = 1;
+        again.Platform = kWxpay;
+        again.show();
+        QVERIFY(QTest::qWaitFor([&] { return !again.requerying(); }, 15000));
+        QVERIFY(selectRow(again, paidMeanwhile));
+        again.chooseCurrentRow();
+        QCOMPARE(again.result(), int(mrOk));
+        QCOMPARE(f->output->files.size(), printedBefore + 1);
+    }
+
+    // A refund needs right 2835; it is recorded, sent once and confirmed.
+    // A refund the platform did not confirm stays requested (7) and is
+    // confirmed from the list by sending the same refund number again.
+    void refundAndConfirmation()
+    {
+        const int first = paidOrder(kWxpay, QStringLiteral("25.5"));
+        const int second = paidOrder(kAlipay, QStringLiteral("40"));
+        QVERIFY(first > 0 && second > 0);
+        TFrm_AlipayInfo list(*f->client, f->t->db());
+        list.show();
+        QVERIFY(selectRow(list, first));
+
+        CurrentStaffID = QStringLiteral("1002");
+        int opened = 0;
+        list.runPayDialog = [&](TFrm_NetPayMan &form) {
+            ++opened;
+            if (form.PageControl->currentWidget() == form.TS_Refund) {
+                form.Btn_Refund->click();
+                (void)QTest::qWaitFor([&] { return form.state() != TFrm_NetPayMan::State::Calling; }, 15000);
+            } else {
+                // The confirmation of a refund order.
+                if (form.request().CheckoutID != kRefundConfirmation
+                    || form.request().DealPayMoney != Fixed2::fromWhole(40)
+                    || form.request().OldDealPayNO != number(second))
+                    return -1;
+                form.Btn_Query->click();
+                (void)QTest::qWaitFor([&] { return form.result() != 0; }, 15000);
+            }
+            return form.result();
+        };
+        list.btn_Refund->click();
+        QCOMPARE(f->messages.last(), QStringLiteral("您没有退单权限"));
+        QCOMPARE(opened, 0);
+
+        CurrentStaffID = QStringLiteral("1001");
+        list.btn_Refund->click();
+        QCOMPARE(opened, 1);
+        QVERIFY(f->messages.contains(QStringLiteral("退单成功")));
+        QCOMPARE(f->record(QStringLiteral("PayStatus"), first).toInt(), 3);
+        const int refund = db::scalar(f->t->db(), QStringLiteral("SELECT AlipayInfoID FROM BL_TBL_AlipayInfo "
+                                                                 "WHERE RefundOfID = ?"),
+                                      {first})
+                               .toInt();
+        QCOMPARE(f->record(QStringLiteral("PayStatus"), refund).toInt(), 8);
+        QCOMPARE(f->receipts().last(), QStringLiteral("paid"));
+        QCOMPARE(f->server->refundsAccepted(), 1);
+
+        // The platform refuses the second refund: it stays requested.
+        f->server->script(number(second), Script::Refuse);
+        QVERIFY(selectRow(list, second));
+        list.btn_Refund->click();
+        QCOMPARE(opened, 2);
+        const int pending = db::scalar(f->t->db(), QStringLiteral("SELECT AlipayInfoID FROM BL_TBL_AlipayInfo "
+                                                                  "WHERE RefundOfID = ?"),
+                                       {second})
+                                .toInt();
+        QCOMPARE(f->record(QStringLiteral("PayStatus"), pending).toInt(), 7);
+        QCOMPARE(f->server->refundsAccepted(), 1);
+
+        f->server->script(number(second), Script::Success);
+        QVERIFY(selectRow(list, pending));
+        QVERIFY(list.btn_Query->isEnabled());
+        CurrentStaffID = QStringLiteral("1002");
+        list.btn_Query->click();
+        QCOMPARE(f->messages.last(), QStringLiteral("您没有退单权限"));
+        QCOMPARE(opened, 2);
+        CurrentStaffID = QStringLiteral("1001");
+        list.btn_Query->click();
+        QCOMPARE(opened, 3);
+        QCOMPARE(f->record(QStringLiteral("PayStatus"), pending).toInt(), 8);
+        QCOMPARE(f->server->refundsAccepted(), 2);
+        QCOMPARE(f->record(QStringLiteral("PayStatus"), second).toInt(), 3);
+    }
+
+    // Filters take any text as data; an empty list prints nothing.
+    void filtersAndEmptyList()
+    {
+        QVERIFY(paidOrder(kWxpay, QStringLiteral("7")) > 0);
+        TFrm_AlipayInfo list(*f->client, f->t->db());
+        list.show();
+        QCOMPARE(list.dbg_AlipayInfo->rowCount(), 1);
+        QCOMPARE(list.dbg_AlipayInfo->footerText(0, 1).toDouble(), 7.0);
+        list.edt_DealPayNO->setText(QStringLiteral("'{{%_"));
+        list.btn_Search->click();
+        QCOMPARE(list.dbg_AlipayInfo->rowCount(), 0);
+        list.btn_Print->click();
+        QCOMPARE(f->messages.last(), QStringLiteral("网络支付明细为空不能打印"));
+        f->messages.clear();
+        list.btn_RePrint->click();
+        QCOMPARE(f->messages.last(), QStringLiteral("网络支付明细为空不能打印"));
+        QVERIFY(!list.btn_Query->isEnabled() && !list.btn_Refund->isEnabled());
+    }
+};
+
+QTEST_MAIN(TstAlipayList)
+#include "tst_alipay_list.moc"

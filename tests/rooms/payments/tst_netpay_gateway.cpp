@@ -1,0 +1,240 @@
+#include "rooms/payments/HttpNetPayGateway.h"
+#include "rooms/payments/MemberServiceRequests.h"
+#include "rooms/payments/RoomsPaymentService.h"
+#include "support/LoopbackGateway.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSslKey>
+#include <QSslServer>
+#include <QtTest>
+
+#include <optional>
+
+using namespace dc;
+using namespace dc::rooms;
+using Script = test::LoopbackGateway::Script;
+
+namespace {
+
+const QString kWxKey = QStringLiteral("wx-key-0123456789");
+const QString kQbKey = QStringLiteral("qb-key-9876543210");
+
+} // namespace
+
+// The payment client against the loopback gateway: signatures both ways,
+// what counts as an answer, and the addresses it talks to.
+class TstNetPayGateway : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        server.reset(new test::LoopbackGateway);
+        QVERIFY(server->start());
+        server->setKey(QStringLiteral("wx1"), kWxKey);
+        server->setKey(QStringLiteral("qb"), kQbKey);
+        wx = TAlipay_Set{};
+        wx.Gateway = server->url();
+        wx.AccountNo = QStringLiteral("wx1");
+        wx.Password = kWxKey;
+        qb = TAlipay_Set{};
+        qb.Gateway = server->url();
+        qb.AccountNo = QStringLiteral("qb");
+        qb.Password = kQbKey;
+        AlipayConfig = wx;
+        client.reset(new HttpNetPayGateway(qb, std::chrono::milliseconds(3000)));
+    }
+    void cleanup()
+    {
+        client.reset();
+        server.reset();
+    }
+
+    // A pre-order goes out signed, amounts exact (fen for WeChat, two
+    // decimals otherwise), and the signed answer is believed.
+    void signedRequestsAndAnswers()
+    {
+        const PreOrderReply r = wait<PreOrderReply>([&](auto done) {
+            client->wx_unifiedorder(this, wx, QStringLiteral("店'{{名"), QStringLiteral("NP1"), Fixed2::parse(QStringLiteral("12.34")),
+                                    QStringLiteral("10.0.0.5"), done);
+        });
+        QVERIFY2(r.ok(), qPrintable(r.errorText()));
+        QCOMPARE(r.qrcode, QStringLiteral("https://qr.example/pay/1"));
+        const auto sent = server->requests().last();
+        QVERIFY(sent.signatureOk);
+        const QJsonObject body = QJsonDocument::fromJson(sent.body).object();
+        QCOMPARE(body.value(QStringLiteral("total_fee")).toString(), QStringLiteral("1234"));
+        QCOMPARE(body.value(QStringLiteral("body")).toString(), QStringLiteral("店'{{名"));
+
+        const PreOrderReply a = wait<PreOrderReply>([&](auto done) {
+            client->alipay_precreate(this, wx, QStringLiteral("NP2"), QStringLiteral("s"), Fixed2::parse(QStringLiteral("12.3")),
+                                     QStringLiteral("10.0.0.5"), QStringLiteral("1"), done);
+        });
+        QVERIFY(a.ok());
+        QCOMPARE(QJsonDocument::fromJson(server->requests().last().body).object().value(QStringLiteral("total_amount")).toString(),
+                 QStringLiteral("12.30"));
+    }
+
+    // Whatever went wrong on the way, the call ends once with a result that
+    // says what: never an answer that was not signed by the gateway.
+    void faultsOfAPayment_data()
+    {
+        QTest::addColumn<int>("script");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<int>("errcode");
+        QTest::newRow("refused") << int(Script::Refuse) << kWxKey << int(GatewayAnswered) << 1001;
+        QTest::newRow("bad signature") << int(Script::BadSignature) << kWxKey << int(GatewayBadSignature) << 0;
+        QTest::newRow("malformed") << int(Script::Malformed) << kWxKey << int(GatewayMalformed) << 0;
+        QTest::newRow("time-out") << int(Script::TimeOutThenUnknown) << kWxKey << int(GatewayTimedOut) << 0;
+        QTest::newRow("dropped") << int(Script::ChargedThenDropped) << kWxKey << int(GatewayUnreachable) << 0;
+        QTest::newRow("wrong key") << int(Script::Success) << QStringLiteral("other") << int(GatewayBadSignature) << 0;
+    }
+    void faultsOfAPayment()
+    {
+        QFETCH(int, script);
+        QFETCH(QString, key);
+        QFETCH(int, result);
+        QFETCH(int, errcode);
+        server->script(QStringLiteral("NP9"), Script(script));
+        TAlipay_Set channel = wx;
+        channel.Password = key;
+        const BarcodePayReply r = wait<BarcodePayReply>([&](auto done) {
+            client->wx_micropay(this, channel, QStringLiteral("s"), QStringLiteral("NP9"), Fixed2::fromWhole(5),
+                                QStringLiteral("10.0.0.5"), QStringLiteral("134567890123456789"), done);
+        });
+        QCOMPARE(r.result, result);
+        QCOMPARE(r.errcode, errcode);
+        QVERIFY(!r.ok());
+        if (result != GatewayAnswered)
+            QCOMPARE(r.errorText(), QStringLiteral("网络通信失败(ret=%1)").arg(result));
+        else
+            QCOMPARE(r.errorText(), QStringLiteral("余额不足[errcode=1001]"));
+    }
+
+    // Outputs longer than the library's buffers, and amounts with more than
+    // two decimals, are malformed rather than cut or rounded.
+    void outputsAreCheckedNotCut()
+    {
+        server->setQrCode(QString(1023, u'q'));
+        const PreOrderReply fitting = wait<PreOrderReply>([&](auto done) {
+            client->wx_unifiedorder(this, wx, QStringLiteral("s"), QStringLiteral("NP3"), Fixed2::fromWhole(1), {}, done);
+        });
+        QVERIFY(fitting.ok());
+        QCOMPARE(fitting.qrcode.size(), 1023);
+        server->setQrCode(QString(1024, u'q'));
+        const PreOrderReply tooLong = wait<PreOrderReply>([&](auto done) {
+            client->wx_unifiedorder(this, wx, QStringLiteral("s"), QStringLiteral("NP4"), Fixed2::fromWhole(1), {}, done);
+        });
+        QCOMPARE(tooLong.result, int(GatewayMalformed));
+        server->setQrCode(QStringLiteral("q"));
+
+        const PreOrderReply order = wait<PreOrderReply>([&](auto done) {
+            client->qbpay_requestpaybarcode(this, qb, QStringLiteral("NP5"), Fixed2::fromWhole(1), QStringLiteral("s"),
+                                            QStringLiteral("线上支付"), done);
+        });
+        QVERIFY(order.ok());
+        for (const auto &[paid, result] : {std::pair{"8.80", int(GatewayAnswered)}, std::pair{"8.801", int(GatewayMalformed)},
+                                           std::pair{"1e3", int(GatewayMalformed)}}) {
+            server->setQbPaidAmount(QString::fromLatin1(paid));
+            const QbStatusReply s = wait<QbStatusReply>([&](auto done) { client->qbpay_getpaystatus(this, qb, order.payId, done); });
+            QCOMPARE(s.result, result);
+            if (result == GatewayAnswered)
+                QCOMPARE(s.paidAmount, Fixed2::parse(QStringLiteral("8.80")));
+        }
+    }
+
+    // Plain HTTP only to the loopback address; nothing is sent elsewhere.
+    void addressesItTalksTo()
+    {
+        for (const QString &gateway : {QStringLiteral("http://192.0.2.1/"), QStringLiteral("ftp://127.0.0.1/"), QString()}) {
+            TAlipay_Set channel = wx;
+            channel.Gateway = gateway;
+            const OrderQueryReply r = wait<OrderQueryReply>(
+                [&](auto done) { client->wx_orderquery(this, channel, QStringLiteral("NP1"), done); });
+            QCOMPARE(r.result, int(GatewayNotConfigured));
+        }
+        QVERIFY(server->requests().isEmpty());
+    }
+
+    // The buy-card activities: exactly the body, at the path; a gateway
+    // that cannot be reached gives the network text and -1.
+    void buyCardPresent()
+    {
+        server->setCustomReply(QStringLiteral("{\"activities\":[1]}"));
+        QString error, reply;
+        QCOMPARE(BuyCardPresent(*client, error, reply), 0);
+        QCOMPARE(reply, QStringLiteral("{\"activities\":[1]}"));
+        const auto sent = server->requests().last();
+        QCOMPARE(sent.path, QStringLiteral("/Membersync/api/buy_card_present"));
+        QCOMPARE(sent.body, QByteArrayLiteral("{ \"grade_id\": -1 }"));
+        QVERIFY(sent.signatureOk);
+
+        QCOMPARE(GetNetpayQrCode(*client, QStringLiteral("8001")), QStringLiteral("https://qr.example/pay/1"));
+        QCOMPARE(GetNetpayQrCode(*client, QStringLiteral("  ")), QString());
+
+        server.reset();
+        QCOMPARE(BuyCardPresent(*client, error, reply), -1);
+        QCOMPARE(error, QStringLiteral("网络通信失败(ret=%1)").arg(int(GatewayUnreachable)));
+    }
+
+    // HTTPS refuses a gateway whose certificate is not trusted: nothing is
+    // believed from a server that cannot prove who it is.
+    void httpsChecksTheCertificate()
+    {
+        QFile certFile(QFINDTESTDATA("fixtures/selfsigned-cert.pem"));
+        QFile keyFile(QFINDTESTDATA("fixtures/selfsigned-key.pem"));
+        QVERIFY(certFile.open(QIODevice::ReadOnly) && keyFile.open(QIODevice::ReadOnly));
+        QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+        tls.setLocalCertificate(QSslCertificate(certFile.readAll()));
+        tls.setPrivateKey(QSslKey(keyFile.readAll(), QSsl::Rsa));
+        QSslServer https;
+        https.setSslConfiguration(tls);
+        QVERIFY(https.listen(QHostAddress::LocalHost, 0));
+        TAlipay_Set channel = wx;
+        channel.Gateway = QStringLiteral("https://127.0.0.1:%1/").arg(https.serverPort());
+        const OrderQueryReply r =
+            wait<OrderQueryReply>([&](auto done) { client->wx_orderquery(this, channel, QStringLiteral("NP1"), done); });
+        QCOMPARE(r.result, int(GatewayUnreachable));
+    }
+
+    // The time-out setting: whole seconds above 0, else 30.
+    void timeOutSetting()
+    {
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("Oravel.ini"));
+        QCOMPARE(netPayTimeOutSeconds(ini), 30);
+        for (const auto &[text, seconds] : {std::pair{"7", 7}, std::pair{"0", 30}, std::pair{"x", 30}}) {
+            QFile f(ini);
+            QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            f.write(QByteArrayLiteral("[netpayType]\r\npayType=1\r\nTimeOut=") + text + "\r\n");
+            f.close();
+            QCOMPARE(netPayTimeOutSeconds(ini), seconds);
+        }
+    }
+
+private:
+    template <class Reply, class Call>
+    Reply wait(Call call)
+    {
+        std::optional<Reply> got;
+        int calls = 0;
+        call([&](const Reply &r) {
+            got = r;
+            ++calls;
+        });
+        [&] {
+            QTRY_VERIFY_WITH_TIMEOUT(got.has_value(), 10000);
+            QCOMPARE(calls, 1);
+        }();
+        return got.value_or(Reply{});
+    }
+
+    std::unique_ptr<test::LoopbackGateway> server;
+    std::unique_ptr<HttpNetPayGateway> client;
+    TAlipay_Set wx, qb;
+};
+
+QTEST_GUILESS_MAIN(TstNetPayGateway)
+#include "tst_netpay_gateway.moc"

@@ -1,0 +1,249 @@
+#include "support/LoopbackGateway.h"
+
+#include <QHostAddress>
+#include <QJsonDocument>
+#include <QMessageAuthenticationCode>
+#include <QTcpServer>
+#include <QTcpSocket>
+
+namespace dc::test {
+
+namespace {
+
+QByteArray hmac(const QString &key, const QByteArray &path, const QByteArray &nonce, const QByteArray &body)
+{
+    QMessageAuthenticationCode mac(QCryptographicHash::Sha256, key.toUtf8());
+    mac.addData(path + '\n' + nonce + '\n' + body);
+    return mac.result().toHex();
+}
+
+bool isPayment(const QString &path)
+{
+    return path == QLatin1String("pay/micropay") || path == QLatin1String("alipay/trade/pay")
+        || path == QLatin1String("qbpay/uploaduserpayinfo");
+}
+
+bool isPreOrder(const QString &path)
+{
+    return path == QLatin1String("pay/unifiedorder") || path == QLatin1String("alipay/trade/precreate")
+        || path == QLatin1String("qbpay/requestpaybarcode");
+}
+
+bool isQuery(const QString &path)
+{
+    return path == QLatin1String("pay/orderquery") || path == QLatin1String("alipay/trade/query")
+        || path == QLatin1String("qbpay/getpaystatus");
+}
+
+bool isRefund(const QString &path)
+{
+    return path == QLatin1String("secapi/pay/refund") || path == QLatin1String("alipay/trade/refund")
+        || path == QLatin1String("qbpay/refund");
+}
+
+QJsonObject refusal(int code, const QString &text)
+{
+    return {{QStringLiteral("errcode"), code}, {QStringLiteral("errmsg"), text}};
+}
+
+} // namespace
+
+LoopbackGateway::LoopbackGateway(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
+{
+    connect(m_server, &QTcpServer::newConnection, this, &LoopbackGateway::onConnection);
+}
+
+LoopbackGateway::~LoopbackGateway() = default;
+
+bool LoopbackGateway::start()
+{
+    return m_server->listen(QHostAddress::LocalHost, 0);
+}
+
+QString LoopbackGateway::url() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/").arg(m_server->serverPort());
+}
+
+void LoopbackGateway::setKey(const QString &account, const QString &key)
+{
+    m_keys.insert(account, key);
+}
+
+void LoopbackGateway::script(const QString &dealPayNo, Script s)
+{
+    m_scripts.insert(dealPayNo, s);
+}
+
+void LoopbackGateway::onConnection()
+{
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+            QByteArray &buffer = m_pending[socket];
+            buffer += socket->readAll();
+            const qsizetype headerEnd = buffer.indexOf("\r\n\r\n");
+            if (headerEnd < 0)
+                return;
+            const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+            qsizetype length = 0;
+            for (const QByteArray &line : lines)
+                if (line.toLower().startsWith("content-length:"))
+                    length = line.mid(15).trimmed().toLongLong();
+            if (buffer.size() < headerEnd + 4 + length)
+                return;
+            const QByteArray path = lines.value(0).split(' ').value(1);
+            QHash<QByteArray, QByteArray> headers;
+            for (const QByteArray &line : lines.mid(1)) {
+                const qsizetype colon = line.indexOf(':');
+                if (colon > 0)
+                    headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
+            }
+            const QByteArray body = buffer.mid(headerEnd + 4, length);
+            m_lastHead = buffer.left(headerEnd);
+            m_pending.remove(socket);
+            handle(socket, path, headers, body);
+        });
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void LoopbackGateway::handle(QTcpSocket *socket, const QByteArray &rawPath, const QHash<QByteArray, QByteArray> &headers,
+                             const QByteArray &body)
+{
+    const QString key = m_keys.value(QString::fromUtf8(headers.value("x-merchant")));
+    const QByteArray nonce = headers.value("x-nonce");
+    Request request{QString::fromUtf8(rawPath), body, !key.isEmpty() && hmac(key, rawPath, nonce, body) == headers.value("x-sign"),
+                    m_lastHead};
+    m_requests << request;
+    const QString path = request.path.mid(1);
+    if (!request.signatureOk)
+        return send(socket, QJsonDocument(refusal(4001, QStringLiteral("签名错误"))).toJson(QJsonDocument::Compact), key,
+                    nonce, false);
+
+    if (path == QLatin1String("Membersync/api/buy_card_present"))
+        return send(socket, m_customReply.toUtf8(), key, nonce, false);
+    const QJsonObject in = QJsonDocument::fromJson(body).object();
+    if (path == QLatin1String("member/qrcode"))
+        return send(socket, QJsonDocument(QJsonObject{{QStringLiteral("errcode"), 0}, {QStringLiteral("qrcode"), m_qrcode}})
+                                .toJson(QJsonDocument::Compact),
+                    key, nonce, false);
+
+    QString order = in.value(QStringLiteral("out_trade_no")).toString();
+    if (path == QLatin1String("qbpay/getpaystatus"))
+        order = m_qbOrders.value(in.value(QStringLiteral("pay_id")).toString().toInt());
+    const Script s = m_scripts.value(order, m_default);
+    QJsonObject out{{QStringLiteral("errcode"), 0}};
+
+    if (isPreOrder(path)) {
+        m_seen.insert(order);
+        out.insert(path.startsWith(QLatin1String("pay/")) ? QStringLiteral("code_url")
+                   : path.startsWith(QLatin1String("alipay")) ? QStringLiteral("qr_code") : QStringLiteral("qrcode"),
+                   m_qrcode);
+        if (path.startsWith(QLatin1String("qbpay"))) {
+            const int id = 5000 + static_cast<int>(m_qbOrders.size());
+            m_qbOrders.insert(id, order);
+            out.insert(QStringLiteral("pay_id"), id);
+        }
+        // The guest pays by scanning, except where the script says otherwise.
+        if (s != Script::Refuse && s != Script::TimeOutThenUnknown)
+            charge(order);
+    } else if (isPayment(path)) {
+        m_seen.insert(order);
+        switch (s) {
+        case Script::Refuse:
+            return send(socket, QJsonDocument(refusal(1001, QStringLiteral("余额不足"))).toJson(QJsonDocument::Compact), key,
+                        nonce, false);
+        case Script::TimeOutThenUnknown:
+            m_held << socket;   // never answered
+            return;
+        case Script::TimeOut:
+            charge(order);
+            m_held << socket;
+            return;
+        case Script::ChargedThenDropped:
+            charge(order);
+            socket->abort();
+            return;
+        default:
+            charge(order);
+            break;
+        }
+        if (path.startsWith(QLatin1String("qbpay"))) {
+            const int id = 5000 + static_cast<int>(m_qbOrders.size());
+            m_qbOrders.insert(id, order);
+            out.insert(QStringLiteral("pay_id"), id);
+        }
+    } else if (isQuery(path) && !m_seen.contains(order)) {
+        out = refusal(2001, QStringLiteral("订单不存在"));
+    } else if (isQuery(path)) {
+        const int queries = ++m_queries[order];
+        bool paid = m_charges.value(order) > 0;
+        if (s == Script::PendingThenPaid && queries < 2)
+            paid = false;
+        if (path == QLatin1String("pay/orderquery")) {
+            out.insert(QStringLiteral("trade_state"), paid ? QStringLiteral("SUCCESS")
+                                                           : s == Script::TimeOutThenUnknown ? QStringLiteral("USERPAYING")
+                                                                                              : QStringLiteral("NOTPAY"));
+            if (paid)
+                out.insert(QStringLiteral("transaction_id"), QStringLiteral("12345|ABC"));
+        } else if (path == QLatin1String("alipay/trade/query")) {
+            out.insert(QStringLiteral("trade_status"), paid ? QStringLiteral("TRADE_SUCCESS") : QStringLiteral("WAIT_BUYER_PAY"));
+            if (paid) {
+                out.insert(QStringLiteral("trade_no"), QStringLiteral("2088|XYZ"));
+                out.insert(QStringLiteral("buyer_logon_id"), QStringLiteral("buyer@example.com"));
+            }
+        } else {
+            out.insert(QStringLiteral("status"), paid ? 1 : 0);
+            out.insert(QStringLiteral("paid_amount"), paid ? m_qbPaid : QStringLiteral("0.00"));
+        }
+    } else if (path == QLatin1String("qbpay/usepayinfo")) {
+        if (s == Script::WriteOff6408)
+            out = refusal(6408, QStringLiteral("已核销"));
+        else
+            out.insert(QStringLiteral("code"), QStringLiteral("QBC-%1").arg(order));
+    } else if (isRefund(path)) {
+        if (s == Script::Refuse)
+            return send(socket, QJsonDocument(refusal(1002, QStringLiteral("不可退款"))).toJson(QJsonDocument::Compact), key,
+                        nonce, false);
+        const QString refundNo = in.value(path == QLatin1String("alipay/trade/refund") ? QStringLiteral("out_request_no")
+                                                                                      : QStringLiteral("out_refund_no"))
+                                     .toString();
+        m_refunds.insert(refundNo, order);
+        if (path == QLatin1String("qbpay/refund")) {
+            out.insert(QStringLiteral("pay_id"), 9000 + static_cast<int>(m_refunds.size()));
+            out.insert(QStringLiteral("code"), QStringLiteral("QBR"));
+        } else if (path == QLatin1String("alipay/trade/refund")) {
+            out.insert(QStringLiteral("trade_no"), QStringLiteral("2088|R"));
+            out.insert(QStringLiteral("buyer_logon_id"), QStringLiteral("buyer@example.com"));
+        } else {
+            out.insert(QStringLiteral("refund_id"), QStringLiteral("5000|R"));
+        }
+    } else {
+        out = refusal(404, QStringLiteral("unknown function"));
+    }
+
+    if (s == Script::Malformed)
+        return send(socket, QByteArrayLiteral("<html>gateway error</html>"), key, nonce, false);
+    send(socket, QJsonDocument(out).toJson(QJsonDocument::Compact), key, nonce, s == Script::BadSignature);
+}
+
+// Like the platforms, one payment per order number: a request repeated
+// under the number of a paid order takes no money again.
+void LoopbackGateway::charge(const QString &order)
+{
+    m_charges[order] = 1;
+}
+
+void LoopbackGateway::send(QTcpSocket *socket, const QByteArray &body, const QString &key, const QByteArray &nonce,
+                           bool badSignature)
+{
+    QByteArray signature = hmac(key, QByteArrayLiteral("answer"), nonce, body);
+    if (badSignature)
+        signature = hmac(key + QLatin1Char('x'), QByteArrayLiteral("answer"), nonce, body);
+    socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: "
+                  + QByteArray::number(body.size()) + "\r\nX-Sign: " + signature + "\r\n\r\n" + body);
+    socket->disconnectFromHost();
+}
+
+} // namespace dc::test
