@@ -85,28 +85,44 @@ void resetPeak()
         clear.write("5");
 }
 
-// One page's search loaded into a grid, as the window loads it.
+// Runs `load` into the emptied grid `runs` times; `peakMb` is the most the
+// process's peak memory grew in one run.
+template <typename Load>
+Figure measureLoad(DataGrid &grid, int runs, qint64 *peakMb, Load load)
+{
+    *peakMb = 0;
+    return bench::measure(runs, [&](int) {
+        grid.setRows({}, {});
+        malloc_trim(0); // what the last run freed goes back, so the peak is this run's own
+        const qint64 before = memoryKb("VmRSS");
+        resetPeak();
+        load();
+        *peakMb = std::max(*peakMb, (memoryKb("VmHWM") - before) / 1024);
+    });
+}
+
+void printLoad(const QString &name, const QString &what, const Figure &f, int rows, qint64 peakMb, int runs)
+{
+    out << QStringLiteral("  %1 %2%3 ms, %4 statements, %5 rows, peak memory +%6 MB (median of %7)\n")
+               .arg(name, -34)
+               .arg(what)
+               .arg(f.ms, 0, 'f', 1)
+               .arg(f.statements)
+               .arg(rows)
+               .arg(peakMb)
+               .arg(runs);
+    out.flush();
+}
+
+// One page's search loaded into a grid, as the window loaded it before it
+// read large results in batches.
 void measurePage(const QString &name, const BoundSql &query, int runs)
 {
     DataGrid grid;
     grid.setColumns({GridColumn::make(QStringLiteral("ConsignationVoucher"), QStringLiteral("寄存单编号"))});
     qint64 peakMb = 0;
-    const Figure f = bench::measure(runs, [&](int) {
-        grid.setRows({}, {});
-        malloc_trim(0); // what the last run freed goes back, so the peak is this run's own
-        const qint64 before = memoryKb("VmRSS");
-        resetPeak();
-        grid.loadQuery(query.sql, query.args);
-        peakMb = std::max(peakMb, (memoryKb("VmHWM") - before) / 1024);
-    });
-    out << QStringLiteral("  %1 %2 ms, %3 statements, %4 rows, peak memory +%5 MB (median of %6)\n")
-               .arg(name, -34)
-               .arg(f.ms, 0, 'f', 1)
-               .arg(f.statements)
-               .arg(grid.rowCount())
-               .arg(peakMb)
-               .arg(runs);
-    out.flush();
+    const Figure f = measureLoad(grid, runs, &peakMb, [&] { grid.loadQuery(query.sql, query.args); });
+    printLoad(name, {}, f, grid.rowCount(), peakMb, runs);
 }
 
 // The search window's batch mode over the same query: the first rows shown,
@@ -118,21 +134,8 @@ void measureBatches(const QString &name, const GridBatchQuery &query, const QStr
     grid.setColumns({GridColumn::make(QStringLiteral("ConsignationVoucher"), QStringLiteral("寄存单编号")),
                      GridColumn::make(sortField, QStringLiteral("排序"))});
     qint64 peakMb = 0;
-    const Figure first = bench::measure(runs, [&](int) {
-        grid.setRows({}, {});
-        malloc_trim(0);
-        const qint64 before = memoryKb("VmRSS");
-        resetPeak();
-        grid.loadInBatches(query);
-        peakMb = std::max(peakMb, (memoryKb("VmHWM") - before) / 1024);
-    });
-    out << QStringLiteral("  %1 first rows %2 ms, %3 statements, %4 rows, peak memory +%5 MB (median of %6)\n")
-               .arg(name, -34)
-               .arg(first.ms, 0, 'f', 1)
-               .arg(first.statements)
-               .arg(grid.rowCount())
-               .arg(peakMb)
-               .arg(runs);
+    const Figure first = measureLoad(grid, runs, &peakMb, [&] { grid.loadInBatches(query); });
+    printLoad(name, QStringLiteral("first rows "), first, grid.rowCount(), peakMb, runs);
     const Figure sorted = bench::measure(runs, [&](int) { grid.sortByColumn(1); });
     QAbstractItemModel *rows = grid.view()->model();
     for (int i = 0; i < 9 && rows->canFetchMore({}); ++i)

@@ -7,7 +7,11 @@ namespace dc::deposit {
 
 namespace {
 
-const QString kByVoucher = QStringLiteral(" ORDER BY ConsignationVoucher");
+BoundSql byVoucher(BoundSql rows)
+{
+    rows.sql += QStringLiteral(" ORDER BY ConsignationVoucher");
+    return rows;
+}
 
 BoundSql voucherRows(const VoucherSearchFilter &f)
 {
@@ -64,9 +68,7 @@ BoundSql goodsRows(const GoodsSearchFilter &f)
 
 BoundSql voucherSearchQuery(const VoucherSearchFilter &f)
 {
-    BoundSql q = voucherRows(f);
-    q.sql += kByVoucher;
-    return q;
+    return byVoucher(voucherRows(f));
 }
 
 GridBatchQuery voucherSearchBatches(const VoucherSearchFilter &f, int batchSize)
@@ -83,9 +85,7 @@ BoundSql voucherLinesQuery(int consignationId)
 
 BoundSql goodsSearchQuery(const GoodsSearchFilter &f)
 {
-    BoundSql q = goodsRows(f);
-    q.sql += kByVoucher;
-    return q;
+    return byVoucher(goodsRows(f));
 }
 
 // The view has no key of its own: a line's balance row (no movement source)
