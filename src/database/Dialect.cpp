@@ -1,5 +1,7 @@
 #include "database/Dialect.h"
 
+#include <QRegularExpression>
+
 namespace dc::db {
 
 Dialect dialectOf(const QSqlDatabase &db)
@@ -60,6 +62,12 @@ QString SqlDialect::expandTokens(const QString &sql) const
     out.replace(QLatin1String("{{DATETIME}}"), pg ? QLatin1String("TIMESTAMP(0)") : QLatin1String("TEXT"));
     out.replace(QLatin1String("{{DATE}}"), pg ? QLatin1String("DATE") : QLatin1String("TEXT"));
     out.replace(QLatin1String("{{BLOB}}"), pg ? QLatin1String("BYTEA") : QLatin1String("BLOB"));
+    // Whole minutes from a stored time to now by the server's clock, never
+    // below 0: {{MINUTES_SINCE(column)}}.
+    static const QRegularExpression minutesSince(QStringLiteral("\\{\\{MINUTES_SINCE\\(([^()]*)\\)\\}\\}"));
+    out.replace(minutesSince,
+                pg ? QStringLiteral("GREATEST(0, CAST(FLOOR(EXTRACT(EPOCH FROM (LOCALTIMESTAMP(0) - \\1)) / 60) AS INTEGER))")
+                   : QStringLiteral("MAX(0, CAST(ROUND((julianday('now', 'localtime') - julianday(\\1)) * 86400) AS INTEGER) / 60)"));
     out.replace(QLatin1String("{{NOW}}"), now());
     out.replace(QLatin1String("{{TODAY}}"), today());
     return out;

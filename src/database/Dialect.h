@@ -27,7 +27,8 @@ struct SqlDialect {
     // transaction holds and then reads the row as that one left it.
     // Nothing on SQLite, where BEGIN IMMEDIATE keeps every other writer out.
     QString forUpdate(const QString &alias = {}) const;
-    // Replaces the migration tokens ({{ID}}, {{DATETIME}}, {{DATE}}, {{BLOB}}, {{NOW}})
+    // Replaces the migration tokens ({{ID}}, {{DATETIME}}, {{DATE}}, {{BLOB}}, {{NOW}},
+    // {{MINUTES_SINCE(column)}})
     QString expandTokens(const QString &sql) const;
 };
 

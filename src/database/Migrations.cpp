@@ -38,8 +38,12 @@ QList<Migration> availableMigrations(const QSqlDatabase &db)
     const QString own = d.dialect == Dialect::Postgres ? QStringLiteral("pg") : QStringLiteral("sqlite");
     static const QRegularExpression re(QStringLiteral("^(\\d{4})_([A-Za-z0-9_]+?)(?:\\.(sqlite|pg))?\\.sql$"));
 
+    // A version is its common file followed by this database's own part
+    // (NNNN_name.sql, then NNNN_name.sqlite.sql or NNNN_name.pg.sql); either
+    // may be missing.
     QMap<int, Migration> byVersion;
-    QMap<int, bool> specific;
+    QMap<int, QString> common;
+    QMap<int, QString> own_part;
     const QStringList files = QDir(QStringLiteral(":/migrations")).entryList(QDir::Files, QDir::Name);
     for (const QString &file : files) {
         const auto m = re.match(file);
@@ -49,12 +53,12 @@ QList<Migration> availableMigrations(const QSqlDatabase &db)
         if (!variant.isEmpty() && variant != own)
             continue;
         const int version = m.captured(1).toInt();
-        if (specific.value(version) && variant.isEmpty())
-            continue;
-        byVersion[version] = Migration{version, m.captured(2),
-                                       d.expandTokens(readResource(QStringLiteral(":/migrations/") + file))};
-        specific[version] = !variant.isEmpty();
+        byVersion[version] = Migration{version, m.captured(2), {}};
+        (variant.isEmpty() ? common : own_part)[version] = readResource(QStringLiteral(":/migrations/") + file);
     }
+    for (Migration &migration : byVersion)
+        migration.sql = d.expandTokens(common.value(migration.version) + QLatin1Char('\n')
+                                       + own_part.value(migration.version));
     return byVersion.values();
 }
 

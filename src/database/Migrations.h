@@ -8,8 +8,8 @@ namespace dc::db {
 
 // Migrations are files `migrations/NNNN_name.sql` written once for both
 // databases with the dialect tokens of SqlDialect::expandTokens. Where the two
-// differ more, `NNNN_name.sqlite.sql` and `NNNN_name.pg.sql` stand in for the
-// common file. Statements end with ';' at the end of a line; a trigger body
+// differ more, the statements only one database has go in `NNNN_name.sqlite.sql`
+// or `NNNN_name.pg.sql`, run after the common file. Statements end with ';' at the end of a line; a trigger body
 // (CREATE TRIGGER ... END;) and a $$-quoted body count as one statement.
 struct Migration {
     int version = 0;

@@ -54,7 +54,7 @@ INSERT INTO RAZ_TBL_ROOMSTATE (RoomState, RoomStateName) VALUES
 -- it has waited by the database server's clock.
 CREATE VIEW BL_V_RoomCallInfo AS
 SELECT c.RoomID, c.CallDatetime,
-       GREATEST(0, CAST(FLOOR(EXTRACT(EPOCH FROM (LOCALTIMESTAMP(0) - c.CallDatetime)) / 60) AS INTEGER)) AS ResponseDelay,
+       {{MINUTES_SINCE(c.CallDatetime)}} AS ResponseDelay,
        c.CallServiceInfo
 FROM BL_TBL_CallService c
 WHERE c.IsResponse = 0
