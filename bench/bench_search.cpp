@@ -3,7 +3,8 @@
 // each page of the search window without conditions (as it is loaded at
 // every page change and reset) and with typical conditions: milliseconds,
 // statements, rows, and the growth of the process's peak memory while the
-// grid holds the rows. SQLite, then PostgreSQL when DC_TEST_PG_HOST names a
+// grid holds the rows, and the batch mode the window reads them in (first
+// rows shown, a title sort, a batch deep in the list). SQLite, then PostgreSQL when DC_TEST_PG_HOST names a
 // server. A tenth of the venue runs first; DC_BENCH_SCALE=1 runs only that.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_search
@@ -16,6 +17,7 @@
 #include "support/TestDatabase.h"
 
 #include <QApplication>
+#include <QTableView>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRegularExpression>
@@ -83,27 +85,67 @@ void resetPeak()
         clear.write("5");
 }
 
-// One page's search loaded into a grid, as the window loads it.
+// Runs `load` into the emptied grid `runs` times; `peakMb` is the most the
+// process's peak memory grew in one run.
+template <typename Load>
+Figure measureLoad(DataGrid &grid, int runs, qint64 *peakMb, Load load)
+{
+    *peakMb = 0;
+    return bench::measure(runs, [&](int) {
+        grid.setRows({}, {});
+        malloc_trim(0); // what the last run freed goes back, so the peak is this run's own
+        const qint64 before = memoryKb("VmRSS");
+        resetPeak();
+        load();
+        *peakMb = std::max(*peakMb, (memoryKb("VmHWM") - before) / 1024);
+    });
+}
+
+void printLoad(const QString &name, const QString &what, const Figure &f, int rows, qint64 peakMb, int runs)
+{
+    out << QStringLiteral("  %1 %2%3 ms, %4 statements, %5 rows, peak memory +%6 MB (median of %7)\n")
+               .arg(name, -34)
+               .arg(what)
+               .arg(f.ms, 0, 'f', 1)
+               .arg(f.statements)
+               .arg(rows)
+               .arg(peakMb)
+               .arg(runs);
+    out.flush();
+}
+
+// One page's search loaded into a grid, as the window loaded it before it
+// read large results in batches.
 void measurePage(const QString &name, const BoundSql &query, int runs)
 {
     DataGrid grid;
     grid.setColumns({GridColumn::make(QStringLiteral("ConsignationVoucher"), QStringLiteral("寄存单编号"))});
     qint64 peakMb = 0;
-    const Figure f = bench::measure(runs, [&](int) {
-        grid.setRows({}, {});
-        malloc_trim(0); // what the last run freed goes back, so the peak is this run's own
-        const qint64 before = memoryKb("VmRSS");
-        resetPeak();
-        grid.loadQuery(query.sql, query.args);
-        peakMb = std::max(peakMb, (memoryKb("VmHWM") - before) / 1024);
-    });
-    out << QStringLiteral("  %1 %2 ms, %3 statements, %4 rows, peak memory +%5 MB (median of %6)\n")
-               .arg(name, -34)
-               .arg(f.ms, 0, 'f', 1)
-               .arg(f.statements)
-               .arg(grid.rowCount())
-               .arg(peakMb)
-               .arg(runs);
+    const Figure f = measureLoad(grid, runs, &peakMb, [&] { grid.loadQuery(query.sql, query.args); });
+    printLoad(name, {}, f, grid.rowCount(), peakMb, runs);
+}
+
+// The search window's batch mode over the same query: the first rows shown,
+// a title click that sorts on the database, and the next batch deep in the
+// sorted list, with the peak memory of the first rows.
+void measureBatches(const QString &name, const GridBatchQuery &query, const QString &sortField, int runs)
+{
+    DataGrid grid;
+    grid.setColumns({GridColumn::make(QStringLiteral("ConsignationVoucher"), QStringLiteral("寄存单编号")),
+                     GridColumn::make(sortField, QStringLiteral("排序"))});
+    qint64 peakMb = 0;
+    const Figure first = measureLoad(grid, runs, &peakMb, [&] { grid.loadInBatches(query); });
+    printLoad(name, QStringLiteral("first rows "), first, grid.rowCount(), peakMb, runs);
+    const Figure sorted = bench::measure(runs, [&](int) { grid.sortByColumn(1); });
+    QAbstractItemModel *rows = grid.view()->model();
+    for (int i = 0; i < 9 && rows->canFetchMore({}); ++i)
+        rows->fetchMore({});
+    const Figure tenth = bench::measure(1, [&](int) { rows->fetchMore({}); });
+    out << QStringLiteral("  %1 title sort %2 ms, 11th batch %3 ms, %4 statement each\n")
+               .arg(QString(), -34)
+               .arg(sorted.ms, 0, 'f', 1)
+               .arg(tenth.ms, 0, 'f', 1)
+               .arg(tenth.statements);
     out.flush();
 }
 
@@ -143,6 +185,10 @@ void run(const QString &label, int lines)
     goodsName.state = 0;
     measurePage(QStringLiteral("goods, name contains, in deposit"), goodsSearchQuery(goodsName), 5);
     measurePage(QStringLiteral("goods, no condition"), goodsSearchQuery({}), 1);
+    measureBatches(QStringLiteral("vouchers, no condition, in batches"), voucherSearchBatches({}, 2000),
+                   QStringLiteral("ClientName"), 3);
+    measureBatches(QStringLiteral("goods, no condition, in batches"), goodsSearchBatches({}, 2000),
+                   QStringLiteral("WineMaterialName"), 3);
 }
 
 } // namespace

@@ -1,12 +1,16 @@
 #include "core/grid/DataGrid.h"
 
+#include "core/DatabaseGuard.h"
 #include "core/SqlRoutines.h"
+#include "core/grid/ExportProgress.h"
 #include "core/grid/GridTableModel.h"
 #include "core/grid/MultiLevelHeader.h"
 #include "database/Fixed2.h"
 
 #include <algorithm>
+#include <limits>
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
 #include <QScrollBar>
@@ -258,8 +262,46 @@ FieldKind DataGrid::fieldKind(const QString &fieldName) const
 void DataGrid::loadQuery(const QString &sql, const QVariantList &args)
 {
     QSqlQuery q(acnRAZCharge());
+    q.setForwardOnly(true); // the driver keeps no second copy of the rows
     db::execOn(q, sql, args);
     loadFrom(q);
+}
+
+void DataGrid::loadInBatches(const GridBatchQuery &query)
+{
+    // The sort the operator chose stays for the new rows.
+    const QString sortField = IsPlainIdentifier(m_sortField) ? m_sortField : QString();
+    changeColumns([&] {
+        m_table->loadFirstBatch(query, sortField, m_sortOrder);
+        widenCutColumns();
+    });
+    if (m_table->isBatched())
+        m_rows->sort(-1); // the database's order
+    else
+        reapplySort();
+}
+
+bool DataGrid::isBatched() const
+{
+    return m_table->isBatched();
+}
+
+void DataGrid::loadAllRows()
+{
+    if (!m_table->canFetchMore({}))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    try {
+        ExportProgress progress(int(std::min<qint64>(m_table->totalRowCount(), std::numeric_limits<int>::max())),
+                                QStringLiteral("正在读取数据，请稍候......"));
+        progress.show();
+        progress.repaint();
+        m_table->loadRemainingRows([&progress](qint64 rows) { progress.setPosition(int(rows)); });
+    } catch (const db::SqlFailure &) {
+        QApplication::restoreOverrideCursor();
+        throw;
+    }
+    QApplication::restoreOverrideCursor();
 }
 
 void DataGrid::loadFrom(QSqlQuery &query)
@@ -320,14 +362,18 @@ void DataGrid::sortByColumn(int column)
     setSortMarker(column, ascending ? SortMarker::Ascending : SortMarker::Descending);
     m_sortField = columns().at(column).fieldName;
     m_sortOrder = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
-    m_rows->sort(column, m_sortOrder);
+    if (m_table->isBatched())
+        GuardDatabase(QStringLiteral("DataGrid"),
+                      [&] { changeColumns([&] { m_table->sortBatches(m_sortField, m_sortOrder); }); });
+    else
+        m_rows->sort(column, m_sortOrder);
 }
 
 // The proxy sorts by column position: after the columns changed, find the
 // sorted field again.
 void DataGrid::reapplySort()
 {
-    if (m_sortField.isEmpty())
+    if (m_sortField.isEmpty() || m_table->isBatched())
         return;
     for (int c = 0; c < columnCount(); ++c) {
         if (columns().at(c).fieldName.compare(m_sortField, Qt::CaseInsensitive) == 0) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/grid/GridBatchQuery.h"
 #include "core/grid/GridColumn.h"
 #include "core/grid/GridFilter.h"
 
@@ -35,7 +36,13 @@ class MultiLevelHeader;
 // ExportGridToExcel (GridExport.h), and filters with SelectFilterCombination
 // (controls/FilterBuilder.h). Row numbers below are rows as shown (after
 // the filter and the sort). Filling rows in widens the columns that would
-// cut their title or contents.
+// cut their title or contents (as far as the first rows show).
+//
+// A result that may be too large to hold (a search with no condition) loads
+// with loadInBatches(): when its first batch comes back full, the rows come
+// in batches as the view scrolls, a click on a title reads them again in
+// that order from the database, and loadAllRows() reads the rest before
+// printing or export. Footers then count and sum the rows read so far.
 class DataGrid : public QWidget {
     Q_OBJECT
 public:
@@ -65,6 +72,12 @@ public:
     FieldKind fieldKind(const QString &fieldName) const;
     void loadQuery(const QString &sql, const QVariantList &args = {});
     void loadFrom(QSqlQuery &query);
+    // Throws db::SqlFailure.
+    void loadInBatches(const GridBatchQuery &query);
+    bool isBatched() const;
+    // Batch mode: reads every row not read yet, in one statement, with the
+    // progress shown. Throws db::SqlFailure.
+    void loadAllRows();
     void setRows(const QStringList &fieldNames, const QVector<QVector<QVariant>> &rows);
     int rowCount() const;
     bool isEmpty() const { return rowCount() == 0; }

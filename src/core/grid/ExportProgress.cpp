@@ -8,7 +8,7 @@
 
 namespace dc {
 
-ExportProgress::ExportProgress(int rowCount)
+ExportProgress::ExportProgress(int rowCount, const QString &text)
     : QFrame(nullptr, Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
     , m_bar(new QProgressBar(this))
 {
@@ -17,7 +17,7 @@ ExportProgress::ExportProgress(int rowCount)
     setFont(QFont(QStringLiteral("宋体"), 10));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(6, 4, 6, 6);
-    layout->addWidget(new QLabel(QStringLiteral("正在导出Excel，请稍候......"), this), 0, Qt::AlignCenter);
+    layout->addWidget(new QLabel(text, this), 0, Qt::AlignCenter);
     m_bar->setRange(0, std::max(1, rowCount));
     m_bar->setValue(0);
     layout->addWidget(m_bar);

@@ -115,6 +115,7 @@ bool TDBGridEhToExcel::ExportToExcel()
         FileName = askPath(TitleName);
     if (FileName.isEmpty())
         return false;
+    DBGridEh->loadAllRows();
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::unique_ptr<ExportProgress> progress;

@@ -134,6 +134,7 @@ void PrintGrid(DataGrid *grid, const QString &title, const QString &condition)
         ShowMsg(QStringLiteral("您没有打印报表的权限。"), 1);
         return;
     }
+    grid->loadAllRows();
     const GridPrintJob job(*grid, title, condition, PrintFooterLine(ServerClockNow(), CurrentStaffName));
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog preview(&printer, grid->window());

@@ -1,10 +1,15 @@
 #include "core/grid/GridTableModel.h"
 
+#include "core/DatabaseGuard.h"
+#include "core/SqlRoutines.h"
 #include "database/Sql.h"
 
 #include <QCollator>
 #include <QSqlField>
+#include <QSet>
 #include <QSqlRecord>
+
+#include <limits>
 
 namespace dc {
 
@@ -75,11 +80,49 @@ FieldKind kindFromValues(FieldKind driverKind, const QVector<QVector<QVariant>> 
     return fraction ? FieldKind::Number : FieldKind::Integer;
 }
 
+// Texts that repeat down a column (goods, staff, units, states) share one
+// copy in memory instead of one per row. A column showing many different
+// texts (numbers, names of guests) soon stops being looked up.
+class SharedTexts {
+public:
+    explicit SharedTexts(qsizetype fields) : m_texts(fields), m_off(fields, false) {}
+
+    void share(qsizetype field, QVariant &value)
+    {
+        constexpr qsizetype kMostDistinct = 512;
+        if (m_off.at(field) || value.metaType().id() != QMetaType::QString)
+            return;
+        QSet<QString> &texts = m_texts[field];
+        const QString text = value.toString();
+        const auto known = texts.constFind(text);
+        if (known != texts.cend()) {
+            value = *known;
+        } else if (texts.size() < kMostDistinct) {
+            texts.insert(text);
+        } else {
+            m_off[field] = true;
+            texts.clear();
+        }
+    }
+
+private:
+    QVector<QSet<QString>> m_texts;
+    QVector<bool> m_off;
+};
+
 } // namespace
 
 void GridTableModel::loadFrom(QSqlQuery &query)
 {
     beginResetModel();
+    m_batch.reset();
+    m_moreRows = false;
+    readFieldsAndRows(query);
+    endResetModel();
+}
+
+void GridTableModel::readFieldsAndRows(QSqlQuery &query)
+{
     const QSqlRecord rec = query.record();
     m_fieldNames.clear();
     m_fieldIndex.clear();
@@ -92,25 +135,141 @@ void GridTableModel::loadFrom(QSqlQuery &query)
             m_fieldIndex.insert(name.toLower(), i);
         m_kinds << kindOf(name.toLower(), rec.field(i).metaType().id());
     }
-    while (query.next()) {
-        QVector<QVariant> row(rec.count());
-        for (int i = 0; i < rec.count(); ++i) {
-            QVariant v = query.value(i);
-            if (m_kinds.at(i) == FieldKind::DateTime && !v.isNull())
-                v = db::toDateTime(v);
-            row[i] = v;
-        }
-        m_rows.append(row);
-    }
+    m_rows = readRows(query);
     for (int i = 0; i < m_kinds.size(); ++i)
         if (!m_declaredKinds.contains(m_fieldNames.at(i).toLower()))
             m_kinds[i] = kindFromValues(m_kinds.at(i), m_rows, i);
+}
+
+QVector<QVector<QVariant>> GridTableModel::readRows(QSqlQuery &query, const std::function<void(qint64)> &progress) const
+{
+    constexpr int kProgressStep = 1000;
+    const qsizetype fields = m_fieldNames.size();
+    QVector<QVector<QVariant>> rows;
+    SharedTexts shared(fields);
+    while (query.next()) {
+        QVector<QVariant> row(fields);
+        for (int i = 0; i < fields; ++i) {
+            QVariant v = query.value(i);
+            if (m_kinds.at(i) == FieldKind::DateTime && !v.isNull())
+                v = db::toDateTime(v);
+            shared.share(i, v);
+            row[i] = std::move(v);
+        }
+        rows.append(std::move(row));
+        if (progress && rows.size() % kProgressStep == 0)
+            progress(m_rows.size() + rows.size());
+    }
+    return rows;
+}
+
+void GridTableModel::execBatch(QSqlQuery &query, qint64 offset, qint64 limit) const
+{
+    const db::BoundSql statement = m_batch->batch(m_batchSortField, m_batchSortOrder, offset, limit);
+    query.setForwardOnly(true);
+    db::execOn(query, statement.sql, statement.args);
+}
+
+void GridTableModel::loadFirstBatch(const GridBatchQuery &query, const QString &sortField, Qt::SortOrder order)
+{
+    beginResetModel();
+    m_batch = query;
+    m_batchSortField = IsPlainIdentifier(sortField) ? sortField : QString();
+    m_batchSortOrder = order;
+    m_moreRows = false;
+    try {
+        QSqlQuery q(acnRAZCharge());
+        execBatch(q, 0, query.batchSize);
+        readFieldsAndRows(q);
+    } catch (const db::SqlFailure &) {
+        m_batch.reset();
+        m_rows.clear();
+        endResetModel();
+        throw;
+    }
+    m_moreRows = m_rows.size() >= query.batchSize;
+    if (!m_moreRows)
+        m_batch.reset(); // all there: sorts and sums stay in memory
     endResetModel();
+}
+
+bool GridTableModel::sortBatches(const QString &fieldName, Qt::SortOrder order)
+{
+    const int f = fieldIndex(fieldName);
+    if (!m_batch || fieldName.isEmpty() || f < 0 || !IsPlainIdentifier(m_fieldNames.at(f)))
+        return false;
+    beginResetModel();
+    m_batchSortField = m_fieldNames.at(f);
+    m_batchSortOrder = order;
+    m_rows.clear();
+    m_moreRows = false;
+    try {
+        QSqlQuery q(acnRAZCharge());
+        execBatch(q, 0, m_batch->batchSize);
+        m_rows = readRows(q);
+    } catch (const db::SqlFailure &) {
+        endResetModel();
+        throw;
+    }
+    m_moreRows = m_rows.size() >= m_batch->batchSize;
+    endResetModel();
+    return true;
+}
+
+qint64 GridTableModel::totalRowCount() const
+{
+    if (!m_batch)
+        return m_rows.size();
+    const db::BoundSql statement = m_batch->count();
+    return db::scalar(acnRAZCharge(), statement.sql, statement.args).toLongLong();
+}
+
+void GridTableModel::appendRows(QVector<QVector<QVariant>> rows)
+{
+    if (rows.isEmpty())
+        return;
+    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
+    m_rows.append(std::move(rows));
+    endInsertRows();
+}
+
+void GridTableModel::loadRemainingRows(const std::function<void(qint64)> &progress)
+{
+    if (!m_moreRows)
+        return;
+    QSqlQuery q(acnRAZCharge());
+    execBatch(q, m_rows.size(), std::numeric_limits<qint64>::max());
+    QVector<QVector<QVariant>> rows = readRows(q, progress);
+    m_moreRows = false;
+    appendRows(std::move(rows));
+}
+
+bool GridTableModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_moreRows;
+}
+
+void GridTableModel::fetchMore(const QModelIndex &parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    // The view asks while it scrolls: a failure stops the batches and tells
+    // the operator once, instead of asking again at every scroll.
+    m_moreRows = false;
+    GuardDatabase(QStringLiteral("DataGrid"), [this] {
+        QSqlQuery q(acnRAZCharge());
+        execBatch(q, m_rows.size(), m_batch->batchSize);
+        QVector<QVector<QVariant>> rows = readRows(q);
+        m_moreRows = rows.size() >= m_batch->batchSize;
+        appendRows(std::move(rows));
+    });
 }
 
 void GridTableModel::setRows(const QStringList &fieldNames, const QVector<QVector<QVariant>> &rows)
 {
     beginResetModel();
+    m_batch.reset();
+    m_moreRows = false;
     m_fieldNames = fieldNames;
     m_fieldIndex.clear();
     m_kinds.clear();
@@ -128,6 +287,8 @@ void GridTableModel::setRows(const QStringList &fieldNames, const QVector<QVecto
 void GridTableModel::clearRows()
 {
     beginResetModel();
+    m_batch.reset();
+    m_moreRows = false;
     m_rows.clear();
     endResetModel();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/grid/GridBatchQuery.h"
 #include "core/grid/GridColumn.h"
 #include "core/grid/GridFilter.h"
 
@@ -10,6 +11,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+
+#include <functional>
+#include <optional>
 
 namespace dc {
 
@@ -31,6 +35,25 @@ public:
     void setFieldKind(const QString &fieldName, FieldKind kind);
     void clearRows();
 
+    // Reads the first batch of `query`. A batch that comes back full keeps
+    // the model in batch mode: the view fetches the next batch as it scrolls
+    // to the end, and sortBatches() reads the rows again in another order.
+    // Otherwise the rows are all there and the model holds them as
+    // loadFrom() does. `sortField` (a plain identifier or empty) sorts the
+    // batches. Throws db::SqlFailure.
+    void loadFirstBatch(const GridBatchQuery &query, const QString &sortField, Qt::SortOrder order);
+    bool isBatched() const { return m_batch.has_value(); }
+    // Batch mode: the first batch again, sorted by the field (one of the
+    // query's own fields; another name is refused). Throws db::SqlFailure.
+    bool sortBatches(const QString &fieldName, Qt::SortOrder order);
+    // Batch mode: how many rows the whole result has (one statement).
+    qint64 totalRowCount() const;
+    // Batch mode: the rows not read yet, in one statement; `progress` hears
+    // the rows held so far. Throws db::SqlFailure.
+    void loadRemainingRows(const std::function<void(qint64)> &progress);
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
+
     const QList<GridColumn> &columns() const { return m_columns; }
     void setColumns(const QList<GridColumn> &columns);
     GridColumn &columnRef(int column) { return m_columns[column]; }
@@ -51,6 +74,13 @@ public:
 
 private:
     FieldKind kindOf(const QString &lowerName, int metaType) const;
+    // Takes the fields of `query` and its rows, with the kinds of fields the
+    // driver could not type found from those rows.
+    void readFieldsAndRows(QSqlQuery &query);
+    QVector<QVector<QVariant>> readRows(QSqlQuery &query, const std::function<void(qint64)> &progress = {}) const;
+    // Runs the batch statement of `limit` rows from `offset`.
+    void execBatch(QSqlQuery &query, qint64 offset, qint64 limit) const;
+    void appendRows(QVector<QVector<QVariant>> rows);
 
     QList<GridColumn> m_columns;
     QStringList m_fieldNames;
@@ -58,6 +88,10 @@ private:
     QHash<QString, FieldKind> m_declaredKinds;      // lower-case name -> kind
     QVector<FieldKind> m_kinds;
     QVector<QVector<QVariant>> m_rows;
+    std::optional<GridBatchQuery> m_batch;          // batch mode
+    QString m_batchSortField;
+    Qt::SortOrder m_batchSortOrder = Qt::DescendingOrder;
+    bool m_moreRows = false;
 };
 
 // Filters the rows by the filter builder's conditions and sorts them by one

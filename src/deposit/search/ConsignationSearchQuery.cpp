@@ -5,7 +5,15 @@
 
 namespace dc::deposit {
 
-BoundSql voucherSearchQuery(const VoucherSearchFilter &f)
+namespace {
+
+BoundSql byVoucher(BoundSql rows)
+{
+    rows.sql += QStringLiteral(" ORDER BY ConsignationVoucher");
+    return rows;
+}
+
+BoundSql voucherRows(const VoucherSearchFilter &f)
 {
     SearchConditions c;
     c.contains("ConsignationVoucher", f.voucher);
@@ -32,17 +40,10 @@ BoundSql voucherSearchQuery(const VoucherSearchFilter &f)
                  + m.sql() + QLatin1Char(')');
         q.args += m.args();
     }
-    q.sql += QStringLiteral(" ORDER BY ConsignationVoucher");
     return q;
 }
 
-BoundSql voucherLinesQuery(int consignationId)
-{
-    return {QStringLiteral("SELECT * FROM BL_V_DetailInfo WHERE ConsignationID = ? ORDER BY ConsignationDetailID"),
-            {consignationId}};
-}
-
-BoundSql goodsSearchQuery(const GoodsSearchFilter &f)
+BoundSql goodsRows(const GoodsSearchFilter &f)
 {
     SearchConditions c;
     c.contains("WineMaterialName", f.goodsName);
@@ -60,8 +61,44 @@ BoundSql goodsSearchQuery(const GoodsSearchFilter &f)
     c.equals("ToStorageUnitID", f.toStorageUnit);
     c.equals("isqb", f.source, kAnySource);
     c.equals("PopType", f.popSource, kAnySource);
-    return {QStringLiteral("SELECT * FROM BL_V_DetailInfo WHERE 1 = 1") + c.sql() + QStringLiteral(" ORDER BY ConsignationVoucher"),
-            c.args()};
+    return {QStringLiteral("SELECT * FROM BL_V_DetailInfo WHERE 1 = 1") + c.sql(), c.args()};
+}
+
+} // namespace
+
+BoundSql voucherSearchQuery(const VoucherSearchFilter &f)
+{
+    return byVoucher(voucherRows(f));
+}
+
+GridBatchQuery voucherSearchBatches(const VoucherSearchFilter &f, int batchSize)
+{
+    const BoundSql q = voucherRows(f);
+    return {q.sql, q.args, {QStringLiteral("ConsignationVoucher"), QStringLiteral("ConsignationID")}, batchSize};
+}
+
+BoundSql voucherLinesQuery(int consignationId)
+{
+    return {QStringLiteral("SELECT * FROM BL_V_DetailInfo WHERE ConsignationID = ? ORDER BY ConsignationDetailID"),
+            {consignationId}};
+}
+
+BoundSql goodsSearchQuery(const GoodsSearchFilter &f)
+{
+    return byVoucher(goodsRows(f));
+}
+
+// The view has no key of its own: a line's balance row (no movement source)
+// comes first, then its movements in time, told apart by what they moved and
+// who moved it.
+GridBatchQuery goodsSearchBatches(const GoodsSearchFilter &f, int batchSize)
+{
+    const BoundSql q = goodsRows(f);
+    QStringList keys;
+    for (const char *field : {"ConsignationVoucher", "ConsignationDetailID", "PopType", "POPHappenDate", "GoodsSign",
+                              "OperationNumber", "CabinetName", "POPDealWithPersonID", "POPServeManID", "ToStorageUnitID"})
+        keys << QLatin1String(field);
+    return {q.sql, q.args, keys, batchSize};
 }
 
 } // namespace dc::deposit

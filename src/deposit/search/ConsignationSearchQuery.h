@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SqlRoutines.h"
+#include "core/grid/GridBatchQuery.h"
 #include "deposit/SearchConditions.h"
 
 #include <QString>
@@ -60,5 +61,10 @@ BoundSql voucherSearchQuery(const VoucherSearchFilter &filter);
 BoundSql voucherLinesQuery(int consignationId);
 // The goods rows matching `filter`, by voucher number.
 BoundSql goodsSearchQuery(const GoodsSearchFilter &filter);
+
+// The same two searches read batch by batch (by voucher number, then in a
+// fixed order of the rows of one voucher), `batchSize` rows at a time.
+GridBatchQuery voucherSearchBatches(const VoucherSearchFilter &filter, int batchSize);
+GridBatchQuery goodsSearchBatches(const GoodsSearchFilter &filter, int batchSize);
 
 } // namespace dc::deposit

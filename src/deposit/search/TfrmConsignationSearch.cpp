@@ -492,6 +492,16 @@ void TfrmConsignationSearch::openGrid(DataGrid *grid, const BoundSql &sql)
     }
 }
 
+void TfrmConsignationSearch::openGrid(DataGrid *grid, const GridBatchQuery &query)
+{
+    try {
+        grid->loadInBatches(query);
+    } catch (const db::SqlFailure &) {
+        grid->setRows({}, {});
+        throw;
+    }
+}
+
 void TfrmConsignationSearch::pageChanged(int index)
 {
     if (index == kVoucherPage)
@@ -500,9 +510,9 @@ void TfrmConsignationSearch::pageChanged(int index)
         btn_WM_ShowAllClick();
 }
 
-void TfrmConsignationSearch::showVouchers(const BoundSql &sql)
+void TfrmConsignationSearch::showVouchers(const GridBatchQuery &query)
 {
-    openGrid(dbg_Voucher, sql);
+    openGrid(dbg_Voucher, query);
     if (!dbg_Voucher->isEmpty())
         dbg_Voucher->setCurrentRow(0);
     showLinesOfCurrentVoucher();
@@ -510,13 +520,13 @@ void TfrmConsignationSearch::showVouchers(const BoundSql &sql)
 
 void TfrmConsignationSearch::btn_SearchClick()
 {
-    showVouchers(voucherSearchQuery(voucherFilter()));
+    showVouchers(voucherSearchBatches(voucherFilter(), batchRows));
 }
 
 // Every voucher, whatever period box stays ticked.
 void TfrmConsignationSearch::btn_ShowAllClick()
 {
-    showVouchers(voucherSearchQuery({}));
+    showVouchers(voucherSearchBatches({}, batchRows));
     resetFilters();
 }
 
@@ -560,12 +570,12 @@ void TfrmConsignationSearch::Btn_SetCardClick()
 
 void TfrmConsignationSearch::btn_WM_SearchClick()
 {
-    openGrid(dbg_WineMaterial, goodsSearchQuery(goodsFilter()));
+    openGrid(dbg_WineMaterial, goodsSearchBatches(goodsFilter(), batchRows));
 }
 
 void TfrmConsignationSearch::btn_WM_ShowAllClick()
 {
-    openGrid(dbg_WineMaterial, goodsSearchQuery({}));
+    openGrid(dbg_WineMaterial, goodsSearchBatches({}, batchRows));
     resetFilters();
 }
 

@@ -76,6 +76,10 @@ public:
     QPushButton *btn_Close = nullptr;
     DataGrid *dbg_WineMaterial = nullptr;
 
+    // Rows read at a time into the voucher and goods lists: an unfiltered
+    // search of a big venue is never held in memory at once.
+    int batchRows = 2000;
+
     VoucherSearchFilter voucherFilter() const;
     GoodsSearchFilter goodsFilter() const;
     // The goods list's print header: the ticked periods, one a line.
@@ -100,9 +104,10 @@ private:
     void buildVoucherPage(QWidget *page);
     void buildGoodsPage(QWidget *page);
     void pageChanged(int index);
-    void showVouchers(const BoundSql &sql);
+    void showVouchers(const GridBatchQuery &query);
     void showLinesOfCurrentVoucher();
     void openGrid(DataGrid *grid, const BoundSql &sql);
+    void openGrid(DataGrid *grid, const GridBatchQuery &query);
     void readCardParameters();
     // The voucher number under the cursor; empty when the list is empty.
     QString currentVoucher() const;

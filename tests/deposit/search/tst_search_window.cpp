@@ -201,6 +201,36 @@ private Q_SLOTS:
         QCOMPARE(w->dbg_WineMaterial->fieldValue(0, QStringLiteral("ConsignationVoucher")).toString(), QStringLiteral("A9002"));
     }
 
+    // Pages larger than a batch: the same rows in the same order as one
+    // query gives them, read as the lists scroll; a title sorts them on the
+    // database, every row included.
+    void largeResultsComeInBatches()
+    {
+        w.reset(new TfrmConsignationSearch);
+        w->batchRows = 2;
+        w->resize(1024, 768);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        const auto readAll = [](DataGrid *grid) {
+            while (grid->view()->model()->canFetchMore({}))
+                grid->view()->model()->fetchMore({});
+        };
+        QVERIFY(w->dbg_Voucher->isBatched());
+        readAll(w->dbg_Voucher);
+        QCOMPARE(vouchersOf(w->dbg_Voucher), (QStringList{"A%1", "A9001", "A9002"}));
+
+        QTest::keyClick(w->edt_Voucher, Qt::Key_2, Qt::AltModifier);
+        DataGrid *goods = w->dbg_WineMaterial;
+        QCOMPARE(goods->rowCount(), 2);
+        readAll(goods);
+        QCOMPARE(vouchersOf(goods), (QStringList{"A%1", "A%1", "A9001", "A9001", "A9001", "A9002"}));
+        Q_EMIT goods->view()->horizontalHeader()->sectionClicked(0); // 寄存单编号, descending
+        QCOMPARE(goods->rowCount(), 2);
+        readAll(goods);
+        QCOMPARE(vouchersOf(goods), (QStringList{"A9002", "A9001", "A9001", "A9001", "A%1", "A%1"}));
+        QVERIFY(messages.isEmpty());
+    }
+
     // Re-print needs no right, while the grid's menu item follows right 1202.
     void reprint_data()
     {
