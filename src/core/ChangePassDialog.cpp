@@ -1,7 +1,6 @@
 #include "core/ChangePassDialog.h"
 
 #include "core/DatabaseGuard.h"
-#include "core/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "database/Sql.h"
 
@@ -102,8 +101,7 @@ void TfrmChangePass::btnModifyClick()
     try {
         result = m_change.change(edtUserId->text(), edtOldPass->text(), edtNewPass->text(), edtConfirmPass->text());
     } catch (const db::SqlFailure &f) {
-        WriteErrorLog(f.statement(), QStringLiteral("uChangePass"), f.databaseError());
-        ReportDatabaseFailure(f, QStringLiteral("TfrmChangePass"));
+        ReportDatabaseFailure(f, QStringLiteral("uChangePass"));
         return;
     }
     switch (result) {

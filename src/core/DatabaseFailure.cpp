@@ -5,19 +5,9 @@
 
 namespace dc {
 
-namespace {
-
-void reportSave(const QString &statement, const QString &source, const QString &databaseText)
-{
-    WriteErrorLog(statement, source, databaseText);
-    ShowMsg(QStringLiteral("数据库操作失败，请稍后重试！详细信息已记入错误日志。"), 1);
-}
-
-} // namespace
-
 void ReportSaveFailure(const db::SqlFailure &failure, const QString &source)
 {
-    reportSave(failure.statement(), source, failure.databaseError());
+    ReportDatabaseFailure(failure, source);
 }
 
 void showRefusal(const db::ProcResult &result, const QString &source)
@@ -26,7 +16,8 @@ void showRefusal(const db::ProcResult &result, const QString &source)
         ShowMsg(result.ErrorMessage, 1);
         return;
     }
-    reportSave(result.failedStatement, source, result.logText());
+    WriteErrorLog(result.failedStatement, source, result.logText());
+    ShowMsg(QStringLiteral("数据库操作失败，请稍后重试！详细信息已记入错误日志。"), 1);
 }
 
 } // namespace dc

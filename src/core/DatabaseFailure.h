@@ -15,9 +15,8 @@ inline bool isDatabaseFailure(const db::ProcResult &result)
     return !result.ok() && (result.ErrorCode == -1 || !result.failedStatement.isEmpty());
 }
 
-// A save the database could not make: written to the error log with its
-// statement, and the operator told in the house's words; the database's
-// text stays in the log.
+// A save the database could not make: reported as ReportDatabaseFailure
+// does (the error log, and plain words for the operator by its kind).
 void ReportSaveFailure(const db::SqlFailure &failure, const QString &source);
 
 // Shows why a procedure refused: its own message for a rule, the house's

@@ -2,7 +2,6 @@
 
 #include "core/ChangePassDialog.h"
 #include "core/DatabaseGuard.h"
-#include "core/ErrorLog.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/WorkstationGlobals.h"
@@ -164,8 +163,7 @@ void TfrmLogin::btnConfirmClick()
     try {
         result = m_login.attempt(number, password);
     } catch (const db::SqlFailure &f) {
-        WriteErrorLog(f.statement(), QStringLiteral("uLogin"), f.databaseError());
-        ReportDatabaseFailure(f, QStringLiteral("TfrmLogin"));
+        ReportDatabaseFailure(f, QStringLiteral("uLogin"));
         return;
     }
     switch (result) {

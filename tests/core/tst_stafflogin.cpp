@@ -1,4 +1,5 @@
 #include "StaffFixture.h"
+#include "core/ErrorLog.h"
 #include "core/LoginDialog.h"
 #include "core/LoginGlobals.h"
 #include "core/LoginThrottle.h"
@@ -246,6 +247,35 @@ private Q_SLOTS:
         QTest::keyClick(dialog.btnConfirm, Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
         QVERIFY(!LoggedIn);
+    }
+
+    // A database that fails under the login: the operator reads the house's
+    // words, the error log gets one entry for it, nobody is logged in.
+    void dialogReportsADatabaseFailureOnce()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        addStaff(t.db());
+        db::exec(t.db(), QStringLiteral("ALTER TABLE BL_TBL_Staff_Add RENAME TO BL_TBL_Staff_Add_Gone"));
+        // The test database keeps its own program folder, so its own error log.
+        const auto errorLog = [] {
+            QFile f(errorLogFileFor(QDate::currentDate()));
+            return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+        };
+        const qsizetype before = errorLog().count(QStringLiteral("error time:["));
+        TfrmLogin dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        dialog.edtUserId->setText(QStringLiteral("01"));
+        dialog.edtPassword->setText(QStringLiteral("Secret-1"));
+        QTest::keyClick(dialog.edtPassword, Qt::Key_Return);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(QStringLiteral("数据库操作失败：")), qPrintable(messages[0]));
+        const QString log = errorLog();
+        QCOMPARE(log.count(QStringLiteral("error time:[")), before + 1);
+        QVERIFY(log.contains(QStringLiteral("error pas:[uLogin]")));
+        QVERIFY(!LoggedIn);
+        QVERIFY(dialog.isVisible());
     }
 
     void dialogShowsItsTexts()

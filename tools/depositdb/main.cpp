@@ -184,7 +184,7 @@ int main(int argc, char *argv[])
         return usage();
 
     QSqlDatabase db;
-    if (!connect(&db, command != QLatin1String("add-staff")))
+    if (!connect(&db, command == QLatin1String("migrate") || command == QLatin1String("demo")))
         return 1;
     int rc = 0;
     try {
