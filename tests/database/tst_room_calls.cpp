@@ -1,5 +1,6 @@
 #include "database/procedures/RoomCalls.h"
 
+#include "support/LoseConnection.h"
 #include "support/RoomFixture.h"
 #include "support/TestDatabase.h"
 #include "support/Workstations.h"
@@ -202,6 +203,23 @@ private Q_SLOTS:
         QVERIFY(db::BL_HV_ResponseRoomCall(t.db(), QStringLiteral("101"), QStringLiteral("S1")).ok());
         QVERIFY(db::BL_HV_UpdateSingleRoomCurrentInfo(t.db(), QStringLiteral("101")).ok());
         QCOMPARE(db::scalar(t.db(), QStringLiteral("SELECT Status FROM RAZ_TBL_ROOM")).toInt(), 5);
+    }
+
+    // A read that fails answers in the house's words, never the database's.
+    void failingReadsAnswerInHouseWords()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::LoseConnection lost(t);
+        const QList<db::ProcResult> answers = {
+            db::BL_HV_GetRoomCurrentInfo(t.db(), db::RoomListInput{}),
+            db::BL_HV_CurCallAccount(t.db(), 1, 10, 1, 10),
+            db::BL_HV_GetCallServerInfo(t.db(), QStringLiteral("10.0.0.1")),
+        };
+        for (const db::ProcResult &r : answers) {
+            QCOMPARE(r.ErrorCode, -1);
+            QCOMPARE(r.ErrorMessage, db::kSaveFailed);
+        }
     }
 };
 
