@@ -193,6 +193,8 @@ private Q_SLOTS:
         db::ProcResult r = db::RecordRoomCall(t.db(), QStringLiteral("101"), quoted);
         QVERIFY2(r.ok(), qPrintable(r.ErrorMessage));
         QCOMPARE(db::scalar(t.db(), QStringLiteral("SELECT CallServiceInfo FROM BL_TBL_CallService")).toString(), quoted);
+        QCOMPARE(r.outputs.value(QStringLiteral("CallServiceID")).toInt(),
+                 db::scalar(t.db(), QStringLiteral("SELECT CallServiceID FROM BL_TBL_CallService")).toInt());
         QCOMPARE(db::RecordRoomCall(t.db(), QStringLiteral("999"), QStringLiteral("x")).ErrorCode, 2);
         QCOMPARE(db::RecordRoomCall(t.db(), QStringLiteral("101"), QString(201, QLatin1Char('x'))).ErrorCode, 1);
         QCOMPARE(db::RecordRoomCall(t.db(), QStringLiteral("101"), QStringLiteral("a\nb")).ErrorCode, 1);

@@ -193,14 +193,14 @@ ProcResult RecordRoomCall(const QSqlDatabase &db, const QString &roomId, const Q
     return runProcedure(db, [&] {
         if (!scalar(db, QStringLiteral("SELECT 1 FROM RAZ_TBL_ROOM WHERE RoomID = ?"), {roomId}).isValid())
             return ProcResult::refuse(2, QStringLiteral("包厢不存在"));
-        exec(db,
-             QStringLiteral("INSERT INTO BL_TBL_CallService (RoomID, CallServiceInfo, CallDatetime) VALUES (?, ?, %1)")
-                 .arg(dialect(db).now()),
-             {roomId, textParam(callText, kCallTextWidth)});
+        QSqlQuery q = exec(db,
+                           QStringLiteral("INSERT INTO BL_TBL_CallService (RoomID, CallServiceInfo, CallDatetime) "
+                                          "VALUES (?, ?, %1) RETURNING CallServiceID")
+                               .arg(dialect(db).now()),
+                           {roomId, textParam(callText, kCallTextWidth)});
+        q.next();
         ProcResult r;
-        r.outputs.insert(QStringLiteral("CallServiceID"),
-                         scalar(db, QStringLiteral("SELECT MAX(CallServiceID) FROM BL_TBL_CallService WHERE RoomID = ?"),
-                                {roomId}));
+        r.outputs.insert(QStringLiteral("CallServiceID"), q.value(0));
         return r;
     });
 }
