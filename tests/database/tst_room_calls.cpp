@@ -1,5 +1,6 @@
 #include "database/procedures/RoomCalls.h"
 
+#include "support/LoseConnection.h"
 #include "support/RoomFixture.h"
 #include "support/TestDatabase.h"
 #include "support/Workstations.h"
@@ -192,6 +193,8 @@ private Q_SLOTS:
         db::ProcResult r = db::RecordRoomCall(t.db(), QStringLiteral("101"), quoted);
         QVERIFY2(r.ok(), qPrintable(r.ErrorMessage));
         QCOMPARE(db::scalar(t.db(), QStringLiteral("SELECT CallServiceInfo FROM BL_TBL_CallService")).toString(), quoted);
+        QCOMPARE(r.outputs.value(QStringLiteral("CallServiceID")).toInt(),
+                 db::scalar(t.db(), QStringLiteral("SELECT CallServiceID FROM BL_TBL_CallService")).toInt());
         QCOMPARE(db::RecordRoomCall(t.db(), QStringLiteral("999"), QStringLiteral("x")).ErrorCode, 2);
         QCOMPARE(db::RecordRoomCall(t.db(), QStringLiteral("101"), QString(201, QLatin1Char('x'))).ErrorCode, 1);
         QCOMPARE(db::RecordRoomCall(t.db(), QStringLiteral("101"), QStringLiteral("a\nb")).ErrorCode, 1);
@@ -202,6 +205,23 @@ private Q_SLOTS:
         QVERIFY(db::BL_HV_ResponseRoomCall(t.db(), QStringLiteral("101"), QStringLiteral("S1")).ok());
         QVERIFY(db::BL_HV_UpdateSingleRoomCurrentInfo(t.db(), QStringLiteral("101")).ok());
         QCOMPARE(db::scalar(t.db(), QStringLiteral("SELECT Status FROM RAZ_TBL_ROOM")).toInt(), 5);
+    }
+
+    // A read that fails answers in the house's words, never the database's.
+    void failingReadsAnswerInHouseWords()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::LoseConnection lost(t);
+        const QList<db::ProcResult> answers = {
+            db::BL_HV_GetRoomCurrentInfo(t.db(), db::RoomListInput{}),
+            db::BL_HV_CurCallAccount(t.db(), 1, 10, 1, 10),
+            db::BL_HV_GetCallServerInfo(t.db(), QStringLiteral("10.0.0.1")),
+        };
+        for (const db::ProcResult &r : answers) {
+            QCOMPARE(r.ErrorCode, -1);
+            QCOMPARE(r.ErrorMessage, db::kSaveFailed);
+        }
     }
 };
 

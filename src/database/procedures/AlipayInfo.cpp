@@ -1,6 +1,7 @@
 #include "database/procedures/AlipayInfo.h"
 
 #include "database/Dialect.h"
+#include "database/procedures/GuardedRead.h"
 #include "database/procedures/TextParam.h"
 
 namespace dc::db {
@@ -250,15 +251,6 @@ QString listSelect(const QSqlDatabase &db)
         "FROM BL_TBL_AlipayInfo a "
         "LEFT JOIN BL_TBL_AlipayInfo o ON o.AlipayInfoID = a.RefundOfID "
         "LEFT JOIN RAZ_TBL_STAFF s ON s.StaffID = a.staffID ");
-}
-
-ProcResult guardedRead(const QString &procedure, const std::function<ProcResult()> &read)
-{
-    try {
-        return read();
-    } catch (const SqlFailure &f) {
-        return databaseFailure(f, procedure);
-    }
 }
 
 } // namespace

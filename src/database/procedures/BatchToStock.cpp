@@ -14,15 +14,6 @@ namespace {
 // values, and above any voucher list the window shows.
 constexpr qsizetype kIdsPerStatement = 10000;
 
-QString marks(qsizetype n)
-{
-    QStringList m;
-    m.reserve(n);
-    for (qsizetype i = 0; i < n; ++i)
-        m << QStringLiteral("?");
-    return m.join(QLatin1Char(','));
-}
-
 // "12,13," -> {12, 13}; false when a piece is not a positive number.
 bool parseIdList(const QString &text, QList<int> *ids)
 {
@@ -54,7 +45,7 @@ void repick(const QSqlDatabase &db, const QString &ip, const QList<int> &ids, bo
         exec(db,
              QStringLiteral("DELETE FROM BL_TBL_BatchToStockTemp WHERE IP = ? AND ConsignationDetailID IN "
                             "(SELECT ConsignationDetailID FROM BL_TBL_Consignation_Detail WHERE ConsignationID IN (%1))")
-                 .arg(marks(chunk.size())),
+                 .arg(placeholders(chunk.size())),
              QVariantList{ip} + args);
         if (add)
             exec(db,
@@ -63,7 +54,7 @@ void repick(const QSqlDatabase &db, const QString &ip, const QList<int> &ids, bo
                                 "FROM BL_TBL_Consignation_Detail d WHERE d.ConsignationID IN (%1) AND d.GoodsSign IN (0, 2) "
                                 "AND ROUND(d.OperationNumber + d.DrawNumber + d.StoreNumber, 2) > 0 "
                                 "ORDER BY d.ConsignationDetailID")
-                     .arg(marks(chunk.size())),
+                     .arg(placeholders(chunk.size())),
                  QVariantList{ip} + args);
     }
 }

@@ -1,22 +1,13 @@
 #include "database/procedures/MemberReceipts.h"
 
 #include "database/Fixed2.h"
+#include "database/procedures/GuardedRead.h"
 
 #include <QSqlField>
 
 namespace dc::db {
 
 namespace {
-
-// Read-only: a failure answers ErrorCode -1 like any procedure's.
-ProcResult readOnly(const QString &name, const std::function<ProcResult()> &body)
-{
-    try {
-        return body();
-    } catch (const SqlFailure &f) {
-        return databaseFailure(f, name);
-    }
-}
 
 // The query's rows, or the refusal `none` when there are none.
 ProcResult rowsOrRefuse(QSqlQuery &q, const QString &none)
@@ -30,7 +21,7 @@ ProcResult rowsOrRefuse(QSqlQuery &q, const QString &none)
 
 ProcResult BL_HV_GetCustomerCardPrintData(const QSqlDatabase &db, const CustomerCardPrintInput &in)
 {
-    return readOnly(QStringLiteral("BL_HV_GetCustomerCardPrintData"), [&]() -> ProcResult {
+    return guardedRead(QStringLiteral("BL_HV_GetCustomerCardPrintData"), [&]() -> ProcResult {
         QSqlQuery m = exec(db,
                            QStringLiteral("SELECT a.MemberID, a.CustomerID, a.CustomerName, a.CardNum, g.GradeName, "
                                           "a.AcceptCardMoney AS CardMoney, a.MemberAccountBalance, a.MemberAccountCash, "
@@ -102,7 +93,7 @@ ProcResult BL_HV_GetCustomerCardPrintData(const QSqlDatabase &db, const Customer
 
 ProcResult BL_HV_GetMemberPayBillData(const QSqlDatabase &db, const MemberPayBillInput &in)
 {
-    return readOnly(QStringLiteral("BL_HV_GetMemberPayBillData"), [&]() -> ProcResult {
+    return guardedRead(QStringLiteral("BL_HV_GetMemberPayBillData"), [&]() -> ProcResult {
         bool idOk = false, memberOk = false;
         const int id = in.checkOutId.trimmed().toInt(&idOk);
         const int memberId = in.memberId.trimmed().toInt(&memberOk);
@@ -137,7 +128,7 @@ ProcResult BL_HV_GetMemberPayBillData(const QSqlDatabase &db, const MemberPayBil
 
 ProcResult BL_HV_GetMemResendCard(const QSqlDatabase &db, int reSendCardId)
 {
-    return readOnly(QStringLiteral("BL_HV_GetMemResendCard"), [&]() -> ProcResult {
+    return guardedRead(QStringLiteral("BL_HV_GetMemResendCard"), [&]() -> ProcResult {
         QSqlQuery q = exec(db,
                            QStringLiteral("SELECT r.ReSendCardID, r.OldCardNum, r.NewCardNum, r.ReSendMoney, r.HappenDate, "
                                           "r.Remark, b.CustomerID, b.CustomerName, g.GradeName, b.MemberAccountBalance, "
@@ -153,7 +144,7 @@ ProcResult BL_HV_GetMemResendCard(const QSqlDatabase &db, int reSendCardId)
 
 ProcResult BL_HV_GetWXBarcode(const QSqlDatabase &db, const QString &cardNumber)
 {
-    return readOnly(QStringLiteral("BL_HV_GetWXBarcode"), [&]() -> ProcResult {
+    return guardedRead(QStringLiteral("BL_HV_GetWXBarcode"), [&]() -> ProcResult {
         const QVariant card = scalar(db, QStringLiteral("SELECT CardNum FROM RAZ_TBL_Customer WHERE CardNum = ? AND Status <> 2"),
                                      {cardNumber.trimmed()});
         if (!card.isValid() || card.toString().isEmpty())

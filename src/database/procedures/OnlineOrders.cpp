@@ -19,14 +19,6 @@ QSqlField field(const QString &name, const QVariant &value)
     return f;
 }
 
-QString placeholders(qsizetype n)
-{
-    QStringList marks;
-    for (qsizetype i = 0; i < n; ++i)
-        marks << QStringLiteral("?");
-    return marks.join(QLatin1Char(','));
-}
-
 ProcResult reminders(const QSqlDatabase &db, const QString &machineIp)
 {
     QSqlQuery settings = exec(db, QStringLiteral("SELECT (SELECT ParameterValue FROM BL_TBL_SystemParameter "

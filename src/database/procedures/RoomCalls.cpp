@@ -1,6 +1,7 @@
 #include "database/procedures/RoomCalls.h"
 
 #include "database/Dialect.h"
+#include "database/procedures/GuardedRead.h"
 #include "database/procedures/TextParam.h"
 
 #include <QSqlField>
@@ -29,19 +30,6 @@ QString minutesBetween(const QSqlDatabase &db, const QString &from, const QStrin
     // julianday() is a floating day count: round to whole seconds first, or
     // nine minutes may come out as eight.
     return QStringLiteral("(CAST(ROUND((julianday(%2) - julianday(%1)) * 86400) AS INTEGER) / 60)").arg(from, to);
-}
-
-// Runs a read that is not a transaction, turning a database failure into the
-// usual ErrorCode -1 result.
-ProcResult guardedRead(const std::function<ProcResult()> &read)
-{
-    try {
-        return read();
-    } catch (const SqlFailure &f) {
-        ProcResult r = ProcResult::refuse(-1, f.databaseError());
-        r.failedStatement = f.statement();
-        return r;
-    }
 }
 
 int timeOutMinutes(const QSqlDatabase &db)
@@ -73,7 +61,7 @@ ProcResult BL_HV_GetRoomCurrentInfo(const QSqlDatabase &db, const RoomListInput 
     const int areaId = area.isEmpty() ? -1 : area.toInt(&numeric);
     if (!numeric)
         return ProcResult::refuse(1, QStringLiteral("区域编号无效"));
-    return guardedRead([&] {
+    return guardedRead(QStringLiteral("BL_HV_GetRoomCurrentInfo"), [&] {
         QString sql = QStringLiteral("SELECT r.Status AS RoomState, r.RoomID, r.RoomName, r.AreaID, r.RoomPriceName "
                                      "FROM RAZ_TBL_ROOM r JOIN RAZ_TBL_AREA a ON a.AreaID = r.AreaID "
                                      "WHERE a.AreaState = 0");
@@ -95,7 +83,7 @@ ProcResult BL_HV_GetRoomCurrentInfo(const QSqlDatabase &db, const RoomListInput 
 
 ProcResult BL_HV_CurCallAccount(const QSqlDatabase &db, int flag, int curPageNum, int curPageNo, int recordsPerPage)
 {
-    return guardedRead([&] {
+    return guardedRead(QStringLiteral("BL_HV_CurCallAccount"), [&] {
         ProcResult r;
         const QString calls = todaysCalls(db);
         if (flag == 0) {
@@ -175,7 +163,7 @@ ProcResult BL_HV_UpdateSingleRoomCurrentInfo(const QSqlDatabase &db, const QStri
 
 ProcResult BL_HV_GetCallServerInfo(const QSqlDatabase &db, const QString &machineIp)
 {
-    return guardedRead([&] {
+    return guardedRead(QStringLiteral("BL_HV_GetCallServerInfo"), [&] {
         const QString area = scalar(db, QStringLiteral("SELECT AreaID FROM BL_TBL_MachineUse WHERE MachineIP = ?"),
                                     {machineIp.trimmed()})
                                  .toString()
@@ -205,14 +193,14 @@ ProcResult RecordRoomCall(const QSqlDatabase &db, const QString &roomId, const Q
     return runProcedure(db, [&] {
         if (!scalar(db, QStringLiteral("SELECT 1 FROM RAZ_TBL_ROOM WHERE RoomID = ?"), {roomId}).isValid())
             return ProcResult::refuse(2, QStringLiteral("包厢不存在"));
-        exec(db,
-             QStringLiteral("INSERT INTO BL_TBL_CallService (RoomID, CallServiceInfo, CallDatetime) VALUES (?, ?, %1)")
-                 .arg(dialect(db).now()),
-             {roomId, textParam(callText, kCallTextWidth)});
+        QSqlQuery q = exec(db,
+                           QStringLiteral("INSERT INTO BL_TBL_CallService (RoomID, CallServiceInfo, CallDatetime) "
+                                          "VALUES (?, ?, %1) RETURNING CallServiceID")
+                               .arg(dialect(db).now()),
+                           {roomId, textParam(callText, kCallTextWidth)});
+        q.next();
         ProcResult r;
-        r.outputs.insert(QStringLiteral("CallServiceID"),
-                         scalar(db, QStringLiteral("SELECT MAX(CallServiceID) FROM BL_TBL_CallService WHERE RoomID = ?"),
-                                {roomId}));
+        r.outputs.insert(QStringLiteral("CallServiceID"), q.value(0));
         return r;
     });
 }

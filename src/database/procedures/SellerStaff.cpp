@@ -54,7 +54,14 @@ ProcResult BL_HV_Staff(const QSqlDatabase &db, const NewSellerInput &in)
         return ok;
     });
     if (r.ErrorCode == kSellerCodeTaken) {
-        const QString next = nextStaffCode(db);
+        // Read after the refused transaction (on PostgreSQL a taken key ends
+        // it), so a failure here is answered like any other.
+        QString next;
+        try {
+            next = nextStaffCode(db);
+        } catch (const SqlFailure &f) {
+            return databaseFailure(f, QStringLiteral("BL_HV_Staff"));
+        }
         r.outputs.insert(QStringLiteral("NextStaffCode"), next);
         r.ErrorMessage += QStringLiteral("，请使用[%1]").arg(next);
     }

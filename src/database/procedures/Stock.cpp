@@ -4,8 +4,6 @@
 #include "database/procedures/Consignation.h"
 #include "database/procedures/TextParam.h"
 
-#include <QStringList>
-
 namespace dc::db {
 
 namespace {
@@ -88,11 +86,10 @@ void BookEventStock(const QSqlDatabase &db, int eventId, const QList<int> &depos
     QVariantList ids;
     for (const int id : deposits)
         ids << id;
-    QStringList marks(ids.size(), QStringLiteral("?"));
     QSqlQuery units = exec(db,
                            QStringLiteral("SELECT DISTINCT StorageUnitID FROM BL_TBL_Consignation "
                                           "WHERE ConsignationID IN (%1) AND MaterialInOutID IS NOT NULL")
-                               .arg(marks.join(QLatin1Char(','))),
+                               .arg(placeholders(ids.size())),
                            ids);
     QVariantList left;
     while (units.next())

@@ -99,17 +99,14 @@ Movements sumMovements(const QSqlDatabase &db, const QList<int> &ids)
     Movements m;
     if (ids.isEmpty())
         return m;
-    QStringList marks;
     QVariantList args;
-    for (int id : ids) {
-        marks << QStringLiteral("?");
+    for (int id : ids)
         args << id;
-    }
     QSqlQuery q = exec(db,
                        QStringLiteral("SELECT CardAccountHappenSign, CardAccountMoney, HappenIntegral, HappenDate"
                                       " FROM BL_TBL_CardAccountChange WHERE CardAccountChangeID IN (%1)"
                                       " ORDER BY HappenDate, CardAccountChangeID")
-                           .arg(marks.join(QLatin1Char(','))),
+                           .arg(placeholders(ids.size())),
                        args);
     while (q.next()) {
         m.lastSign = q.value(0).toInt();
