@@ -3,6 +3,7 @@
 #include "core/ErrorLog.h"
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
+#include "deposit/takeout/TakeOutWidgets.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -10,18 +11,11 @@
 
 namespace dc::deposit {
 
-TDictionaryExEdit *NewStaffLookup(const QString &condition)
+TDictionaryExEdit *NewStaffLookup(bool salesManagers)
 {
     auto *edit = new TDictionaryExEdit;
     edit->setMinimumWidth(100);
-    edit->SQL = QStringLiteral("select StaffID,StaffCode,StaffName,StaffSpellCode,sex,PaperType,PaperNumber,StaffCard "
-                               "from BL_V_StaffInfo")
-                + condition;
-    edit->Columns = {{QStringLiteral("StaffName"), QStringLiteral("员工姓名"), 80},
-                     {QStringLiteral("StaffCode"), QStringLiteral("员工编号"), 70},
-                     {QStringLiteral("StaffSpellCode"), QStringLiteral("简拼"), 70}};
-    edit->setIndexFieldName(QStringLiteral("STAFFSPELLCODE"));
-    edit->ValueFieldName = QStringLiteral("STAFFID");
+    setupStaffLookup(edit, acnRAZCharge(), salesManagers);
     return edit;
 }
 

@@ -17,8 +17,8 @@ class QLabel;
 namespace dc::deposit {
 
 // A staff look-up over BL_V_StaffInfo (name, code, initials; the StaffID is
-// its value), narrowed by `condition` (" where ...") when given.
-TDictionaryExEdit *NewStaffLookup(const QString &condition = {});
+// its value) on the shared connection, of sales managers only when asked.
+TDictionaryExEdit *NewStaffLookup(bool salesManagers = false);
 
 // A read-only grid that selects whole rows, one at a time.
 DataGrid *NewReadOnlyGrid(const QString &name, const QList<GridColumn> &columns);

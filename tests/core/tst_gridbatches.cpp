@@ -186,6 +186,23 @@ private Q_SLOTS:
         QCOMPARE(grid.rowCount(), 4);
         QVERIFY(!grid.view()->model()->canFetchMore({}));
     }
+
+    // Reading the rest for print or export fails to the caller and leaves
+    // no wait cursor behind.
+    void failedReadOfTheRestRestoresTheCursor()
+    {
+        fillTable(10);
+        ExecSQLText(QStringLiteral("CREATE TABLE t_batch_lost (ID INTEGER PRIMARY KEY, Name VARCHAR(20), Grp INTEGER)"));
+        ExecSQLText(QStringLiteral("INSERT INTO t_batch_lost SELECT ID, Name, Grp FROM t_batch"));
+        DataGrid grid;
+        showGrid(grid);
+        grid.loadInBatches({QStringLiteral("SELECT ID, Name, Grp FROM t_batch_lost"), {}, {QStringLiteral("ID")}, 4});
+        QVERIFY(grid.isBatched());
+        ExecSQLText(QStringLiteral("DROP TABLE t_batch_lost"));
+        QVERIFY_THROWS_EXCEPTION(db::SqlFailure, grid.loadAllRows());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(grid.rowCount(), 4);
+    }
 };
 
 QTEST_MAIN(TstGridBatches)

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPainter>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionHeader>
@@ -291,17 +292,12 @@ void DataGrid::loadAllRows()
     if (!m_table->canFetchMore({}))
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    try {
-        ExportProgress progress(int(std::min<qint64>(m_table->totalRowCount(), std::numeric_limits<int>::max())),
-                                QStringLiteral("正在读取数据，请稍候......"));
-        progress.show();
-        progress.repaint();
-        m_table->loadRemainingRows([&progress](qint64 rows) { progress.setPosition(int(rows)); });
-    } catch (const db::SqlFailure &) {
-        QApplication::restoreOverrideCursor();
-        throw;
-    }
-    QApplication::restoreOverrideCursor();
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    ExportProgress progress(int(std::min<qint64>(m_table->totalRowCount(), std::numeric_limits<int>::max())),
+                            QStringLiteral("正在读取数据，请稍候......"));
+    progress.show();
+    progress.repaint();
+    m_table->loadRemainingRows([&progress](qint64 rows) { progress.setPosition(int(rows)); });
 }
 
 void DataGrid::loadFrom(QSqlQuery &query)

@@ -60,7 +60,7 @@ TFrm_OnlineRegister::TFrm_OnlineRegister(QWidget *parent)
         t->setDisplayFormat(QStringLiteral("HH:mm"));
     gaedit_Staff = NewStaffLookup();
     gaedit_ServeMan = NewStaffLookup();
-    edtSalesManager = NewStaffLookup(QStringLiteral(" where StaffType = 2"));
+    edtSalesManager = NewStaffLookup(true);
     for (TDictionaryExEdit *e : {gaedit_Staff, gaedit_ServeMan, edtSalesManager})
         e->DictionaryExPosition = dpFollowEdit;
     btn_Search = new QPushButton(QStringLiteral("查询[F3]"));

@@ -58,7 +58,7 @@ QComboBox *sourceCombo()
 
 TDictionaryExEdit *staffLookup(bool salesManagers = false)
 {
-    TDictionaryExEdit *e = NewStaffLookup(salesManagers ? QStringLiteral(" where StaffType = 2") : QString());
+    TDictionaryExEdit *e = NewStaffLookup(salesManagers);
     e->DictionaryExPosition = dpFollowEdit;
     return e;
 }

@@ -20,16 +20,6 @@ void FillStorageUnits(TComboBoxCode *combo, const QString &source)
     combo->setCurrentIndex(-1);
 }
 
-void ShowRefusal(const db::ProcResult &r, const QString &source)
-{
-    if (r.ErrorCode != -1) {
-        ShowMsg(r.ErrorMessage, 1);
-        return;
-    }
-    WriteErrorLog(r.failedStatement, source, r.ErrorMessage);
-    ShowMsg(QStringLiteral("数据库暂时无法完成本次操作，没有保存任何内容。请稍候再试。"), 1);
-}
-
 bool StillHoldsRight(int right, const QString &actionName, const QString &source)
 {
     try {

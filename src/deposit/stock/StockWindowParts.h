@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/SqlRoutines.h"
-#include "database/Procedure.h"
 
 #include <QString>
 
@@ -15,10 +14,6 @@ namespace dc::deposit {
 // The storage units in use, none chosen. A failure leaves the list empty
 // and is logged under `source`.
 void FillStorageUnits(TComboBoxCode *combo, const QString &source);
-
-// Shows a procedure's refusal as it is; a database failure is logged and
-// answered in the house's words, never with the database's text.
-void ShowRefusal(const db::ProcResult &r, const QString &source);
 
 // Whether the logged-in staff member still holds `right`; tells him when not.
 bool StillHoldsRight(int right, const QString &actionName, const QString &source);

@@ -1,6 +1,7 @@
 #include "deposit/stock/Tfrm_BatchToStock.h"
 
 #include "core/BusinessDay.h"
+#include "core/DatabaseFailure.h"
 #include "core/ErrorLog.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
@@ -240,7 +241,7 @@ bool Tfrm_BatchToStock::savePick(int dealSign, int consignationId, const QString
 {
     const db::ProcResult r = db::BL_HV_BatchToStock_SaveToTemp(acnRAZCharge(), MachineIP, dealSign, consignationId, list);
     if (!r.ok()) {
-        ShowRefusal(r, kSource);
+        showRefusal(r, kSource);
         return false;
     }
     reloadPicks();
@@ -282,7 +283,7 @@ void Tfrm_BatchToStock::btn_ToStockClick()
         acnRAZCharge(), {MachineIP, edt_Operator->SelectedValue, edt_ServerMan->SelectedValue,
                          cb_StorageUnit->GetSelectedCode(), edt_remark->text()});
     if (!r.ok()) {
-        ShowRefusal(r, kSource);
+        showRefusal(r, kSource);
         return;
     }
     ShowMsg(QStringLiteral("批量转入库成功！"), 1);

@@ -1,5 +1,6 @@
 #include "deposit/stock/Tfrm_OldConsignationToStorage.h"
 
+#include "core/DatabaseFailure.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "core/controls/ChildForm.h"
@@ -114,7 +115,7 @@ void Tfrm_OldConsignationToStorage::btn_saveClick()
     const db::ProcResult r = db::BL_HV_OldConsignationToStorage(acnRAZCharge(), cb_StorageUnit->GetSelectedCode());
     QApplication::restoreOverrideCursor();
     if (!r.ok()) {
-        ShowRefusal(r, kSource);
+        showRefusal(r, kSource);
         return;
     }
     ShowMsg(QStringLiteral("操作成功！"), 1);
