@@ -408,7 +408,7 @@ void Tfrm_RoomCall::tileClicked(TRvnRoomStatusPanel_sh *clicked)
         if (open && answer && answer(this, roomId, clicked->RoomID())) {
             const db::ProcResult r = db::BL_HV_UpdateSingleRoomCurrentInfo(m_db, roomId);
             if (!r.ok())
-                WriteErrorLog(r.failedStatement, QStringLiteral("Tfrm_RoomCall.UpdateSingleRoomCurrentInfo"), r.ErrorMessage);
+                WriteErrorLog(r.failedStatement, QStringLiteral("Tfrm_RoomCall.UpdateSingleRoomCurrentInfo"), r.logText());
             RefreshRoomStatusExecute();
         }
     } catch (const db::SqlFailure &f) {

@@ -376,8 +376,6 @@ void TFrm_NetPayMan::Btn_BarPayClick()
         }
     }
     r.BuyerID = Edt_BuyerID->text().trimmed();
-    r.QbPayID.clear();
-    r.QbPaymode = 2;
     setState(State::Calling);
     m_service.BarcodePay([this](BarcodeOutcome outcome) {
         switch (outcome) {

@@ -3,6 +3,8 @@
 #include "core/MessageBox.h"
 #include "core/SystemParameters.h"
 #include "core/WorkstationGlobals.h"
+#include "database/Dialect.h"
+#include "database/Procedure.h"
 #include "database/procedures/RoomCalls.h"
 #include "rooms/board/RoomCallBoardLogic.h"
 #include "rooms/board/RvnRoomStatusPanel_sh.h"
@@ -297,6 +299,37 @@ private Q_SLOTS:
         QVERIFY(board.barText().isEmpty());
         QCOMPARE(board.tile(1)->CallStatus(), int(tRoomCall));
         QCOMPARE(board.tile(1)->RoomID(), QStringLiteral("V101"));
+    }
+
+    // A room answered whose state cannot then be recomputed: the error log
+    // keeps the database's own text for it, not the words for the operator.
+    void failedRecomputeLogsDatabaseText()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::RoomFixture f(t.db());
+        const Venue v(f);
+        f.callMinutesAgo(QStringLiteral("A01"), QStringLiteral("加冰"), 3);
+        Tfrm_RoomCall::answerCalls() = [&](QWidget *, const QString &roomId, const QString &) {
+            const bool ok = db::BL_HV_ResponseRoomCall(t.db(), roomId, QStringLiteral("S1")).ok();
+            db::exec(t.db(), db::dialectOf(t.db()) == db::Dialect::Postgres
+                                 ? QStringLiteral("DROP TABLE BL_TBL_CallService CASCADE")
+                                 : QStringLiteral("DROP TABLE BL_TBL_CallService"));
+            return ok;
+        };
+        Tfrm_RoomCall board(t.db());
+        QVERIFY(showOnScreen(board));
+        QTest::mouseClick(board.tile(1), Qt::LeftButton);
+        Tfrm_RoomCall::answerCalls() = nullptr;
+
+        QFile log(errorLogFileFor(QDate::currentDate()));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(log.readAll());
+        const qsizetype at = text.lastIndexOf(QStringLiteral("error pas:[Tfrm_RoomCall.UpdateSingleRoomCurrentInfo]"));
+        QVERIFY(at >= 0);
+        const QString entry = text.mid(at).section(QStringLiteral("\r\n"), 1, 1);
+        QVERIFY2(entry.contains(QStringLiteral(" database:[")), qPrintable(entry));
+        QVERIFY2(!entry.contains(db::kSaveFailed), qPrintable(entry));
     }
 
     // The board over the demo venue at 1024x768: calls waiting in several
