@@ -4,6 +4,7 @@
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/SheetPlan.h"
+#include "support/XlsxEntry.h"
 
 #include <QFile>
 #include <QProcess>
@@ -14,13 +15,7 @@ using namespace dc;
 
 namespace {
 
-QString unzipEntry(const QString &xlsx, const QString &entry)
-{
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, entry});
-    p.waitForFinished();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using test::unzipEntry;
 
 // A grid with a text-kept title, a text-kept field, a plain code, a
 // two-level group, a hidden column, a date-time and a footer.

@@ -1,4 +1,5 @@
 #include "support/PdfQr.h"
+#include "PrintingDatabase.h"
 #include "support/PdfText.h"
 #include "support/PrintCapture.h"
 #include "support/TestDatabase.h"
@@ -84,24 +85,17 @@ void loadFixture(const QSqlDatabase &db)
         db::exec(db, s);
 }
 
-int count(const QString &sql)
-{
-    return db::scalar(acnRAZCharge(), sql).toInt();
-}
+using test::count;
 
 } // namespace
 
 class TestMemberReceipts : public QObject {
     Q_OBJECT
 
-    test::TestDatabase *m_db = nullptr;
-    QStringList m_messages;
-    PdfPrintOutput *m_output = nullptr;
-    std::unique_ptr<QTemporaryDir> m_pdfDir;
-    DepositPrinting m_printing;
+    std::unique_ptr<test::PrintingDatabase> m_p;
     QrPaymentService m_payments;
 
-    QString text(int file) const { return test::pdfText(m_output->files.value(file)); }
+    QString text(int file) const { return test::pdfText(m_p->output->files.value(file)); }
 
     void expectAll(const QString &pdf, const QStringList &expected)
     {
@@ -113,30 +107,19 @@ class TestMemberReceipts : public QObject {
     // print their own names.
     void bindLineTemplate()
     {
-        QFile f(m_db->folder() + "/print/Lines.html");
+        QFile f(m_p->t.folder() + "/print/Lines.html");
         QVERIFY(f.open(QIODevice::WriteOnly));
         f.write("{{%page roll=80}}<p>[{{?Line2}}L2{{/Line2}}{{?Line3}}L3{{/Line3}}{{?Line4}}L4{{/Line4}}]</p>");
         f.close();
-        db::exec(m_db->db(), "UPDATE BL_TBL_BillList SET BillFileName = 'Lines.html' WHERE BillFileName = 'MemberRechargeBill.html'");
+        db::exec(m_p->t.db(), "UPDATE BL_TBL_BillList SET BillFileName = 'Lines.html' WHERE BillFileName = 'MemberRechargeBill.html'");
     }
 
 private Q_SLOTS:
     void init()
     {
-        m_db = new test::TestDatabase;
-        QString reason;
-        if (!m_db->open(&reason)) {
-            delete m_db;
-            m_db = nullptr;
-            if (test::TestDatabase::postgresRequired())
-                QFAIL(qPrintable(reason));
-            QSKIP(qPrintable(reason));
-        }
-        loadFixture(m_db->db());
-        QVERIFY(test::installShippedTemplates(m_db->folder(), m_db->db()));
-
-        test::capturePrinting(m_messages, m_output, m_pdfDir);
-        services::setPrintingService(&m_printing);
+        m_p = std::make_unique<test::PrintingDatabase>();
+        DC_OPEN_DB(m_p->t);
+        QVERIFY(m_p->start(loadFixture));
         services::installPaymentService(&m_payments);
         m_payments.card.clear();
         PayTypeNames = {};
@@ -154,19 +137,15 @@ private Q_SLOTS:
     void cleanup()
     {
         services::installPaymentService(nullptr);
-        services::setPrintingService(nullptr);
-        setPrintOutput(nullptr);
-        setMessageHook({});
-        delete m_db;
-        m_db = nullptr;
+        m_p.reset();
     }
 
     void rechargeReceiptReadsBack()
     {
         MemberFullCopies = 2;
-        QVERIFY(m_printing.printMemberRechargeBill(1, false));
-        QCOMPARE(m_output->files.size(), 2);
-        test::keepPdf(m_output->files[0], "member-recharge.pdf");
+        QVERIFY(m_p->printing.printMemberRechargeBill(1, false));
+        QCOMPARE(m_p->output->files.size(), 2);
+        test::keepPdf(m_p->output->files[0], "member-recharge.pdf");
         const QString pdf = text(0);
         expectAll(pdf, {"星光KTV会员充值单", "FK00000001", "80000101", "李四", "金卡", "300(赠送:30)",
                         "现金:200;信用卡:100", "轩尼诗VSOP", "2瓶", "欢唱劵两小时", "3张", "张收银", "星光一店"});
@@ -174,14 +153,14 @@ private Q_SLOTS:
         for (const char *absent : {"芝华士", "挂帐", "免单", "补打"})
             QVERIFY2(!test::pdfHas(pdf, absent), qPrintable(absent));
         QCOMPARE(count("SELECT COUNT(*) FROM BL_TBL_OperatorLog"), 0);
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_p->messages.isEmpty());
     }
 
     void rePrintedRechargeIsOneCopyAndLogged()
     {
         MemberFullCopies = 3;
-        QVERIFY(m_printing.printMemberRechargeBill(1, true));
-        QCOMPARE(m_output->files.size(), 1);
+        QVERIFY(m_p->printing.printMemberRechargeBill(1, true));
+        QCOMPARE(m_p->output->files.size(), 1);
         QVERIFY(test::pdfHas(text(0), "【补打】"));
         QCOMPARE(count("SELECT COUNT(*) FROM BL_TBL_OperatorLog WHERE OperatType = 84 AND Remark = 'FK00000001' "
                        "AND TargetCheckOutID = 1 AND OperatTypeName = '补打会员充值单'"),
@@ -204,16 +183,16 @@ private Q_SLOTS:
         QFETCH(int, change);
         QFETCH(QString, lines);
         bindLineTemplate();
-        QVERIFY(m_printing.printMemberRechargeBill(change, false));
-        QCOMPARE(m_output->files.size(), 1);
+        QVERIFY(m_p->printing.printMemberRechargeBill(change, false));
+        QCOMPARE(m_p->output->files.size(), 1);
         QVERIFY2(test::pdfHas(text(0), lines), qPrintable(text(0)));
     }
 
     void missingRechargePrintsNothing()
     {
-        QVERIFY(m_printing.printMemberRechargeBill(999, false));
-        QVERIFY(m_output->files.isEmpty());
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_p->printing.printMemberRechargeBill(999, false));
+        QVERIFY(m_p->output->files.isEmpty());
+        QVERIFY(m_p->messages.isEmpty());
     }
 
     void qrCodeReadsBack_data()
@@ -235,35 +214,35 @@ private Q_SLOTS:
         m_payments.card = "80000101";
         m_payments.text = serviceText;
         PrintQrencode = printQr;
-        QVERIFY(m_printing.printMemberRechargeBill(1, false));
-        QCOMPARE(m_output->files.size(), 1);
-        QCOMPARE(test::readQrCode(test::pdfPageImage(m_output->files[0])), expected);
+        QVERIFY(m_p->printing.printMemberRechargeBill(1, false));
+        QCOMPARE(m_p->output->files.size(), 1);
+        QCOMPARE(test::readQrCode(test::pdfPageImage(m_p->output->files[0])), expected);
         // The picture is made in memory: nothing is left in the program folder.
-        QVERIFY(QDir(m_db->folder()).entryList({"MemberBarCode*"}).isEmpty());
+        QVERIFY(QDir(m_p->t.folder()).entryList({"MemberBarCode*"}).isEmpty());
     }
 
     void cardIssueReceiptReadsBack()
     {
         Pub_PrintSellCard = 2;
-        QVERIFY(m_printing.printCustomerCardBill(1, 1, 0));
-        QCOMPARE(m_output->files.size(), 2);
-        test::keepPdf(m_output->files[0], "member-card-issue.pdf");
+        QVERIFY(m_p->printing.printCustomerCardBill(1, 1, 0));
+        QCOMPARE(m_p->output->files.size(), 2);
+        test::keepPdf(m_p->output->files[0], "member-card-issue.pdf");
         const QString pdf = text(0);
         expectAll(pdf, {"星光KTV会员发卡单", "【补打】", "80000101", "001000101", "李四", "金卡", "50", "300", "30",
                         "现金:200;信用卡:100", "轩尼诗VSOP", "2瓶", "不限制", "张收银", "谢谢光临！"});
         // A present already taken out is not listed.
         QVERIFY(!test::pdfHas(pdf, "芝华士"));
-        QCOMPARE(test::readQrCode(test::pdfPageImage(m_output->files[0])), QString("80000101"));
+        QCOMPARE(test::readQrCode(test::pdfPageImage(m_p->output->files[0])), QString("80000101"));
 
-        QVERIFY(m_printing.printCustomerCardBill(1, 0, 0));
+        QVERIFY(m_p->printing.printCustomerCardBill(1, 0, 0));
         QVERIFY(!test::pdfHas(text(2), "补打"));
     }
 
     void cardIssueOfUnsoldCardIsRefused()
     {
-        QVERIFY(m_printing.printCustomerCardBill(2, 0, 0));
-        QVERIFY(m_output->files.isEmpty());
-        QCOMPARE(m_messages, QStringList{"加载打印数据出错!"});
+        QVERIFY(m_p->printing.printCustomerCardBill(2, 0, 0));
+        QVERIFY(m_p->output->files.isEmpty());
+        QCOMPARE(m_p->messages, QStringList{"加载打印数据出错!"});
     }
 
     void paymentReceipt_data()
@@ -288,8 +267,8 @@ private Q_SLOTS:
         QFETCH(int, change);
         QFETCH(QStringList, listed);
         QFETCH(QStringList, absent);
-        QVERIFY(m_printing.printMemberPayBill(id, 1, flag, change));
-        QCOMPARE(m_output->files.size(), 1);
+        QVERIFY(m_p->printing.printMemberPayBill(id, 1, flag, change));
+        QCOMPARE(m_p->output->files.size(), 1);
         const QString pdf = text(0);
         expectAll(pdf, listed + QStringList{"星光KTV会员消费单", "80000101", "李四", "张收银"});
         for (const QString &a : absent)
@@ -298,22 +277,22 @@ private Q_SLOTS:
 
     void paymentReceiptWithoutMovementsPrintsNothing()
     {
-        QVERIFY(m_printing.printMemberPayBill(8, 1, 0, 0));   // neither money nor integral
-        QVERIFY(m_printing.printMemberPayBill(9, 1, 1, -1));  // a bill with no movement
-        QVERIFY(m_output->files.isEmpty());
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_p->printing.printMemberPayBill(8, 1, 0, 0));   // neither money nor integral
+        QVERIFY(m_p->printing.printMemberPayBill(9, 1, 1, -1));  // a bill with no movement
+        QVERIFY(m_p->output->files.isEmpty());
+        QVERIFY(m_p->messages.isEmpty());
     }
 
     void resendCardReceipt()
     {
         PrinterCount = 0;   // this receipt does not ask for the printer count
-        QVERIFY(m_printing.printResendCardBill(1, 1));
-        QCOMPARE(m_output->files.size(), 1);
+        QVERIFY(m_p->printing.printResendCardBill(1, 1));
+        QCOMPARE(m_p->output->files.size(), 1);
         expectAll(text(0), {"星光KTV会员补卡单", "【补打】", "80000099", "80000101", "李四", "20", "张收银"});
 
-        QVERIFY(m_printing.printResendCardBill(99, 0));
-        QCOMPARE(m_output->files.size(), 1);
-        QCOMPARE(m_messages, QStringList{"加载补打单数据出错!"});
+        QVERIFY(m_p->printing.printResendCardBill(99, 0));
+        QCOMPARE(m_p->output->files.size(), 1);
+        QCOMPARE(m_p->messages, QStringList{"加载补打单数据出错!"});
     }
 
     void transferReceipt_data()
@@ -332,9 +311,9 @@ private Q_SLOTS:
         QFETCH(QString, voucher);
         QFETCH(int, mode);
         QFETCH(bool, printed);
-        QVERIFY(m_printing.printTransferMoneyBill(voucher, false, mode));
-        QCOMPARE(m_output->files.size(), printed ? 1 : 0);
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_p->printing.printTransferMoneyBill(voucher, false, mode));
+        QCOMPARE(m_p->output->files.size(), printed ? 1 : 0);
+        QVERIFY(m_p->messages.isEmpty());
         if (voucher != "ZZ0001")
             return;
         // The giving side as positive amounts; a name with a quote prints as it is.

@@ -1,3 +1,4 @@
+#include "PrintingDatabase.h"
 #include "support/PdfText.h"
 #include "support/PrintCapture.h"
 #include "core/AppPaths.h"
@@ -65,26 +66,19 @@ void loadFixture(const QSqlDatabase &db)
         db::exec(db, s);
 }
 
-int count(const QString &sql)
-{
-    return db::scalar(acnRAZCharge(), sql).toInt();
-}
+using test::count;
 
 } // namespace
 
 class TestVoucherPrinting : public QObject {
     Q_OBJECT
 
-    test::TestDatabase *m_db = nullptr;
-    QStringList m_messages;
-    PdfPrintOutput *m_output = nullptr;
-    std::unique_ptr<QTemporaryDir> m_pdfDir;
-    DepositPrinting m_printing;
+    std::unique_ptr<test::PrintingDatabase> m_p;
 
     QString allText() const
     {
         QString text;
-        for (const QString &f : m_output->files)
+        for (const QString &f : m_p->output->files)
             text += test::pdfText(f) + "\n--\n";
         return text;
     }
@@ -92,39 +86,24 @@ class TestVoucherPrinting : public QObject {
 private Q_SLOTS:
     void init()
     {
-        m_db = new test::TestDatabase;
-        QString reason;
-        if (!m_db->open(&reason)) {
-            delete m_db;
-            m_db = nullptr;
-            if (test::TestDatabase::postgresRequired())
-                QFAIL(qPrintable(reason));
-            QSKIP(qPrintable(reason));
-        }
-        loadFixture(m_db->db());
-        QVERIFY(test::installShippedTemplates(m_db->folder(), m_db->db()));
-
-        test::capturePrinting(m_messages, m_output, m_pdfDir);
-        services::setPrintingService(&m_printing);
+        m_p = std::make_unique<test::PrintingDatabase>();
+        DC_OPEN_DB(m_p->t);
+        QVERIFY(m_p->start(loadFixture));
     }
 
     void cleanup()
     {
-        services::setPrintingService(nullptr);
-        setPrintOutput(nullptr);
-        setMessageHook({});
-        delete m_db;
-        m_db = nullptr;
+        m_p.reset();
     }
 
     void depositVoucherReadsBack()
     {
         ConsignInPrintCopies = 2;
         QVERIFY(PrintRegisterVoucher("2512120007", false));
-        QCOMPARE(m_output->files.size(), 2);
-        test::keepPdf(m_output->files[1], "deposit-voucher.pdf");
+        QCOMPARE(m_p->output->files.size(), 2);
+        test::keepPdf(m_p->output->files[1], "deposit-voucher.pdf");
         for (int copy = 1; copy <= 2; ++copy) {
-            const QString text = test::pdfText(m_output->files[copy - 1]);
+            const QString text = test::pdfText(m_p->output->files[copy - 1]);
             for (const QString &expected :
                  {QString("星光KTV寄存单"), QString("第%1联").arg(copy), QString("2512120007"), QString("2025-12-1221:30:00"),
                   QString("<b>王</b>{{x.y}}"), QString("V08"), QString("张经办"), QString("李服务"), QString("轩尼诗VSOP"),
@@ -140,8 +119,8 @@ private Q_SLOTS:
     {
         // 0007 is listed too: only its own goods may appear, never by suffix.
         QVERIFY(PrintPopVoucher("2512120007", kEvent, 0));
-        QCOMPARE(m_output->files.size(), 1);
-        const QString text = test::pdfText(m_output->files[0]);
+        QCOMPARE(m_p->output->files.size(), 1);
+        const QString text = test::pdfText(m_p->output->files[0]);
         for (const QString &expected :
              {QString("星光KTV支取单"), QString("第1联"), QString("[支取]轩尼诗VSOP"), QString("[转入库]百威啤酒"),
               QString("[剩余]轩尼诗VSOP"), QString("张经办"), QString("李服务"), QString("V08"), QString("A-02"),
@@ -152,10 +131,10 @@ private Q_SLOTS:
         // The later event of the same voucher is not on this one.
         QVERIFY(!test::pdfHas(text, "23:59:55"));
 
-        m_output->files.clear();
+        m_p->output->files.clear();
         QVERIFY(PrintPopVoucher("0007, 2512120007", kEvent, 1));
-        test::keepPdf(m_output->files[0], "take-out-voucher.pdf");
-        const QString again = test::pdfText(m_output->files[0]);
+        test::keepPdf(m_p->output->files[0], "take-out-voucher.pdf");
+        const QString again = test::pdfText(m_p->output->files[0]);
         QVERIFY(test::pdfHas(again, "【补打】"));
         QVERIFY(test::pdfHas(again, "[剩余]芝华士12年"));
     }
@@ -199,16 +178,16 @@ private Q_SLOTS:
         AllPrint_Prevew = preview;
         ConsignInPrintCopies = 2;
         ConsignOutPrintCopies = 2;
-        m_output->failing = failing;
+        m_p->output->failing = failing;
 
         QCOMPARE(PrintRegisterVoucher("2512120007", rePrint), result);
-        QCOMPARE(m_output->calls, calls);
+        QCOMPARE(m_p->output->calls, calls);
         QCOMPARE(count("SELECT COALESCE(PrintCount, 0) FROM BL_TBL_Consignation WHERE ConsignationVoucher = '2512120007'"),
                  voucherCount);
 
-        m_output->calls.clear();
+        m_p->output->calls.clear();
         QCOMPARE(PrintPopVoucher("2512120007", kEvent, rePrint ? 1 : 0), result);
-        QCOMPARE(m_output->calls, calls);
+        QCOMPARE(m_p->output->calls, calls);
         QCOMPARE(count("SELECT PrintCount FROM BL_TBL_Draw_Detail WHERE DrawDetailID = 1"), takeOutCount);
         QCOMPARE(count("SELECT PrintCount FROM BL_TBL_Draw_Detail WHERE DrawDetailID = 2"), transferCount);
         QCOMPARE(count("SELECT PrintCount FROM BL_TBL_Draw_Detail WHERE DrawDetailID = 3"), 0);
@@ -231,8 +210,8 @@ private Q_SLOTS:
         QFETCH(QString, list);
         QFETCH(QString, moment);
         QVERIFY(!PrintPopVoucher(list, moment, 0));
-        QVERIFY(m_output->calls.isEmpty());
-        QVERIFY(m_messages.isEmpty());
+        QVERIFY(m_p->output->calls.isEmpty());
+        QVERIFY(m_p->messages.isEmpty());
     }
 
     void rePrintListCoversWholeDays()
@@ -288,8 +267,8 @@ private Q_SLOTS:
         window.grab().save(qEnvironmentVariable("DC_KEEP_PDF", QDir::tempPath()) + "/reprint-window.png");
 
         QTest::mouseClick(window.btn_RePrint, Qt::LeftButton);
-        QCOMPARE(m_output->calls, QStringList{"print"});
-        const QString text = test::pdfText(m_output->files[0]);
+        QCOMPARE(m_p->output->calls, QStringList{"print"});
+        const QString text = test::pdfText(m_p->output->files[0]);
         QVERIFY(test::pdfHas(text, "【补打】"));
         QVERIFY(test::pdfHas(text, "[转入库]百威啤酒"));
         QCOMPARE(count("SELECT PrintCount FROM BL_TBL_Draw_Detail WHERE DrawDetailID = 1"), 1);
@@ -311,8 +290,8 @@ private Q_SLOTS:
         QTest::mouseClick(window.btn_Search, Qt::LeftButton);
         QCOMPARE(events->rowCount(), 0);
         QTest::mouseClick(window.btn_RePrint, Qt::LeftButton);
-        QCOMPARE(m_output->calls.size(), 1);
-        QVERIFY(m_messages.isEmpty());
+        QCOMPARE(m_p->output->calls.size(), 1);
+        QVERIFY(m_p->messages.isEmpty());
         // Reset empties the conditions and lists again.
         QTest::mouseClick(window.btn_ShowAll, Qt::LeftButton);
         QVERIFY(window.edt_VoucherCode->text().isEmpty());

@@ -19,6 +19,7 @@
 #include "support/RecordMessages.h"
 #include "support/ReportFixture.h"
 #include "support/TestDatabase.h"
+#include "support/XlsxEntry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,13 +46,7 @@ QStringList column(const DataGrid *grid, const QString &field)
     return out;
 }
 
-QString unzipEntry(const QString &xlsx, const QString &entry)
-{
-    QProcess p;
-    p.start(QStringLiteral("unzip"), {QStringLiteral("-p"), xlsx, entry});
-    p.waitForFinished(30000);
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
+using test::unzipEntry;
 
 // The in/out report over the fixture's business days.
 void presetMay(TFrm_ConsignationInOut &w)

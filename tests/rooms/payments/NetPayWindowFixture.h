@@ -48,15 +48,9 @@ struct NetPayWindowFixture {
                 qFatal("%s", qPrintable(reason));
             return false;
         }
-        AppPaths::setProgramFolder(t->folder());
         AppPaths::setConfigFile(t->writeConfig());
-        QDir().mkpath(t->folder() + QStringLiteral("/print"));
-        const QString shipped = qEnvironmentVariable("DC_TEST_SOURCE_DIR") + QStringLiteral("/resources/print");
-        for (const QString &f : QDir(shipped).entryList(QDir::Files))
-            QFile::copy(shipped + QLatin1Char('/') + f, t->folder() + QStringLiteral("/print/") + f);
-        QString out;
-        QTextStream stream(&out);
-        db::demo::loadPrintDemo(t->db(), stream);
+        if (!installShippedTemplates(t->folder(), t->db()))
+            qFatal("the shipped print templates could not be copied");
         const QSqlDatabase d = t->db();
         db::exec(d, QStringLiteral("INSERT INTO RAZ_TBL_STAFF (StaffID, StaffCode, StaffName, StaffSpellCode, PopedomGroup) "
                                    "VALUES ('1001', '1001', '王''{{收银}}', 'WSY', 'G1'), ('1002', '1002', '李新人', 'LXR', 'G2')"));
