@@ -1,6 +1,6 @@
 #include "members/cards/CardValidation.h"
 
-#include "core/ErrorLog.h"
+#include "core/DatabaseFailure.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/WorkstationGlobals.h"
@@ -39,13 +39,8 @@ bool completeMemberGrade(const QString &cardNumber)
     if (!grade)
         return false;
     const db::ProcResult done = db::BL_HV_CompleteMemberGrade(acnRAZCharge(), cardNumber, *grade, CurrentStaffID, MachineIP);
-    if (done.ErrorCode == -1) {
-        WriteErrorLog(QStringLiteral("新会员等级保存失败"), QStringLiteral("ValidateCard"), done.ErrorMessage);
-        ShowMsg(QStringLiteral("新会员等级保存失败，请重试"));
-        return false;
-    }
     if (!done.ok()) {
-        ShowMsg(done.ErrorMessage);
+        showRefusal(done, QStringLiteral("BL_HV_CompleteMemberGrade"));
         return false;
     }
     return true;

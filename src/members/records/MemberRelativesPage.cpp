@@ -1,5 +1,6 @@
 #include "members/records/MemberRelativesPage.h"
 
+#include "core/DatabaseFailure.h"
 #include "core/ErrorLog.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
@@ -266,13 +267,8 @@ bool MemberRelativesPage::write(int op)
     in.operatorId = CurrentStaffID;
     in.machineIp = MachineIP;
     const db::ProcResult r = db::BL_HV_MemberFriends(acnRAZCharge(), in);
-    if (r.ErrorCode == -1) {
-        WriteErrorLog(QStringLiteral("亲友信息保存失败"), QStringLiteral("BL_HV_MemberFriends"), r.ErrorMessage);
-        ShowMsg(QStringLiteral("亲友信息保存失败，请稍后重试"));
-        return false;
-    }
     if (!r.ok()) {
-        ShowMsg(r.ErrorMessage);
+        showRefusal(r, QStringLiteral("BL_HV_MemberFriends"));
         return false;
     }
     load(r.outputs.value(QStringLiteral("MemberFriendsInfoID")).toInt());

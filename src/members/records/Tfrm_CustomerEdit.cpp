@@ -1,6 +1,7 @@
 #include "members/records/Tfrm_CustomerEdit.h"
 
 #include "core/CodeLibrary.h"
+#include "core/DatabaseFailure.h"
 #include "core/ErrorLog.h"
 #include "core/LoginGlobals.h"
 #include "core/MessageBox.h"
@@ -511,13 +512,8 @@ bool Tfrm_CustomerEdit::writeMember()
     in.qbid = QBID;
 
     const db::ProcResult r = db::BL_HV_Customer(acnRAZCharge(), in);
-    if (r.ErrorCode == -1) {
-        WriteErrorLog(QStringLiteral("会员信息保存失败"), QStringLiteral("BL_HV_Customer"), r.ErrorMessage);
-        ShowMsg(QStringLiteral("会员信息保存失败，请稍后重试"));
-        return false;
-    }
     if (!r.ok()) {
-        ShowMsg(r.ErrorMessage);
+        showRefusal(r, QStringLiteral("BL_HV_Customer"));
         return false;
     }
     MemberID = r.outputs.value(QStringLiteral("in_MemberID")).toInt();
@@ -555,8 +551,7 @@ void Tfrm_CustomerEdit::clearPicture()
     if (MemberID > 0) {
         const db::ProcResult r = db::BL_HV_ClearMemberPhoto(acnRAZCharge(), MemberID, CurrentStaffID, MachineIP);
         if (!r.ok()) {
-            WriteErrorLog(QStringLiteral("会员图片清除失败"), QStringLiteral("Tfrm_CustomerEdit"), r.ErrorMessage);
-            ShowMsg(QStringLiteral("会员图片清除失败，请稍后重试"));
+            showRefusal(r, QStringLiteral("BL_HV_ClearMemberPhoto"));
             return;
         }
     }
