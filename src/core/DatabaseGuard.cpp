@@ -5,6 +5,8 @@
 #include "core/SqlRoutines.h"
 #include "database/Connection.h"
 
+#include <QThread>
+
 namespace dc {
 
 namespace {
@@ -94,7 +96,13 @@ bool GuardedApplication::notify(QObject *receiver, QEvent *event)
     try {
         return QApplication::notify(receiver, event);
     } catch (const db::SqlFailure &f) {
-        ReportDatabaseFailure(f, receiver ? receiver->objectName() : QString());
+        // A worker thread's event loop may land here too: only the GUI
+        // thread may show a message box, so elsewhere the failure is logged.
+        const QString source = receiver ? receiver->objectName() : QString();
+        if (QThread::currentThread() == thread())
+            ReportDatabaseFailure(f, source);
+        else
+            WriteErrorLog(f.statement(), source, f.databaseError());
         return false;
     }
 }

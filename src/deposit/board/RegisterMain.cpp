@@ -489,8 +489,10 @@ void TfrmRegisterMain::closeFromTick()
             show();
         else
             terminate();
-    } catch (...) {
+    } catch (const db::SqlFailure &f) {
         // A failing tick is dropped; the next idle period tries again.
+        WriteErrorLog(f.statement(), QStringLiteral("TfrmRegisterMain.IdleRelogin"), f.databaseError());
+    } catch (...) {
     }
 }
 
