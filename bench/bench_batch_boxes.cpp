@@ -7,7 +7,7 @@
 
 #include "BenchSupport.h"
 #include "core/MessageBox.h"
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 #include "deposit/cabinets/TfrmBatchAddBox.h"
 #include "support/DepositFixture.h"
 #include "support/TestDatabase.h"

@@ -9,8 +9,8 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_board
 
 #include "BenchSupport.h"
-#include "database/Dialect.h"
-#include "database/Sql.h"
+#include "database/engine/Dialect.h"
+#include "database/engine/Sql.h"
 #include "deposit/board/CabinetBoard.h"
 #include "support/TestDatabase.h"
 

@@ -8,9 +8,9 @@
 //
 //   build/bench/bench_concurrency [runs] [per station]
 
-#include "database/Fixed2.h"
-#include "database/procedures/Consignation.h"
-#include "database/procedures/Registration.h"
+#include "database/engine/Fixed2.h"
+#include "database/deposit/Consignation.h"
+#include "database/deposit/registration/Registration.h"
 #include "support/DepositFixture.h"
 #include "support/TakeOutFixture.h"
 #include "support/TestDatabase.h"

@@ -8,9 +8,9 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_online
 
 #include "BenchSupport.h"
-#include "database/Dialect.h"
-#include "database/Sql.h"
-#include "database/procedures/OnlineOrders.h"
+#include "database/engine/Dialect.h"
+#include "database/engine/Sql.h"
+#include "database/deposit/online/OnlineOrders.h"
 #include "deposit/online/OnlineVoucherQueue.h"
 #include "support/TestDatabase.h"
 

@@ -9,10 +9,10 @@
 //   build/bench/bench_registration [deposits]
 
 #include "BenchSupport.h"
-#include "database/Dialect.h"
-#include "database/Sql.h"
-#include "database/procedures/Consignation.h"
-#include "database/procedures/Registration.h"
+#include "database/engine/Dialect.h"
+#include "database/engine/Sql.h"
+#include "database/deposit/Consignation.h"
+#include "database/deposit/registration/Registration.h"
 #include "support/DepositFixture.h"
 #include "support/TestDatabase.h"
 

@@ -8,7 +8,7 @@
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_reports
 
 #include "BenchSupport.h"
-#include "database/procedures/DepositReports.h"
+#include "database/deposit/reports/DepositReports.h"
 
 #include <QCoreApplication>
 

@@ -11,8 +11,8 @@
 
 #include "BenchSupport.h"
 #include "core/grid/DataGrid.h"
-#include "database/Dialect.h"
-#include "database/Sql.h"
+#include "database/engine/Dialect.h"
+#include "database/engine/Sql.h"
 #include "deposit/search/ConsignationSearchQuery.h"
 #include "support/TestDatabase.h"
 

@@ -7,8 +7,8 @@
 
 #include "BenchSupport.h"
 
-#include "database/procedures/BatchToStock.h"
-#include "database/procedures/Stock.h"
+#include "database/deposit/stock/BatchToStock.h"
+#include "database/deposit/stock/Stock.h"
 #include "support/TakeOutFixture.h"
 
 #include <QCoreApplication>

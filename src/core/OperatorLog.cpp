@@ -1,10 +1,10 @@
 #include "core/OperatorLog.h"
 
-#include "core/ErrorLog.h"
-#include "core/LoginGlobals.h"
-#include "core/PublicData.h"
+#include "core/failures/ErrorLog.h"
+#include "core/login/LoginGlobals.h"
+#include "core/settings/PublicData.h"
 #include "core/SqlRoutines.h"
-#include "core/WorkstationGlobals.h"
+#include "core/settings/WorkstationGlobals.h"
 
 namespace dc {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/procedures/OperatorLog.h"
+#include "database/shared/OperatorLog.h"
 
 #include <QDateTime>
 #include <QString>

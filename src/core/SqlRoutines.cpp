@@ -1,7 +1,7 @@
 #include "core/SqlRoutines.h"
 
-#include "core/ErrorLog.h"
-#include "database/Dialect.h"
+#include "core/failures/ErrorLog.h"
+#include "database/engine/Dialect.h"
 
 #include <QApplication>
 #include <QRegularExpression>

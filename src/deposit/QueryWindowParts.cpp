@@ -1,6 +1,6 @@
 #include "deposit/QueryWindowParts.h"
 
-#include "core/ErrorLog.h"
+#include "core/failures/ErrorLog.h"
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
 #include "deposit/takeout/TakeOutWidgets.h"

@@ -1,6 +1,6 @@
 #include "rooms/RoomLibraries.h"
 
-#include "core/AppPaths.h"
+#include "core/settings/AppPaths.h"
 #include "core/MessageBox.h"
 
 #include <QLibrary>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 #include "database/demo/Demo.h"
 
 // Staff of the login and rights tests: group "A" may use the program and

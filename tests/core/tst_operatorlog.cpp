@@ -1,7 +1,7 @@
-#include "core/LoginGlobals.h"
+#include "core/login/LoginGlobals.h"
 #include "core/OperatorLog.h"
 #include "core/SqlRoutines.h"
-#include "core/WorkstationGlobals.h"
+#include "core/settings/WorkstationGlobals.h"
 #include "support/TestDatabase.h"
 
 #include <QtTest>

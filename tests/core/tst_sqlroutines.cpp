@@ -1,4 +1,4 @@
-#include "core/ErrorLog.h"
+#include "core/failures/ErrorLog.h"
 #include "core/SqlRoutines.h"
 #include "support/TestDatabase.h"
 

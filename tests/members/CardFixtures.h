@@ -2,7 +2,7 @@
 
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
-#include "core/SystemParameters.h"
+#include "core/settings/SystemParameters.h"
 
 #include <QByteArray>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 #include "database/demo/Demo.h"
 
 // Staff of the identity tests: 0101 (group A, every flag, card C0101),

@@ -2,8 +2,8 @@
 
 #include "support/DepositFixture.h"
 
-#include "database/Fixed2.h"
-#include "database/procedures/CardSale.h"
+#include "database/engine/Fixed2.h"
+#include "database/members/cardsale/CardSale.h"
 
 namespace dc::test {
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/AppPaths.h"
-#include "core/SystemParameters.h"
-#include "core/WorkstationGlobals.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/SystemParameters.h"
+#include "core/settings/WorkstationGlobals.h"
 #include "database/demo/Demo.h"
 #include "deposit/printing/PrintOutput.h"
 #include "support/RecordMessages.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/Fixed2.h"
+#include "database/engine/Fixed2.h"
 #include "support/VenueFixture.h"
 
 #include <QDateTime>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/Dialect.h"
-#include "database/Sql.h"
+#include "database/engine/Dialect.h"
+#include "database/engine/Sql.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/procedures/BatchToStock.h"
-#include "database/procedures/Registration.h"
+#include "database/deposit/stock/BatchToStock.h"
+#include "database/deposit/registration/Registration.h"
 #include "support/TakeOutFixture.h"
 
 #include <QMap>

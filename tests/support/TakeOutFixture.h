@@ -1,7 +1,7 @@
 #pragma once
 
-#include "database/Fixed2.h"
-#include "database/procedures/TakeOut.h"
+#include "database/engine/Fixed2.h"
+#include "database/deposit/takeout/ConsignationDraw.h"
 #include "support/VenueFixture.h"
 
 #include <QDateTime>

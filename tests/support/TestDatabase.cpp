@@ -1,10 +1,10 @@
 #include "support/TestDatabase.h"
 
-#include "core/AppPaths.h"
+#include "core/settings/AppPaths.h"
 #include "core/SqlRoutines.h"
-#include "database/Connection.h"
-#include "database/Migrations.h"
-#include "database/Sql.h"
+#include "database/engine/Connection.h"
+#include "database/engine/Migrations.h"
+#include "database/engine/Sql.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -1,15 +1,15 @@
 // depositdb: creates or upgrades the schema of the database that an
 // Oravel.ini names, loads the demo data, adds staff, seals secrets.
 
-#include "core/AppPaths.h"
-#include "core/CodeLibrary.h"
-#include "core/Configuration.h"
-#include "core/Pinyin.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/CodeLibrary.h"
+#include "core/settings/Configuration.h"
+#include "core/text/Pinyin.h"
 #include "core/SqlRoutines.h"
-#include "database/Connection.h"
-#include "database/Migrations.h"
+#include "database/engine/Connection.h"
+#include "database/engine/Migrations.h"
 #include "database/demo/Demo.h"
-#include "database/procedures/RoomCalls.h"
+#include "database/rooms/calls/RoomCalls.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

@@ -1,7 +1,7 @@
 #include "core/controls/FilterBuilder.h"
 
 #include "core/MessageBox.h"
-#include "core/PublicData.h"
+#include "core/settings/PublicData.h"
 #include "core/grid/DataGrid.h"
 
 #include <QAction>

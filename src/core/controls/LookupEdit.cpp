@@ -1,10 +1,10 @@
 #include "core/controls/LookupEdit.h"
 
-#include "core/DatabaseGuard.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "core/controls/WindowFit.h"
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 
 #include <QAbstractTableModel>
 #include <QGuiApplication>

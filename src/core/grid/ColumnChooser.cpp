@@ -1,8 +1,8 @@
 #include "core/grid/ColumnChooser.h"
 
 #include "core/MessageBox.h"
-#include "core/Rights.h"
-#include "database/Sql.h"
+#include "core/login/Rights.h"
+#include "database/engine/Sql.h"
 #include "core/grid/DataGrid.h"
 
 #include <QHBoxLayout>

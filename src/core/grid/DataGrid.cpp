@@ -1,11 +1,11 @@
 #include "core/grid/DataGrid.h"
 
-#include "core/DatabaseGuard.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/SqlRoutines.h"
 #include "core/grid/ExportProgress.h"
 #include "core/grid/GridTableModel.h"
 #include "core/grid/MultiLevelHeader.h"
-#include "database/Fixed2.h"
+#include "database/engine/Fixed2.h"
 
 #include <algorithm>
 #include <limits>

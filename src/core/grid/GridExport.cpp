@@ -1,7 +1,7 @@
 #include "core/grid/GridExport.h"
 
-#include "core/DesktopOpen.h"
-#include "core/LoginGlobals.h"
+#include "core/printing/DesktopOpen.h"
+#include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/OperatorLog.h"
 #include "core/grid/DataGrid.h"

@@ -1,6 +1,6 @@
 #include "core/grid/GridFilter.h"
 
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 
 #include <QDateTime>
 

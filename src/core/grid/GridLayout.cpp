@@ -1,8 +1,8 @@
 #include "core/grid/GridLayout.h"
 
-#include "core/AppPaths.h"
-#include "core/SystemParameters.h"
-#include "core/WorkstationGlobals.h"
+#include "core/settings/AppPaths.h"
+#include "core/settings/SystemParameters.h"
+#include "core/settings/WorkstationGlobals.h"
 #include "core/grid/DataGrid.h"
 #include "platform/IniFile.h"
 

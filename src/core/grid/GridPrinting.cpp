@@ -1,9 +1,9 @@
 #include "core/grid/GridPrinting.h"
 
-#include "core/LoginGlobals.h"
+#include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
-#include "core/PrintRoutines.h"
-#include "core/PublicData.h"
+#include "core/printing/PrintRoutines.h"
+#include "core/settings/PublicData.h"
 #include "core/controls/WindowFit.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/TitleLayout.h"

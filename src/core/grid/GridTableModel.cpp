@@ -1,8 +1,8 @@
 #include "core/grid/GridTableModel.h"
 
-#include "core/DatabaseGuard.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/SqlRoutines.h"
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 
 #include <QCollator>
 #include <QSqlField>

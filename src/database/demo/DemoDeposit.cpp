@@ -1,10 +1,10 @@
 #include "database/demo/Demo.h"
 
-#include "database/Dialect.h"
-#include "database/Fixed2.h"
-#include "database/Sql.h"
-#include "database/procedures/Consignation.h"
-#include "database/procedures/Stock.h"
+#include "database/engine/Dialect.h"
+#include "database/engine/Fixed2.h"
+#include "database/engine/Sql.h"
+#include "database/deposit/Consignation.h"
+#include "database/deposit/stock/Stock.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #include "database/demo/Demo.h"
 
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 #include "platform/Secrets.h"
 
 #include <QRandomGenerator>

@@ -1,9 +1,9 @@
 #include "deposit/board/CabinetBoard.h"
 
-#include "core/DatabaseGuard.h"
-#include "core/ErrorLog.h"
+#include "core/failures/DatabaseGuard.h"
+#include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 #include "deposit/board/BoxTileArtwork.h"
 #include "deposit/board/RvnBoxStatusPanel_SH.h"
 

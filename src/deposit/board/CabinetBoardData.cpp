@@ -1,7 +1,7 @@
 #include "deposit/board/CabinetBoardData.h"
 
-#include "database/Sql.h"
-#include "database/procedures/Consignation.h"
+#include "database/engine/Sql.h"
+#include "database/deposit/Consignation.h"
 
 #include <QSqlQuery>
 

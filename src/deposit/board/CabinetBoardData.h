@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/Fixed2.h"
+#include "database/engine/Fixed2.h"
 
 #include <QDateTime>
 #include <QList>

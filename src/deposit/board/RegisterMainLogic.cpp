@@ -1,12 +1,12 @@
 #include "deposit/board/RegisterMainLogic.h"
 
-#include "core/AppPaths.h"
-#include "core/DatabaseGuard.h"
-#include "core/ErrorLog.h"
-#include "core/LoginGlobals.h"
-#include "core/Rights.h"
+#include "core/settings/AppPaths.h"
+#include "core/failures/DatabaseGuard.h"
+#include "core/failures/ErrorLog.h"
+#include "core/login/LoginGlobals.h"
+#include "core/login/Rights.h"
 #include "core/SqlRoutines.h"
-#include "core/WorkstationGlobals.h"
+#include "core/settings/WorkstationGlobals.h"
 #include "platform/IniFile.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "deposit/cabinets/BaseSetRules.h"
 
-#include "database/Sql.h"
-#include "database/procedures/Consignation.h"
+#include "database/engine/Sql.h"
+#include "database/deposit/Consignation.h"
 
 namespace dc::deposit {
 

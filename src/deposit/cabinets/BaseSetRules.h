@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/procedures/Cabinets.h"
+#include "database/deposit/cabinets/Cabinets.h"
 
 #include <QSqlDatabase>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "deposit/cabinets/BaseSetWidgets.h"
 
 #include "core/grid/DataGrid.h"
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 #include "deposit/takeout/TakeOutWidgets.h"
 
 #include <QComboBox>

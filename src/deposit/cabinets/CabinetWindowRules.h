@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 
 #include <functional>
 

@@ -1,6 +1,6 @@
 #include "deposit/cabinets/DepositSettings.h"
 
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 
 #include <QHash>
 

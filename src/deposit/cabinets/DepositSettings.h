@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/Procedure.h"
+#include "database/engine/Procedure.h"
 
 #include <QSqlDatabase>
 #include <QString>

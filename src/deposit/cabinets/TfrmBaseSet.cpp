@@ -3,7 +3,7 @@
 #include "core/MessageBox.h"
 #include "core/controls/ChildForm.h"
 #include "deposit/cabinets/BaseSetWidgets.h"
-#include "core/DatabaseFailure.h"
+#include "core/failures/DatabaseFailure.h"
 
 #include <QComboBox>
 #include <QKeyEvent>

@@ -1,10 +1,10 @@
 #include "deposit/cabinets/TfrmBaseSet.h"
 
-#include "core/ErrorLog.h"
+#include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
-#include "core/DatabaseFailure.h"
+#include "core/failures/DatabaseFailure.h"
 #include "deposit/cabinets/DepositSettings.h"
 #include "deposit/cabinets/RadioGroup.h"
 #include "deposit/registration/CabinetLookup.h"

@@ -2,9 +2,9 @@
 
 #include "core/MessageBox.h"
 #include "core/grid/DataGrid.h"
-#include "database/procedures/Cabinets.h"
+#include "database/deposit/cabinets/Cabinets.h"
 #include "deposit/cabinets/BaseSetWidgets.h"
-#include "core/DatabaseFailure.h"
+#include "core/failures/DatabaseFailure.h"
 #include "deposit/takeout/TakeOutWidgets.h"
 
 #include <QComboBox>

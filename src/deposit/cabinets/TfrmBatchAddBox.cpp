@@ -1,12 +1,12 @@
 #include "deposit/cabinets/TfrmBatchAddBox.h"
 
-#include "core/ErrorLog.h"
+#include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
-#include "database/Sql.h"
-#include "database/procedures/Cabinets.h"
+#include "database/engine/Sql.h"
+#include "database/deposit/cabinets/Cabinets.h"
 #include "deposit/cabinets/BaseSetWidgets.h"
 #include "deposit/cabinets/BatchAddBoxRules.h"
-#include "core/DatabaseFailure.h"
+#include "core/failures/DatabaseFailure.h"
 #include "deposit/takeout/TakeOutWidgets.h"
 
 #include <QButtonGroup>

@@ -1,11 +1,11 @@
 #include "deposit/cabinets/TfrmCabinet.h"
 
-#include "core/ErrorLog.h"
+#include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/controls/ChildForm.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/grid/DataGrid.h"
-#include "core/DatabaseFailure.h"
+#include "core/failures/DatabaseFailure.h"
 #include "deposit/takeout/LineShadeDelegate.h"
 #include "deposit/takeout/TakeOutServices.h"
 #include "deposit/takeout/TakeOutWidgets.h"

@@ -1,9 +1,9 @@
 #include "deposit/online/OnlineVoucherQueue.h"
 
-#include "core/BusinessDay.h"
-#include "core/SystemParameters.h"
-#include "core/WorkstationGlobals.h"
-#include "database/Sql.h"
+#include "core/text/BusinessDay.h"
+#include "core/settings/SystemParameters.h"
+#include "core/settings/WorkstationGlobals.h"
+#include "database/engine/Sql.h"
 
 #include <QScopeGuard>
 

@@ -1,15 +1,15 @@
 #include "deposit/online/TFrm_ConsignationReminderMsg.h"
 
-#include "core/ErrorLog.h"
-#include "core/LoginGlobals.h"
+#include "core/failures/ErrorLog.h"
+#include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
-#include "core/SystemParameters.h"
-#include "core/WorkstationGlobals.h"
+#include "core/settings/SystemParameters.h"
+#include "core/settings/WorkstationGlobals.h"
 #include "core/controls/GroupBoxOther.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridLayout.h"
-#include "database/procedures/OnlineOrders.h"
+#include "database/deposit/online/OnlineOrders.h"
 #include "deposit/QueryWindowParts.h"
 
 #include <QCloseEvent>

@@ -1,15 +1,15 @@
 #include "deposit/online/TFrm_OnlineRegister.h"
 
 #include "core/controls/CaptionKeys.h"
-#include "core/DatabaseGuard.h"
-#include "core/ErrorLog.h"
+#include "core/failures/DatabaseGuard.h"
+#include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
-#include "core/PublicData.h"
+#include "core/settings/PublicData.h"
 #include "core/controls/ChildForm.h"
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridLayout.h"
-#include "database/procedures/OnlineOrders.h"
+#include "database/deposit/online/OnlineOrders.h"
 #include "deposit/QueryWindowParts.h"
 
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "deposit/printing/DepositPrinting.h"
 
-#include "core/DatabaseGuard.h"
+#include "core/failures/DatabaseGuard.h"
 #include "deposit/printing/TfrmShowFastReports.h"
 
 namespace dc::deposit {

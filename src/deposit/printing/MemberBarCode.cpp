@@ -1,11 +1,11 @@
 #include "deposit/printing/MemberBarCode.h"
 
-#include "core/ErrorLog.h"
+#include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
-#include "core/SystemParameters.h"
+#include "core/settings/SystemParameters.h"
 #include "core/services/PaymentService.h"
-#include "database/procedures/MemberReceipts.h"
+#include "database/deposit/printing/MemberReceipts.h"
 #include "platform/QrImage.h"
 
 namespace dc::deposit {

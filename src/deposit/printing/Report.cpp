@@ -1,7 +1,7 @@
 #include "deposit/printing/Report.h"
 
-#include "database/Fixed2.h"
-#include "database/Sql.h"
+#include "database/engine/Fixed2.h"
+#include "database/engine/Sql.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/PrintRoutines.h"
+#include "core/printing/PrintRoutines.h"
 
 #include <QList>
 #include <QString>

@@ -1,11 +1,11 @@
 #include "deposit/printing/TfrmShowFastReports.h"
 
-#include "core/DeviceRegistration.h"
-#include "core/ErrorLog.h"
+#include "core/devices/DeviceRegistration.h"
+#include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
-#include "core/SystemParameters.h"
-#include "core/WorkstationGlobals.h"
+#include "core/settings/SystemParameters.h"
+#include "core/settings/WorkstationGlobals.h"
 #include "deposit/printing/BillPrintFile.h"
 #include "deposit/printing/PrintOutput.h"
 

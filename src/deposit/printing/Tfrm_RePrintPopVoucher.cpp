@@ -1,12 +1,12 @@
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
 
-#include "core/PrintRoutines.h"
+#include "core/printing/PrintRoutines.h"
 #include "core/controls/WindowFit.h"
 #include "core/controls/GroupBoxOther.h"
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
 #include "core/SqlRoutines.h"
-#include "core/WorkstationGlobals.h"
+#include "core/settings/WorkstationGlobals.h"
 #include "deposit/QueryWindowParts.h"
 
 #include <QDateEdit>

@@ -1,8 +1,8 @@
 #include "deposit/registration/RegisterRegisterLogic.h"
 
 #include "core/SqlRoutines.h"
-#include "database/procedures/Members.h"
-#include "database/procedures/OnlineOrders.h"
+#include "database/shared/MemberByPhone.h"
+#include "database/deposit/online/OnlineOrders.h"
 
 namespace dc::deposit {
 

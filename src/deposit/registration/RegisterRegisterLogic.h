@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/procedures/Registration.h"
+#include "database/deposit/registration/Registration.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,10 +1,10 @@
 #include "deposit/registration/Register_Register.h"
 
-#include "core/DatabaseGuard.h"
-#include "core/LoginGlobals.h"
+#include "core/failures/DatabaseGuard.h"
+#include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
-#include "core/PrintRoutines.h"
-#include "core/PublicData.h"
+#include "core/printing/PrintRoutines.h"
+#include "core/settings/PublicData.h"
 #include "core/SqlRoutines.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
@@ -12,7 +12,7 @@
 #include "core/grid/DataGrid.h"
 #include "core/grid/TableColumns.h"
 #include "core/services/CardService.h"
-#include "database/procedures/Consignation.h"
+#include "database/deposit/Consignation.h"
 #include "deposit/registration/CabinetLookup.h"
 #include "deposit/registration/UnitRegisterSelect.h"
 

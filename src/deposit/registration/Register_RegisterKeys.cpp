@@ -1,7 +1,7 @@
 #include "deposit/registration/Register_Register.h"
 
 #include "core/MessageBox.h"
-#include "core/PublicData.h"
+#include "core/settings/PublicData.h"
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
 

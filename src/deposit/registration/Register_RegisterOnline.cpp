@@ -1,6 +1,6 @@
 #include "deposit/registration/Register_Register.h"
 
-#include "core/DatabaseGuard.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/controls/LookupEdit.h"
 

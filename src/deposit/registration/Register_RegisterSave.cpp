@@ -1,12 +1,12 @@
 #include "deposit/registration/Register_Register.h"
 
-#include "core/DatabaseGuard.h"
-#include "core/LoginGlobals.h"
+#include "core/failures/DatabaseGuard.h"
+#include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
-#include "core/Rights.h"
+#include "core/login/Rights.h"
 #include "core/SqlRoutines.h"
-#include "core/SystemParameters.h"
-#include "core/WorkstationGlobals.h"
+#include "core/settings/SystemParameters.h"
+#include "core/settings/WorkstationGlobals.h"
 #include "core/controls/LookupEdit.h"
 
 #include <QLineEdit>

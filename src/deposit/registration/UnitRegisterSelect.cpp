@@ -1,11 +1,11 @@
 #include "deposit/registration/UnitRegisterSelect.h"
 
-#include "core/DatabaseGuard.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
-#include "core/PublicData.h"
+#include "core/settings/PublicData.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 #include "deposit/registration/CabinetLookup.h"
 #include "deposit/registration/UnitRegisterSelectLogic.h"
 

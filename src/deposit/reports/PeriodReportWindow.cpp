@@ -1,7 +1,7 @@
 #include "deposit/reports/PeriodReportWindow.h"
 
-#include "core/BusinessDay.h"
-#include "core/DatabaseGuard.h"
+#include "core/text/BusinessDay.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"

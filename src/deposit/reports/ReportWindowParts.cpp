@@ -1,8 +1,8 @@
 #include "deposit/reports/ReportWindowParts.h"
 
-#include "core/ErrorLog.h"
+#include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
-#include "core/WorkstationGlobals.h"
+#include "core/settings/WorkstationGlobals.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
 #include "core/controls/WindowFit.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "database/Procedure.h"
+#include "database/engine/Procedure.h"
 #include "core/grid/GridColumn.h"
-#include "database/procedures/DepositReports.h"
+#include "database/deposit/reports/DepositReports.h"
 
 #include <QString>
 

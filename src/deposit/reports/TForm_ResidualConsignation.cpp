@@ -1,8 +1,8 @@
 #include "deposit/reports/TForm_ResidualConsignation.h"
 
-#include "core/BusinessDay.h"
-#include "core/DatabaseGuard.h"
-#include "core/PublicData.h"
+#include "core/text/BusinessDay.h"
+#include "core/failures/DatabaseGuard.h"
+#include "core/settings/PublicData.h"
 #include "core/grid/ColumnChooser.h"
 #include "core/grid/DataGrid.h"
 #include "deposit/QueryWindowParts.h"

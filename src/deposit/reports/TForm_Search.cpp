@@ -1,9 +1,9 @@
 #include "deposit/reports/TForm_Search.h"
 
-#include "core/BusinessDay.h"
+#include "core/text/BusinessDay.h"
 #include "core/MessageBox.h"
-#include "core/SystemParameters.h"
-#include "core/WorkstationGlobals.h"
+#include "core/settings/SystemParameters.h"
+#include "core/settings/WorkstationGlobals.h"
 #include "deposit/reports/DateSearchRules.h"
 
 #include <QApplication>

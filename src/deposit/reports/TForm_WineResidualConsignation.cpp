@@ -1,9 +1,9 @@
 #include "deposit/reports/TForm_WineResidualConsignation.h"
 
-#include "core/BusinessDay.h"
-#include "core/DatabaseGuard.h"
-#include "core/PublicData.h"
-#include "core/WorkstationGlobals.h"
+#include "core/text/BusinessDay.h"
+#include "core/failures/DatabaseGuard.h"
+#include "core/settings/PublicData.h"
+#include "core/settings/WorkstationGlobals.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"

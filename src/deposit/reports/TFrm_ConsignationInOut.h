@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/procedures/DepositReports.h"
+#include "database/deposit/reports/DepositReports.h"
 
 #include <QDialog>
 

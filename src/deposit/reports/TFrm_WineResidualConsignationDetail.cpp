@@ -1,7 +1,7 @@
 #include "deposit/reports/TFrm_WineResidualConsignationDetail.h"
 
-#include "core/DatabaseGuard.h"
-#include "core/PublicData.h"
+#include "core/failures/DatabaseGuard.h"
+#include "core/settings/PublicData.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"

@@ -1,6 +1,6 @@
 #include "deposit/search/ConsignationSearchQuery.h"
 
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 #include "deposit/SearchConditions.h"
 
 namespace dc::deposit {

@@ -1,6 +1,6 @@
 #include "deposit/stock/StockQueries.h"
 
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 
 namespace dc::deposit {
 

@@ -1,8 +1,8 @@
 #include "deposit/stock/StockWindowParts.h"
 
-#include "core/ErrorLog.h"
+#include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
-#include "core/Rights.h"
+#include "core/login/Rights.h"
 #include "core/controls/ComboBoxCode.h"
 #include "deposit/stock/StockQueries.h"
 

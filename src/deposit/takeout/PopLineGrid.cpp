@@ -1,7 +1,7 @@
 #include "deposit/takeout/PopLineGrid.h"
 
 #include "core/grid/TableColumns.h"
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 #include "deposit/takeout/TakeOutRules.h"
 
 #include <QHeaderView>

@@ -1,7 +1,7 @@
 #include "deposit/takeout/TakeOutActions.h"
 
-#include "core/PrintRoutines.h"
-#include "core/Rights.h"
+#include "core/printing/PrintRoutines.h"
+#include "core/login/Rights.h"
 #include "core/SqlRoutines.h"
 #include "core/services/CardService.h"
 #include "deposit/board/CabinetBoard.h"

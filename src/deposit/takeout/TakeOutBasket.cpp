@@ -1,6 +1,6 @@
 #include "deposit/takeout/TakeOutBasket.h"
 
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 
 #include <QSqlField>
 #include <QStringList>

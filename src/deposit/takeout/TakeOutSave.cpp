@@ -1,6 +1,6 @@
 #include "deposit/takeout/TakeOutSave.h"
 
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 
 namespace dc::deposit {
 

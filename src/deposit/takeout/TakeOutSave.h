@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/procedures/TakeOut.h"
+#include "database/deposit/takeout/ConsignationDraw.h"
 #include "deposit/takeout/TakeOutBasket.h"
 
 #include <QSqlDatabase>

@@ -2,8 +2,8 @@
 
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
-#include "database/Dialect.h"
-#include "database/Sql.h"
+#include "database/engine/Dialect.h"
+#include "database/engine/Sql.h"
 #include "deposit/takeout/QuickPOPLogic.h"
 
 #include <QLineEdit>

@@ -1,9 +1,9 @@
 #include "deposit/takeout/Tfrm_ChangeDateRemark.h"
 
-#include "core/DatabaseGuard.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
-#include "database/Sql.h"
-#include "database/procedures/Extension.h"
+#include "database/engine/Sql.h"
+#include "database/deposit/takeout/Extension.h"
 #include "deposit/takeout/TakeOutWidgets.h"
 
 #include <QDateEdit>

@@ -1,11 +1,11 @@
 #include "deposit/takeout/Tfrm_ChangeEndDate.h"
 
 #include "core/controls/CaptionKeys.h"
-#include "core/DatabaseGuard.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/grid/DataGrid.h"
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 #include "deposit/takeout/LineShadeDelegate.h"
 #include "deposit/takeout/QuickPOPLogic.h"
 #include "deposit/takeout/TakeOutWidgets.h"

@@ -1,9 +1,9 @@
 #include "members/cards/CardTools.h"
 
-#include "core/ErrorLog.h"
+#include "core/failures/ErrorLog.h"
 #include "core/SqlRoutines.h"
-#include "core/WorkstationGlobals.h"
-#include "database/procedures/CardSortTables.h"
+#include "core/settings/WorkstationGlobals.h"
+#include "database/members/cards/CardSortTables.h"
 #include "members/cards/CardToolTraits.h"
 #include "members/cards/Tfrm_MultCardSelect.h"
 

@@ -1,15 +1,15 @@
 #include "members/cards/CardValidation.h"
 
-#include "core/DatabaseFailure.h"
-#include "core/LoginGlobals.h"
+#include "core/failures/DatabaseFailure.h"
+#include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
-#include "core/WorkstationGlobals.h"
+#include "core/settings/WorkstationGlobals.h"
 #include "core/SqlRoutines.h"
-#include "database/procedures/CardSortTables.h"
-#include "database/procedures/Cards.h"
-#include "database/procedures/Members.h"
+#include "database/members/cards/CardSortTables.h"
+#include "database/members/cards/Cards.h"
+#include "database/members/records/Members.h"
 #include "members/cards/AppMemberServices.h"
-#include "core/SystemParameters.h"
+#include "core/settings/SystemParameters.h"
 
 #include <QRegularExpression>
 

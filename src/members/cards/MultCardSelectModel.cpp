@@ -1,9 +1,9 @@
 #include "members/cards/MultCardSelectModel.h"
 
-#include "core/AppPaths.h"
-#include "core/ErrorLog.h"
+#include "core/settings/AppPaths.h"
+#include "core/failures/ErrorLog.h"
 #include "core/SqlRoutines.h"
-#include "core/WorkstationGlobals.h"
+#include "core/settings/WorkstationGlobals.h"
 #include "platform/IniFile.h"
 
 #include <algorithm>

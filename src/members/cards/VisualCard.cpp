@@ -1,10 +1,10 @@
 #include "members/cards/VisualCard.h"
 
-#include "core/DeviceRegistration.h"
-#include "core/ErrorLog.h"
+#include "core/devices/DeviceRegistration.h"
+#include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
-#include "core/SystemParameters.h"
+#include "core/settings/SystemParameters.h"
 #include "core/services/CardService.h"
 #include "members/cards/CardCommon.h"
 #include "members/cards/CardValidation.h"

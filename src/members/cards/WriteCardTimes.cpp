@@ -1,7 +1,7 @@
 #include "members/cards/WriteCardTimes.h"
 
 #include "core/SqlRoutines.h"
-#include "database/procedures/CardSortTables.h"
+#include "database/members/cards/CardSortTables.h"
 
 namespace dc::cards {
 

@@ -1,6 +1,6 @@
 #include "members/cardsale/SalePaymentCheck.h"
 
-#include "database/procedures/CardSale.h"
+#include "database/members/cardsale/CardSale.h"
 
 #include <QStringList>
 

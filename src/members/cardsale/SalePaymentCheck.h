@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/WorkstationGlobals.h"
-#include "database/Fixed2.h"
+#include "core/settings/WorkstationGlobals.h"
+#include "database/engine/Fixed2.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/Fixed2.h"
+#include "database/engine/Fixed2.h"
 #include "members/cardsale/CardSaleEntry.h"
 #include "members/cardsale/SalePaymentCheck.h"
 

@@ -1,10 +1,10 @@
 #include "members/cardsale/TfrmAddSendMan.h"
 
 #include "core/MessageBox.h"
-#include "core/Pinyin.h"
+#include "core/text/Pinyin.h"
 #include "core/SqlRoutines.h"
-#include "database/procedures/SellerStaff.h"
-#include "core/DatabaseFailure.h"
+#include "database/members/cardsale/SellerStaff.h"
+#include "core/failures/DatabaseFailure.h"
 
 #include <QComboBox>
 #include <QFormLayout>

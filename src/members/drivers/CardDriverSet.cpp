@@ -21,7 +21,7 @@
 #include "members/drivers/swipe/SerialSwipePort.h"
 #include "members/drivers/swipe/SimulatedSwipe.h"
 #include "members/drivers/swipe/SwipeDriver.h"
-#include "core/WorkstationGlobals.h"
+#include "core/settings/WorkstationGlobals.h"
 
 namespace dc::drivers {
 

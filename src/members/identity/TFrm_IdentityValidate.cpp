@@ -1,7 +1,7 @@
 #include "members/identity/TFrm_IdentityValidate.h"
 
-#include "core/DatabaseGuard.h"
-#include "core/FingerprintPanel.h"
+#include "core/failures/DatabaseGuard.h"
+#include "core/login/FingerprintPanel.h"
 #include "members/readcard/CardDialogParts.h"
 
 #include <QFormLayout>

@@ -1,6 +1,6 @@
 #include "members/printers/PrinterStation.h"
 
-#include "core/ErrorLog.h"
+#include "core/failures/ErrorLog.h"
 #include "core/SqlRoutines.h"
 #include "members/printers/TrwPrinter.h"
 

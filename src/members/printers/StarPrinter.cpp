@@ -2,8 +2,8 @@
 
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
-#include "core/SystemParameters.h"
-#include "core/WorkstationGlobals.h"
+#include "core/settings/SystemParameters.h"
+#include "core/settings/WorkstationGlobals.h"
 #include "core/services/CardService.h"
 #include "members/cards/CardValidation.h"
 #include "members/cards/WriteCardTimes.h"

@@ -1,10 +1,10 @@
 #include "members/printers/TrwPrinter.h"
 
 #include "core/MessageBox.h"
-#include "core/SystemParameters.h"
-#include "core/WorkstationGlobals.h"
+#include "core/settings/SystemParameters.h"
+#include "core/settings/WorkstationGlobals.h"
 #include "core/services/CardService.h"
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 #include "members/cards/CardValidation.h"
 #include "members/cards/WriteCardTimes.h"
 #include "members/printers/DeviceSteps.h"

@@ -1,6 +1,6 @@
 #include "members/printers/VisualCardLayout.h"
 
-#include "core/TextRoutines.h"
+#include "core/text/TextRoutines.h"
 
 #include <QDate>
 #include <QStringDecoder>

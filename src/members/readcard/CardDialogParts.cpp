@@ -1,6 +1,6 @@
 #include "members/readcard/CardDialogParts.h"
 
-#include "core/FingerprintPanel.h"
+#include "core/login/FingerprintPanel.h"
 #include "core/MessageBox.h"
 #include "members/readcard/CardInputSession.h"
 

@@ -1,6 +1,6 @@
 #include "members/readcard/TFrm_ReadCard.h"
 
-#include "core/FingerprintPanel.h"
+#include "core/login/FingerprintPanel.h"
 #include "members/readcard/CardDialogParts.h"
 
 #include <QHBoxLayout>

@@ -1,9 +1,9 @@
 #include "members/records/CustomerInfo.h"
 
-#include "core/DatabaseGuard.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/grid/DataGrid.h"
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 #include "members/records/CustomerInfoSearch.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #include "members/records/CustomerInfoSearch.h"
 
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 
 namespace dc {
 

@@ -1,6 +1,6 @@
 #include "members/records/MemberRecordWindows.h"
 
-#include "core/ErrorLog.h"
+#include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "members/cards/AppMemberServices.h"

@@ -1,12 +1,12 @@
 #include "members/records/MemberRelativesPage.h"
 
-#include "core/DatabaseFailure.h"
-#include "core/ErrorLog.h"
-#include "core/LoginGlobals.h"
+#include "core/failures/DatabaseFailure.h"
+#include "core/failures/ErrorLog.h"
+#include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
-#include "core/WorkstationGlobals.h"
-#include "database/procedures/Members.h"
+#include "core/settings/WorkstationGlobals.h"
+#include "database/members/records/Members.h"
 #include "members/records/MemberRules.h"
 
 #include <QButtonGroup>

@@ -1,6 +1,6 @@
 #include "members/records/MemberRules.h"
 
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 
 #include <unicode/calendar.h>
 #include <unicode/locid.h>

@@ -1,9 +1,9 @@
 #include "members/records/TfrmClientToVipCheck.h"
 
-#include "core/ErrorLog.h"
+#include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/controls/ComboBoxCode.h"
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 #include "rooms/board/RoomCallBoardLogic.h"
 
-#include "database/Sql.h"
-#include "database/procedures/RoomCalls.h"
+#include "database/engine/Sql.h"
+#include "database/rooms/calls/RoomCalls.h"
 
 #include <QSqlRecord>
 

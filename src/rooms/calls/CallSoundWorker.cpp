@@ -1,9 +1,9 @@
 #include "rooms/calls/CallSoundWorker.h"
 
-#include "core/ErrorLog.h"
-#include "database/Connection.h"
-#include "database/Sql.h"
-#include "database/procedures/RoomCalls.h"
+#include "core/failures/ErrorLog.h"
+#include "database/engine/Connection.h"
+#include "database/engine/Sql.h"
+#include "database/rooms/calls/RoomCalls.h"
 
 #include <QAtomicInt>
 #include <QSqlDatabase>

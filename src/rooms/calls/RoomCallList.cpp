@@ -1,6 +1,6 @@
 #include "rooms/calls/RoomCallList.h"
 
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 
 namespace dc::rooms {
 

@@ -1,10 +1,10 @@
 #include "rooms/calls/RoomCallResponse.h"
 
-#include "core/ErrorLog.h"
-#include "core/LoginGlobals.h"
+#include "core/failures/ErrorLog.h"
+#include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
-#include "database/Sql.h"
-#include "database/procedures/RoomCalls.h"
+#include "database/engine/Sql.h"
+#include "database/rooms/calls/RoomCalls.h"
 #include "rooms/RoomLibraries.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #include "rooms/calls/RoomCallServices.h"
 
 #include "core/SqlRoutines.h"
-#include "core/WorkstationGlobals.h"
+#include "core/settings/WorkstationGlobals.h"
 #include "rooms/board/Tfrm_RoomCall.h"
 #include "rooms/calls/CallSoundPlayer.h"
 #include "rooms/calls/TCallSoundThread.h"

@@ -1,11 +1,11 @@
 #include "rooms/calls/TfrmRoomCallServiceInfo.h"
 
-#include "core/DatabaseGuard.h"
-#include "core/LoginGlobals.h"
+#include "core/failures/DatabaseGuard.h"
+#include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
-#include "core/SystemParameters.h"
-#include "core/WorkstationGlobals.h"
-#include "core/WorkstationLogin.h"
+#include "core/settings/SystemParameters.h"
+#include "core/settings/WorkstationGlobals.h"
+#include "core/login/WorkstationLogin.h"
 #include "rooms/calls/RoomCallResponse.h"
 
 #include <QFrame>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/SystemParameters.h"
-#include "database/Fixed2.h"
+#include "core/settings/SystemParameters.h"
+#include "database/engine/Fixed2.h"
 
 #include <QObject>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "rooms/payments/NetPayOrderService.h"
 
-#include "core/DatabaseGuard.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
-#include "core/WorkstationGlobals.h"
-#include "database/procedures/AlipayInfo.h"
+#include "core/settings/WorkstationGlobals.h"
+#include "database/rooms/payments/AlipayInfo.h"
 
 #include <QTime>
 

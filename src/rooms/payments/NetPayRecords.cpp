@@ -1,6 +1,6 @@
 #include "rooms/payments/NetPayRecords.h"
 
-#include "core/SystemParameters.h"
+#include "core/settings/SystemParameters.h"
 
 namespace dc::rooms {
 

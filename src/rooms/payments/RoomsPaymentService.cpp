@@ -1,9 +1,9 @@
 #include "rooms/payments/RoomsPaymentService.h"
 
-#include "core/AppPaths.h"
-#include "core/DatabaseGuard.h"
+#include "core/settings/AppPaths.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/SqlRoutines.h"
-#include "database/procedures/AlipayInfo.h"
+#include "database/rooms/payments/AlipayInfo.h"
 #include "platform/IniFile.h"
 #include "rooms/payments/HttpNetPayGateway.h"
 #include "rooms/payments/MemberServiceRequests.h"

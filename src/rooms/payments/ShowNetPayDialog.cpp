@@ -1,11 +1,11 @@
 #include "rooms/payments/ShowNetPayDialog.h"
 
-#include "core/DatabaseGuard.h"
-#include "core/LoginGlobals.h"
+#include "core/failures/DatabaseGuard.h"
+#include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
-#include "core/WorkstationGlobals.h"
-#include "database/procedures/AlipayInfo.h"
+#include "core/settings/WorkstationGlobals.h"
+#include "database/rooms/payments/AlipayInfo.h"
 #include "rooms/payments/RoomsPaymentService.h"
 #include "rooms/payments/TFrm_NetPayMan.h"
 

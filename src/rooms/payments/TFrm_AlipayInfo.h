@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/Fixed2.h"
+#include "database/engine/Fixed2.h"
 #include "rooms/payments/NetPayGateway.h"
 #include "rooms/payments/NetPayRecords.h"
 

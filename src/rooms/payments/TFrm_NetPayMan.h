@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/procedures/AlipayInfo.h"
+#include "database/rooms/payments/AlipayInfo.h"
 #include "rooms/payments/NetPayOrderService.h"
 
 #include <QDialog>

@@ -1,5 +1,5 @@
 #include "core/MessageBox.h"
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 #include "deposit/board/CabinetBoard.h"
 #include "deposit/board/RvnBoxStatusPanel_SH.h"
 #include "support/TestDatabase.h"

@@ -1,6 +1,6 @@
-#include "core/LoginGlobals.h"
+#include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
-#include "core/WorkstationGlobals.h"
+#include "core/settings/WorkstationGlobals.h"
 #include "database/demo/Demo.h"
 #include "deposit/board/CabinetBoard.h"
 #include "deposit/board/RegisterMain.h"

@@ -1,6 +1,6 @@
 #include "core/MessageBox.h"
 #include "core/grid/DataGrid.h"
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 #include "deposit/cabinets/TfrmBaseSet.h"
 #include "support/DepositFixture.h"
 #include "support/TestDatabase.h"

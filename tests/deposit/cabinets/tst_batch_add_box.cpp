@@ -1,5 +1,5 @@
 #include "core/MessageBox.h"
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 #include "deposit/cabinets/BatchAddBoxRules.h"
 #include "deposit/cabinets/TfrmBatchAddBox.h"
 #include "support/DepositFixture.h"

@@ -1,6 +1,6 @@
 #include "core/MessageBox.h"
-#include "database/Dialect.h"
-#include "database/Sql.h"
+#include "database/engine/Dialect.h"
+#include "database/engine/Sql.h"
 #include "deposit/cabinets/DepositSettings.h"
 #include "deposit/cabinets/RadioGroup.h"
 #include "deposit/cabinets/TfrmBaseSet.h"

@@ -1,6 +1,6 @@
-#include "core/PrintRoutines.h"
+#include "core/printing/PrintRoutines.h"
 #include "core/services/PrintingService.h"
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 #include "deposit/online/OnlineVoucherQueue.h"
 #include "support/OnlineOrderFixture.h"
 #include "support/TestDatabase.h"

@@ -6,7 +6,7 @@
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "core/services/PrintingService.h"
-#include "database/Sql.h"
+#include "database/engine/Sql.h"
 #include "deposit/printing/DepositPrinting.h"
 #include "deposit/printing/PrintOutput.h"
 

@@ -1,5 +1,5 @@
 #include "core/MessageBox.h"
-#include "core/PublicData.h"
+#include "core/settings/PublicData.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
 #include "deposit/registration/UnitRegisterSelect.h"

@@ -1,4 +1,4 @@
-#include "core/LoginGlobals.h"
+#include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"

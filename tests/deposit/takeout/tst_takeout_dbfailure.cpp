@@ -1,6 +1,6 @@
-#include "core/LoginGlobals.h"
+#include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
-#include "core/WorkstationGlobals.h"
+#include "core/settings/WorkstationGlobals.h"
 #include "core/grid/DataGrid.h"
 #include "deposit/takeout/PopLineGrid.h"
 #include "deposit/takeout/TfrmPOPManage.h"

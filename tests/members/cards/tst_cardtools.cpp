@@ -1,6 +1,6 @@
 #include "members/CardFixtures.h"
-#include "core/ErrorLog.h"
-#include "core/WorkstationGlobals.h"
+#include "core/failures/ErrorLog.h"
+#include "core/settings/WorkstationGlobals.h"
 #include "members/cards/CardTools.h"
 #include "members/cards/WriteCardTimes.h"
 #include "support/TestDatabase.h"

@@ -1,4 +1,4 @@
-#include "core/AppPaths.h"
+#include "core/settings/AppPaths.h"
 #include "members/drivers/CardDeviceSettings.h"
 #include "members/drivers/m1/M1Driver.h"
 #include "members/drivers/pcsc/PcscM1.h"

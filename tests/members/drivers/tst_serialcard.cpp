@@ -1,6 +1,6 @@
 #include "members/CardFixtures.h"
 #include "core/MessageBox.h"
-#include "core/WorkstationGlobals.h"
+#include "core/settings/WorkstationGlobals.h"
 #include "members/cards/CardCommon.h"
 #include "members/drivers/KeyboardWedgeReader.h"
 #include "members/drivers/SerialCardFramer.h"

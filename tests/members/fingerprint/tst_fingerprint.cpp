@@ -1,6 +1,6 @@
 #include "members/IdentityFixture.h"
 
-#include "core/FingerprintPanel.h"
+#include "core/login/FingerprintPanel.h"
 #include "core/SqlRoutines.h"
 #include "members/fingerprint/FingerprintRoutines.h"
 #include "members/fingerprint/SimulatedFingerprintEngine.h"

@@ -2,12 +2,12 @@
 #include "members/FakeCardReader.h"
 #include "members/IdentityFixture.h"
 
-#include "core/LoginThrottle.h"
+#include "core/login/LoginThrottle.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "members/fingerprint/FingerprintRoutines.h"
 #include "members/fingerprint/SimulatedFingerprintEngine.h"
-#include "core/FingerprintPanel.h"
+#include "core/login/FingerprintPanel.h"
 #include "members/identity/TFrm_IdentityValidate.h"
 #include "support/TestDatabase.h"
 

@@ -1,5 +1,5 @@
-#include "core/TextRoutines.h"
-#include "database/procedures/VisualCard.h"
+#include "core/text/TextRoutines.h"
+#include "database/members/printers/VisualCard.h"
 #include "members/printers/CardFaceRenderer.h"
 #include "members/printers/DeviceSteps.h"
 #include "members/printers/StarPrinter.h"

@@ -1,5 +1,5 @@
-#include "database/Sql.h"
-#include "database/procedures/Members.h"
+#include "database/engine/Sql.h"
+#include "database/members/records/Members.h"
 #include "members/records/MemberRules.h"
 #include "support/DepositFixture.h"
 #include "support/TestDatabase.h"

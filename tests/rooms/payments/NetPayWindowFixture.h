@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/AppPaths.h"
-#include "core/LoginGlobals.h"
-#include "core/SystemParameters.h"
-#include "core/WorkstationGlobals.h"
-#include "database/Sql.h"
+#include "core/settings/AppPaths.h"
+#include "core/login/LoginGlobals.h"
+#include "core/settings/SystemParameters.h"
+#include "core/settings/WorkstationGlobals.h"
+#include "database/engine/Sql.h"
 #include "database/demo/Demo.h"
-#include "database/procedures/AlipayInfo.h"
+#include "database/rooms/payments/AlipayInfo.h"
 #include "deposit/printing/DepositPrinting.h"
 #include "deposit/printing/PrintOutput.h"
 #include "rooms/payments/HttpNetPayGateway.h"

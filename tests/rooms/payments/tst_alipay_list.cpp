@@ -1,7 +1,7 @@
 #include "NetPayWindowFixture.h"
 
 #include "core/MessageBox.h"
-#include "core/PublicData.h"
+#include "core/settings/PublicData.h"
 #include "core/grid/DataGrid.h"
 #include "rooms/payments/TFrm_AlipayInfo.h"
 #include "rooms/payments/TFrm_NetPayMan.h"

@@ -1,6 +1,6 @@
 #include "members/drivers/m1/M1Driver.h"
 
-#include "database/procedures/Cards.h"
+#include "database/members/cards/Cards.h"
 #include "members/drivers/CardMemoryText.h"
 
 namespace dc::drivers::m1 {

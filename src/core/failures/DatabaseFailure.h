@@ -1,0 +1,26 @@
+#pragma once
+
+#include "core/failures/DatabaseGuard.h"
+#include "database/engine/Procedure.h"
+#include "database/engine/Sql.h"
+
+#include <QString>
+
+namespace dc {
+
+// True when a procedure's result is a failure of the database rather than
+// a refusal by one of its rules.
+inline bool isDatabaseFailure(const db::ProcResult &result)
+{
+    return !result.ok() && (result.ErrorCode == -1 || !result.failedStatement.isEmpty());
+}
+
+// A save the database could not make: reported as ReportDatabaseFailure
+// does (the error log, and plain words for the operator by its kind).
+void ReportSaveFailure(const db::SqlFailure &failure, const QString &source);
+
+// Shows why a procedure refused: its own message for a rule, the house's
+// words (and a log entry) for a failure of the database.
+void showRefusal(const db::ProcResult &result, const QString &source);
+
+} // namespace dc

@@ -1,0 +1,110 @@
+#include "core/failures/DatabaseGuard.h"
+
+#include "core/failures/ErrorLog.h"
+#include "core/MessageBox.h"
+#include "core/SqlRoutines.h"
+#include "database/engine/Connection.h"
+
+#include <QThread>
+
+namespace dc {
+
+namespace {
+
+// The failure count the connection was last known good at.
+quint64 g_failuresChecked = 0;
+
+bool guarded(const QString &source, const std::function<void()> &work, bool show)
+{
+    QString error;
+    if (!EnsureSharedConnection(&error)) {
+        WriteErrorLog(QStringLiteral("reconnect"), source, error);
+        if (show)
+            ShowMsg(QStringLiteral("数据库操作失败：") + DatabaseUnreachableWords(), 1);
+        return false;
+    }
+    try {
+        work();
+        return true;
+    } catch (const db::SqlFailure &f) {
+        WriteErrorLog(f.statement(), source, f.databaseError());
+        if (show)
+            ShowMsg(DatabaseFailureMessage(f), 1);
+        return false;
+    }
+}
+
+} // namespace
+
+QString DatabaseUnreachableWords()
+{
+    return QStringLiteral("无法连接数据库，请检查网络和数据库服务器后重试。");
+}
+
+QString DatabaseFailureWords(const db::SqlFailure &failure)
+{
+    if (failure.isConnectionLoss())
+        return DatabaseUnreachableWords();
+    if (failure.isContention())
+        return QStringLiteral("数据正被其他工作站使用，请稍后重试。");
+    if (failure.isUniqueViolation())
+        return QStringLiteral("该记录已存在，请刷新后重试。");
+    return QStringLiteral("详细信息已记入错误日志。");
+}
+
+QString DatabaseFailureMessage(const db::SqlFailure &failure)
+{
+    return QStringLiteral("数据库操作失败：") + DatabaseFailureWords(failure);
+}
+
+void ReportDatabaseFailure(const db::SqlFailure &failure, const QString &source)
+{
+    WriteErrorLog(failure.statement(), source, failure.databaseError());
+    ShowMsg(DatabaseFailureMessage(failure), 1);
+}
+
+bool EnsureSharedConnection(QString *error)
+{
+    const QSqlDatabase db = acnRAZCharge();
+    if (!db.isValid())
+        return true; // no database configured (tools, tests without one): nothing to restore
+    const quint64 failures = db::statementsFailed();
+    if (db.isOpen() && failures == g_failuresChecked)
+        return true;
+    if (db.isOpen() && db::connectionAnswers(db)) {
+        g_failuresChecked = failures;
+        return true;
+    }
+    if (!db::reopenConnection(QLatin1String(kSharedConnection), error))
+        return false;
+    g_failuresChecked = db::statementsFailed();
+    return true;
+}
+
+bool GuardDatabase(const QString &source, const std::function<void()> &work)
+{
+    return guarded(source, work, true);
+}
+
+bool GuardDatabaseQuietly(const QString &source, const std::function<void()> &work)
+{
+    return guarded(source, work, false);
+}
+
+bool GuardedApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const db::SqlFailure &f) {
+        // A worker thread's event loop may land here too: only the GUI
+        // thread may show a message box, so elsewhere the failure is logged.
+        const QString source = receiver ? receiver->objectName() : QString();
+        if (QThread::currentThread() == thread())
+            ReportDatabaseFailure(f, source);
+        else
+            WriteErrorLog(f.statement(), source, f.databaseError());
+        return false;
+    }
+}
+
+} // namespace dc

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "database/engine/Sql.h"
+
+#include <QApplication>
+#include <QString>
+
+#include <functional>
+
+namespace dc {
+
+// The boundary between the windows and a database failure. Every handler or
+// timer that can reach the database runs its work through it:
+//   - before the work, a shared connection that was lost (closed, or its
+//     server session ended) is opened again with its session settings;
+//   - a db::SqlFailure out of the work is written to the error log with
+//     `source` and the database's message, and shown as "数据库操作失败："
+//     with plain words for its kind (the database's own text stays in the log);
+//   - the window keeps what the operator entered: the guard only returns
+//     false, and the caller leaves its fields as they are.
+bool GuardDatabase(const QString &source, const std::function<void()> &work);
+
+// A slot for connect() that runs `method` of `object` through GuardDatabase
+// (the signal's arguments, if any, are dropped).
+template <typename Object>
+auto GuardedSlot(Object *object, void (Object::*method)(), const QString &source)
+{
+    return [object, method, source] { GuardDatabase(source, [&] { (object->*method)(); }); };
+}
+
+// As GuardDatabase for timers and background refreshes: the failure is only
+// logged, so a dead server does not stack up messages every tick.
+bool GuardDatabaseQuietly(const QString &source, const std::function<void()> &work);
+
+// Plain words for the operator on what kind of failure it was: the server
+// cannot be reached, another workstation holds the rows, the row exists
+// already, or (anything else) see the error log. Never the database's text.
+QString DatabaseFailureWords(const db::SqlFailure &failure);
+QString DatabaseUnreachableWords();
+
+// The operator's text for a failure: "数据库操作失败：" + DatabaseFailureWords.
+QString DatabaseFailureMessage(const db::SqlFailure &failure);
+
+// Logs and shows one failure the caller caught itself.
+void ReportDatabaseFailure(const db::SqlFailure &failure, const QString &source);
+
+// Opens the shared connection again when it is closed or, after a failed
+// statement, no longer answers. False (and `error`) when the database cannot
+// be reached.
+bool EnsureSharedConnection(QString *error = nullptr);
+
+// The application object of the program: a database failure that escapes a
+// handler anyway is reported as GuardDatabase would, instead of ending the
+// program.
+class GuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override;
+};
+
+} // namespace dc

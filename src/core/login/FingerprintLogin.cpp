@@ -1,0 +1,29 @@
+#include "core/login/FingerprintLogin.h"
+
+#include "core/login/LoginGlobals.h"
+#include "core/login/Rights.h"
+#include "core/SqlRoutines.h"
+
+namespace dc {
+
+bool FingerprintLogin(const QString &staffId, QString *refusal)
+{
+    if (staffId.isEmpty())
+        return false;
+    if (!HasPopedom(kProgramRight, staffId)) {
+        *refusal = QStringLiteral("您无权使用该系统！");
+        return false;
+    }
+    QSqlQuery q = db::exec(acnRAZCharge(),
+                           QStringLiteral("SELECT %1 FROM BL_V_StaffInfo WHERE StaffID = ?").arg(kLoginStaffColumns),
+                           {staffId});
+    if (!q.next()) {
+        *refusal = QStringLiteral("无此人员信息！");
+        return false;
+    }
+    // Nothing of the previous staff member carries over.
+    logInFromStaffRow(q);
+    return true;
+}
+
+} // namespace dc

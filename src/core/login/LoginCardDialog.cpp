@@ -1,0 +1,293 @@
+#include "core/login/LoginCardDialog.h"
+// Before the login globals: its result names one of them.
+#include "core/login/StaffCardLogin.h"
+
+#include "core/settings/AppPaths.h"
+#include "core/devices/DeviceRegistration.h"
+#include "core/failures/ErrorLog.h"
+#include "core/login/IdleRelogin.h"
+#include "core/login/LoginDialog.h"
+#include "core/login/LoginGlobals.h"
+#include "core/MessageBox.h"
+#include "core/settings/SystemParameters.h"
+#include "core/settings/WorkstationGlobals.h"
+#include "core/controls/PopupNotice.h"
+#include "core/services/StaffCardLogin.h"
+#include "database/engine/Sql.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMovie>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace dc {
+
+QPointer<TfrmLogin_Card> frmLogin_Card;
+
+namespace {
+
+const QString kNoticeTitle = QStringLiteral("刷卡登录");
+
+} // namespace
+
+TfrmLogin_Card::TfrmLogin_Card(QWidget *parent) : TfrmLogin_Card(parent, true) {}
+
+std::unique_ptr<TfrmLogin_Card> TfrmLogin_Card::CreateWithMode(QWidget *owner, bool fullScreen)
+{
+    return std::unique_ptr<TfrmLogin_Card>(new TfrmLogin_Card(owner, fullScreen));
+}
+
+TfrmLogin_Card::TfrmLogin_Card(QWidget *parent, bool fullScreen)
+    : QDialog(parent, fullScreen ? Qt::Dialog | Qt::FramelessWindowHint : Qt::Dialog), m_fullScreen(fullScreen)
+{
+    setObjectName(QStringLiteral("frmLogin_Card"));
+    setWindowTitle(QStringLiteral("刷卡登录"));
+    setFixedSize(954, 523);
+    frmLogin_Card = this;
+    setStyleSheet(QStringLiteral(
+        "#frmLogin_Card { background: #d5e9fe; }"
+        "#Image1 { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, stop:0 #1f4f85, stop:1 #4f86c6);"
+        " color: white; font-size: 26px; font-weight: bold; padding-left: 28px; }"
+        "#cardPrompt { color: #1f4f85; font-size: 30px; font-weight: bold; }"
+        "#cardHint { color: #613a24; font-size: 15px; }"));
+
+    Image1 = new QLabel(SystemName + QStringLiteral("  ·  刷卡登录"), this);
+    Image1->setObjectName(QStringLiteral("Image1"));
+    Image1->setFixedHeight(96);
+    auto *prompt = new QLabel(QStringLiteral("请刷员工卡登录"), this);
+    prompt->setObjectName(QStringLiteral("cardPrompt"));
+    prompt->setAlignment(Qt::AlignCenter);
+    auto *hint = new QLabel(QStringLiteral("F2：密码登录　　Esc：退出"), this);
+    hint->setObjectName(QStringLiteral("cardHint"));
+
+    btn_logchange = new QPushButton(QStringLiteral("切换登录"), this);
+    btn_logchange->setObjectName(QStringLiteral("btn_logchange"));
+    btn_logchange->hide();
+    btnBack = new QPushButton(QStringLiteral("返回"), this);
+    btnBack->setObjectName(QStringLiteral("btnBack"));
+    btnBack->setMinimumSize(96, 36);
+    for (QPushButton *b : {btn_logchange, btnBack}) {
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setAutoDefault(false);
+    }
+    connect(btnBack, &QPushButton::clicked, this, &QDialog::reject);
+
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(28, 0, 28, 20);
+    buttons->addWidget(hint);
+    buttons->addStretch(1);
+    buttons->addWidget(btnBack);
+    buttons->addWidget(btn_logchange);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(Image1);
+    column->addSpacing(90);
+    column->addWidget(prompt);
+    column->addStretch(1);
+    column->addLayout(buttons);
+
+    // The animation keeps its place on the dialog, outside the layout.
+    loginAnimation = new QLabel(this);
+    loginAnimation->setObjectName(QStringLiteral("loginAnimation"));
+    loginAnimation->setGeometry(QRect(QPoint(355, 260), QPoint(600, 279)));
+    loginAnimation->setAttribute(Qt::WA_TranslucentBackground);
+
+    Timer1.setSingleShot(true);
+    Timer1.setInterval(100);
+    connect(&Timer1, &QTimer::timeout, this, &TfrmLogin_Card::loadAnimation);
+    tmr_ShowRoomCall.setInterval(1000);
+    connect(&tmr_ShowRoomCall, &QTimer::timeout, this, &TfrmLogin_Card::showRoomCallTick);
+}
+
+TfrmLogin_Card::~TfrmLogin_Card()
+{
+    // A dialog freed without being closed still gives back what it took.
+    if (!m_finished && m_started) {
+        m_finished = true;
+        if (m_reader)
+            m_reader->stop();
+        showCursor();
+    }
+}
+
+void TfrmLogin_Card::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (m_started)
+        return;
+    m_started = true;
+    btn_logchange->hide();
+    m_cardBuffer.clear();
+    LoggedIn = false;
+    hideCursor();
+    startReading();
+    Timer1.start();
+    m_restFrom = IdleMonitor::instance().now();
+    if (m_fullScreen && CarordCall > 0)
+        tmr_ShowRoomCall.start();
+    else
+        tmr_ShowRoomCall.stop();
+    btnBack->setVisible(!m_fullScreen);
+}
+
+void TfrmLogin_Card::startReading()
+{
+    const auto &factory = services::staffCardReader();
+    if (!factory)
+        return;
+    m_reader = factory();
+    connect(m_reader.get(), &services::StaffCardReader::numberRead, this, &TfrmLogin_Card::cardNumberRead);
+    switch (m_reader->start()) {
+    case services::StaffCardReader::Start::Reading:
+        break;
+    case services::StaffCardReader::Start::NoDevice:
+        tell(services::StaffCardReader::noDeviceMessage());
+        break;
+    case services::StaffCardReader::Start::OpenFailed:
+        tell(services::StaffCardReader::openFailedMessage());
+        break;
+    }
+}
+
+void TfrmLogin_Card::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        reject();
+        return;
+    case Qt::Key_F2:
+        switchToPasswordLogin();
+        return;
+    default:
+        break;
+    }
+    if (m_reader && !m_finished && m_reader->keyPress(*event))
+        return;
+    QDialog::keyPressEvent(event);
+}
+
+void TfrmLogin_Card::cardNumberRead(const QString &number)
+{
+    if (m_finished)
+        return;
+    // Once per number: a keyboard-like reader must not wait for a database
+    // write at each of its digits.
+    UploadCardReaderInfo(m_reader->cardTool());
+    if (loginByCardNumber(number))
+        accept();
+}
+
+bool TfrmLogin_Card::loginByCardNumber(const QString &number)
+{
+    m_cardBuffer = number;
+    TStaffCardLogin::Result result;
+    try {
+        result = TStaffCardLogin::attempt(number);
+    } catch (const db::SqlFailure &f) {
+        WriteErrorLog(f.statement(), QStringLiteral("uLogin_Card"), f.databaseError());
+        TfrmPopMsg::ShowMsg(this, kNoticeTitle, QStringLiteral("读取员工信息失败，请重新刷卡！"));
+        m_cardBuffer.clear();
+        return false;
+    }
+    if (result == TStaffCardLogin::Result::LoggedIn)
+        return true;
+    const QString notice = TStaffCardLogin::notice(result);
+    if (!notice.isEmpty())
+        TfrmPopMsg::ShowMsg(this, kNoticeTitle, notice);
+    m_cardBuffer.clear();
+    return false;
+}
+
+void TfrmLogin_Card::switchToPasswordLogin()
+{
+    tmr_ShowRoomCall.stop();
+    if (m_reader)
+        m_reader->stop();
+    hide();
+    {
+        // The password login takes this dialog's place over the same window.
+        TfrmLogin login(parentWidget());
+        login.exec();
+    }
+    done(QDialog::Rejected);
+}
+
+void TfrmLogin_Card::showRoomCallTick()
+{
+    if (!m_fullScreen || LoggedIn || m_finished || CarordCall <= 0)
+        return;
+    IdleMonitor &idle = IdleMonitor::instance();
+    const qint64 restSince = qMax(idle.lastInputMs(), m_restFrom);
+    if (idle.now() - restSince < qint64(CarordCall) * 1000)
+        return;
+    showCursor();
+    if (m_reader)
+        m_reader->pause();
+    tmr_ShowRoomCall.stop();
+    const QPointer<TfrmLogin_Card> self(this);
+    if (const auto &board = services::showRoomCallBoard())
+        board();
+    if (!self || m_finished)
+        return;
+    m_restFrom = idle.now();
+    if (m_reader && !m_reader->resume())
+        tell(services::StaffCardReader::openFailedMessage());
+    hideCursor();
+    tmr_ShowRoomCall.start();
+}
+
+void TfrmLogin_Card::loadAnimation()
+{
+    Timer1.stop();
+    const QString path = AppPaths::inProgramFolder(QStringLiteral("login.gif"));
+    if (!QFile::exists(path))
+        return;
+    m_movie = new QMovie(path, QByteArray(), this);
+    m_movie->setScaledSize(loginAnimation->size());
+    loginAnimation->setMovie(m_movie);
+    m_movie->start();
+}
+
+void TfrmLogin_Card::tell(const QString &text)
+{
+    showCursor();
+    ShowMsg(text, 1);
+    hideCursor();
+}
+
+void TfrmLogin_Card::hideCursor()
+{
+    if (m_cursorHidden)
+        return;
+    m_cursorHidden = true;
+    QApplication::setOverrideCursor(Qt::BlankCursor);
+}
+
+void TfrmLogin_Card::showCursor()
+{
+    if (!m_cursorHidden)
+        return;
+    m_cursorHidden = false;
+    QApplication::restoreOverrideCursor();
+}
+
+void TfrmLogin_Card::done(int result)
+{
+    if (!m_finished) {
+        m_finished = true;
+        tmr_ShowRoomCall.stop();
+        Timer1.stop();
+        if (m_movie)
+            m_movie->stop();
+        if (m_reader)
+            m_reader->stop();
+        showCursor();
+    }
+    QDialog::done(result);
+}
+
+} // namespace dc

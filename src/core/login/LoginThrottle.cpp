@@ -1,0 +1,121 @@
+#include "core/login/LoginThrottle.h"
+
+#include "core/failures/ErrorLog.h"
+#include "core/settings/PublicData.h"
+#include "core/SqlRoutines.h"
+
+#include <algorithm>
+
+namespace dc {
+
+namespace {
+
+// The records live in the shared database when there is one (so a restart
+// or another workstation does not give new tries), else in this process.
+bool inDatabase(const QString &staffNumber)
+{
+    return acnRAZCharge().isOpen() && staffNumber.size() <= 64;
+}
+
+qint64 lockLength(int rounds)
+{
+    return std::min(LoginThrottle::kFirstLockMs << std::min(rounds, 10), LoginThrottle::kLongestLockMs);
+}
+
+void logFailure(const db::SqlFailure &f)
+{
+    WriteErrorLog(f.statement(), QStringLiteral("LoginThrottle"), f.databaseError());
+}
+
+} // namespace
+
+LoginThrottle::LoginThrottle(Clock clock)
+    : m_clock(std::move(clock))
+{
+}
+
+LoginThrottle &LoginThrottle::instance()
+{
+    static LoginThrottle throttle;
+    return throttle;
+}
+
+qint64 LoginThrottle::now() const
+{
+    // The business clock, so that workstations agree on when a lock ends.
+    return m_clock ? m_clock() : ServerClockNow().toMSecsSinceEpoch();
+}
+
+bool LoginThrottle::isLocked(const QString &staffNumber) const
+{
+    const QString key = staffNumber.trimmed();
+    if (inDatabase(key)) {
+        try {
+            const QVariant until = db::scalar(
+                acnRAZCharge(), QStringLiteral("SELECT LockedUntilMs FROM BL_TBL_LoginLock WHERE StaffCode = ?"), {key});
+            return until.isValid() && now() < until.toLongLong();
+        } catch (const db::SqlFailure &f) {
+            logFailure(f);
+        }
+    }
+    const auto it = m_records.constFind(key);
+    return it != m_records.constEnd() && now() < it->lockedUntil;
+}
+
+void LoginThrottle::recordFailure(const QString &staffNumber)
+{
+    const QString key = staffNumber.trimmed();
+    if (inDatabase(key)) {
+        const QSqlDatabase db = acnRAZCharge();
+        try {
+            db::exec(db, QStringLiteral("INSERT INTO BL_TBL_LoginLock (StaffCode) VALUES (?) ON CONFLICT (StaffCode) DO NOTHING"),
+                     {key});
+            db::exec(db, QStringLiteral("UPDATE BL_TBL_LoginLock SET Failures = Failures + 1 WHERE StaffCode = ?"), {key});
+            QSqlQuery q = db::exec(db, QStringLiteral("SELECT Failures, Rounds FROM BL_TBL_LoginLock WHERE StaffCode = ?"),
+                                   {key});
+            if (q.next() && q.value(0).toInt() >= kTriesPerRound) {
+                const int rounds = q.value(1).toInt();
+                q.finish();
+                // Conditional, so two workstations failing at once lock one round, not two.
+                db::exec(db,
+                         QStringLiteral("UPDATE BL_TBL_LoginLock SET Failures = 0, Rounds = Rounds + 1, LockedUntilMs = ? "
+                                        "WHERE StaffCode = ? AND Failures >= ?"),
+                         {now() + lockLength(rounds), key, kTriesPerRound});
+            }
+            return;
+        } catch (const db::SqlFailure &f) {
+            logFailure(f);
+        }
+    }
+    Record &r = m_records[key];
+    if (++r.failures < kTriesPerRound)
+        return;
+    r.failures = 0;
+    r.lockedUntil = now() + lockLength(r.rounds);
+    ++r.rounds;
+}
+
+void LoginThrottle::recordSuccess(const QString &staffNumber)
+{
+    const QString key = staffNumber.trimmed();
+    m_records.remove(key);
+    if (inDatabase(key)) {
+        try {
+            db::exec(acnRAZCharge(), QStringLiteral("DELETE FROM BL_TBL_LoginLock WHERE StaffCode = ?"), {key});
+        } catch (const db::SqlFailure &f) {
+            logFailure(f);
+        }
+    }
+}
+
+void LoginThrottle::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
+
+void LoginThrottle::clear()
+{
+    m_records.clear();
+}
+
+} // namespace dc

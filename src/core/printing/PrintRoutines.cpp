@@ -1,0 +1,70 @@
+#include "core/printing/PrintRoutines.h"
+
+#include "core/failures/DatabaseGuard.h"
+#include "core/failures/ErrorLog.h"
+#include "core/MessageBox.h"
+#include "database/engine/Sql.h"
+
+namespace dc {
+
+namespace {
+
+// Runs one printout; false when there is no printing form or it failed.
+template <typename Call>
+bool withPrinting(Call call)
+{
+    services::PrintingService *service = services::printingService();
+    if (!service) {
+        WriteErrorLog(QStringLiteral("no printing form is wired"), QStringLiteral("UnitPub"));
+        return false;
+    }
+    try {
+        return call(*service);
+    } catch (const db::SqlFailure &f) {
+        WriteErrorLog(f.statement(), QStringLiteral("UnitPub"), f.databaseError());
+        ShowMsg(QStringLiteral("读取打印数据出错：") + DatabaseFailureWords(f), 1);
+        return false;
+    }
+}
+
+} // namespace
+
+bool PrintRegisterVoucher(const QString &voucher, bool rePrint)
+{
+    return withPrinting([&](services::PrintingService &s) { return s.printRegisterVoucher(voucher, rePrint); });
+}
+
+bool PrintPopVoucher(const QString &voucherList, const QString &moment, int rePrint)
+{
+    return withPrinting([&](services::PrintingService &s) { return s.printPopVoucher(voucherList, moment, rePrint); });
+}
+
+void PrintQueryList(const services::QueryListSource &rows, const QString &condition, const QString &info)
+{
+    withPrinting([&](services::PrintingService &s) {
+        s.printQueryList(rows, condition, info);
+        return true;
+    });
+}
+
+void PrintQueryList(const QString &sql, const QVariantList &args, const GridFilter &filter, const QString &condition,
+                    const QString &info)
+{
+    services::QueryListSource rows{sql, args, {}};
+    if (!filter.isEmpty()) {
+        rows.filter = [filter](const QSqlRecord &row) {
+            for (const GridCondition &c : filter.conditions) {
+                if (!c.accepts(row.value(c.fieldName)))
+                    return false;
+            }
+            return true;
+        };
+    }
+    PrintQueryList(rows, condition, info);
+}
+
+bool CheckPrinterReady() { return true; }
+
+bool IsCapRecycleGoods(int) { return false; }
+
+} // namespace dc

@@ -1,0 +1,175 @@
+#include "core/settings/PublicData.h"
+
+#include "core/settings/AppPaths.h"
+#include "core/text/BusinessDay.h"
+#include "core/settings/Configuration.h"
+#include "core/failures/DatabaseGuard.h"
+#include "core/failures/ErrorLog.h"
+#include "core/MessageBox.h"
+#include "core/text/Pinyin.h"
+#include "core/SqlRoutines.h"
+#include "core/startup/StartupSteps.h"
+#include "core/settings/SystemParameters.h"
+#include "core/settings/Workstation.h"
+#include "core/services/RoomLibraries.h"
+#include "database/engine/Connection.h"
+#include "database/engine/Dialect.h"
+#include "database/engine/Procedure.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QSqlError>
+
+namespace dc {
+
+TfrmPublicData *frmPublicData = nullptr;
+
+namespace {
+qint64 g_serverOffsetMs = 0;
+} // namespace
+
+QDateTime NullDateTime()
+{
+    return QDateTime(QDate(1990, 1, 1), QTime(0, 0, 0));
+}
+
+QDateTime ServerClockNow()
+{
+    return QDateTime::currentDateTime().addMSecs(g_serverOffsetMs);
+}
+
+qint64 ServerClockOffsetMs()
+{
+    return g_serverOffsetMs;
+}
+
+TfrmPublicData::TfrmPublicData(QObject *parent)
+    : QObject(parent)
+{
+    setObjectName(QStringLiteral("frmPublicData"));
+    frmPublicData = this;
+}
+
+TfrmPublicData::~TfrmPublicData()
+{
+    DataModuleDestroy();
+    if (frmPublicData == this)
+        frmPublicData = nullptr;
+}
+
+QSqlDatabase TfrmPublicData::acnRAZCharge() const
+{
+    return dc::acnRAZCharge();
+}
+
+bool TfrmPublicData::connectDatabase()
+{
+    db::ConnectionSettings settings;
+    QString error;
+    if (!DatabaseConfiguration::read(AppPaths::configFile(), &settings, &error)) {
+        WriteErrorLog(QStringLiteral("configuration"), QStringLiteral("uPublicData"), error);
+        return false;
+    }
+    const QSqlDatabase db = db::openConnection(QLatin1String(kSharedConnection), settings, &error);
+    if (!db.isOpen()) {
+        WriteErrorLog(QStringLiteral("connect"), QStringLiteral("uPublicData"), error);
+        return false;
+    }
+    return true;
+}
+
+TfrmPublicData::StartupResult TfrmPublicData::DataModuleCreate()
+{
+    // Dates and times are formatted with fixed patterns in code
+    // (yyyy-MM-dd, HH:mm:ss): the workstation's locale is left alone.
+    settleLocalAddress();
+    // A procedure that cannot be carried out shows the house's words; the
+    // database's own text is kept here.
+    db::setFailureLog([](const QString &procedure, const QString &statement, const QString &databaseError) {
+        WriteErrorLog(statement, procedure, databaseError);
+    });
+
+    if (!connectDatabase()) {
+        ShowMsg(QStringLiteral("连接数据库服务器失败，请检查配置文件正确！"), 1);
+        return StartupResult::ConnectFailed;
+    }
+    const QSqlDatabase db = acnRAZCharge();
+    qryGeneral = QSqlQuery(db);
+    ExecGeneral = QSqlQuery(db);
+    Ado_Temp = QSqlQuery(db);
+    qry_AllRoomInfo = QSqlQuery(db);
+
+    SyncServerTime();
+    try {
+        LoadPayTypeNames();
+        startup::checkCustomerDisplay();
+        settleMachineIP();
+        lookupServerAddress();
+        loadSystemParameters();
+        loadLoginType();
+        loadWorkstationRows();
+        computeBusinessDay();
+        computeVersionText();
+        auto &rooms = services::roomLibraries();
+        if (rooms.loadMsgToSTBLibrary)
+            rooms.loadMsgToSTBLibrary();
+        if (rooms.loadSceneControlLibrary)
+            rooms.loadSceneControlLibrary();
+        qry_Font = QSqlQuery(db);
+        db::execOn(qry_Font, QStringLiteral("SELECT * FROM BL_TBL_Font "));
+        loadPinyinTable(qry_Font);
+    } catch (const db::SqlFailure &f) {
+        WriteErrorLog(f.statement(), QStringLiteral("uPublicData"), f.databaseError());
+        ShowMsg(QStringLiteral("读取系统设置失败，程序将退出：") + DatabaseFailureWords(f), 1);
+        return StartupResult::Aborted;
+    }
+    applySkin();
+    return StartupResult::Ready;
+}
+
+bool TfrmPublicData::SyncServerTime()
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    QSqlQuery q;
+    const QString sql = QStringLiteral("SELECT ") + db::dialect(acnRAZCharge()).now() + QStringLiteral(" AS servertime");
+    if (!OpenQuery(q, sql, {}, QStringLiteral("UnitPub")) || !q.next())
+        return false;
+    const QDateTime server = db::toDateTime(q.value(0));
+    if (!server.isValid())
+        return false;
+    // The clock becomes the server's time as read plus the time the query
+    // took: local + (server - before).
+    g_serverOffsetMs = before.msecsTo(server);
+    return true;
+}
+
+QString TfrmPublicData::skinFile() const
+{
+    return AppPaths::inProgramFolder(QStringLiteral("skin.qss"));
+}
+
+void TfrmPublicData::applySkin()
+{
+    auto *app = qobject_cast<QApplication *>(QCoreApplication::instance());
+    QFile f(skinFile());
+    if (app && f.open(QIODevice::ReadOnly))
+        app->setStyleSheet(QString::fromUtf8(f.readAll()));
+}
+
+void TfrmPublicData::DataModuleDestroy()
+{
+    auto &rooms = services::roomLibraries();
+    if (rooms.unload)
+        rooms.unload();
+    qryGeneral = QSqlQuery();
+    ExecGeneral = QSqlQuery();
+    Ado_Temp = QSqlQuery();
+    qry_Font = QSqlQuery();
+    qry_AllRoomInfo = QSqlQuery();
+    if (QSqlDatabase::contains(QLatin1String(kSharedConnection))) {
+        QSqlDatabase::database(QLatin1String(kSharedConnection), false).close();
+        QSqlDatabase::removeDatabase(QLatin1String(kSharedConnection));
+    }
+}
+
+} // namespace dc

@@ -1,0 +1,66 @@
+#include "core/startup/Startup.h"
+
+#include "core/login/LoginBackGround.h"
+#include "core/login/LoginGlobals.h"
+#include "core/MessageBox.h"
+#include "core/startup/Splash.h"
+#include "core/startup/UpdateCheck.h"
+#include "core/settings/WorkstationGlobals.h"
+#include "core/login/WorkstationLogin.h"
+
+#include <QApplication>
+
+namespace dc {
+
+namespace {
+const QString kRunningTitle = QStringLiteral("澄序管理-寄存系统");
+const QString kStartingTitle = QStringLiteral("DuvuvuzaRudidad");
+} // namespace
+
+TProgramStartup::TProgramStartup(StartupServices services)
+    : m_services(std::move(services))
+{
+}
+
+TProgramStartup::~TProgramStartup() = default;
+
+TProgramStartup::Outcome TProgramStartup::run()
+{
+    QApplication::setApplicationDisplayName(kStartingTitle);
+    if (!m_services.isFirstCopy()) {
+        ShowMsg(QStringLiteral("程序已经运行！"), 1);
+        m_services.activateRunningCopy();
+        return Outcome::AlreadyRunning;
+    }
+    if (!CheckForUpdate(m_services.updateState(), m_services.startUpdater))
+        return Outcome::UpdateRequested;
+    QApplication::setApplicationDisplayName(kRunningTitle);
+    if (!m_services.createDataModule())
+        return Outcome::ConnectFailed;
+    m_mainWindow.reset(m_services.createMainWindow());
+    m_services.showSplash();
+    resetLoginGlobals();
+    m_services.login(LoginType);
+    if (!LoggedIn) {
+        m_mainWindow.reset();
+        return Outcome::NoLogin;
+    }
+    return Outcome::Run;
+}
+
+void TProgramStartup::showSplashWindow()
+{
+    TfrmSplash splash;
+    splash.exec();
+}
+
+void TProgramStartup::showLoginWindows(int loginType)
+{
+    TForm_LoginBackGround *background = ShowWorkstationLogin(loginType);
+    if (LoggedIn)
+        background->Timer_Close.start();
+    else
+        background->close();
+}
+
+} // namespace dc

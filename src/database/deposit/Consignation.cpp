@@ -1,0 +1,143 @@
+#include "database/deposit/Consignation.h"
+
+#include "database/engine/Dialect.h"
+
+#include <optional>
+
+namespace dc::db {
+
+namespace {
+
+QDateTime serverNow(const QSqlDatabase &db)
+{
+    return toDateTime(scalar(db, QStringLiteral("SELECT ") + dialect(db).now()));
+}
+
+int alarmDays(const QSqlDatabase &db)
+{
+    const QVariant v = scalar(db, QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter "
+                                                 "WHERE ParameterName = 'Consignation_AlarmDate'"));
+    bool ok = false;
+    const int days = v.toString().trimmed().toInt(&ok);
+    return ok ? days : 0;
+}
+
+bool isAllDigits(const QString &s)
+{
+    for (const QChar c : s)
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    return true;
+}
+
+// The sequence of the highest ten-digit voucher saved on `day` (0 if none).
+int highestSavedOfDay(const QSqlDatabase &db, const QString &day)
+{
+    // Ten-digit vouchers of the day sort between day+"0000" and day+"9999";
+    // the first all-digit one from the top is the highest.
+    QSqlQuery q = exec(db,
+                       QStringLiteral("SELECT ConsignationVoucher FROM BL_TBL_Consignation "
+                                      "WHERE ConsignationVoucher >= ? AND ConsignationVoucher <= ? "
+                                      "ORDER BY ConsignationVoucher DESC"),
+                       {day + QStringLiteral("0000"), day + QStringLiteral("9999")});
+    while (q.next()) {
+        const QString v = q.value(0).toString();
+        if (v.size() == 10 && isAllDigits(v))
+            return v.right(4).toInt();
+    }
+    return 0;
+}
+
+// Moves the day's counter on by one and gives its new value; none when the
+// day's 9999 numbers are used up. The counter starts, on the day's first
+// proposal, from the vouchers already saved that day. The counter row stays
+// locked until the transaction ends, so proposals are handed out one at a
+// time.
+std::optional<int> nextOfDay(const QSqlDatabase &db, const QString &day)
+{
+    const QString take = QStringLiteral("UPDATE BL_TBL_VoucherCounter SET LastNumber = LastNumber + 1 "
+                                        "WHERE VoucherDay = ? AND LastNumber < 9999 RETURNING LastNumber");
+    QSqlQuery q = exec(db, take, {day});
+    if (q.next())
+        return q.value(0).toInt();
+    exec(db,
+         QStringLiteral("INSERT INTO BL_TBL_VoucherCounter (VoucherDay, LastNumber) VALUES (?, ?) "
+                        "ON CONFLICT (VoucherDay) DO NOTHING"),
+         {day, highestSavedOfDay(db, day)});
+    q = exec(db, take, {day});
+    if (q.next())
+        return q.value(0).toInt();
+    return std::nullopt;
+}
+
+} // namespace
+
+ProcResult BL_HV_Consignation_Sign(const QSqlDatabase &db)
+{
+    return runProcedure(db, [&] {
+        const QDateTime now = serverNow(db);
+        const int days = alarmDays(db);
+        // With no alarm period nothing is "about to expire": the alarm limit
+        // is then the present itself.
+        const QDateTime alarmLimit = days > 0 ? now.addDays(days) : now;
+        // An end date is a day: the goods may be collected through all of it,
+        // so a line is past its end date only from the next day on.
+        const QDateTime today = now.date().startOfDay();
+
+        // The lines are locked in ascending order first, as every procedure
+        // that changes several lines does, so that none of them deadlock.
+        const QString expiring = QStringLiteral("GoodsSign = 0 AND EndDate < ? "
+                                                "AND OperationNumber + DrawNumber + StoreNumber > 0");
+        exec(db,
+             QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET GoodsSign = 2 WHERE %1 AND ConsignationDetailID IN "
+                            "(SELECT ConsignationDetailID FROM BL_TBL_Consignation_Detail WHERE %1 "
+                            "ORDER BY ConsignationDetailID%2)")
+                 .arg(expiring, dialect(db).forUpdate()),
+             {dateTimeParam(today), dateTimeParam(today)});
+
+        exec(db,
+             QStringLiteral(
+                 "UPDATE BL_TBL_ConsignCabinet SET CabinetState = s.NewState "
+                 "FROM (SELECT c.CabinetID, "
+                 "  CASE WHEN o.FirstEnd IS NULL THEN 1 "
+                 "       WHEN o.FirstEnd < ? THEN 3 "
+                 "       WHEN o.FirstEnd < ? THEN 4 "
+                 "       ELSE 2 END AS NewState "
+                 "  FROM BL_TBL_ConsignCabinet c "
+                 "  LEFT JOIN (SELECT CabinetID, MIN(EndDate) AS FirstEnd FROM BL_TBL_Consignation_Detail "
+                 "             WHERE GoodsSign IN (0, 2) AND OperationNumber + DrawNumber + StoreNumber > 0 "
+                 "             GROUP BY CabinetID) o ON o.CabinetID = c.CabinetID) s "
+                 "WHERE BL_TBL_ConsignCabinet.CabinetID = s.CabinetID "
+                 "AND BL_TBL_ConsignCabinet.CabinetState <> s.NewState"),
+             {dateTimeParam(today), dateTimeParam(alarmLimit)});
+        return ProcResult{};
+    });
+}
+
+ProcResult NextConsignationVoucher(const QSqlDatabase &db, const QDate &serverDate)
+{
+    const QString day = serverDate.toString(QStringLiteral("yyMMdd"));
+    return runProcedure(db, [&]() -> ProcResult {
+        for (;;) {
+            const std::optional<int> number = nextOfDay(db, day);
+            if (!number)
+                return ProcResult::refuse(
+                    1, QStringLiteral("今日寄存单号已用完（%1，共9999张），不能再生成新的寄存单号！").arg(day));
+            const QString voucher = day + QStringLiteral("%1").arg(*number, 4, 10, QLatin1Char('0'));
+            // A number typed by hand may already stand ahead of the counter.
+            if (scalar(db, QStringLiteral("SELECT 1 FROM BL_TBL_Consignation WHERE ConsignationVoucher = ?"), {voucher})
+                    .isValid())
+                continue;
+            ProcResult r;
+            r.outputs.insert(QStringLiteral("ConsignationVoucher"), voucher);
+            return r;
+        }
+    });
+}
+
+ProcResult NextConsignationVoucher(const QSqlDatabase &db)
+{
+    return runProcedure(db, [&] { return NextConsignationVoucher(db, serverNow(db).date()); });
+}
+
+} // namespace dc::db

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "database/engine/Procedure.h"
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace dc::db {
+
+// Cabinet states, as BL_TBL_ConsignCabinet.CabinetState keeps them.
+enum CabinetState { CabinetFree = 1, CabinetInUse = 2, CabinetExpired = 3, CabinetAboutToExpire = 4 };
+
+// Line states, as BL_TBL_Consignation_Detail.GoodsSign keeps them.
+enum GoodsSign { GoodsInDeposit = 0, GoodsTakenOut = 1, GoodsExpired = 2, GoodsRemoved = 3, GoodsToStock = 4 };
+
+// Brings the expiry marks up to date against the server's clock:
+// lines in deposit past their end date become expired (GoodsSign 2), and
+// every cabinet gets its state from the lines it still holds: free when none,
+// expired when one is past its end date, about to expire when one ends
+// within Consignation_AlarmDate days, else in use. A fixed number of
+// statements, whatever the number of cabinets.
+ProcResult BL_HV_Consignation_Sign(const QSqlDatabase &db);
+
+// The voucher number for a deposit made on `serverDate`: yymmdd followed by
+// the day's next four-digit sequence ("0001" for the first), from a counter
+// kept per day, so that no two proposals are the same even when several
+// workstations ask at once. The day's first proposal follows the highest
+// ten-digit voucher already saved that day; a number already saved (typed by
+// hand) is passed over. Refused (ErrorCode 1) after 9999. The number is a
+// proposal: saving the deposit confirms it, and a proposal never saved
+// leaves a gap.
+ProcResult NextConsignationVoucher(const QSqlDatabase &db, const QDate &serverDate);
+// The same for the server's current date.
+ProcResult NextConsignationVoucher(const QSqlDatabase &db);
+
+} // namespace dc::db

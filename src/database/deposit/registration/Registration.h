@@ -1,0 +1,74 @@
+#pragma once
+
+#include "database/engine/Fixed2.h"
+#include "database/engine/Procedure.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace dc::db {
+
+// One pending line of a registration, kept in BL_TBL_TempRegisterConsignation
+// under the workstation's IP until BL_HV_Consignation turns it into a line.
+struct PendingLine {
+    int cabinetId = 0;
+    int wineMaterialId = 0;
+    Fixed2 quantity;
+    QDateTime endDate;
+    QString detailType;
+    QString detailRemark;
+};
+
+// Adds one pending line for `ip`: refused (ErrorCode 1) for a cabinet that
+// does not exist or is disabled, goods that do not exist, a quantity of 0 or
+// less, or an end date before the server's today. Output
+// TempRegisterConsignatioID.
+ProcResult BL_HV_TempRegisterConsignationO_Ins(const QSqlDatabase &db, const QString &ip, const PendingLine &line);
+
+// The registration's way: empties the workstation's pending lines and adds
+// all of `lines` in one transaction and one INSERT, with the checks of
+// BL_HV_TempRegisterConsignationO_Ins. The first refused line stops it and
+// nothing is kept (the message names the line, counted from 1).
+ProcResult SavePendingLines(const QSqlDatabase &db, const QString &ip, const QList<PendingLine> &lines);
+
+inline constexpr int kVoucherTaken = 999;
+
+// The most one line may hold: what the quantity field of the line dialog
+// takes (five digits).
+inline constexpr Fixed2 kMaxLineQuantity = Fixed2::fromWhole(99999);
+
+struct ConsignationInput {
+    QString ip;
+    QString voucher;          // the proposed number (see BL_HV_Consignation)
+    int checkOutId = -1;
+    QString clientName;
+    QString clientTelephone;  // empty = none
+    QString dealWithPerson;
+    QString serveManId;
+    QString roomId;           // empty = none
+    QString detail;
+    int memberId = 0;         // 0 = no member
+    int clientId = 0;         // member number of the depositor, 0 = none
+    int isqb = 0;             // 1 online order
+    int onlineBillId = 0;
+    QString sureId;           // staff confirming an online order
+    QString sellManagerId;
+};
+
+// Creates a deposit from the workstation's pending lines, in one transaction:
+// the header (its time is the server's clock), one line per pending line,
+// the pending lines emptied, the cabinets used marked in use, the deposit
+// booked into the workstation's storage unit when it has one and, for an
+// online order, the order confirmed. Refused (nothing written) when there is
+// no pending line, a line's cabinet is missing or disabled, a quantity is 0
+// or less, an end date lies before today, the member is not a living member
+// or the depositor's member number names someone else, or the online order
+// is not pending. ErrorCode 999 when the voucher number is taken.
+// A ten-digit voucher proposed on an earlier server day is replaced by the
+// next number of today. Outputs ConsignationVoucher (the number used) and
+// ConsignationID.
+ProcResult BL_HV_Consignation(const QSqlDatabase &db, const ConsignationInput &in);
+
+} // namespace dc::db

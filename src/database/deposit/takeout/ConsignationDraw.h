@@ -1,0 +1,60 @@
+#pragma once
+
+#include "database/engine/Fixed2.h"
+#include "database/engine/Procedure.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+
+namespace dc::db {
+
+// Adds one pending take-out row for the workstation `ip`: `quantity` of the
+// deposit line `consignationDetailId`. Refused (nothing written) for a
+// quantity of 0 or less, an unknown line or a blank address. Output:
+// TempPopConsignatioID.
+ProcResult BL_HV_TempPOPConsignation_Ins(const QSqlDatabase &db, int consignationDetailId, Fixed2 quantity,
+                                         const QString &ip);
+
+// One take-out (GoodsSign 1) or transfer to stock (GoodsSign 4) event.
+struct POPConsignationDraw {
+    int CheckOutID = -1;
+    QString RoomID;               // blank: no room
+    QString POPDealWithPersonID;
+    QString POPServeManID;
+    QString POPDetail;
+    QString OperatorIP;
+    int GoodsSign = 1;
+    int ToStorageID = 0;          // the storage unit of a transfer
+    int isQb = 0;
+    QString SellManagerID;
+};
+
+// Books the pending rows of `in.OperatorIP` as one event, all or nothing:
+// the lines are locked in key order, so events on the same lines queue, and
+// each line's quantity (rows of one line summed) is checked against the
+// line's balance once the lock is had, so no balance ever goes below
+// zero whatever other workstations did; a line whose balance reaches 0 gets
+// the event's state; an emptied cabinet becomes free; the pending rows are
+// emptied. The movements share one moment to the second, unique among the
+// movements of the deposits concerned (one after their latest when that is
+// not earlier than now), and one event key, the first movement's id.
+// Outputs: POPHappenDate (QDateTime), POPEventID (int).
+ProcResult BL_HV_POPConsignation_Draw(const QSqlDatabase &db, const POPConsignationDraw &in);
+
+// A quantity asked of one deposit line.
+struct LineQuantity {
+    int detailId = 0;
+    Fixed2 quantity;
+};
+
+// The line moves of BL_HV_POPConsignation_Draw, for a procedure that
+// gathers its lines elsewhere: `lines` (one per line, in ascending key
+// order) are checked, moved and booked into stock as one event, within the
+// caller's transaction. Outputs as BL_HV_POPConsignation_Draw.
+ProcResult MoveOutOfLines(const QSqlDatabase &db, const QList<LineQuantity> &lines, const POPConsignationDraw &in);
+
+// Whether the storage unit exists and is in use (Status 0).
+bool IsStorageUnitInUse(const QSqlDatabase &db, int storageUnitId);
+
+} // namespace dc::db

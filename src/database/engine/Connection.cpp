@@ -1,0 +1,139 @@
+#include "database/engine/Connection.h"
+
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace dc::db {
+
+namespace {
+
+bool prepareSession(QSqlDatabase &db, QString *error)
+{
+    QSqlQuery q(db);
+    const QStringList statements = db.driverName() == QLatin1String("QPSQL")
+        ? QStringList{QStringLiteral("SET client_min_messages TO WARNING"),
+                      QStringLiteral("SET statement_timeout TO 60000"),
+                      // A transaction stuck behind a lock gives up after 3 s
+                      // instead of holding up the workstations queued behind
+                      // it; the procedure runner tries it again.
+                      QStringLiteral("SET lock_timeout TO 3000")}
+        : QStringList{QStringLiteral("PRAGMA foreign_keys = ON"),
+                      QStringLiteral("PRAGMA journal_mode = WAL"),
+                      QStringLiteral("PRAGMA synchronous = NORMAL")};
+    for (const QString &s : statements) {
+        if (!q.exec(s)) {
+            if (error)
+                *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool openPrepared(QSqlDatabase &db, QString *error)
+{
+    db.setNumericalPrecisionPolicy(QSql::HighPrecision);
+    if (!db.open()) {
+        if (error)
+            *error = db.lastError().text();
+        return false;
+    }
+    if (!prepareSession(db, error)) {
+        db.close();
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QSqlDatabase openConnection(const QString &name, const ConnectionSettings &s, QString *error)
+{
+    if (QSqlDatabase::contains(name)) {
+        QSqlDatabase::database(name, false).close();
+        QSqlDatabase::removeDatabase(name);
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(s.driver, name);
+    if (!db.isValid()) {
+        if (error)
+            *error = QStringLiteral("database driver %1 is not available").arg(s.driver);
+        return db;
+    }
+    if (s.driver == QLatin1String("QSQLITE")) {
+        if (s.sqliteFile.trimmed().isEmpty()) {
+            if (error)
+                *error = QStringLiteral("no SQLite file is configured");
+            return db;
+        }
+        if (!s.createSqliteFile && !QFileInfo::exists(s.sqliteFile)) {
+            if (error)
+                *error = QStringLiteral("the SQLite file %1 does not exist (depositdb migrate creates it)")
+                             .arg(s.sqliteFile);
+            return db;
+        }
+        db.setDatabaseName(s.sqliteFile);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    } else {
+        db.setHostName(s.host);
+        db.setPort(s.port);
+        db.setDatabaseName(s.database);
+        db.setUserName(s.user);
+        db.setPassword(s.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
+    openPrepared(db, error);
+    return db;
+}
+
+bool connectionAnswers(const QSqlDatabase &db)
+{
+    if (!db.isOpen())
+        return false;
+    QSqlQuery q(db);
+    return q.exec(QStringLiteral("SELECT 1")) && q.next();
+}
+
+bool reopenConnection(const QString &name, QString *error)
+{
+    if (!QSqlDatabase::contains(name)) {
+        if (error)
+            *error = QStringLiteral("no connection %1").arg(name);
+        return false;
+    }
+    // The same connection object is reopened (not replaced), so queries that
+    // windows hold on it stay bound to it.
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    db.close();
+    return openPrepared(db, error);
+}
+
+QSqlDatabase cloneConnection(const QSqlDatabase &source, const QString &name, QString *error)
+{
+    if (QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(source, name);
+    openPrepared(db, error);
+    return db;
+}
+
+QSqlDatabase cloneConnection(const QString &sourceName, const QString &name, QString *error)
+{
+    if (QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(sourceName, name);
+    if (!db.isValid()) {
+        if (error)
+            *error = QStringLiteral("the connection %1 is not open").arg(sourceName);
+        return db;
+    }
+    if (db.driverName() == QLatin1String("QSQLITE") && !QFileInfo::exists(db.databaseName())) {
+        if (error)
+            *error = QStringLiteral("the SQLite file %1 does not exist").arg(db.databaseName());
+        return db;
+    }
+    openPrepared(db, error);
+    return db;
+}
+
+} // namespace dc::db

@@ -1,0 +1,132 @@
+#include "database/engine/Migrations.h"
+
+#include "database/engine/Dialect.h"
+#include "database/engine/Sql.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace dc::db {
+
+namespace {
+
+QString readResource(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+void ensureVersionTable(const QSqlDatabase &db)
+{
+    exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version ("
+                            " version INTEGER PRIMARY KEY,"
+                            " name VARCHAR(100) NOT NULL,"
+                            " applied_at VARCHAR(19) NOT NULL)"));
+}
+
+} // namespace
+
+QList<Migration> availableMigrations(const QSqlDatabase &db)
+{
+    const SqlDialect d = dialect(db);
+    const QString own = d.dialect == Dialect::Postgres ? QStringLiteral("pg") : QStringLiteral("sqlite");
+    static const QRegularExpression re(QStringLiteral("^(\\d{4})_([A-Za-z0-9_]+?)(?:\\.(sqlite|pg))?\\.sql$"));
+
+    // A version is its common file followed by this database's own part
+    // (NNNN_name.sql, then NNNN_name.sqlite.sql or NNNN_name.pg.sql); either
+    // may be missing.
+    QMap<int, Migration> byVersion;
+    QMap<int, QString> common;
+    QMap<int, QString> own_part;
+    const QStringList files = QDir(QStringLiteral(":/migrations")).entryList(QDir::Files, QDir::Name);
+    for (const QString &file : files) {
+        const auto m = re.match(file);
+        if (!m.hasMatch())
+            continue;
+        const QString variant = m.captured(3);
+        if (!variant.isEmpty() && variant != own)
+            continue;
+        const int version = m.captured(1).toInt();
+        byVersion[version] = Migration{version, m.captured(2), {}};
+        (variant.isEmpty() ? common : own_part)[version] = readResource(QStringLiteral(":/migrations/") + file);
+    }
+    for (Migration &migration : byVersion)
+        migration.sql = d.expandTokens(common.value(migration.version) + QLatin1Char('\n')
+                                       + own_part.value(migration.version));
+    return byVersion.values();
+}
+
+QStringList splitStatements(const QString &sql)
+{
+    QStringList out;
+    QString current;
+    bool inTrigger = false;
+    bool inDollar = false;
+    const QStringList lines = sql.split(QLatin1Char('\n'));
+    for (const QString &raw : lines) {
+        const QString line = raw.trimmed();
+        if (current.isEmpty() && (line.isEmpty() || line.startsWith(QLatin1String("--"))))
+            continue;
+        current += raw + QLatin1Char('\n');
+        if (line.count(QLatin1String("$$")) % 2 == 1)
+            inDollar = !inDollar;
+        if (line.startsWith(QLatin1String("CREATE TRIGGER"), Qt::CaseInsensitive))
+            inTrigger = true;
+        if (inDollar || !line.endsWith(QLatin1Char(';')))
+            continue;
+        QString stmt = current.trimmed();
+        current.clear();
+        if (inTrigger) {
+            if (line.compare(QLatin1String("END;"), Qt::CaseInsensitive) != 0) {
+                current = stmt + QLatin1Char('\n');
+                continue;
+            }
+            inTrigger = false; // a trigger keeps its closing "END;"
+        } else {
+            stmt.chop(1);
+        }
+        out << stmt;
+    }
+    if (!current.trimmed().isEmpty())
+        out << current.trimmed();
+    return out;
+}
+
+int schemaVersion(const QSqlDatabase &db)
+{
+    ensureVersionTable(db);
+    return scalar(db, QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version")).toInt();
+}
+
+int migrate(const QSqlDatabase &db)
+{
+    const int current = schemaVersion(db);
+    int applied = 0;
+    const bool pg = dialectOf(db) == Dialect::Postgres;
+    for (const Migration &m : availableMigrations(db)) {
+        if (m.version <= current)
+            continue;
+        exec(db, pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        try {
+            for (const QString &stmt : splitStatements(m.sql))
+                exec(db, stmt);
+            exec(db, QStringLiteral("INSERT INTO schema_version (version, name, applied_at) VALUES (?, ?, ?)"),
+                 {m.version, m.name, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+            exec(db, QStringLiteral("COMMIT"));
+        } catch (...) {
+            QSqlQuery rollback(db);
+            rollback.exec(QStringLiteral("ROLLBACK"));
+            throw;
+        }
+        ++applied;
+    }
+    return applied;
+}
+
+} // namespace dc::db

@@ -1,0 +1,125 @@
+#include "database/engine/Procedure.h"
+
+#include "database/engine/Dialect.h"
+
+#include <QElapsedTimer>
+#include <QMutex>
+#include <QRandomGenerator>
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
+
+namespace dc::db {
+
+namespace {
+
+std::atomic<qint64> g_budgetMs{8000};
+
+QMutex g_logLock;
+FailureLog g_log;
+
+// "dc::db::ProcResult dc::db::BL_HV_Consignation(const QSqlDatabase&, ...)"
+// -> "BL_HV_Consignation"
+QString procedureName(const std::source_location &where)
+{
+    QString name = QString::fromLatin1(where.function_name());
+    name = name.left(name.indexOf(QLatin1Char('(')));
+    name = name.mid(name.lastIndexOf(QLatin1Char(' ')) + 1);
+    return name.mid(name.lastIndexOf(QLatin1String("::")) + (name.contains(QLatin1String("::")) ? 2 : 0));
+}
+
+ProcResult failure(const SqlFailure &f, const QString &procedure, bool contended)
+{
+    ProcResult r = ProcResult::refuse(-1, contended ? kSaveContended : kSaveFailed);
+    r.failedStatement = f.statement();
+    r.databaseError = f.databaseError();
+    FailureLog log;
+    {
+        QMutexLocker lock(&g_logLock);
+        log = g_log;
+    }
+    if (log)
+        log(procedure, f.statement(), f.databaseError());
+    return r;
+}
+
+// Pauses before another try: random within a ceiling that doubles from 4 ms
+// to 256 ms, so that workstations that collided do not collide again in step.
+class Backoff {
+public:
+    std::chrono::milliseconds next()
+    {
+        const auto pause = std::chrono::milliseconds(1 + QRandomGenerator::global()->bounded(m_ceilingMs));
+        m_ceilingMs = std::min(m_ceilingMs * 2, 256);
+        return pause;
+    }
+
+private:
+    int m_ceilingMs = 4;
+};
+
+} // namespace
+
+QList<QSqlRecord> readAll(QSqlQuery &q)
+{
+    QList<QSqlRecord> rows;
+    while (q.next())
+        rows << q.record();
+    return rows;
+}
+
+void setRetryBudget(std::chrono::milliseconds budget)
+{
+    g_budgetMs = budget.count();
+}
+
+std::chrono::milliseconds retryBudget()
+{
+    return std::chrono::milliseconds(g_budgetMs.load());
+}
+
+void setFailureLog(FailureLog log)
+{
+    QMutexLocker lock(&g_logLock);
+    g_log = std::move(log);
+}
+
+ProcResult databaseFailure(const SqlFailure &f, const QString &procedure)
+{
+    return failure(f, procedure, f.isContention());
+}
+
+ProcResult runProcedure(const QSqlDatabase &db, const std::function<ProcResult()> &body, Isolation isolation,
+                        std::source_location where)
+{
+    if (TransactionScope::isOpenOn(db))
+        return body();
+    const QString begin = dialectOf(db) == Dialect::Sqlite    ? QStringLiteral("BEGIN IMMEDIATE")
+                          : isolation == Isolation::Serializable ? QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE")
+                                                                 : QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED");
+    QElapsedTimer spent;
+    spent.start();
+    Backoff backoff;
+    for (;;) {
+        try {
+            exec(db, begin);
+            TransactionScope transaction(db);
+            ProcResult r = body();
+            if (r.ok())
+                transaction.commit();
+            return r;
+        } catch (const SqlFailure &f) {
+            if (f.isContention()) {
+                const std::chrono::milliseconds pause = backoff.next();
+                if (spent.elapsed() + pause.count() < g_budgetMs.load()) {
+                    QThread::msleep(static_cast<unsigned long>(pause.count()));
+                    continue;
+                }
+            }
+            return failure(f, procedureName(where), f.isContention());
+        }
+    }
+}
+
+} // namespace dc::db

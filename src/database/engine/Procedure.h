@@ -1,0 +1,88 @@
+#pragma once
+
+#include "database/engine/Sql.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariantMap>
+
+#include <chrono>
+#include <functional>
+#include <source_location>
+
+namespace dc::db {
+
+// What the operator reads when a procedure could not be carried out in the
+// database: nothing of it was written. The database's own text goes to the
+// error log only.
+inline const QString kSaveContended =
+    QStringLiteral("另一台工作站正在保存相同的物品，本次没有保存。请稍候再试。");
+inline const QString kSaveFailed =
+    QStringLiteral("数据库暂时无法完成本次操作，没有保存任何内容。请稍候再试，如仍不成功请联系管理员。");
+
+// What a stored procedure gives back: ErrorCode 0 = done; otherwise
+// ErrorMessage says why, in words the operator can be shown unchanged.
+// Outputs and result rows as the procedure defines them.
+struct ProcResult {
+    int ErrorCode = 0;
+    QString ErrorMessage;
+    QVariantMap outputs;
+    QList<QSqlRecord> rows;
+    // Set when the failure came from the database rather than a rule
+    // (ErrorCode -1): the failing statement with its placeholders and the
+    // database's own text, for the error log.
+    QString failedStatement;
+    QString databaseError;
+
+    bool ok() const { return ErrorCode == 0; }
+    // The text an error log keeps: the database's own one when there is one.
+    const QString &logText() const { return databaseError.isEmpty() ? ErrorMessage : databaseError; }
+    static ProcResult refuse(int code, const QString &message)
+    {
+        ProcResult r;
+        r.ErrorCode = code;
+        r.ErrorMessage = message;
+        return r;
+    }
+};
+
+// How a procedure's transaction sees what other workstations change, on
+// PostgreSQL (SQLite's BEGIN IMMEDIATE runs writers one at a time anyway).
+// ReadCommitted is for procedures that lock the rows they change and make
+// their checks on the locked rows, so conflicting work queues behind the
+// other. Serializable is for the few rules that rest on rows no lock can
+// cover (no other row holds this value); a conflict is then retried.
+enum class Isolation { ReadCommitted, Serializable };
+
+// Runs `body` as one transaction (SQLite: BEGIN IMMEDIATE). A body that
+// returns a refusal (ErrorCode != 0) is rolled back. Contention (deadlock,
+// serialization failure, a lock wait past the connection's lock_timeout, a
+// busy SQLite file) is retried after a randomised, growing pause for as long
+// as the retry budget lasts; any other SqlFailure, or contention that
+// outlasts the budget, is rolled back and answered with ErrorCode -1, the
+// house's words in ErrorMessage and the database's text in databaseError,
+// and reported to the failure log. Called inside another procedure's
+// transaction on the same connection, `body` joins that transaction.
+ProcResult runProcedure(const QSqlDatabase &db, const std::function<ProcResult()> &body,
+                        Isolation isolation = Isolation::ReadCommitted,
+                        std::source_location where = std::source_location::current());
+
+// The answer to a database failure outside the runner: ErrorCode -1 as
+// above, reported to the failure log under `procedure`.
+ProcResult databaseFailure(const SqlFailure &f, const QString &procedure);
+
+// How long the runner keeps retrying contended work (default 8 seconds).
+void setRetryBudget(std::chrono::milliseconds budget);
+std::chrono::milliseconds retryBudget();
+
+// Where database failures of procedures are reported (the error log of the
+// program; nothing until one is set). Called from any thread.
+using FailureLog = std::function<void(const QString &procedure, const QString &statement, const QString &databaseError)>;
+void setFailureLog(FailureLog log);
+
+// Reads every row of a finished query into records (for ProcResult::rows).
+QList<QSqlRecord> readAll(QSqlQuery &q);
+
+} // namespace dc::db

@@ -1,0 +1,240 @@
+#include "database/engine/Sql.h"
+
+#include <QSqlError>
+
+#include <atomic>
+
+namespace dc::db {
+
+namespace {
+std::atomic<quint64> g_statementsRun{0};
+std::atomic<quint64> g_statementsFailed{0};
+thread_local TransactionScope *t_scope = nullptr;
+thread_local StatementRecorder *t_recorder = nullptr;
+
+void runPlain(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery q(db);
+    q.exec(sql);
+}
+} // namespace
+
+StatementRecorder::StatementRecorder()
+    : m_outer(t_recorder)
+{
+    t_recorder = this;
+}
+
+StatementRecorder::~StatementRecorder()
+{
+    t_recorder = m_outer;
+}
+
+TransactionScope::TransactionScope(const QSqlDatabase &db)
+    : m_db(db)
+    , m_outer(t_scope)
+{
+    t_scope = this;
+}
+
+TransactionScope::~TransactionScope()
+{
+    rollback();
+    t_scope = m_outer;
+}
+
+void TransactionScope::commit()
+{
+    exec(m_db, QStringLiteral("COMMIT"));
+    m_open = false;
+}
+
+void TransactionScope::rollback()
+{
+    if (!m_open)
+        return;
+    m_open = false;
+    runPlain(m_db, QStringLiteral("ROLLBACK"));
+}
+
+bool TransactionScope::isOpenOn(const QSqlDatabase &db)
+{
+    for (const TransactionScope *s = t_scope; s; s = s->m_outer)
+        if (s->m_open && s->m_db.driver() == db.driver())
+            return true;
+    return false;
+}
+
+quint64 statementsRun()
+{
+    return g_statementsRun.load(std::memory_order_relaxed);
+}
+
+quint64 statementsFailed()
+{
+    return g_statementsFailed.load(std::memory_order_relaxed);
+}
+
+QString primaryMessage(const QString &databaseText)
+{
+    QString text = databaseText.section(QLatin1Char('\n'), 0, 0).trimmed();
+    for (const QLatin1String severity : {QLatin1String("ERROR:"), QLatin1String("FATAL:"), QLatin1String("PANIC:")})
+        if (text.startsWith(severity))
+            text = text.mid(severity.size()).trimmed();
+    const qsizetype near = text.indexOf(QLatin1String(" at or near "));
+    if (near >= 0)
+        text.truncate(near);
+    return text;
+}
+
+SqlFailure::SqlFailure(QString statement, QString databaseError, QString nativeCode)
+    : std::runtime_error(primaryMessage(databaseError).toStdString())
+    , m_statement(std::move(statement))
+    , m_databaseError(primaryMessage(databaseError))
+    , m_nativeCode(std::move(nativeCode))
+{
+}
+
+bool SqlFailure::isContention() const
+{
+    // 40001 serialization failure, 40P01 deadlock, 55P03 lock not available
+    // (PostgreSQL); SQLITE_BUSY and SQLITE_LOCKED with their extended codes.
+    if (m_nativeCode == QLatin1String("40001") || m_nativeCode == QLatin1String("40P01")
+        || m_nativeCode == QLatin1String("55P03"))
+        return true;
+    bool numeric = false;
+    const int code = m_nativeCode.toInt(&numeric);
+    return numeric && ((code & 0xff) == 5 || (code & 0xff) == 6);
+}
+
+bool SqlFailure::isUniqueViolation() const
+{
+    // 23505 unique violation (PostgreSQL); 2067 unique, 1555 primary key (SQLite).
+    return m_nativeCode == QLatin1String("23505") || m_nativeCode == QLatin1String("2067")
+        || m_nativeCode == QLatin1String("1555");
+}
+
+bool SqlFailure::isConnectionLoss() const
+{
+    // Class 08 connection exceptions and 57P01-57P03 (server shut down or
+    // not accepting); the client library reports a lost connection with no
+    // SQLSTATE at all.
+    if (m_nativeCode.startsWith(QLatin1String("08")) || m_nativeCode.startsWith(QLatin1String("57P")))
+        return true;
+    return m_nativeCode.isEmpty() && m_databaseError.contains(QLatin1String("connect"), Qt::CaseInsensitive);
+}
+
+void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args)
+{
+    g_statementsRun.fetch_add(1, std::memory_order_relaxed);
+    if (t_recorder)
+        t_recorder->statements.append(BoundSql{sql, args});
+    bool ok = false;
+    if (args.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant &a : args)
+                q.addBindValue(a);
+            ok = q.exec();
+        }
+    }
+    if (!ok) {
+        g_statementsFailed.fetch_add(1, std::memory_order_relaxed);
+        for (TransactionScope *s = t_scope; s; s = s->m_outer)
+            if (s->m_open && s->m_db.driver() == q.driver())
+                s->rollback();
+        const QSqlError e = q.lastError();
+        QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+        throw SqlFailure(sql, text, e.nativeErrorCode());
+    }
+}
+
+QString placeholders(qsizetype n, const QString &one)
+{
+    QStringList marks;
+    for (qsizetype i = 0; i < n; ++i)
+        marks << one;
+    return marks.join(QLatin1Char(','));
+}
+
+QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &args)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    execOn(q, sql, args);
+    return q;
+}
+
+QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &args)
+{
+    QSqlQuery q = exec(db, sql, args);
+    if (!q.next())
+        return {};
+    return q.value(0);
+}
+
+namespace {
+QString likeLiteral(QString text)
+{
+    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('%'), QLatin1String("\\%"));
+    text.replace(QLatin1Char('_'), QLatin1String("\\_"));
+    return text;
+}
+} // namespace
+
+QString likeStartsWith(const QString &text)
+{
+    return likeLiteral(text) + QLatin1Char('%');
+}
+
+QString likeContains(const QString &text)
+{
+    return QLatin1Char('%') + likeLiteral(text) + QLatin1Char('%');
+}
+
+QString dateTimeText(const QDateTime &dt)
+{
+    return dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QVariant dateTimeParam(const QDateTime &dt)
+{
+    if (!dt.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    return dateTimeText(dt);
+}
+
+QVariant dateParam(const QDate &d)
+{
+    if (!d.isValid())
+        return QVariant(QMetaType::fromType<QString>());
+    return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QDateTime toDateTime(const QVariant &v)
+{
+    if (v.isNull())
+        return {};
+    if (v.metaType().id() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    QString s = v.toString().trimmed();
+    s.replace(QLatin1Char('T'), QLatin1Char(' '));
+    if (s.size() == 10)
+        return QDate::fromString(s, QStringLiteral("yyyy-MM-dd")).startOfDay();
+    QDateTime dt = QDateTime::fromString(s.left(19), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s.left(16), QStringLiteral("yyyy-MM-dd HH:mm"));
+    return dt;
+}
+
+QDate toDate(const QVariant &v)
+{
+    return toDateTime(v).date();
+}
+
+} // namespace dc::db

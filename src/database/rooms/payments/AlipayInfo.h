@@ -1,0 +1,174 @@
+#pragma once
+
+#include "database/engine/Fixed2.h"
+#include "database/engine/Procedure.h"
+
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+
+#include <optional>
+
+namespace dc::db {
+
+// Platforms of an online payment (payType).
+enum NetPayPlatform { PlatformAlipay = 0, PlatformWxpay = 1, PlatformQbpay = 2 };
+
+// What a payment record's writer is told happened (DealSign).
+enum AlipayDealSign {
+    DealPreOrdered = 0,      // the platform issued the code of a QR pre-order
+    DealPaid = 3,            // the platform reports the order paid
+    DealRequested = 4,       // a barcode or quick-pay request is about to be sent
+    DealRefundRequested = 7, // a refund is about to be sent
+    DealRefunded = 8,        // the platform accepted the refund
+};
+
+// States of a payment record (PayStatus).
+enum AlipayPayStatus {
+    PayUnpaid = 0,           // order not paid yet
+    PayPaidUnused = 1,       // paid, not yet used by a sale
+    PayUsed = 2,             // paid and used by a sale
+    PayRefundedWhole = 3,    // paid order whose whole amount was refunded
+    PayRefundRequested = 7,  // refund order sent, not yet confirmed
+    PayRefundDone = 8,       // refund order confirmed
+};
+
+// The running application's tag on every record and hand-over row.
+inline constexpr int kApplicationTag = 12;
+
+// Longest order number, letters and digits only.
+inline constexpr int kDealPayNoMax = 32;
+
+inline const QString kPayOrderUsed = QStringLiteral("该支付单已被使用过!");
+inline const QString kChoosePaidOrder = QStringLiteral("请选择已付款类型的帐单!");
+inline const QString kBarcodePayFailedRemark = QStringLiteral("请求支付失败帐单(扫码支付)");
+
+struct AlipayInfoInput {
+    int sourceAlipayInfoId = 0;  // the record the operation refers to (refund: the paid order)
+    Fixed2 dealPayMoney;
+    QString dealPayNo;
+    QString buyerId;
+    QString ipAddress;
+    QString staffId;
+    int dealSign = DealPreOrdered;
+    int applicationTag = kApplicationTag;
+    QString qrcode;
+    QString alipayInfoAccount;
+    QString tradeNo;
+    int payType = PlatformAlipay;
+    QString qbPayId;             // integer in text form, "-1" or empty for none
+    QString qbPayCode;
+    QString qbValidcode;
+    int qbExpires = 0;
+    int qbPaymode = 0;
+    int checkoutId = -1;
+};
+
+// Writes one step of a payment or refund order, as one state machine in one
+// transaction on the order's locked row:
+//  0, 4  creates the unpaid order (DealPayNO unique); the same number again
+//        while it is unpaid updates it, otherwise refused;
+//  3     unpaid -> paid (1) with the platform's trade data; a refund order
+//        requested (7) -> refunded (8); an order already paid, used or
+//        refunded stays as it is (outputs Changed false: nothing to print);
+//  7     creates the refund order of the paid order sourceAlipayInfoId,
+//        refused when it would take more than the paid amount less the
+//        refunds requested or done; the same refund number again is
+//        accepted unchanged;
+//  8     refund requested -> refunded; the paid order becomes 3 once its
+//        refunds took its whole amount.
+// Amounts below 0 are refused on every platform, 0 except on app-brand pay.
+// Outputs: AlipayInfoID (the record written), Changed (bool).
+ProcResult BL_HV_AlipayInfo(const QSqlDatabase &db, const AlipayInfoInput &in);
+
+struct TempAlipayInfoInput {
+    int alipayInfoId = 0;
+    Fixed2 dealPayMoney;
+    QString dealPayNo;
+    int checkoutId = -1;
+    QString ipAddress;
+    int applicationTag = kApplicationTag;
+    int payType = PlatformAlipay;
+    int usePayType = 1;
+};
+
+// Writes the hand-over row of a confirmed payment: the record must be paid
+// and unused, and the row carries the record's own order number and amount
+// (refused when the caller's differ).
+ProcResult BL_HV_tempAlipayInfo(const QSqlDatabase &db, const TempAlipayInfoInput &in);
+
+// A new order number, unique across workstations and restarts: letters and
+// digits, at most kDealPayNoMax. Output DealPayNO.
+ProcResult BL_HV_AlipayInfoNO(const QSqlDatabase &db, const QString &ipAddress, int alipayCheckOutType);
+
+struct AlipayInfoFilter {
+    QDateTime begin, end;
+    QString staffId;             // empty: every operator
+    int payStatus = -999;        // -999 every state
+    QString dealPayNo;           // part of the order number; empty: any
+    int payType = -999;          // -999 every platform
+};
+
+// The payment list: rows with AlipayInfoID, PayStatus, CPayStatus, payType,
+// payName, StaffName, staffID, DealPayMoney, DealPayNO, oldDealPayNO,
+// BuyerID, CreateDatetime, CQuiteAlipayInfoID, CheckOutVoucher,
+// AlipayInfoAccount, Remark, QbPayCode, QbPayID, QbPaymode, PrintFlag,
+// newest first.
+ProcResult BL_HV_GetAlipayInfo(const QSqlDatabase &db, const AlipayInfoFilter &filter);
+
+// The receipt data of one record: one row with every column of the list
+// plus qrcode, tradeNO, PayDatetime and CheckoutID. Refused when there is none.
+ProcResult BL_HV_GetAlipayInfo_print(const QSqlDatabase &db, int alipayInfoId);
+
+// Hand-over rows of this workstation and application: deletes those of one
+// use kind, of every platform (platformPlus1 0) or of platform
+// platformPlus1 - 1.
+void DeleteTempAlipayInfo(const QSqlDatabase &db, const QString &ipAddress, int platformPlus1, int usePayType,
+                          int applicationTag = kApplicationTag);
+
+struct TempAlipayPay {
+    Fixed2 dealPayMoney;
+    int alipayInfoId = 0;
+};
+// The newest hand-over row of this workstation and application for the
+// platform and use kind (a use kind other than 0 and 1 reads 0); nullopt for none.
+std::optional<TempAlipayPay> GetTempAlipayPay(const QSqlDatabase &db, const QString &ipAddress, int payType,
+                                              int usePayType, int applicationTag = kApplicationTag);
+
+// Inside a sale's transaction: the paid order becomes used (1 -> 2) only
+// while it is paid and unused; refused (ErrorCode 1) otherwise, so that of
+// two sales of one payment only one goes through.
+ProcResult MarkAlipayInfoUsed(const QSqlDatabase &db, int alipayInfoId);
+
+// The direct record updates of the payment windows.
+void SetAlipayPrintFlag(const QSqlDatabase &db, int alipayInfoId, int printFlag);
+int AlipayPrintFlag(const QSqlDatabase &db, int alipayInfoId);   // -1: no record
+void SetAlipayQbPayID(const QSqlDatabase &db, const QString &dealPayNo, const QString &qbPayId);
+// Marks a refused barcode payment (remark), only while it is unpaid.
+void MarkBarcodePayFailed(const QSqlDatabase &db, const QString &dealPayNo);
+// The record is still unpaid (the poll goes on).
+bool IsAlipayUnpaid(const QSqlDatabase &db, int alipayInfoId);
+// The record exists and is no longer unpaid (the paid receipt applies).
+bool IsAlipaySettled(const QSqlDatabase &db, int alipayInfoId);
+// Marks that this workstation printed a QR receipt (printAlipay := 1).
+void SetPrintAlipay(const QSqlDatabase &db, const QString &machineIp);
+// The isQb of a room bill; nullopt when there is no such bill.
+std::optional<int> CheckOutIsQb(const QSqlDatabase &db, int checkoutId);
+
+// The earliest record of an app-brand pay id, for quick pay.
+struct QbPayRecord {
+    int alipayInfoId = 0;
+    int payStatus = 0;
+    int qbPaymode = 0;
+    Fixed2 dealPayMoney;
+    QString dealPayNo;
+    QString qbValidcode;
+    QString qbPayId;
+};
+std::optional<QbPayRecord> FindQbPayRecord(const QSqlDatabase &db, int qbPayId);
+
+// The newest unpaid orders of a platform created in the last 30 minutes
+// (server time), at most `limit`: the list re-queries them when it opens.
+ProcResult RecentUnpaidAlipayInfo(const QSqlDatabase &db, int payType, int limit = 2);
+
+} // namespace dc::db

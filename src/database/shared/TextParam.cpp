@@ -1,0 +1,36 @@
+#include "database/shared/TextParam.h"
+
+namespace dc::db {
+
+QString cutToWidth(const QString &text, int width)
+{
+    // Counted in characters as the columns count them: a surrogate pair is one.
+    qsizetype units = 0;
+    for (int chars = 0; units < text.size() && chars < width; ++chars)
+        units += text.at(units).isHighSurrogate() && units + 1 < text.size() ? 2 : 1;
+    return units >= text.size() ? text : text.left(units);
+}
+
+QString withoutControls(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text)
+        if (c.category() != QChar::Other_Control)
+            out += c;
+    return out;
+}
+
+ProcResult checkOutsideText(const QList<OutsideText> &texts)
+{
+    for (const OutsideText &t : texts) {
+        if (hasControlCharacters(t.text))
+            return ProcResult::refuse(1, t.field + QStringLiteral("含有不可用的控制字符，请重新录入"));
+        // A column's width counts characters, an emoji being one.
+        if (t.text.toUcs4().size() > t.width)
+            return ProcResult::refuse(1, t.field + QStringLiteral("不能超过%1个字符").arg(t.width));
+    }
+    return {};
+}
+
+} // namespace dc::db

@@ -1,0 +1,209 @@
+#include "core/printing/DesktopOpen.h"
+#include "core/login/LoginGlobals.h"
+#include "core/MessageBox.h"
+#include "core/SqlRoutines.h"
+#include "core/grid/DataGrid.h"
+#include "core/grid/GridExport.h"
+#include "support/TestDatabase.h"
+
+#include <QHeaderView>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace dc;
+
+namespace {
+
+// Rows 1..n: Name "n01".., Grp a few repeated values and some nulls.
+void fillTable(int n)
+{
+    ExecSQLText(QStringLiteral("DELETE FROM t_batch"));
+    for (int id = 1; id <= n; ++id)
+        ExecSQLText(QStringLiteral("INSERT INTO t_batch VALUES (?, ?, ?)"),
+                    {id, QStringLiteral("n%1").arg(id, 2, 10, QLatin1Char('0')),
+                     id % 4 == 0 ? QVariant(QMetaType::fromType<int>()) : QVariant(id % 3)});
+}
+
+GridBatchQuery batches(int size)
+{
+    return {QStringLiteral("SELECT ID, Name, Grp FROM t_batch WHERE ID > ?"), {0}, {QStringLiteral("ID")}, size};
+}
+
+QList<int> ids(const DataGrid &grid)
+{
+    QList<int> out;
+    for (int r = 0; r < grid.rowCount(); ++r)
+        out << grid.fieldValue(r, QStringLiteral("ID")).toInt();
+    return out;
+}
+
+// Scrolls to the end as the operator would; the view asks for the next batch.
+void scrollToEnd(DataGrid &grid)
+{
+    QCoreApplication::processEvents(); // the scroll bar takes in the rows read last
+    QScrollBar *bar = grid.view()->verticalScrollBar();
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+// A grid reading a large result batch by batch, on both databases.
+class TstGridBatches : public QObject {
+    Q_OBJECT
+    test::TestDatabase m_db;
+    QTemporaryDir m_dir;
+    QStringList m_messages;
+
+    void showGrid(DataGrid &grid)
+    {
+        grid.setColumns({GridColumn::make(QStringLiteral("ID"), QStringLiteral("号")),
+                         GridColumn::make(QStringLiteral("Name"), QStringLiteral("名称")),
+                         GridColumn::make(QStringLiteral("Grp"), QStringLiteral("组"))});
+        grid.resize(400, 120); // room for a few rows: scrolling reaches the end of a batch
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+    }
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        DC_OPEN_DB(m_db);
+        ExecSQLText(QStringLiteral("CREATE TABLE t_batch (ID INTEGER PRIMARY KEY, Name VARCHAR(20), Grp INTEGER)"));
+        setMessageHook([this](const QString &text, int) {
+            m_messages << text;
+            return 1;
+        });
+        setDesktopOpenHook([](const QString &) { return true; });
+        StaffToExcel = 1;
+    }
+
+    void init() { m_messages.clear(); }
+
+    // The rows arrive in key order, one statement per batch, as the view
+    // scrolls; a result that fits in one batch is an ordinary grid.
+    void rowsArriveAsTheViewScrolls_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::addColumn<QList<int>>("seen"); // rows held after loading, then after each scroll
+        QTest::newRow("three batches") << 10 << QList<int>{4, 8, 10, 10};
+        QTest::newRow("an exact multiple") << 8 << QList<int>{4, 8, 8};
+        QTest::newRow("one short batch") << 3 << QList<int>{3};
+        QTest::newRow("empty") << 0 << QList<int>{0};
+    }
+    void rowsArriveAsTheViewScrolls()
+    {
+        QFETCH(int, rows);
+        QFETCH(QList<int>, seen);
+        fillTable(rows);
+        DataGrid grid;
+        showGrid(grid);
+        grid.loadInBatches(batches(4));
+        QCOMPARE(grid.isBatched(), rows >= 4);
+        QCOMPARE(grid.rowCount(), seen.first());
+        for (int i = 1; i < seen.size(); ++i) {
+            const bool more = grid.view()->model()->canFetchMore({});
+            const quint64 before = db::statementsRun();
+            scrollToEnd(grid);
+            QCOMPARE(grid.rowCount(), seen.at(i));
+            QCOMPARE(db::statementsRun() - before, quint64(more ? 1 : 0)); // a batch is one statement
+        }
+        QList<int> expected;
+        for (int id = 1; id <= rows; ++id)
+            expected << id;
+        QCOMPARE(ids(grid), expected);
+        QVERIFY(!grid.view()->model()->canFetchMore({}));
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // A title click reads the rows again in that order from the database:
+    // descending with nulls last, then ascending with nulls first, ties in
+    // key order, whatever has been scrolled through; a new search keeps it.
+    void titleClickSortsOnTheServer()
+    {
+        fillTable(10);
+        DataGrid grid;
+        showGrid(grid);
+        grid.loadInBatches(batches(4));
+        scrollToEnd(grid);
+        QCOMPARE(grid.rowCount(), 8);
+
+        Q_EMIT grid.view()->horizontalHeader()->sectionClicked(2); // 组
+        QCOMPARE(grid.columns().at(2).marker, SortMarker::Descending);
+        QCOMPARE(grid.rowCount(), 4);
+        scrollToEnd(grid);
+        scrollToEnd(grid);
+        // Grp: 1->1 2->2 3->0 4->null 5->2 6->0 7->1 8->null 9->0 10->1
+        QCOMPARE(ids(grid), (QList<int>{2, 5, 1, 7, 10, 3, 6, 9, 4, 8}));
+
+        Q_EMIT grid.view()->horizontalHeader()->sectionClicked(2);
+        QCOMPARE(grid.columns().at(2).marker, SortMarker::Ascending);
+        scrollToEnd(grid);
+        scrollToEnd(grid);
+        QCOMPARE(ids(grid), (QList<int>{4, 8, 3, 6, 9, 1, 7, 10, 2, 5}));
+
+        grid.loadInBatches(batches(4));
+        QCOMPARE(ids(grid), (QList<int>{4, 8, 3, 6}));
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // Export goes over every row, read or not, in the order shown.
+    void exportWritesEveryRow()
+    {
+        fillTable(10);
+        DataGrid grid;
+        showGrid(grid);
+        grid.loadInBatches(batches(4));
+        const QString path = m_dir.filePath(QStringLiteral("batches.xlsx"));
+        ExportGridToExcel(&grid, QStringLiteral("分批"), -1, 0, path);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+        QCOMPARE(grid.rowCount(), 10);
+        QProcess unzip;
+        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml")});
+        QVERIFY(unzip.waitForFinished());
+        const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
+        QVERIFY(strings.indexOf(QLatin1String("n01")) < strings.indexOf(QLatin1String("n10")));
+        QVERIFY(strings.contains(QLatin1String("n05")) && strings.contains(QLatin1String("n09")));
+    }
+
+    // A batch that fails tells the operator once, in the operator's words,
+    // and stops reading; the rows read stay.
+    void failedBatchStopsReading()
+    {
+        ExecSQLText(QStringLiteral("CREATE TABLE t_batch_gone (ID INTEGER PRIMARY KEY, Name VARCHAR(20), Grp INTEGER)"));
+        ExecSQLText(QStringLiteral("INSERT INTO t_batch_gone SELECT ID, Name, Grp FROM t_batch"));
+        DataGrid grid;
+        showGrid(grid);
+        grid.loadInBatches({QStringLiteral("SELECT ID, Name, Grp FROM t_batch_gone"), {}, {QStringLiteral("ID")}, 4});
+        ExecSQLText(QStringLiteral("DROP TABLE t_batch_gone"));
+        scrollToEnd(grid);
+        scrollToEnd(grid);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY(m_messages.first().startsWith(QStringLiteral("数据库操作失败")));
+        QCOMPARE(grid.rowCount(), 4);
+        QVERIFY(!grid.view()->model()->canFetchMore({}));
+    }
+
+    // Reading the rest for print or export fails to the caller and leaves
+    // no wait cursor behind.
+    void failedReadOfTheRestRestoresTheCursor()
+    {
+        fillTable(10);
+        ExecSQLText(QStringLiteral("CREATE TABLE t_batch_lost (ID INTEGER PRIMARY KEY, Name VARCHAR(20), Grp INTEGER)"));
+        ExecSQLText(QStringLiteral("INSERT INTO t_batch_lost SELECT ID, Name, Grp FROM t_batch"));
+        DataGrid grid;
+        showGrid(grid);
+        grid.loadInBatches({QStringLiteral("SELECT ID, Name, Grp FROM t_batch_lost"), {}, {QStringLiteral("ID")}, 4});
+        QVERIFY(grid.isBatched());
+        ExecSQLText(QStringLiteral("DROP TABLE t_batch_lost"));
+        QVERIFY_THROWS_EXCEPTION(db::SqlFailure, grid.loadAllRows());
+        QCOMPARE(QApplication::overrideCursor(), nullptr);
+        QCOMPARE(grid.rowCount(), 4);
+    }
+};
+
+QTEST_MAIN(TstGridBatches)
+#include "tst_gridbatches.moc"

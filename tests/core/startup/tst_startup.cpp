@@ -1,0 +1,284 @@
+#include "core/startup/AboutForm.h"
+#include "core/login/LoginBackGround.h"
+#include "core/login/LoginGlobals.h"
+#include "core/MessageBox.h"
+#include "core/startup/QtTranslations.h"
+#include "core/startup/SingleInstance.h"
+#include "core/startup/Splash.h"
+#include "core/startup/Startup.h"
+#include "core/settings/SystemParameters.h"
+#include "core/startup/UpdateCheck.h"
+#include "core/settings/WorkstationGlobals.h"
+#include "core/login/WorkstationLogin.h"
+#include "support/RenderedText.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QtTest>
+
+using namespace dc;
+
+namespace {
+
+// The start-up with every service recorded in `trace`.
+struct FakeWorld {
+    QStringList trace;
+    QStringList messages;
+    bool firstCopy = true;
+    int update = 0;
+    int answer = mrNo;
+    bool connects = true;
+    bool logsIn = true;
+
+    StartupServices services()
+    {
+        StartupServices s;
+        s.isFirstCopy = [this] { trace << QStringLiteral("single"); return firstCopy; };
+        s.activateRunningCopy = [this] { trace << QStringLiteral("activate"); };
+        s.updateState = [this] { trace << QStringLiteral("update"); return update; };
+        s.startUpdater = [this] { trace << QStringLiteral("updater"); };
+        s.createDataModule = [this] { trace << QStringLiteral("data"); return connects; };
+        s.createMainWindow = [this] { trace << QStringLiteral("main"); return new QWidget; };
+        s.showSplash = [this] { trace << QStringLiteral("splash"); };
+        s.login = [this](int type) {
+            trace << QStringLiteral("login %1").arg(type);
+            LoggedIn = logsIn;
+        };
+        return s;
+    }
+
+    TProgramStartup::Outcome run(TProgramStartup *startup = nullptr)
+    {
+        setMessageHook([this](const QString &text, int) { messages << text; return answer; });
+        TProgramStartup own(services());
+        TProgramStartup &s = startup ? *startup : own;
+        const auto outcome = s.run();
+        setMessageHook(nullptr);
+        return outcome;
+    }
+};
+
+const QStringList kFullOrder = {QStringLiteral("single"), QStringLiteral("update"), QStringLiteral("data"),
+                                QStringLiteral("main"),   QStringLiteral("splash"), QStringLiteral("login 0")};
+
+} // namespace
+
+class TstStartup : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Qt's own texts (the print preview's tool bar, the edit fields' menu) in Chinese.
+    void qtSpeaksChinese()
+    {
+        QVERIFY(LoadQtTranslations(*qApp));
+        QCOMPARE(QCoreApplication::translate("QPrintPreviewDialog", "Print"), QStringLiteral("打印"));
+        QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("复制(&C)"));
+    }
+
+    void init() { LoginType = 0; }
+
+    void runsItsStepsInOrder()
+    {
+        FakeWorld w;
+        TProgramStartup startup(w.services());
+        QCOMPARE(w.run(&startup), TProgramStartup::Outcome::Run);
+        QCOMPARE(w.trace, kFullOrder);
+        QVERIFY(startup.mainWindow());
+        QVERIFY(!startup.mainWindow()->isVisible());
+        QVERIFY(w.messages.isEmpty());
+    }
+
+    void updateResults_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("goesOn");
+        QTest::addColumn<bool>("updater");
+        QTest::newRow("-1 failed") << -1 << 0 << QStringLiteral("错误!") << true << false;
+        QTest::newRow("1 answered no") << 1 << int(mrNo) << QStringLiteral("检测到新版本，请更新版本！") << false << false;
+        QTest::newRow("1 answered yes") << 1 << int(mrYes) << QStringLiteral("检测到新版本，请更新版本！") << false << true;
+        QTest::newRow("2 no server") << 2 << 0 << QStringLiteral("连接服务器失败!") << true << false;
+        QTest::newRow("4 no library") << 4 << 0 << QStringLiteral("加载自动升级文件失败!\nlibCheckUpdate.so") << true << false;
+        QTest::newRow("0 current") << 0 << 0 << QString() << true << false;
+        QTest::newRow("3 other") << 3 << 0 << QString() << true << false;
+    }
+
+    void updateResults()
+    {
+        QFETCH(int, state);
+        QFETCH(int, answer);
+        QFETCH(QString, message);
+        QFETCH(bool, goesOn);
+        QFETCH(bool, updater);
+        FakeWorld w;
+        w.update = state;
+        w.answer = answer;
+        const auto outcome = w.run();
+        QCOMPARE(w.messages, message.isEmpty() ? QStringList() : QStringList{message});
+        QCOMPARE(w.trace.contains(QStringLiteral("updater")), updater);
+        if (goesOn) {
+            QCOMPARE(outcome, TProgramStartup::Outcome::Run);
+        } else {
+            // A quit request ends the program at once: nothing else starts.
+            QCOMPARE(outcome, TProgramStartup::Outcome::UpdateRequested);
+            QVERIFY(!w.trace.contains(QStringLiteral("data")));
+            QVERIFY(!w.trace.contains(QStringLiteral("login 0")));
+        }
+    }
+
+    void secondCopyEndsAtOnce()
+    {
+        FakeWorld w;
+        w.firstCopy = false;
+        QCOMPARE(w.run(), TProgramStartup::Outcome::AlreadyRunning);
+        QCOMPARE(w.trace, (QStringList{QStringLiteral("single"), QStringLiteral("activate")}));
+        QCOMPARE(w.messages, QStringList{QStringLiteral("程序已经运行！")});
+    }
+
+    void failedConnectionEndsBeforeTheMainWindow()
+    {
+        FakeWorld w;
+        w.connects = false;
+        TProgramStartup startup(w.services());
+        QCOMPARE(w.run(&startup), TProgramStartup::Outcome::ConnectFailed);
+        QCOMPARE(w.trace.last(), QStringLiteral("data"));
+        QVERIFY(!startup.mainWindow());
+    }
+
+    void failedLoginFreesTheMainWindow()
+    {
+        FakeWorld w;
+        w.logsIn = false;
+        TProgramStartup startup(w.services());
+        QCOMPARE(w.run(&startup), TProgramStartup::Outcome::NoLogin);
+        QCOMPARE(w.trace, kFullOrder);
+        QVERIFY(!startup.mainWindow());
+    }
+
+    void loginTypeTwoShowsTheBackgroundAndNoDialog()
+    {
+        LoginType = 2;
+        LoggedIn = true; // from an earlier run: must not count
+        bool backgroundShown = false;
+        FakeWorld w;
+        StartupServices s = w.services();
+        s.login = [&](int type) {
+            backgroundShown = ShowWorkstationLogin(type)->isVisible();
+            QVERIFY(!QApplication::activeModalWidget());
+            TProgramStartup::showLoginWindows(type);
+        };
+        TProgramStartup startup(s);
+        QCOMPARE(startup.run(), TProgramStartup::Outcome::NoLogin);
+        QVERIFY(backgroundShown);
+        QTRY_VERIFY(!Form_LoginBackGround); // closed at once and freed
+    }
+
+    void updateLibraryAnswers_data()
+    {
+        QTest::addColumn<QString>("library");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::addColumn<int>("state");
+        QTest::newRow("-1") << QStringLiteral(FAKE_UPDATE_LIB) << QByteArray("-1") << -1;
+        QTest::newRow("1") << QStringLiteral(FAKE_UPDATE_LIB) << QByteArray("1") << 1;
+        QTest::newRow("2") << QStringLiteral(FAKE_UPDATE_LIB) << QByteArray("2") << 2;
+        QTest::newRow("5") << QStringLiteral(FAKE_UPDATE_LIB) << QByteArray("5") << 5;
+        QTest::newRow("no export") << QStringLiteral(FAKE_NO_EXPORT_LIB) << QByteArray("1") << 0;
+        QTest::newRow("no library") << QStringLiteral("/nonexistent/libCheckUpdate.so") << QByteArray("1") << 4;
+    }
+
+    void updateLibraryAnswers()
+    {
+        QFETCH(QString, library);
+        QFETCH(QByteArray, answer);
+        QFETCH(int, state);
+        qputenv("DC_FAKE_UPDATE_RESULT", answer);
+        QCOMPARE(GetUpdateState(library), state);
+    }
+
+    void secondCopyWakesTheFirst()
+    {
+        const QString key = QStringLiteral("dc-test-single-%1").arg(QCoreApplication::applicationPid());
+        SingleInstance first(key);
+        QVERIFY(first.tryLock());
+        QSignalSpy woken(&first, &SingleInstance::activationRequested);
+        SingleInstance second(key);
+        QVERIFY(!second.tryLock());
+        QVERIFY(second.notifyRunningCopy());
+        QVERIFY(woken.wait(2000));
+    }
+
+    void splashKeys()
+    {
+        {
+            TfrmSplash splash;
+            splash.show();
+            QVERIFY(splash.TimerSplash.isActive());
+            QCOMPARE(splash.TimerSplash.interval(), 3000);
+            QTest::keyClick(&splash, Qt::Key_Space);
+            QVERIFY(!splash.TimerSplash.isActive()); // stays until a click, Enter or Esc
+            QVERIFY(splash.isVisible());
+            QTest::keyClick(&splash, Qt::Key_Return);
+            QVERIFY(!splash.isVisible());
+        }
+        {
+            TfrmSplash splash;
+            splash.show();
+            QTest::keyClick(&splash, Qt::Key_Escape);
+            QVERIFY(!splash.isVisible());
+        }
+        {
+            TfrmSplash splash;
+            splash.show();
+            QTest::mouseClick(splash.lblVersion, Qt::LeftButton);
+            QVERIFY(!splash.isVisible());
+        }
+        {
+            TfrmSplash splash;
+            splash.TimerSplash.setInterval(20);
+            splash.TimerSplash.start();
+            splash.show();
+            QTRY_VERIFY(!splash.isVisible());
+        }
+    }
+
+    void splashAndVersionBoxShowTheirTexts()
+    {
+        VersionText = QStringLiteral("V1.0.0.7");
+        TfrmSplash splash;
+        splash.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&splash));
+        QString text = test::renderedText(&splash, QStringLiteral("splash"));
+        QVERIFY2(text.contains(SystemName) && text.contains(QStringLiteral("V1.0.0.7")), qPrintable(text));
+        splash.accept();
+
+        CompanyName1 = QStringLiteral("星光娱乐集团");
+        CompanyName2 = QStringLiteral("星光KTV一店");
+        CompanyURL = QStringLiteral("http://ktv.example");
+        {
+            TAboutForm about;
+            about.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&about));
+            QCOMPARE(AboutForm.data(), &about);
+            text = test::renderedText(&about, QStringLiteral("about"));
+            for (const QString &expected : {CompanyName + SystemName, QStringLiteral("V1.0.0.7"),
+                                            QStringLiteral("星光娱乐集团"), QStringLiteral("星光KTV一店"),
+                                            QStringLiteral("http://ktv.example"), QStringLiteral("确定")})
+                QVERIFY2(text.contains(expected), qPrintable(expected + QStringLiteral(" in: ") + text));
+            QTest::keyClick(&about, Qt::Key_Escape);
+            QVERIFY(!about.isVisible());
+        }
+        // No web address: no link row at all.
+        CompanyURL.clear();
+        {
+            TAboutForm about;
+            about.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&about));
+            QVERIFY(!about.suiURLLabel1->isVisible() && !about.lab_urlCaption->isVisible());
+        }
+        QVERIFY(!AboutForm);
+        VersionText.clear();
+    }
+};
+
+QTEST_MAIN(TstStartup)
+#include "tst_startup.moc"

@@ -1,0 +1,260 @@
+#include "database/engine/Sql.h"
+#include "database/deposit/Consignation.h"
+#include "database/deposit/registration/Registration.h"
+#include "support/DepositFixture.h"
+#include "support/TestDatabase.h"
+
+#include <QtTest>
+
+using namespace dc;
+using db::PendingLine;
+
+namespace {
+
+const QString kIp = QStringLiteral("10.0.0.7");
+
+PendingLine line(int cabinet, int goods, int quantity, const QDateTime &end)
+{
+    return {cabinet, goods, Fixed2::fromWhole(quantity), end, QStringLiteral("整瓶"), QStringLiteral("备注")};
+}
+
+QString nextVoucher(const QSqlDatabase &d)
+{
+    return db::NextConsignationVoucher(d).outputs.value(QStringLiteral("ConsignationVoucher")).toString();
+}
+
+db::ConsignationInput deposit(const QString &voucher)
+{
+    db::ConsignationInput in;
+    in.ip = kIp;
+    in.voucher = voucher;
+    in.clientName = QStringLiteral("张三");
+    in.dealWithPerson = QStringLiteral("1");
+    in.serveManId = QStringLiteral("2");
+    return in;
+}
+
+} // namespace
+
+class TstRegistration : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        t.reset(new test::TestDatabase);
+        DC_OPEN_DB(*t);
+        f.reset(new test::DepositFixture(t->db()));
+        goods = f->goods(QStringLiteral("1001"), QStringLiteral("干红"));
+        cabinet = f->cabinet(QStringLiteral("A01"));
+        disabled = f->cabinet(QStringLiteral("A02"), 1);
+        later = f->serverNow().addDays(30);
+    }
+    void cleanup()
+    {
+        f.reset();
+        t.reset();
+    }
+
+    void savesHeaderAndLinesAndEmptiesPending()
+    {
+        const QSqlDatabase d = t->db();
+        QVERIFY(db::SavePendingLines(d, kIp, {line(cabinet, goods, 2, later), line(cabinet, goods, 3, later)}).ok());
+        QVERIFY(db::SavePendingLines(d, QStringLiteral("10.0.0.8"), {line(cabinet, goods, 9, later)}).ok());
+        const QDateTime before = f->serverNow();
+        const QString voucher = nextVoucher(d);
+        db::ProcResult r = db::BL_HV_Consignation(d, deposit(voucher));
+        QVERIFY2(r.ok(), qPrintable(r.ErrorMessage));
+        QCOMPARE(r.outputs.value(QStringLiteral("ConsignationVoucher")).toString(), voucher);
+        const int id = r.outputs.value(QStringLiteral("ConsignationID")).toInt();
+
+        QSqlQuery h = db::exec(d, QStringLiteral("SELECT CheckOutID, ClientTelephone, RoomID, MemberID, ClientID, isqb, HappenDate "
+                                                 "FROM BL_TBL_Consignation WHERE ConsignationID = ?"), {id});
+        QVERIFY(h.next());
+        QCOMPARE(h.value(0).toInt(), -1);
+        QVERIFY(h.value(1).isNull());
+        QVERIFY(h.value(2).isNull());
+        QCOMPARE(h.value(3).toInt(), 0);
+        QCOMPARE(h.value(4).toInt(), 0);
+        QCOMPARE(h.value(5).toInt(), 0);
+        QVERIFY(qAbs(db::toDateTime(h.value(6)).secsTo(before)) < 60);
+        QCOMPARE(f->count(QStringLiteral("SELECT SUM(OperationNumber) FROM BL_TBL_Consignation_Detail WHERE ConsignationID = ?"), {id}), 5);
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_TempRegisterConsignation WHERE IP = ?"), {kIp}), 0);
+        // Another workstation's pending lines stay where they are.
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_TempRegisterConsignation")), 1);
+        QCOMPARE(f->count(QStringLiteral("SELECT CabinetState FROM BL_TBL_ConsignCabinet WHERE CabinetID = ?"), {cabinet}),
+                 int(db::CabinetInUse));
+    }
+
+    // A refused pending list keeps nothing of itself and leaves the rows
+    // that were there before.
+    void pendingLinesRefused_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("cabinet 0") << 0 << QStringLiteral("第2行：存柜不存在或已停用,请重新录入");
+        QTest::newRow("disabled cabinet") << 1 << QStringLiteral("第2行：存柜不存在或已停用,请重新录入");
+        QTest::newRow("missing goods") << 2 << QStringLiteral("第2行：寄存物品不存在");
+        QTest::newRow("quantity 0") << 3 << QStringLiteral("第2行：寄存数量必须大于0");
+        QTest::newRow("end date yesterday") << 4 << QStringLiteral("第2行：过期期限不可以小于当前时间");
+    }
+    void pendingLinesRefused()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, message);
+        const QSqlDatabase d = t->db();
+        QVERIFY(db::SavePendingLines(d, kIp, {line(cabinet, goods, 1, later)}).ok());
+        PendingLine bad = line(cabinet, goods, 1, later);
+        switch (which) {
+        case 0: bad.cabinetId = 0; break;
+        case 1: bad.cabinetId = disabled; break;
+        case 2: bad.wineMaterialId = goods + 100; break;
+        case 3: bad.quantity = Fixed2(); break;
+        default: bad.endDate = f->serverNow().addDays(-1); break;
+        }
+        const db::ProcResult r = db::SavePendingLines(d, kIp, {line(cabinet, goods, 4, later), bad});
+        QCOMPARE(r.ErrorCode, 1);
+        QCOMPARE(r.ErrorMessage, message);
+        QCOMPARE(f->count(QStringLiteral("SELECT SUM(MaterNum) FROM BL_TBL_TempRegisterConsignation WHERE IP = ?"), {kIp}), 1);
+        QCOMPARE(db::BL_HV_TempRegisterConsignationO_Ins(d, kIp, bad).ErrorCode, 1);
+    }
+
+    void singleInsertReturnsItsRow()
+    {
+        const db::ProcResult r = db::BL_HV_TempRegisterConsignationO_Ins(t->db(), kIp, line(cabinet, goods, 1, later));
+        QVERIFY(r.ok());
+        QCOMPARE(f->count(QStringLiteral("SELECT CabinetID FROM BL_TBL_TempRegisterConsignation WHERE TempRegisterConsignatioID = ?"),
+                          {r.outputs.value(QStringLiteral("TempRegisterConsignatioID"))}),
+                 cabinet);
+    }
+
+    // The save's own checks (the pending rows may have changed since they
+    // were added); nothing is written and the pending lines stay.
+    void saveRefused_data()
+    {
+        QTest::addColumn<int>("which");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no pending line") << 0 << QStringLiteral("没有相关寄存物品");
+        QTest::newRow("cabinet disabled since") << 1 << QStringLiteral("第1行：存柜不存在或已停用,请重新录入");
+        QTest::newRow("end date passed since") << 2 << QStringLiteral("第1行：过期期限不可以小于当前时间");
+        QTest::newRow("member stopped") << 3 << QStringLiteral("该会员不存在，请重新读卡！");
+        QTest::newRow("member and client differ") << 4 << QStringLiteral("寄存人与挂靠会员不是同一人，请重新选择寄存人");
+        QTest::newRow("online order not pending") << 5 << QStringLiteral("在线寄存单不存在或已处理");
+        QTest::newRow("voucher too long") << 6 << QStringLiteral("寄存单号必须为1到10个字符");
+    }
+    void saveRefused()
+    {
+        QFETCH(int, which);
+        QFETCH(QString, message);
+        const QSqlDatabase d = t->db();
+        if (which != 0)
+            QVERIFY(db::SavePendingLines(d, kIp, {line(cabinet, goods, 1, later)}).ok());
+        db::ConsignationInput in = deposit(nextVoucher(d));
+        const int active = f->member(QStringLiteral("8001"), QStringLiteral("李四"), QStringLiteral("13900000001"));
+        const int stopped = f->member(QStringLiteral("8002"), QStringLiteral("王五"), QStringLiteral("13900000002"), 1);
+        switch (which) {
+        case 1:
+            db::exec(d, QStringLiteral("UPDATE BL_TBL_ConsignCabinet SET CabineSign = 1"));
+            break;
+        case 2:
+            db::exec(d, QStringLiteral("UPDATE BL_TBL_TempRegisterConsignation SET EndDate = ?"),
+                     {db::dateTimeParam(f->serverNow().addDays(-2))});
+            break;
+        case 3:
+            in.memberId = stopped;
+            break;
+        case 4:
+            in.memberId = active;
+            in.clientId = stopped;
+            break;
+        case 5:
+            in.isqb = 1;
+            in.onlineBillId = 77;
+            break;
+        case 6:
+            in.voucher = QStringLiteral("12345678901");
+            break;
+        default:
+            break;
+        }
+        const db::ProcResult r = db::BL_HV_Consignation(d, in);
+        QCOMPARE(r.ErrorCode, 1);
+        QCOMPARE(r.ErrorMessage, message);
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation")), 0);
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_TempRegisterConsignation")), which == 0 ? 0 : 1);
+    }
+
+    void takenVoucherGives999AndKeepsPending()
+    {
+        const QSqlDatabase d = t->db();
+        const QString voucher = nextVoucher(d);
+        QVERIFY(db::SavePendingLines(d, kIp, {line(cabinet, goods, 1, later)}).ok());
+        QVERIFY(db::BL_HV_Consignation(d, deposit(voucher)).ok());
+        QVERIFY(db::SavePendingLines(d, kIp, {line(cabinet, goods, 2, later)}).ok());
+        const db::ProcResult r = db::BL_HV_Consignation(d, deposit(voucher));
+        QCOMPARE(r.ErrorCode, db::kVoucherTaken);
+        QCOMPARE(r.ErrorMessage, QStringLiteral("当前寄存单号重复，系统将重新获取寄存单号。\n\r请重新保存。"));
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_TempRegisterConsignation WHERE IP = ?"), {kIp}), 1);
+        const db::ProcResult again = db::BL_HV_Consignation(d, deposit(nextVoucher(d)));
+        QVERIFY(again.ok());
+        QVERIFY(again.outputs.value(QStringLiteral("ConsignationVoucher")).toString().endsWith(QStringLiteral("0002")));
+    }
+
+    // A number proposed before midnight is replaced by today's sequence; a
+    // number of another form is kept as typed.
+    void voucherOfAnotherDayTakesTodaysSequence()
+    {
+        const QSqlDatabase d = t->db();
+        const QDate today = f->serverNow().date();
+        QVERIFY(db::SavePendingLines(d, kIp, {line(cabinet, goods, 1, later)}).ok());
+        const db::ProcResult r = db::BL_HV_Consignation(d, deposit(today.addDays(-1).toString(QStringLiteral("yyMMdd")) + QStringLiteral("0005")));
+        QVERIFY(r.ok());
+        QCOMPARE(r.outputs.value(QStringLiteral("ConsignationVoucher")).toString(),
+                 today.toString(QStringLiteral("yyMMdd")) + QStringLiteral("0001"));
+        QVERIFY(db::SavePendingLines(d, kIp, {line(cabinet, goods, 1, later)}).ok());
+        const db::ProcResult typed = db::BL_HV_Consignation(d, deposit(QStringLiteral("VIP-7")));
+        QCOMPARE(typed.outputs.value(QStringLiteral("ConsignationVoucher")).toString(), QStringLiteral("VIP-7"));
+    }
+
+    void memberDepositKeepsCardAndOnlineOrderIsConfirmed()
+    {
+        const QSqlDatabase d = t->db();
+        const int member = f->member(QStringLiteral("8001"), QStringLiteral("李四"), QStringLiteral("13900000001"));
+        db::exec(d, QStringLiteral("INSERT INTO BL_TBL_WXConsignation (billno, orderdatetime) VALUES ('W1', ?)"),
+                 {db::dateTimeParam(f->serverNow())});
+        const int order = f->count(QStringLiteral("SELECT onlinebillid FROM BL_TBL_WXConsignation"));
+        QVERIFY(db::SavePendingLines(d, kIp, {line(cabinet, goods, 1, later)}).ok());
+        db::ConsignationInput in = deposit(nextVoucher(d));
+        in.memberId = member;
+        in.clientId = member;
+        in.isqb = 1;
+        in.onlineBillId = order;
+        in.sureId = QStringLiteral("5");
+        in.clientTelephone = QStringLiteral(" 13900000001 ");
+        const db::ProcResult r = db::BL_HV_Consignation(d, in);
+        QVERIFY2(r.ok(), qPrintable(r.ErrorMessage));
+        QSqlQuery h = db::exec(d, QStringLiteral("SELECT CardNum, MemberID, ClientID, isqb, ClientTelephone FROM BL_TBL_Consignation"));
+        QVERIFY(h.next());
+        QCOMPARE(h.value(0).toString(), QStringLiteral("8001"));
+        QCOMPARE(h.value(1).toInt(), member);
+        QCOMPARE(h.value(2).toInt(), member);
+        QCOMPARE(h.value(3).toInt(), 1);
+        QCOMPARE(h.value(4).toString(), QStringLiteral("13900000001"));
+        QSqlQuery o = db::exec(d, QStringLiteral("SELECT nStatus, SureID, ConsignationVoucher FROM BL_TBL_WXConsignation"));
+        QVERIFY(o.next());
+        QCOMPARE(o.value(0).toInt(), 2);
+        QCOMPARE(o.value(1).toString(), QStringLiteral("5"));
+        QCOMPARE(o.value(2).toString(), r.outputs.value(QStringLiteral("ConsignationVoucher")).toString());
+    }
+
+private:
+    std::unique_ptr<test::TestDatabase> t;
+    std::unique_ptr<test::DepositFixture> f;
+    int goods = 0;
+    int cabinet = 0;
+    int disabled = 0;
+    QDateTime later;
+};
+
+QTEST_GUILESS_MAIN(TstRegistration)
+#include "tst_registration.moc"

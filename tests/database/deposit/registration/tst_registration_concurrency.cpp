@@ -1,0 +1,96 @@
+#include "database/engine/Sql.h"
+#include "database/deposit/Consignation.h"
+#include "database/deposit/registration/Registration.h"
+#include "support/DepositFixture.h"
+#include "support/TestDatabase.h"
+#include "support/Workstations.h"
+
+#include <QtTest>
+
+#include <atomic>
+
+using namespace dc;
+
+// Eight workstations register fifty deposits each at the same time, each
+// with the number proposed to it, as the window does (a clash, 999, would be
+// answered with a new proposal and another save with the same lines). No
+// two proposals are the same, so no number clashes.
+class TstRegistrationConcurrency : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void eightWorkstationsNeverShareANumberNorLoseALine()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::DepositFixture f(t.db());
+        const int goods = f.goods(QStringLiteral("1001"), QStringLiteral("干红"));
+        QList<int> cabinets;
+        for (int i = 0; i < 8; ++i)
+            cabinets << f.cabinet(QStringLiteral("B%1").arg(i));
+        const QDateTime end = f.serverNow().addDays(30);
+
+        constexpr int kStations = 8;
+        constexpr int kDeposits = 50;
+        std::atomic<int> clashes = 0;
+        const QStringList failures = test::runWorkstations(t, kStations, QStringLiteral("10.0.1."), [&](const test::Workstation &w) {
+            for (int n = 0; n < kDeposits; ++n) {
+                // Line quantities say who made the deposit: station s, deposit n.
+                const QList<db::PendingLine> lines = {
+                    {cabinets.at(w.index), goods, Fixed2::fromWhole(w.index + 1), end, {}, QString::number(n)},
+                    {cabinets.at(w.index), goods, Fixed2::fromWhole(100 + n), end, {}, QString::number(n)}};
+                db::ProcResult r;
+                for (int attempt = 0; attempt < 200; ++attempt) {
+                    const db::ProcResult saved = db::SavePendingLines(w.db, w.ip, lines);
+                    if (!saved.ok()) {
+                        r = saved;
+                        break;
+                    }
+                    db::ConsignationInput in;
+                    in.ip = w.ip;
+                    in.voucher = db::NextConsignationVoucher(w.db).outputs.value(QStringLiteral("ConsignationVoucher")).toString();
+                    in.clientName = w.name;
+                    r = db::BL_HV_Consignation(w.db, in);
+                    if (r.ErrorCode != db::kVoucherTaken)
+                        break;
+                    ++clashes;
+                }
+                if (!r.ok()) {
+                    w.fail(r.ErrorMessage);
+                    break;
+                }
+            }
+        });
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+        qInfo("voucher clashes answered with 999: %d", clashes.load());
+        QCOMPARE(clashes.load(), 0);
+
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation")), kStations * kDeposits);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(DISTINCT ConsignationVoucher) FROM BL_TBL_Consignation")),
+                 kStations * kDeposits);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation_Detail")), 2 * kStations * kDeposits);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_TempRegisterConsignation")), 0);
+        for (int s = 0; s < kStations; ++s) {
+            const QString name = QStringLiteral("station%1").arg(s);
+            QCOMPARE(f.count(QStringLiteral("SELECT COUNT(DISTINCT d.DetailRemark) FROM BL_TBL_Consignation_Detail d "
+                                            "JOIN BL_TBL_Consignation h ON h.ConsignationID = d.ConsignationID WHERE h.ClientName = ?"),
+                             {name}),
+                     kDeposits);
+            QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation_Detail d "
+                                            "JOIN BL_TBL_Consignation h ON h.ConsignationID = d.ConsignationID "
+                                            "WHERE h.ClientName = ? AND d.OperationNumber = ?"),
+                             {name, s + 1}),
+                     kDeposits);
+            QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation_Detail d "
+                                            "JOIN BL_TBL_Consignation h ON h.ConsignationID = d.ConsignationID "
+                                            "WHERE h.ClientName = ? AND (d.CabinetID <> ? OR d.DetailRemark <> "
+                                            "(SELECT MIN(e.DetailRemark) FROM BL_TBL_Consignation_Detail e "
+                                            " WHERE e.ConsignationID = h.ConsignationID))"),
+                             {name, cabinets.at(s)}),
+                     0);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstRegistrationConcurrency)
+#include "tst_registration_concurrency.moc"
