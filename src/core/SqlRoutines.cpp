@@ -2,6 +2,7 @@
 
 #include "core/failures/ErrorLog.h"
 #include "database/engine/Dialect.h"
+#include "database/engine/ServerClock.h"
 
 #include <QApplication>
 #include <QRegularExpression>
@@ -127,8 +128,7 @@ int GetNextID(const QString &table, const QString &field, const QString &conditi
 
 QDateTime GetServerNow()
 {
-    const QSqlDatabase db = acnRAZCharge();
-    return db::toDateTime(db::scalar(db, QStringLiteral("SELECT ") + db::dialect(db).now()));
+    return db::serverNow(acnRAZCharge());
 }
 
 } // namespace dc

@@ -1,5 +1,7 @@
 #include "database/engine/Dialect.h"
 
+#include "database/engine/ServerClock.h"
+
 #include <QRegularExpression>
 
 namespace dc::db {
@@ -14,16 +16,37 @@ SqlDialect dialect(const QSqlDatabase &db)
     return SqlDialect{dialectOf(db)};
 }
 
-QString SqlDialect::now() const
+namespace {
+
+// A pinned test clock as a timestamp literal (our own digits, never outside text).
+QString pinnedLiteral(Dialect dialect)
+{
+    const QString text = QLatin1Char('\'') + pinnedServerTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                         + QLatin1Char('\'');
+    return dialect == Dialect::Postgres ? QStringLiteral("CAST(%1 AS TIMESTAMP(0))").arg(text) : text;
+}
+
+QString serverClock(Dialect dialect)
 {
     return dialect == Dialect::Postgres ? QStringLiteral("LOCALTIMESTAMP(0)")
                                         : QStringLiteral("strftime('%Y-%m-%d %H:%M:%S','now','localtime')");
 }
 
+QString serverDate(Dialect dialect)
+{
+    return dialect == Dialect::Postgres ? QStringLiteral("CURRENT_DATE") : QStringLiteral("date('now','localtime')");
+}
+
+} // namespace
+
+QString SqlDialect::now() const
+{
+    return pinnedServerTime().isValid() ? pinnedLiteral(dialect) : serverClock(dialect);
+}
+
 QString SqlDialect::today() const
 {
-    return dialect == Dialect::Postgres ? QStringLiteral("CURRENT_DATE")
-                                        : QStringLiteral("date('now','localtime')");
+    return pinnedServerTime().isValid() ? dateOf(pinnedLiteral(dialect)) : serverDate(dialect);
 }
 
 QString SqlDialect::addDays(const QString &expr, const QString &daysExpr) const
@@ -68,8 +91,9 @@ QString SqlDialect::expandTokens(const QString &sql) const
     out.replace(minutesSince,
                 pg ? QStringLiteral("GREATEST(0, CAST(FLOOR(EXTRACT(EPOCH FROM (LOCALTIMESTAMP(0) - \\1)) / 60) AS INTEGER))")
                    : QStringLiteral("MAX(0, CAST(ROUND((julianday('now', 'localtime') - julianday(\\1)) * 86400) AS INTEGER) / 60)"));
-    out.replace(QLatin1String("{{NOW}}"), now());
-    out.replace(QLatin1String("{{TODAY}}"), today());
+    // The schema keeps the real clock, also while a test pins it.
+    out.replace(QLatin1String("{{NOW}}"), serverClock(dialect));
+    out.replace(QLatin1String("{{TODAY}}"), serverDate(dialect));
     return out;
 }
 

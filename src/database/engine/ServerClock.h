@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDateTime>
+#include <QSqlDatabase>
+
+namespace dc::db {
+
+// The business clock: the database server's time, to the second. Every
+// workstation reads the same clock; the workstation's own clock is never
+// business time. In SQL the same clock is dialect(db).now() / today().
+QDateTime serverNow(const QSqlDatabase &db);
+
+// For tests: while one lives, the server's clock reads `moment` wherever the
+// program asks it (serverNow, dialect().now() and today() in statements).
+// Column defaults written into the schema keep the real clock.
+class ServerClockPin {
+public:
+    explicit ServerClockPin(const QDateTime &moment);
+    ~ServerClockPin();
+    ServerClockPin(const ServerClockPin &) = delete;
+    ServerClockPin &operator=(const ServerClockPin &) = delete;
+
+private:
+    QDateTime m_previous;
+};
+
+// The pinned moment, or an invalid one when the real clock runs.
+QDateTime pinnedServerTime();
+
+} // namespace dc::db
