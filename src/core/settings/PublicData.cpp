@@ -13,8 +13,8 @@
 #include "core/settings/Workstation.h"
 #include "core/services/RoomLibraries.h"
 #include "database/engine/Connection.h"
-#include "database/engine/Dialect.h"
 #include "database/engine/Procedure.h"
+#include "database/engine/ServerClock.h"
 
 #include <QApplication>
 #include <QFile>
@@ -119,6 +119,7 @@ TfrmPublicData::StartupResult TfrmPublicData::DataModuleCreate()
         db::execOn(qry_Font, QStringLiteral("SELECT * FROM BL_TBL_Font "));
         loadPinyinTable(qry_Font);
     } catch (const db::SqlFailure &f) {
+        // Not a guard: the start-up ends here and says so.
         WriteErrorLog(f.statement(), QStringLiteral("uPublicData"), f.databaseError());
         ShowMsg(QStringLiteral("读取系统设置失败，程序将退出：") + DatabaseFailureWords(f), 1);
         return StartupResult::Aborted;
@@ -130,11 +131,8 @@ TfrmPublicData::StartupResult TfrmPublicData::DataModuleCreate()
 bool TfrmPublicData::SyncServerTime()
 {
     const QDateTime before = QDateTime::currentDateTime();
-    QSqlQuery q;
-    const QString sql = QStringLiteral("SELECT ") + db::dialect(acnRAZCharge()).now() + QStringLiteral(" AS servertime");
-    if (!OpenQuery(q, sql, {}, QStringLiteral("UnitPub")) || !q.next())
-        return false;
-    const QDateTime server = db::toDateTime(q.value(0));
+    QDateTime server;
+    GuardDatabaseQuietly(QStringLiteral("UnitPub"), [&] { server = db::serverNow(acnRAZCharge()); });
     if (!server.isValid())
         return false;
     // The clock becomes the server's time as read plus the time the query

@@ -112,6 +112,12 @@ bool RoomCallBoardLogic::opensCalls(int status)
     }
 }
 
+bool RoomCallBoardLogic::hasOpenCall(const QString &roomId) const
+{
+    return db::scalar(m_db, QStringLiteral("SELECT 1 FROM BL_TBL_CallService WHERE IsResponse = 0 AND RoomID = ?"), {roomId})
+        .isValid();
+}
+
 void RoomCallBoardLogic::loadStatistics()
 {
     const db::ProcResult count = db::BL_HV_CurCallAccount(m_db, 0);

@@ -78,6 +78,8 @@ public:
 
     // A tile whose room may hold calls to answer: in use, locked and the like.
     static bool opensCalls(int status);
+    // True while the room has a call nobody answered. Throws db::SqlFailure.
+    bool hasOpenCall(const QString &roomId) const;
 
     // Call statistics pages: the count, the rows of the page shown.
     // Throws db::SqlFailure.

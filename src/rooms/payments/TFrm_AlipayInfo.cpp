@@ -17,6 +17,7 @@
 #include "core/grid/GridPrinting.h"
 #include "database/rooms/payments/AlipayInfo.h"
 #include "rooms/payments/NetPayOrderService.h"
+#include "rooms/payments/PaymentListQueries.h"
 #include "rooms/payments/PayReceipt.h"
 #include "rooms/payments/TFrm_NetPayMan.h"
 
@@ -72,8 +73,7 @@ TFrm_AlipayInfo::TFrm_AlipayInfo(NetPayGateway &gateway, const QSqlDatabase &db,
     for (QTimeEdit *t : {dtp_BeginTime, dtp_EndTime})
         t->setDisplayFormat(QStringLiteral("HH:mm"));
     gaedit_Staff = new TDictionaryExEdit;
-    gaedit_Staff->SQL = QStringLiteral(
-        "select StaffID,StaffName,StaffSpellCode,sex,PaperType,PaperNumber,StaffCard from BL_V_StaffInfo");
+    gaedit_Staff->SQL = paymentListStaffSql();
     gaedit_Staff->Columns = {{QStringLiteral("StaffName"), QStringLiteral("员工姓名"), 80},
                              {QStringLiteral("StaffSpellCode"), QStringLiteral("简拼"), 60},
                              {QStringLiteral("sex"), QStringLiteral("性别"), 40},

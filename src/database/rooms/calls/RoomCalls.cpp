@@ -46,10 +46,9 @@ int timeOutMinutes(const QSqlDatabase &db)
 // The calls made on the server's present day with their room type.
 QString todaysCalls(const QSqlDatabase &db)
 {
-    const SqlDialect d = dialect(db);
     return QStringLiteral("FROM BL_TBL_CallService c JOIN RAZ_TBL_ROOM r ON r.RoomID = c.RoomID "
                           "WHERE c.CallDatetime >= %1 ")
-        .arg(d.dialect == Dialect::Postgres ? QStringLiteral("CAST(CURRENT_DATE AS TIMESTAMP)") : d.today());
+        .arg(dialect(db).today());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "database/engine/Dialect.h"
 #include "database/engine/GuardedRead.h"
+#include "database/engine/ServerClock.h"
 #include "database/shared/TextParam.h"
 
 namespace dc::db {
@@ -500,7 +501,7 @@ std::optional<QbPayRecord> FindQbPayRecord(const QSqlDatabase &db, int qbPayId)
 ProcResult RecentUnpaidAlipayInfo(const QSqlDatabase &db, int payType, int limit)
 {
     return guardedRead(QStringLiteral("RecentUnpaidAlipayInfo"), [&] {
-        const QDateTime now = toDateTime(scalar(db, QStringLiteral("SELECT ") + dialect(db).now()));
+        const QDateTime now = serverNow(db);
         QSqlQuery q = exec(db,
                            listSelect(db)
                                + QStringLiteral("WHERE a.PayStatus = 0 AND a.RefundOfID IS NULL AND a.payType = ? "

@@ -1,4 +1,4 @@
-#include "database/engine/Dialect.h"
+#include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 #include "database/rooms/payments/AlipayInfo.h"
 #include "support/TestDatabase.h"
@@ -293,7 +293,7 @@ private Q_SLOTS:
     // 30 minutes of one platform.
     void recentUnpaidOrders()
     {
-        const QDateTime now = toDateTime(scalar(t->db(), QStringLiteral("SELECT ") + dialect(t->db()).now()));
+        const QDateTime now = serverNow(t->db());
         const struct { const char *no; int minutesAgo; int payType; } rows[] = {
             {"N31", 31, PlatformWxpay}, {"N29", 29, PlatformWxpay}, {"N10", 10, PlatformWxpay},
             {"N5", 5, PlatformWxpay},   {"A5", 5, PlatformAlipay},
