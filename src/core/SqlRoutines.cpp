@@ -4,7 +4,6 @@
 #include "database/engine/Dialect.h"
 #include "database/engine/ServerClock.h"
 
-#include <QApplication>
 #include <QRegularExpression>
 #include <QSqlError>
 
@@ -28,27 +27,10 @@ bool OpenQuery(QSqlQuery &query, const QString &sql, const QVariantList &args, c
         db::execOn(query, sql, args);
         return true;
     } catch (const db::SqlFailure &f) {
+        // Not a guard: a data routine that answers false; its caller decides what to show.
         WriteErrorLog(sql, source, f.databaseError());
         return false;
     }
-}
-
-bool OpenQueryWaitCursor(QSqlQuery &query, const QString &sql, const QVariantList &args)
-{
-    const bool gui = qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
-    if (gui)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-    query.finish();
-    query = QSqlQuery(acnRAZCharge());
-    bool ok = true;
-    try {
-        db::execOn(query, sql, args);
-    } catch (const db::SqlFailure &) {
-        ok = false;
-    }
-    if (gui)
-        QApplication::restoreOverrideCursor();
-    return ok;
 }
 
 namespace {

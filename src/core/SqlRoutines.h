@@ -26,9 +26,6 @@ void ExecSQLText(const QString &sql, const QVariantList &args = {});
 // statement goes to the error log with `source`, nothing is shown, false.
 bool OpenQuery(QSqlQuery &query, const QString &sql, const QVariantList &args, const QString &source);
 
-// As OpenQuery with a wait cursor, and nothing logged on failure.
-bool OpenQueryWaitCursor(QSqlQuery &query, const QString &sql, const QVariantList &args = {});
-
 // -1 for a blank text, no row, NULL or empty; 0 for a value that is not an
 // integer; else the value. Failures throw.
 int GetSQLInt(const QString &sql, const QVariantList &args = {});

@@ -302,15 +302,16 @@ void TDictionaryExEdit::ensureForm()
 
 bool TDictionaryExEdit::runReporting(const std::function<void()> &action)
 {
-    try {
-        action();
-        return true;
-    } catch (const LookupError &e) {
-        ShowMsg(QString::fromStdString(e.what()), 1);
-    } catch (const db::SqlFailure &e) {
-        ReportDatabaseFailure(e, QStringLiteral("TDictionaryExEdit"));
-    }
-    return false;
+    bool done = false;
+    GuardDatabase(QStringLiteral("TDictionaryExEdit"), [&] {
+        try {
+            action();
+            done = true;
+        } catch (const LookupError &e) {
+            ShowMsg(QString::fromStdString(e.what()), 1);
+        }
+    });
+    return done;
 }
 
 void TDictionaryExEdit::openDropDown(bool byKey)

@@ -1,5 +1,6 @@
 #include "core/devices/DeviceRegistration.h"
 
+#include "core/failures/DatabaseGuard.h"
 #include "core/failures/ErrorLog.h"
 #include "core/SqlRoutines.h"
 #include "core/settings/Workstation.h"
@@ -40,17 +41,17 @@ void UploadCardReaderInfo(int cardToolId)
     // A report must never break the opening of a reader: a failed name
     // query costs only the report.
     QString name;
-    try {
+    bool found = false;
+    const bool read = GuardDatabaseQuietly(QStringLiteral("UploadCardReaderInfo"), [&] {
         QSqlQuery q = db::exec(
             acnRAZCharge(),
             QStringLiteral("SELECT CardToolName FROM BL_V_CardToolTypeOfCustomer WHERE CardToolID = ?"), {cardToolId});
-        if (!q.next())
-            return;
-        name = q.value(0).toString();
-    } catch (const db::SqlFailure &f) {
-        WriteErrorLog(f.statement(), QStringLiteral("UploadCardReaderInfo"), f.databaseError());
+        found = q.next();
+        if (found)
+            name = q.value(0).toString();
+    });
+    if (!read || !found)
         return;
-    }
     TMachineInfo info;
     info.DeviceType = QStringLiteral("WS-CARDREADER");
     info.DeviceModel = name;

@@ -1,8 +1,8 @@
 #include "core/grid/ColumnChooser.h"
 
+#include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/login/Rights.h"
-#include "database/engine/Sql.h"
 #include "core/grid/DataGrid.h"
 
 #include <QHBoxLayout>
@@ -19,11 +19,9 @@ constexpr int kColumnChooserRight = 2810;
 // A right that cannot be read is not held.
 bool holdsColumnChooserRight()
 {
-    try {
-        return GetPopedomCount(kColumnChooserRight);
-    } catch (const db::SqlFailure &) {
-        return false;
-    }
+    bool held = false;
+    GuardDatabaseQuietly(QStringLiteral("TFRm_DBGridEhTitleSelect"), [&] { held = GetPopedomCount(kColumnChooserRight); });
+    return held;
 }
 
 } // namespace

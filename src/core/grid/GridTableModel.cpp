@@ -182,6 +182,7 @@ void GridTableModel::loadFirstBatch(const GridBatchQuery &query, const QString &
         execBatch(q, 0, query.batchSize);
         readFieldsAndRows(q);
     } catch (const db::SqlFailure &) {
+        // Not a guard: the model ends its reset empty; the caller's guard reports.
         m_batch.reset();
         m_rows.clear();
         endResetModel();
@@ -208,6 +209,7 @@ bool GridTableModel::sortBatches(const QString &fieldName, Qt::SortOrder order)
         execBatch(q, 0, m_batch->batchSize);
         m_rows = readRows(q);
     } catch (const db::SqlFailure &) {
+        // Not a guard: the model ends its reset; the caller's guard reports.
         endResetModel();
         throw;
     }

@@ -1,8 +1,6 @@
 #include "core/login/ChangePassDialog.h"
 
 #include "core/failures/DatabaseGuard.h"
-#include "core/MessageBox.h"
-#include "database/engine/Sql.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -98,12 +96,10 @@ bool TfrmChangePass::eventFilter(QObject *watched, QEvent *event)
 void TfrmChangePass::btnModifyClick()
 {
     TPasswordChange::Result result;
-    try {
-        result = m_change.change(edtUserId->text(), edtOldPass->text(), edtNewPass->text(), edtConfirmPass->text());
-    } catch (const db::SqlFailure &f) {
-        ReportDatabaseFailure(f, QStringLiteral("uChangePass"));
+    if (!GuardDatabase(QStringLiteral("uChangePass"), [&] {
+            result = m_change.change(edtUserId->text(), edtOldPass->text(), edtNewPass->text(), edtConfirmPass->text());
+        }))
         return;
-    }
     switch (result) {
     case TPasswordChange::Result::NewEmpty:
     case TPasswordChange::Result::Mismatch:

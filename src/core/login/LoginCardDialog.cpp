@@ -188,6 +188,7 @@ bool TfrmLogin_Card::loginByCardNumber(const QString &number)
     try {
         result = TStaffCardLogin::attempt(number);
     } catch (const db::SqlFailure &f) {
+        // Not a guard: the card screen tells in its pop-up, never a box that stops the reader.
         WriteErrorLog(f.statement(), QStringLiteral("uLogin_Card"), f.databaseError());
         TfrmPopMsg::ShowMsg(this, kNoticeTitle, QStringLiteral("读取员工信息失败，请重新刷卡！"));
         m_cardBuffer.clear();

@@ -3,9 +3,7 @@
 #include "core/login/ChangePassDialog.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/login/LoginGlobals.h"
-#include "core/MessageBox.h"
 #include "core/settings/WorkstationGlobals.h"
-#include "database/engine/Sql.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -160,12 +158,8 @@ void TfrmLogin::btnConfirmClick()
     edtUserId->clear();
     edtPassword->clear();
     TStaffLogin::Result result;
-    try {
-        result = m_login.attempt(number, password);
-    } catch (const db::SqlFailure &f) {
-        ReportDatabaseFailure(f, QStringLiteral("uLogin"));
+    if (!GuardDatabase(QStringLiteral("uLogin"), [&] { result = m_login.attempt(number, password); }))
         return;
-    }
     switch (result) {
     case TStaffLogin::Result::LoggedIn:
         accept();

@@ -1,6 +1,6 @@
 #include "core/login/LoginThrottle.h"
 
-#include "core/failures/ErrorLog.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/settings/PublicData.h"
 #include "core/SqlRoutines.h"
 
@@ -22,10 +22,8 @@ qint64 lockLength(int rounds)
     return std::min(LoginThrottle::kFirstLockMs << std::min(rounds, 10), LoginThrottle::kLongestLockMs);
 }
 
-void logFailure(const db::SqlFailure &f)
-{
-    WriteErrorLog(f.statement(), QStringLiteral("LoginThrottle"), f.databaseError());
-}
+// A record the database cannot keep is logged and kept in this process.
+const QString kSource = QStringLiteral("LoginThrottle");
 
 } // namespace
 
@@ -49,15 +47,12 @@ qint64 LoginThrottle::now() const
 bool LoginThrottle::isLocked(const QString &staffNumber) const
 {
     const QString key = staffNumber.trimmed();
-    if (inDatabase(key)) {
-        try {
-            const QVariant until = db::scalar(
-                acnRAZCharge(), QStringLiteral("SELECT LockedUntilMs FROM BL_TBL_LoginLock WHERE StaffCode = ?"), {key});
-            return until.isValid() && now() < until.toLongLong();
-        } catch (const db::SqlFailure &f) {
-            logFailure(f);
-        }
-    }
+    QVariant until;
+    if (inDatabase(key) && GuardDatabaseQuietly(kSource, [&] {
+            until = db::scalar(acnRAZCharge(), QStringLiteral("SELECT LockedUntilMs FROM BL_TBL_LoginLock WHERE StaffCode = ?"),
+                               {key});
+        }))
+        return until.isValid() && now() < until.toLongLong();
     const auto it = m_records.constFind(key);
     return it != m_records.constEnd() && now() < it->lockedUntil;
 }
@@ -65,28 +60,8 @@ bool LoginThrottle::isLocked(const QString &staffNumber) const
 void LoginThrottle::recordFailure(const QString &staffNumber)
 {
     const QString key = staffNumber.trimmed();
-    if (inDatabase(key)) {
-        const QSqlDatabase db = acnRAZCharge();
-        try {
-            db::exec(db, QStringLiteral("INSERT INTO BL_TBL_LoginLock (StaffCode) VALUES (?) ON CONFLICT (StaffCode) DO NOTHING"),
-                     {key});
-            db::exec(db, QStringLiteral("UPDATE BL_TBL_LoginLock SET Failures = Failures + 1 WHERE StaffCode = ?"), {key});
-            QSqlQuery q = db::exec(db, QStringLiteral("SELECT Failures, Rounds FROM BL_TBL_LoginLock WHERE StaffCode = ?"),
-                                   {key});
-            if (q.next() && q.value(0).toInt() >= kTriesPerRound) {
-                const int rounds = q.value(1).toInt();
-                q.finish();
-                // Conditional, so two workstations failing at once lock one round, not two.
-                db::exec(db,
-                         QStringLiteral("UPDATE BL_TBL_LoginLock SET Failures = 0, Rounds = Rounds + 1, LockedUntilMs = ? "
-                                        "WHERE StaffCode = ? AND Failures >= ?"),
-                         {now() + lockLength(rounds), key, kTriesPerRound});
-            }
-            return;
-        } catch (const db::SqlFailure &f) {
-            logFailure(f);
-        }
-    }
+    if (inDatabase(key) && GuardDatabaseQuietly(kSource, [&] { recordFailureInDatabase(key); }))
+        return;
     Record &r = m_records[key];
     if (++r.failures < kTriesPerRound)
         return;
@@ -95,17 +70,32 @@ void LoginThrottle::recordFailure(const QString &staffNumber)
     ++r.rounds;
 }
 
+void LoginThrottle::recordFailureInDatabase(const QString &key) const
+{
+    const QSqlDatabase db = acnRAZCharge();
+    db::exec(db, QStringLiteral("INSERT INTO BL_TBL_LoginLock (StaffCode) VALUES (?) ON CONFLICT (StaffCode) DO NOTHING"),
+             {key});
+    db::exec(db, QStringLiteral("UPDATE BL_TBL_LoginLock SET Failures = Failures + 1 WHERE StaffCode = ?"), {key});
+    QSqlQuery q = db::exec(db, QStringLiteral("SELECT Failures, Rounds FROM BL_TBL_LoginLock WHERE StaffCode = ?"), {key});
+    if (q.next() && q.value(0).toInt() >= kTriesPerRound) {
+        const int rounds = q.value(1).toInt();
+        q.finish();
+        // Conditional, so two workstations failing at once lock one round, not two.
+        db::exec(db,
+                 QStringLiteral("UPDATE BL_TBL_LoginLock SET Failures = 0, Rounds = Rounds + 1, LockedUntilMs = ? "
+                                "WHERE StaffCode = ? AND Failures >= ?"),
+                 {now() + lockLength(rounds), key, kTriesPerRound});
+    }
+}
+
 void LoginThrottle::recordSuccess(const QString &staffNumber)
 {
     const QString key = staffNumber.trimmed();
     m_records.remove(key);
-    if (inDatabase(key)) {
-        try {
+    if (inDatabase(key))
+        GuardDatabaseQuietly(kSource, [&] {
             db::exec(acnRAZCharge(), QStringLiteral("DELETE FROM BL_TBL_LoginLock WHERE StaffCode = ?"), {key});
-        } catch (const db::SqlFailure &f) {
-            logFailure(f);
-        }
-    }
+        });
 }
 
 void LoginThrottle::setClock(Clock clock)

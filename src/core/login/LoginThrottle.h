@@ -40,6 +40,8 @@ private:
         qint64 lockedUntil = 0;
     };
     qint64 now() const;
+    // Throws db::SqlFailure.
+    void recordFailureInDatabase(const QString &key) const;
 
     Clock m_clock;
     QHash<QString, Record> m_records;

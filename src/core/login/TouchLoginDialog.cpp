@@ -1,12 +1,10 @@
 #include "core/login/TouchLoginDialog.h"
 
-#include "core/failures/ErrorLog.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/login/LoginCardDialog.h"
 #include "core/login/LoginGlobals.h"
-#include "core/MessageBox.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "core/services/HandWritePad.h"
-#include "database/engine/Sql.h"
 
 #include <QFrame>
 #include <QGridLayout>
@@ -205,11 +203,7 @@ void TfrmCmLogin::btnConfirmClick()
     const QString password = edtPassword->text();
     edtPassword->clear();
     TStaffLogin::Result result;
-    try {
-        result = m_login.attempt(number, password);
-    } catch (const db::SqlFailure &f) {
-        WriteErrorLog(f.statement(), QStringLiteral("uCmLogin"), f.databaseError());
-        ShowMsg(QStringLiteral("读取员工信息失败，请稍后再试！"), 1);
+    if (!GuardDatabase(QStringLiteral("uCmLogin"), [&] { result = m_login.attempt(number, password); })) {
         edtUserId->setFocus();
         return;
     }

@@ -21,6 +21,7 @@ bool withPrinting(Call call)
     try {
         return call(*service);
     } catch (const db::SqlFailure &f) {
+        // Not a guard: the operator must read that the printout, not the save, failed.
         WriteErrorLog(f.statement(), QStringLiteral("UnitPub"), f.databaseError());
         ShowMsg(QStringLiteral("读取打印数据出错：") + DatabaseFailureWords(f), 1);
         return false;

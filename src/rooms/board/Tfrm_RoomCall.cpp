@@ -169,12 +169,10 @@ Tfrm_RoomCall::Tfrm_RoomCall(const QSqlDatabase &db, QWidget *parent)
     right->addLayout(pager);
     client->addWidget(pnl_Right);
     auto statisticsPage = [this](bool next) {
-        try {
+        readOrShowOutage([&] {
             next ? m_logic.nextCallPage() : m_logic.previousCallPage();
             fillStatistics();
-        } catch (const db::SqlFailure &f) {
-            showRefreshFailure(f.statement(), f.databaseError());
-        }
+        });
     };
     connect(btn_PrePage, &QPushButton::clicked, this, [statisticsPage] { statisticsPage(false); });
     connect(btn_NextPage, &QPushButton::clicked, this, [statisticsPage] { statisticsPage(true); });
@@ -201,11 +199,7 @@ void Tfrm_RoomCall::showEvent(QShowEvent *event)
         return;
     m_shown = true;
     m_logic.setRefreshTime(MainRefreshTime);
-    try {
-        m_areas = m_logic.loadAreas(MachineAreaID);
-    } catch (const db::SqlFailure &f) {
-        showRefreshFailure(f.statement(), f.databaseError());
-    }
+    readOrShowOutage([this] { m_areas = m_logic.loadAreas(MachineAreaID); });
     buildAreaButtons();
     setAreaButtons();
     const bool beep = Main_Beep.trimmed() == QLatin1String("0");
@@ -304,7 +298,7 @@ void Tfrm_RoomCall::createTiles()
 void Tfrm_RoomCall::RefreshRoomStatusExecute()
 {
     tmRefresh->stop();
-    try {
+    readOrShowOutage([this] {
         // A server session lost meanwhile is opened again before reading.
         EnsureSharedConnection();
         if (m_areas.isEmpty()) { // the areas could not be read at show
@@ -320,9 +314,7 @@ void Tfrm_RoomCall::RefreshRoomStatusExecute()
         if (m_outage)
             lbl_Bar->clear();
         m_outage = false;
-    } catch (const db::SqlFailure &f) {
-        showRefreshFailure(f.statement(), f.databaseError());
-    }
+    });
     tmRefresh->start();
 }
 
@@ -372,14 +364,18 @@ void Tfrm_RoomCall::fillStatistics()
     btn_NextPage->setEnabled(m_logic.callPage() < m_logic.callPageCount());
 }
 
-void Tfrm_RoomCall::showRefreshFailure(const QString &statement, const QString &databaseError)
+void Tfrm_RoomCall::readOrShowOutage(const std::function<void()> &read)
 {
-    // The board keeps refreshing: one log entry per outage, the bar tells
-    // the staff, and no box interrupts the login under it.
-    if (!m_outage)
-        WriteErrorLog(statement, QStringLiteral("Tfrm_RoomCall.RefreshRoomStatusExecute"), databaseError);
-    m_outage = true;
-    lbl_Bar->setText(kRefreshFailed + kDatabaseUnreachable);
+    // Not a guard: the board keeps refreshing, so it logs once per outage,
+    // tells the staff on its bar, and no box interrupts the login under it.
+    try {
+        read();
+    } catch (const db::SqlFailure &f) {
+        if (!m_outage)
+            WriteErrorLog(f.statement(), QStringLiteral("Tfrm_RoomCall.RefreshRoomStatusExecute"), f.databaseError());
+        m_outage = true;
+        lbl_Bar->setText(kRefreshFailed + kDatabaseUnreachable);
+    }
 }
 
 void Tfrm_RoomCall::tmRefreshTimer()
@@ -400,10 +396,8 @@ void Tfrm_RoomCall::tileClicked(TRvnRoomStatusPanel_sh *clicked)
         return;
     const QString roomId = clicked->RoomName();
     tmRefresh->stop();
-    try {
-        const bool open = db::scalar(m_db, QStringLiteral("SELECT 1 FROM BL_TBL_CallService WHERE IsResponse = 0 AND RoomID = ?"),
-                                     {roomId})
-                              .isValid();
+    readOrShowOutage([&] {
+        const bool open = m_logic.hasOpenCall(roomId);
         const auto &answer = answerCalls();
         if (open && answer && answer(this, roomId, clicked->RoomID())) {
             const db::ProcResult r = db::BL_HV_UpdateSingleRoomCurrentInfo(m_db, roomId);
@@ -411,9 +405,7 @@ void Tfrm_RoomCall::tileClicked(TRvnRoomStatusPanel_sh *clicked)
                 WriteErrorLog(r.failedStatement, QStringLiteral("Tfrm_RoomCall.UpdateSingleRoomCurrentInfo"), r.logText());
             RefreshRoomStatusExecute();
         }
-    } catch (const db::SqlFailure &f) {
-        showRefreshFailure(f.statement(), f.databaseError());
-    }
+    });
     tmRefresh->start();
 }
 

@@ -52,7 +52,9 @@ private:
     void fillStatistics();
     void tmRefreshTimer();
     void tileClicked(TRvnRoomStatusPanel_sh *tile);
-    void showRefreshFailure(const QString &statement, const QString &databaseError);
+    // Runs a read; a database failure leaves what the board showed and puts
+    // the outage on its bar.
+    void readOrShowOutage(const std::function<void()> &read);
 
     QSqlDatabase m_db;
     RoomCallBoardLogic m_logic;

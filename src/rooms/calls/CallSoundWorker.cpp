@@ -88,6 +88,7 @@ bool CallSoundWorker::poll(bool *waiting, QString *statement, QString *error)
                                        .toString());
         }
     } catch (const db::SqlFailure &f) {
+        // Not a guard: this thread reads on its own connection and may show nothing.
         *statement = f.statement();
         *error = f.databaseError();
         return false;

@@ -1,5 +1,6 @@
 #include "rooms/calls/RoomCallResponse.h"
 
+#include "core/failures/DatabaseGuard.h"
 #include "core/failures/ErrorLog.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
@@ -65,13 +66,11 @@ bool ResponseRoomCall(const QSqlDatabase &db, const QString &roomId)
         ShowMsg(answer.ErrorMessage, 1);
         return false;
     }
+    // The answer is recorded: an address that cannot be read costs only the
+    // message to the room's box.
     QString address;
-    try {
-        address = GetRoomIP(db, roomId);
-    } catch (const db::SqlFailure &f) {
-        WriteErrorLog(f.statement(), kSource, f.databaseError());
+    if (!GuardDatabaseQuietly(kSource, [&] { address = GetRoomIP(db, roomId); }))
         return true;
-    }
     if (address.trimmed().isEmpty()) {
         WriteErrorLog(QStringLiteral("room %1 has no set-top-box address: nothing sent").arg(roomId), kSource);
         return true;
