@@ -1,7 +1,6 @@
-#include "core/login/LoginGlobals.h"
 #include "core/OperatorLog.h"
 #include "core/SqlRoutines.h"
-#include "core/settings/WorkstationGlobals.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QtTest>
@@ -15,9 +14,8 @@ private Q_SLOTS:
     {
         test::TestDatabase t;
         DC_OPEN_DB(t);
-        CurrentStaffID = QStringLiteral("0007");
-        CurrentStaffName = QStringLiteral("王小明");
-        MachineIP = QStringLiteral("10.0.0.21");
+        test::SessionScope session;
+        session.staff(QStringLiteral("0007"), QStringLiteral("王小明")).machine(QStringLiteral("10.0.0.21"));
         TOperatorLog log;
         log.TargetCheckOutID = 1234;
         log.OperatType = 84;

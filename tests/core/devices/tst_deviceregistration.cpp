@@ -2,10 +2,13 @@
 #include "core/SqlRoutines.h"
 #include "core/settings/Workstation.h"
 #include "core/settings/WorkstationGlobals.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QThread>
 #include <QtTest>
+
+#include <optional>
 
 using namespace dc;
 
@@ -32,13 +35,17 @@ QList<Report> reports()
 
 class TstDeviceRegistration : public QObject {
     Q_OBJECT
+    std::optional<test::SessionScope> session;
+
 private Q_SLOTS:
     void init()
     {
-        MachineIP = QStringLiteral("10.0.0.21");
+        session.emplace();
+        session->machine(QStringLiteral("10.0.0.21"));
         MachineMAC = QStringLiteral("AA-BB-CC-DD-EE-01");
         VersionText = QStringLiteral("Version 1.0()");
     }
+    void cleanup() { session.reset(); }
 
     void cardReaderReportsByToolName()
     {

@@ -1,5 +1,4 @@
 #include "core/StaffFixture.h"
-#include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/grid/ColumnChooser.h"
 #include "core/grid/DataGrid.h"
@@ -10,6 +9,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 using namespace dc;
@@ -95,12 +95,13 @@ private Q_SLOTS:
         db::exec(t.db(), QStringLiteral("INSERT INTO RAZ_TBL_GroupPopedomRef (GroupID, PopedomID) VALUES ('A', 2810)"));
         DataGrid grid;
         fillGrid(&grid);
-        CurrentStaffID = QStringLiteral("902");
+        test::SessionScope session;
+        session.staff(QStringLiteral("902"));
         ShowGridTitleSelect(&grid);
         QCOMPARE(m_messages, QStringList{QStringLiteral("对不起，您没有设置标题栏的权限！")});
 
         m_messages.clear();
-        CurrentStaffID = QStringLiteral("901");
+        session.staff(QStringLiteral("901"));
         bool shown = false;
         QTimer::singleShot(0, [&shown] {
             auto *chooser = qobject_cast<TFRm_DBGridEhTitleSelect *>(QApplication::activeModalWidget());

@@ -1,9 +1,9 @@
 #include "core/printing/DesktopOpen.h"
-#include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridExport.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QHeaderView>
@@ -54,6 +54,7 @@ void scrollToEnd(DataGrid &grid)
 // A grid reading a large result batch by batch, on both databases.
 class TstGridBatches : public QObject {
     Q_OBJECT
+    test::SessionScope m_session; // the export right
     test::TestDatabase m_db;
     QTemporaryDir m_dir;
     QStringList m_messages;

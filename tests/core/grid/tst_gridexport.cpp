@@ -1,9 +1,9 @@
 #include "core/printing/DesktopOpen.h"
-#include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/SheetPlan.h"
+#include "support/SessionScope.h"
 #include "support/XlsxEntry.h"
 
 #include <QFile>
@@ -50,6 +50,7 @@ QString describe(const SheetCell *c)
 
 class TstGridExport : public QObject {
     Q_OBJECT
+    test::SessionScope m_session; // the export right is set per test
     QTemporaryDir m_dir;
     QStringList m_messages;
     QStringList m_opened;

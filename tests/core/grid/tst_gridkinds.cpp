@@ -1,8 +1,8 @@
 #include "core/printing/DesktopOpen.h"
-#include "core/login/LoginGlobals.h"
 #include "core/SqlRoutines.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridExport.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QtTest>
@@ -72,8 +72,8 @@ private Q_SLOTS:
         grid.setColumns({GridColumn::make(QStringLiteral("Name"), QStringLiteral("姓名"))});
         grid.loadQuery(QStringLiteral("SELECT Name FROM t_grid"));
         setDesktopOpenHook([](const QString &) { return true; });
-        StaffToExcel = 1;
-        CurrentStaffID = QStringLiteral("007");
+        test::SessionScope session;
+        session.staff(QStringLiteral("007"));
         QTemporaryDir dir;
         ExportGridToExcel(&grid, QStringLiteral("寄存明细"), 1208, 1, dir.filePath(QStringLiteral("a.xlsx")));
         setDesktopOpenHook(nullptr);

@@ -5,6 +5,7 @@
 #include "core/grid/GridLayout.h"
 #include "core/grid/TitleLayout.h"
 #include "platform/IniFile.h"
+#include "support/SessionScope.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -57,6 +58,7 @@ QString cellTexts(const TitleLayout &l)
 
 class TstGridLayout : public QObject {
     Q_OBJECT
+    test::SessionScope m_session; // the pay type names
     QTemporaryDir m_dir;
 
 private Q_SLOTS:

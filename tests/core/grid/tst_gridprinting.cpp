@@ -1,7 +1,7 @@
-#include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridPrinting.h"
+#include "support/SessionScope.h"
 
 #include <QApplication>
 #include <QPrintPreviewDialog>
@@ -86,6 +86,7 @@ private Q_SLOTS:
             messages << t;
             return 1;
         });
+        test::SessionScope session;
         StaffPrintReport = 0;
         PrintGrid(&grid, QStringLiteral("寄存明细"), {});
         QCOMPARE(messages, QStringList{QStringLiteral("您没有打印报表的权限。")});

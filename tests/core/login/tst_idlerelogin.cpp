@@ -5,6 +5,7 @@
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/settings/WorkstationGlobals.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QLineEdit>
@@ -89,8 +90,8 @@ private Q_SLOTS:
         DC_OPEN_DB(t);
         test::addTestRights(t.db());
         test::addTestStaff(t.db(), QStringLiteral("01"), QStringLiteral("Secret-1"), QStringLiteral("A"));
-        LoginType = 0;
-        LoggedIn = true;
+        test::SessionScope session;
+        session.loginType(0).staff(QStringLiteral("999")); // who went idle
         bool backgroundBehind = false;
         whenLoginShown([&](TfrmLogin *dialog) {
             backgroundBehind = Form_LoginBackGround && Form_LoginBackGround->isVisible();
@@ -115,12 +116,11 @@ private Q_SLOTS:
 
     void otherLoginTypesShowNothing()
     {
-        LoginType = 2;
-        LoggedIn = true;
+        test::SessionScope session;
+        session.loginType(2).staff(QStringLiteral("999"));
         IdleRelogin();
         QVERIFY(LoggedIn);
         QVERIFY(!Form_LoginBackGround);
-        LoginType = 0;
     }
 };
 

@@ -1,8 +1,8 @@
 #include "core/StaffFixture.h"
-#include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/login/Rights.h"
 #include "core/SqlRoutines.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QtTest>
@@ -26,13 +26,14 @@ private Q_SLOTS:
         QVERIFY(!HasPopedom(12, QStringLiteral("nobody")));
         QVERIFY(!HasPopedom(12, QStringLiteral("901' OR '1'='1")));
 
-        resetLoginGlobals();
+        test::SessionScope session;
+        session.loggedOut();
         QVERIFY(!GetPopedomCount(12)); // nobody logged in: denied
-        CurrentStaffID = QStringLiteral("902");
+        session.staff(QStringLiteral("902"));
         QVERIFY(GetPopedomCount(1201));
         QVERIFY(!GetPopedomCount(12));
 
-        CurrentStaffID = QStringLiteral("901");
+        session.staff(QStringLiteral("901"));
         const BoundSql sql = GetStaffPopedomSQL();
         QSqlQuery q(acnRAZCharge());
         db::execOn(q, sql.sql, sql.args);
@@ -43,7 +44,6 @@ private Q_SLOTS:
         }
         std::sort(rights.begin(), rights.end());
         QCOMPARE(rights, (QList<int>{12, 1201}));
-        resetLoginGlobals();
     }
 
     void cashierIsTheStaffMembersSign()

@@ -8,11 +8,14 @@
 #include "core/login/StaffLogin.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "support/RenderedText.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <optional>
 
 using namespace dc;
 
@@ -45,16 +48,22 @@ class TstStaffLogin : public QObject {
     QStringList messages;
     qint64 clockMs = 0;
     LoginThrottle throttle{[this] { return clockMs; }};
+    std::optional<test::SessionScope> session;
 
 private Q_SLOTS:
     void init()
     {
         messages.clear();
         throttle.clear();
-        resetLoginGlobals();
+        session.emplace();
+        session->loggedOut();
         setMessageHook([this](const QString &text, int) { messages << text; return 1; });
     }
-    void cleanup() { setMessageHook(nullptr); }
+    void cleanup()
+    {
+        setMessageHook(nullptr);
+        session.reset();
+    }
 
     void attempts_data()
     {
@@ -196,7 +205,7 @@ private Q_SLOTS:
         test::TestDatabase t;
         DC_OPEN_DB(t);
         addStaff(t.db());
-        LoggedIn = true;
+        session->staff(QStringLiteral("999"));
         TfrmLogin dialog;
         QVERIFY(!LoggedIn); // cleared when the dialog is created
         QCOMPARE(frmLogin.data(), &dialog);

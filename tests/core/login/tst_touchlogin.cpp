@@ -8,11 +8,14 @@
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "core/services/HandWritePad.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <optional>
 
 using namespace dc;
 
@@ -35,6 +38,7 @@ class TstTouchLogin : public QObject {
     Q_OBJECT
     QStringList messages;
     QList<PadCall> pads;
+    std::optional<test::SessionScope> session;
 
     // Types as the pad would, then confirms.
     static void login(TfrmCmLogin &dialog, const QString &number, const QString &password)
@@ -63,7 +67,8 @@ private Q_SLOTS:
         messages.clear();
         pads.clear();
         LoginThrottle::instance().clear();
-        resetLoginGlobals();
+        session.emplace();
+        session->loggedOut();
         setMessageHook([this](const QString &text, int) { messages << text; return 1; });
         services::handWritePad() = [this](QWidget *host, QWidget *target, int left, int top, int mode, bool dialog) {
             pads << PadCall{host, target, QRect(left, top, 788, 375), mode, dialog};
@@ -73,6 +78,7 @@ private Q_SLOTS:
     {
         setMessageHook(nullptr);
         services::handWritePad() = nullptr;
+        session.reset();
     }
 
     void padOpensUnderTheFieldBeingFilled()
@@ -134,7 +140,7 @@ private Q_SLOTS:
     void escCancelsThroughTheInvisibleButton()
     {
         const auto dialog = shown();
-        LoggedIn = true;
+        session->staff(QStringLiteral("999"));
         QVERIFY(!dialog->btnCancel->isVisible());
         QTest::keyClick(dialog->edtUserId, Qt::Key_Escape);
         QVERIFY(!dialog->isVisible());

@@ -6,10 +6,13 @@
 #include "core/settings/Workstation.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "database/demo/Demo.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QComboBox>
 #include <QtTest>
+
+#include <optional>
 
 using namespace dc;
 
@@ -41,16 +44,22 @@ void seedWorkstations()
 
 class TstWorkstation : public QObject {
     Q_OBJECT
+    std::optional<test::SessionScope> session;
+
 private Q_SLOTS:
+    // The workstation code sets these globals itself: each test puts them back.
+    void init() { session.emplace(); }
+    void cleanup() { session.reset(); }
+
     void addressListedInTheServerTableBecomesItsIP1()
     {
         test::TestDatabase t;
         DC_OPEN_DB(t);
         seedWorkstations();
-        MachineIP = QStringLiteral("192.168.5.21");
+        session->machine(QStringLiteral("192.168.5.21"));
         lookupServerAddress();
         QCOMPARE(MachineIP, QStringLiteral("10.0.0.21"));
-        MachineIP = QStringLiteral("192.168.5.99");
+        session->machine(QStringLiteral("192.168.5.99"));
         lookupServerAddress();
         QCOMPARE(MachineIP, QStringLiteral("192.168.5.99"));
     }
@@ -59,7 +68,7 @@ private Q_SLOTS:
     {
         test::TestDatabase t;
         DC_OPEN_DB(t);
-        MachineIP = QStringLiteral("10.9.9.9");
+        session->machine(QStringLiteral("10.9.9.9"));
         loadWorkstationRows();
         computeVersionText();
         QCOMPARE(MachineName, QSysInfo::machineHostName());
@@ -83,7 +92,7 @@ private Q_SLOTS:
             {QStringLiteral("10.0.0.23"), 1},  // no row: the parameter
         };
         for (const auto &c : cases) {
-            MachineIP = c.first;
+            session->machine(c.first);
             loadLoginType();
             QCOMPARE(LoginType, c.second);
         }

@@ -11,10 +11,13 @@
 #include "core/settings/WorkstationGlobals.h"
 #include "core/login/WorkstationLogin.h"
 #include "support/RenderedText.h"
+#include "support/SessionScope.h"
 
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
+
+#include <optional>
 
 using namespace dc;
 
@@ -65,6 +68,8 @@ const QStringList kFullOrder = {QStringLiteral("single"), QStringLiteral("update
 
 class TstStartup : public QObject {
     Q_OBJECT
+    std::optional<test::SessionScope> session;
+
 private Q_SLOTS:
     // Qt's own texts (the print preview's tool bar, the edit fields' menu) in Chinese.
     void qtSpeaksChinese()
@@ -74,7 +79,12 @@ private Q_SLOTS:
         QCOMPARE(QCoreApplication::translate("QLineEdit", "&Copy"), QStringLiteral("复制(&C)"));
     }
 
-    void init() { LoginType = 0; }
+    void init()
+    {
+        session.emplace();
+        session->loginType(0);
+    }
+    void cleanup() { session.reset(); }
 
     void runsItsStepsInOrder()
     {
@@ -157,7 +167,7 @@ private Q_SLOTS:
 
     void loginTypeTwoShowsTheBackgroundAndNoDialog()
     {
-        LoginType = 2;
+        session->loginType(2);
         LoggedIn = true; // from an earlier run: must not count
         bool backgroundShown = false;
         FakeWorld w;
@@ -276,7 +286,6 @@ private Q_SLOTS:
             QVERIFY(!about.suiURLLabel1->isVisible() && !about.lab_urlCaption->isVisible());
         }
         QVERIFY(!AboutForm);
-        VersionText.clear();
     }
 };
 

@@ -1,6 +1,7 @@
 #include "core/text/BusinessDay.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
+#include "support/SessionScope.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -99,6 +100,7 @@ private Q_SLOTS:
     {
         BusinessTimeBegin = 0;
         BusinessTimeEnd = 0;
+        test::SessionScope session;
         BusinessDayStart = at("2001-01-01 00:00:00");
         QString b;
         QString e;

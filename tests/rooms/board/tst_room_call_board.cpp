@@ -14,10 +14,13 @@
 
 #include "support/LoseConnection.h"
 #include "support/RoomFixture.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
 #include <QtTest>
+
+#include <optional>
 
 using namespace dc;
 using namespace dc::rooms;
@@ -53,9 +56,12 @@ bool showOnScreen(QWidget &board)
 
 class TstRoomCallBoard : public QObject {
     Q_OBJECT
+    std::optional<test::SessionScope> session;
+
 private Q_SLOTS:
     void init()
     {
+        session.emplace();
         MachineAreaID.clear();
         MainRefreshTime = QStringLiteral("5");
         Main_Beep = QStringLiteral("1");
@@ -65,6 +71,7 @@ private Q_SLOTS:
             return 1;
         });
     }
+    void cleanup() { session.reset(); }
 
     void areasOfTheWorkstation()
     {

@@ -10,6 +10,7 @@
 
 #include "support/RecordMessages.h"
 #include "support/RoomFixture.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -17,6 +18,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
+
+#include <optional>
 
 using namespace dc;
 using namespace dc::rooms;
@@ -78,13 +81,6 @@ void venue(const test::RoomFixture &f, int calls)
         f.callMinutesAgo(QStringLiteral("A01"), QStringLiteral("call %1").arg(n), 100 - n);
 }
 
-void logIn(const QString &staff)
-{
-    resetLoginGlobals();
-    CurrentStaffID = staff;
-    LoggedIn = true;
-}
-
 QString shownCalls(const TfrmRoomCallServiceInfo &d)
 {
     QStringList texts;
@@ -98,11 +94,13 @@ QString shownCalls(const TfrmRoomCallServiceInfo &d)
 
 class TstRoomCallAnswer : public QObject {
     Q_OBJECT
+    std::optional<test::SessionScope> session;
+
 private Q_SLOTS:
     void init()
     {
-        logIn(QStringLiteral("S1"));
-        LoginType = 0;
+        session.emplace();
+        session->staff(QStringLiteral("S1")).loginType(0);
         LDWaitTime = -1;
         TfrmRoomCallServiceInfo::askLogin() = [](int) { QFAIL("no login expected"); };
         setMessageHook([](const QString &text, int) {
@@ -110,6 +108,7 @@ private Q_SLOTS:
             return 1;
         });
     }
+    void cleanup() { session.reset(); }
 
     void pagesOldestFirst()
     {
@@ -240,14 +239,13 @@ private Q_SLOTS:
         DC_OPEN_DB(t);
         const test::RoomFixture f(t.db());
         venue(f, 1);
-        resetLoginGlobals();
-        LoginType = 1;
+        session->loggedOut().loginType(1);
         LDWaitTime = ldWaitTime;
         QList<int> asked;
         TfrmRoomCallServiceInfo::askLogin() = [&](int type) {
             asked << type;
             if (loginSucceeds)
-                logIn(QStringLiteral("S7"));
+                session->staff(QStringLiteral("S7"));
         };
         TfrmRoomCallServiceInfo d(t.db(), QStringLiteral("C01"), QStringLiteral("C01"));
         f.callMinutesAgo(QStringLiteral("C01"), QStringLiteral("买单"), 1); // no box: the answer still counts

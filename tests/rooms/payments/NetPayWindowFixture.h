@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/settings/AppPaths.h"
-#include "core/login/LoginGlobals.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "database/engine/Sql.h"
@@ -13,6 +12,7 @@
 #include "support/LoopbackGateway.h"
 #include "support/PdfText.h"
 #include "support/PrintCapture.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -30,6 +30,7 @@ namespace dc::test {
 // gateway, a logged-in cashier who holds the refund right, and every
 // printout kept as PDF.
 struct NetPayWindowFixture {
+    SessionScope session;
     std::unique_ptr<TestDatabase> t;
     std::unique_ptr<LoopbackGateway> server;
     std::unique_ptr<rooms::HttpNetPayGateway> client;
@@ -70,11 +71,7 @@ struct NetPayWindowFixture {
                        {}, {}, {}, {}};
         AlipayNewOrOld = 0;
         WxpayNewOrOld = 0;
-        MachineIP = QStringLiteral("10.0.0.5");
-        resetLoginGlobals();
-        LoggedIn = true;
-        CurrentStaffID = QStringLiteral("1001");
-        CurrentStaffName = QStringLiteral("王收银");
+        session.machine(QStringLiteral("10.0.0.5")).staff(QStringLiteral("1001"), QStringLiteral("王收银"));
         // The list shows the orders of the business day around now.
         BusinessDayStart = QDateTime::currentDateTime().addDays(-1);
         BusinessDayEnd = QDateTime::currentDateTime().addDays(1);

@@ -155,7 +155,7 @@ private Q_SLOTS:
         list.show();
         QVERIFY(selectRow(list, first));
 
-        CurrentStaffID = QStringLiteral("1002");
+        f->session.staff(QStringLiteral("1002"), QStringLiteral("李新人"));
         int opened = 0;
         list.runPayDialog = [&](TFrm_NetPayMan &form) {
             ++opened;
@@ -177,7 +177,7 @@ private Q_SLOTS:
         QCOMPARE(f->messages.last(), QStringLiteral("您没有退单权限"));
         QCOMPARE(opened, 0);
 
-        CurrentStaffID = QStringLiteral("1001");
+        f->session.staff(QStringLiteral("1001"), QStringLiteral("王收银"));
         list.btn_Refund->click();
         QCOMPARE(opened, 1);
         QVERIFY(f->messages.contains(QStringLiteral("退单成功")));
@@ -205,11 +205,11 @@ private Q_SLOTS:
         f->server->script(number(second), Script::Success);
         QVERIFY(selectRow(list, pending));
         QVERIFY(list.btn_Query->isEnabled());
-        CurrentStaffID = QStringLiteral("1002");
+        f->session.staff(QStringLiteral("1002"), QStringLiteral("李新人"));
         list.btn_Query->click();
         QCOMPARE(f->messages.last(), QStringLiteral("您没有退单权限"));
         QCOMPARE(opened, 2);
-        CurrentStaffID = QStringLiteral("1001");
+        f->session.staff(QStringLiteral("1001"), QStringLiteral("王收银"));
         list.btn_Query->click();
         QCOMPARE(opened, 3);
         QCOMPARE(f->record(QStringLiteral("PayStatus"), pending).toInt(), 8);

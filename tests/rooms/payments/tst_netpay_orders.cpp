@@ -7,6 +7,7 @@
 #include "rooms/payments/RoomsPaymentService.h"
 #include "support/LoopbackGateway.h"
 #include "support/RecordMessages.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QDirIterator>
@@ -47,6 +48,7 @@ private Q_SLOTS:
     }
     void init()
     {
+        session.emplace();
         t.reset(new test::TestDatabase);
         DC_OPEN_DB(*t);
         server.reset(new test::LoopbackGateway);
@@ -57,7 +59,7 @@ private Q_SLOTS:
         AlipayConfig = {QStringLiteral("支付宝'店"), server->url(), QStringLiteral("ali1"), kAliKey, {}, QStringLiteral("2088"), {}, {}};
         WxpayConfig = {QStringLiteral("微信{{店"), server->url(), QStringLiteral("wx1"), kWxKey, {}, {}, {}, {}};
         QbpayConfig = {QStringLiteral("Q贝店"), server->url(), QStringLiteral("qb"), kQbKey, {}, {}, {}, {}};
-        MachineIP = QStringLiteral("10.0.0.5");
+        session->machine(QStringLiteral("10.0.0.5"));
         AlipayNewOrOld = 0;
         WxpayNewOrOld = 0;
         client.reset(new HttpNetPayGateway(QbpayConfig, std::chrono::milliseconds(3000)));
@@ -70,6 +72,7 @@ private Q_SLOTS:
         client.reset();
         server.reset();
         t.reset();
+        session.reset();
     }
     void cleanupTestCase() { qInstallMessageHandler(nullptr); }
 
@@ -372,6 +375,7 @@ private:
         return n;
     }
 
+    std::optional<test::SessionScope> session;
     std::unique_ptr<test::TestDatabase> t;
     std::unique_ptr<test::LoopbackGateway> server;
     std::unique_ptr<HttpNetPayGateway> client;
