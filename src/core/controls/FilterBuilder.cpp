@@ -61,6 +61,37 @@ Tfrm_FiltrateCombination::Tfrm_FiltrateCombination(const DataGrid &grid, QWidget
     setWindowTitle(QStringLiteral("过滤查询"));
     setFixedSize(562, 307);
 
+    QWidget *fieldList = buildFieldList();
+    suiPC_Query->addTab(buildValuePage(), QStringLiteral("按值"));
+    suiPC_Query->addTab(buildRangePage(), QStringLiteral("按范围"));
+
+    auto *caption = new QHBoxLayout;
+    caption->addWidget(new QLabel(QStringLiteral("字段名称:")));
+    caption->addWidget(Lab_FieldValue, 1);
+    auto *right = new QVBoxLayout;
+    right->addLayout(caption);
+    right->addWidget(suiPC_Query, 1);
+    auto *top = new QHBoxLayout;
+    top->addWidget(fieldList, 1);
+    top->addLayout(right, 1);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btn_ensure);
+    buttons->addWidget(btn_filtrate);
+    buttons->addWidget(btn_Close);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top, 1);
+    layout->addLayout(buttons);
+
+    connectEditors();
+
+    exactItem->setChecked(true);
+    if (LV_HavingField->rowCount() > 0)
+        LV_HavingField->setCurrentCell(0, 0);
+}
+
+QWidget *Tfrm_FiltrateCombination::buildFieldList()
+{
     LV_HavingField->setColumnCount(1);
     LV_HavingField->setHorizontalHeaderLabels({QStringLiteral("   字段名称")});
     LV_HavingField->horizontalHeader()->setStretchLastSection(true);
@@ -72,8 +103,12 @@ Tfrm_FiltrateCombination::Tfrm_FiltrateCombination(const DataGrid &grid, QWidget
         LV_HavingField->setItem(r, 0, new QTableWidgetItem(m_combination.fields().at(r).caption));
     auto *fieldTabs = new QTabWidget(this);
     fieldTabs->addTab(LV_HavingField, QStringLiteral("所有"));
+    return fieldTabs;
+}
 
-    // "按值": the value, its clear button and the match mode.
+// "按值": the value, its clear button and the match mode.
+QWidget *Tfrm_FiltrateCombination::buildValuePage()
+{
     edt_FieldValue->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[^']*")), edt_FieldValue));
     auto *modeLayout = new QVBoxLayout(suiRG_Query);
     modeLayout->addWidget(exactItem);
@@ -84,8 +119,12 @@ Tfrm_FiltrateCombination::Tfrm_FiltrateCombination(const DataGrid &grid, QWidget
     valueLayout->addWidget(btn_FieldValue, 0, 1);
     valueLayout->addWidget(suiRG_Query, 1, 0, 1, 2);
     valueLayout->setRowStretch(2, 1);
+    return valuePage;
+}
 
-    // "按范围": number edits or date and time pickers at the same places.
+// "按范围": number edits or date and time pickers at the same places.
+QWidget *Tfrm_FiltrateCombination::buildRangePage()
+{
     const auto digits = QRegularExpression(QStringLiteral("[0-9]*"));
     for (QLineEdit *e : {edt_StarBound, edt_EndBound}) {
         e->setMaxLength(15);
@@ -108,27 +147,11 @@ Tfrm_FiltrateCombination::Tfrm_FiltrateCombination(const DataGrid &grid, QWidget
     rangeLayout->addWidget(DTP_EndTime, 3, 2);
     rangeLayout->addWidget(btn_EndBound, 3, 3);
     rangeLayout->setRowStretch(4, 1);
-    suiPC_Query->addTab(valuePage, QStringLiteral("按值"));
-    suiPC_Query->addTab(rangePage, QStringLiteral("按范围"));
+    return rangePage;
+}
 
-    auto *caption = new QHBoxLayout;
-    caption->addWidget(new QLabel(QStringLiteral("字段名称:")));
-    caption->addWidget(Lab_FieldValue, 1);
-    auto *right = new QVBoxLayout;
-    right->addLayout(caption);
-    right->addWidget(suiPC_Query, 1);
-    auto *top = new QHBoxLayout;
-    top->addWidget(fieldTabs, 1);
-    top->addLayout(right, 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btn_ensure);
-    buttons->addWidget(btn_filtrate);
-    buttons->addWidget(btn_Close);
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
-
+void Tfrm_FiltrateCombination::connectEditors()
+{
     connect(LV_HavingField, &QTableWidget::currentCellChanged, this, [this](int row) { selectField(row); });
     connect(edt_FieldValue, &QLineEdit::editingFinished, this, &Tfrm_FiltrateCombination::valueChanged);
     connect(exactItem, &QRadioButton::clicked, this, &Tfrm_FiltrateCombination::valueChanged);
@@ -153,10 +176,6 @@ Tfrm_FiltrateCombination::Tfrm_FiltrateCombination(const DataGrid &grid, QWidget
     connect(btn_ensure, &QPushButton::clicked, this, &Tfrm_FiltrateCombination::confirm);
     connect(btn_filtrate, &QPushButton::clicked, this, &Tfrm_FiltrateCombination::showConditions);
     connect(btn_Close, &QPushButton::clicked, this, &QDialog::reject);
-
-    exactItem->setChecked(true);
-    if (LV_HavingField->rowCount() > 0)
-        LV_HavingField->setCurrentCell(0, 0);
 }
 
 const FilterCombination::Field *Tfrm_FiltrateCombination::currentField() const

@@ -52,6 +52,11 @@ public:
 
 private:
     const FilterCombination::Field *currentField() const;
+    // The field list, the by-value and by-range pages, their signals.
+    QWidget *buildFieldList();
+    QWidget *buildValuePage();
+    QWidget *buildRangePage();
+    void connectEditors();
     void loadEditor();
     void resetEditors();
     void valueChanged();

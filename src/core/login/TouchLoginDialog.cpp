@@ -60,6 +60,40 @@ TfrmCmLogin::TfrmCmLogin(QWidget *owner, bool fullScreen)
     img_Title->setObjectName(QStringLiteral("img_Title"));
     img_Title->setGeometry(0, 0, kWidth, kTitleHeight);
 
+    buildLoginPanel();
+
+    btnCancel = new QPushButton(this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnCancel->hide();
+    btn_logchange = new QPushButton(QStringLiteral("刷卡登录"), this);
+    btn_logchange->setObjectName(QStringLiteral("btn_logchange"));
+    btnBack = new QPushButton(QStringLiteral("返回"), this);
+    btnBack->setObjectName(QStringLiteral("btnBack"));
+    for (QPushButton *b : {btnConfirm, btnCancel, btn_logchange, btnBack}) {
+        b->setAutoDefault(false);
+        b->setFocusPolicy(Qt::NoFocus);
+    }
+    for (QPushButton *b : {btn_logchange, btnBack})
+        b->setFixedSize(96, 36);
+    const int buttonTop = (kTitleHeight - 36) / 2;
+    btn_logchange->move(kWidth - btn_logchange->width() - 30, buttonTop);
+    btnBack->move(btn_logchange->x() - btnBack->width() - 8, buttonTop);
+    btnBack->setVisible(!m_fullScreen);
+
+    pnl_CallWrite = new QWidget(this);
+    pnl_CallWrite->setObjectName(QStringLiteral("pnl_CallWrite"));
+    pnl_CallWrite->hide();
+
+    connect(btnConfirm, &QPushButton::clicked, this, &TfrmCmLogin::btnConfirmClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TfrmCmLogin::btnCancelClick);
+    connect(btnBack, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btn_logchange, &QPushButton::clicked, this, &TfrmCmLogin::btn_logchangeClick);
+}
+
+// The staff number and password, each in a frame that marks the field being
+// filled, and the login button.
+void TfrmCmLogin::buildLoginPanel()
+{
     Pnl_Login = new QFrame(this);
     Pnl_Login->setObjectName(QStringLiteral("Pnl_Login"));
     Pnl_Login->resize(612, 220);
@@ -95,33 +129,6 @@ TfrmCmLogin::TfrmCmLogin(QWidget *owner, bool fullScreen)
     grid->addWidget(new QLabel(QStringLiteral("密　码"), Pnl_Login), 1, 0);
     grid->addWidget(Png_Psw, 1, 1);
     grid->addWidget(btnConfirm, 2, 0, 1, 2, Qt::AlignHCenter);
-
-    btnCancel = new QPushButton(this);
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel->hide();
-    btn_logchange = new QPushButton(QStringLiteral("刷卡登录"), this);
-    btn_logchange->setObjectName(QStringLiteral("btn_logchange"));
-    btnBack = new QPushButton(QStringLiteral("返回"), this);
-    btnBack->setObjectName(QStringLiteral("btnBack"));
-    for (QPushButton *b : {btnConfirm, btnCancel, btn_logchange, btnBack}) {
-        b->setAutoDefault(false);
-        b->setFocusPolicy(Qt::NoFocus);
-    }
-    for (QPushButton *b : {btn_logchange, btnBack})
-        b->setFixedSize(96, 36);
-    const int buttonTop = (kTitleHeight - 36) / 2;
-    btn_logchange->move(kWidth - btn_logchange->width() - 30, buttonTop);
-    btnBack->move(btn_logchange->x() - btnBack->width() - 8, buttonTop);
-    btnBack->setVisible(!m_fullScreen);
-
-    pnl_CallWrite = new QWidget(this);
-    pnl_CallWrite->setObjectName(QStringLiteral("pnl_CallWrite"));
-    pnl_CallWrite->hide();
-
-    connect(btnConfirm, &QPushButton::clicked, this, &TfrmCmLogin::btnConfirmClick);
-    connect(btnCancel, &QPushButton::clicked, this, &TfrmCmLogin::btnCancelClick);
-    connect(btnBack, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btn_logchange, &QPushButton::clicked, this, &TfrmCmLogin::btn_logchangeClick);
 }
 
 TfrmCmLogin::~TfrmCmLogin() = default;

@@ -45,6 +45,7 @@ protected:
 
 private:
     TfrmCmLogin(QWidget *owner, bool fullScreen);
+    void buildLoginPanel();
     bool previewKey(const QKeyEvent &key);
     void fieldEntry(QLineEdit *field);
     void btnConfirmClick();

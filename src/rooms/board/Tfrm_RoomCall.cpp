@@ -62,8 +62,17 @@ Tfrm_RoomCall::Tfrm_RoomCall(const QSqlDatabase &db, QWidget *parent)
     auto *client = new QHBoxLayout(this);
     client->setContentsMargins(0, 0, 0, 0);
     client->setSpacing(0);
+    client->addWidget(buildAreaColumn());
+    client->addLayout(buildRoomsAndBar(), 1);
+    client->addWidget(buildStatistics());
 
-    // The area column.
+    tmRefresh = new QTimer(this);
+    tmRefresh->setInterval(1000);
+    connect(tmRefresh, &QTimer::timeout, this, &Tfrm_RoomCall::tmRefreshTimer);
+}
+
+QWidget *Tfrm_RoomCall::buildAreaColumn()
+{
     auto *pnlLeft = new QWidget;
     pnlLeft->setFixedWidth(26);
     auto *left = new QVBoxLayout(pnlLeft);
@@ -87,9 +96,11 @@ Tfrm_RoomCall::Tfrm_RoomCall(const QSqlDatabase &db, QWidget *parent)
         setAreaButtons();
         selectArea((m_areaPage - 1) * int(m_areaButtons.size()));
     });
-    client->addWidget(pnlLeft);
+    return pnlLeft;
+}
 
-    // The rooms and their bar.
+QLayout *Tfrm_RoomCall::buildRoomsAndBar()
+{
     auto *middle = new QVBoxLayout;
     middle->setSpacing(0);
     pnlRoom = new QWidget;
@@ -122,7 +133,6 @@ Tfrm_RoomCall::Tfrm_RoomCall(const QSqlDatabase &db, QWidget *parent)
     barLayout->addWidget(legend(QStringLiteral("买钟"), RoomStateColor(2)));
     barLayout->addWidget(legend(QStringLiteral("锁定"), RoomStateColor(7)));
     middle->addWidget(bar);
-    client->addLayout(middle, 1);
     connect(btnPrevPage, &QPushButton::clicked, this, [this] {
         m_logic.setCurrentPage(m_logic.currentPage() - 1);
         RefreshRoomStatusExecute();
@@ -140,8 +150,11 @@ Tfrm_RoomCall::Tfrm_RoomCall(const QSqlDatabase &db, QWidget *parent)
         if (const auto &sound = callSoundSwitch())
             sound(on);
     });
+    return middle;
+}
 
-    // The statistics per room type.
+QWidget *Tfrm_RoomCall::buildStatistics()
+{
     auto *pnl_Right = new QGroupBox(QStringLiteral("房型呼叫统计信息"));
     pnl_Right->setFixedWidth(266);
     auto *right = new QVBoxLayout(pnl_Right);
@@ -167,7 +180,6 @@ Tfrm_RoomCall::Tfrm_RoomCall(const QSqlDatabase &db, QWidget *parent)
     pager->addWidget(lbl_TotalPage);
     pager->addWidget(new QLabel(QStringLiteral("页")));
     right->addLayout(pager);
-    client->addWidget(pnl_Right);
     auto statisticsPage = [this](bool next) {
         readOrShowOutage([&] {
             next ? m_logic.nextCallPage() : m_logic.previousCallPage();
@@ -176,10 +188,7 @@ Tfrm_RoomCall::Tfrm_RoomCall(const QSqlDatabase &db, QWidget *parent)
     };
     connect(btn_PrePage, &QPushButton::clicked, this, [statisticsPage] { statisticsPage(false); });
     connect(btn_NextPage, &QPushButton::clicked, this, [statisticsPage] { statisticsPage(true); });
-
-    tmRefresh = new QTimer(this);
-    tmRefresh->setInterval(1000);
-    connect(tmRefresh, &QTimer::timeout, this, &Tfrm_RoomCall::tmRefreshTimer);
+    return pnl_Right;
 }
 
 TRvnRoomStatusPanel_sh *Tfrm_RoomCall::tile(int number) const

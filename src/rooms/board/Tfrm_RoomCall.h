@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QTimer;
 class QWidget;
@@ -44,6 +45,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // The area column, the rooms with their bar, the statistics per room type.
+    QWidget *buildAreaColumn();
+    QLayout *buildRoomsAndBar();
+    QWidget *buildStatistics();
     void buildAreaButtons();
     void setAreaButtons();
     void selectArea(int index);

@@ -62,6 +62,43 @@ TFrm_AlipayInfo::TFrm_AlipayInfo(NetPayGateway &gateway, const QSqlDatabase &db,
 {
     setObjectName(QStringLiteral("Frm_AlipayInfo"));
     setWindowTitle(kTitle);
+    createFilterFields();
+    createPaymentGrid();
+    btn_Print = new QPushButton(QStringLiteral("打印报表"));
+    btn_Excel = new QPushButton(QStringLiteral("导出Excel"));
+    btn_Refund = new QPushButton(QStringLiteral("退单"));
+    btn_Query = new QPushButton(QStringLiteral("收单查询"));
+    btn_RePrint = new QPushButton(QStringLiteral("补 打"));
+    btn_Exit = new QPushButton(QStringLiteral("退出"));
+    btn_Refund->setEnabled(false);
+    btn_Query->setEnabled(false);
+    btn_Exit->hide();
+    buildLayout();
+
+    connect(btn_Search, &QPushButton::clicked, this, &TFrm_AlipayInfo::LoadPaymentList);
+    connect(btn_Print, &QPushButton::clicked, this, &TFrm_AlipayInfo::btn_PrintClick);
+    connect(btn_Excel, &QPushButton::clicked, this, &TFrm_AlipayInfo::btn_ExcelClick);
+    connect(btn_Refund, &QPushButton::clicked, this, &TFrm_AlipayInfo::btn_RefundClick);
+    connect(btn_Query, &QPushButton::clicked, this, &TFrm_AlipayInfo::btn_QueryClick);
+    connect(btn_RePrint, &QPushButton::clicked, this, &TFrm_AlipayInfo::btn_RePrintClick);
+    connect(btn_Exit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(dbg_AlipayInfo, &DataGrid::currentRowChanged, this, &TFrm_AlipayInfo::rowChanged);
+    connect(dbg_AlipayInfo, &DataGrid::rowActivated, this, &TFrm_AlipayInfo::chooseCurrentRow);
+    runPayDialog = [](TFrm_NetPayMan &dialog) { return dialog.exec(); };
+
+    // Before a business day is known (no login yet): today.
+    const bool known = BusinessDayStart.isValid() && BusinessDayEnd.isValid();
+    const QDateTime begin = known ? BusinessDayStart : ServerClockNow().date().startOfDay();
+    const QDateTime end = known ? BusinessDayEnd : begin.addDays(1);
+    dtp_BeginDate->setDate(begin.date());
+    dtp_BeginTime->setTime(begin.time());
+    dtp_EndDate->setDate(end.date());
+    dtp_EndTime->setTime(end.time());
+    MaximizeForm(this);
+}
+
+void TFrm_AlipayInfo::createFilterFields()
+{
     dtp_BeginDate = new QDateEdit;
     dtp_EndDate = new QDateEdit;
     for (QDateEdit *d : {dtp_BeginDate, dtp_EndDate}) {
@@ -99,7 +136,10 @@ TFrm_AlipayInfo::TFrm_AlipayInfo(NetPayGateway &gateway, const QSqlDatabase &db,
     lbl_Tip = new QLabel(kChooseHint);
     lbl_Tip->setStyleSheet(QStringLiteral("color: red;"));
     lbl_Tip->hide();
+}
 
+void TFrm_AlipayInfo::createPaymentGrid()
+{
     dbg_AlipayInfo = new DataGrid;
     dbg_AlipayInfo->setObjectName(QStringLiteral("dbg_AlipayInfo"));
     GridColumn money = GridColumn::make(QStringLiteral("DealPayMoney"), QStringLiteral("金额"), 70);
@@ -131,38 +171,6 @@ TFrm_AlipayInfo::TFrm_AlipayInfo(NetPayGateway &gateway, const QSqlDatabase &db,
         menu.addAction(QStringLiteral("刷新数据"), this, &TFrm_AlipayInfo::LoadPaymentList);
         menu.exec(view->viewport()->mapToGlobal(at));
     });
-
-    btn_Print = new QPushButton(QStringLiteral("打印报表"));
-    btn_Excel = new QPushButton(QStringLiteral("导出Excel"));
-    btn_Refund = new QPushButton(QStringLiteral("退单"));
-    btn_Query = new QPushButton(QStringLiteral("收单查询"));
-    btn_RePrint = new QPushButton(QStringLiteral("补 打"));
-    btn_Exit = new QPushButton(QStringLiteral("退出"));
-    btn_Refund->setEnabled(false);
-    btn_Query->setEnabled(false);
-    btn_Exit->hide();
-    buildLayout();
-
-    connect(btn_Search, &QPushButton::clicked, this, &TFrm_AlipayInfo::LoadPaymentList);
-    connect(btn_Print, &QPushButton::clicked, this, &TFrm_AlipayInfo::btn_PrintClick);
-    connect(btn_Excel, &QPushButton::clicked, this, &TFrm_AlipayInfo::btn_ExcelClick);
-    connect(btn_Refund, &QPushButton::clicked, this, &TFrm_AlipayInfo::btn_RefundClick);
-    connect(btn_Query, &QPushButton::clicked, this, &TFrm_AlipayInfo::btn_QueryClick);
-    connect(btn_RePrint, &QPushButton::clicked, this, &TFrm_AlipayInfo::btn_RePrintClick);
-    connect(btn_Exit, &QPushButton::clicked, this, &QDialog::reject);
-    connect(dbg_AlipayInfo, &DataGrid::currentRowChanged, this, &TFrm_AlipayInfo::rowChanged);
-    connect(dbg_AlipayInfo, &DataGrid::rowActivated, this, &TFrm_AlipayInfo::chooseCurrentRow);
-    runPayDialog = [](TFrm_NetPayMan &dialog) { return dialog.exec(); };
-
-    // Before a business day is known (no login yet): today.
-    const bool known = BusinessDayStart.isValid() && BusinessDayEnd.isValid();
-    const QDateTime begin = known ? BusinessDayStart : ServerClockNow().date().startOfDay();
-    const QDateTime end = known ? BusinessDayEnd : begin.addDays(1);
-    dtp_BeginDate->setDate(begin.date());
-    dtp_BeginTime->setTime(begin.time());
-    dtp_EndDate->setDate(end.date());
-    dtp_EndTime->setTime(end.time());
-    MaximizeForm(this);
 }
 
 TFrm_AlipayInfo::~TFrm_AlipayInfo() = default;

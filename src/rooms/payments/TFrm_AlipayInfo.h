@@ -89,6 +89,8 @@ protected:
     void done(int result) override;
 
 private:
+    void createFilterFields();
+    void createPaymentGrid();
     void buildLayout();
     void rowChanged();
     QVariant current(const QString &field) const;
