@@ -1,7 +1,7 @@
 #include "members/cards/VisualCard.h"
 
 #include "core/devices/DeviceRegistration.h"
-#include "core/failures/ErrorLog.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "core/settings/SystemParameters.h"
@@ -67,15 +67,13 @@ bool PrintVisualCard(int memberId, const QString &accountChangeIdList, int print
     QString list = accountChangeIdList.trimmed();
     QString cardNum;
     QString uid;
-    try {
-        cardNum = GetSQLString(QStringLiteral("SELECT CardNum FROM RAZ_TBL_Customer WHERE MemberID = ?"), {memberId});
-        uid = VisualCardType == 6
-            ? GetSQLString(QStringLiteral("SELECT CardNumUID FROM RAZ_TBL_Customer WHERE MemberID = ?"), {memberId})
-            : cardNum;
-    } catch (const db::SqlFailure &f) {
-        printers::reportPrintDatabaseFailure(f, QStringLiteral("PrintVisualCard"));
+    if (!GuardDatabase(QStringLiteral("PrintVisualCard"), [&] {
+            cardNum = GetSQLString(QStringLiteral("SELECT CardNum FROM RAZ_TBL_Customer WHERE MemberID = ?"), {memberId});
+            uid = VisualCardType == 6
+                ? GetSQLString(QStringLiteral("SELECT CardNumUID FROM RAZ_TBL_Customer WHERE MemberID = ?"), {memberId})
+                : cardNum;
+        }))
         return false;
-    }
     if (list.isEmpty() || list == QLatin1String("0"))
         printType = 0;
     if (list.endsWith(QLatin1Char(',')))
@@ -105,15 +103,13 @@ bool PrintVisualCard(int memberId, const QString &accountChangeIdList, int print
     }
     if (!printed)
         return false;
-    try {
+    // The card is printed: a failure here only leaves its record missing.
+    GuardDatabaseQuietly(QStringLiteral("PrintVisualCard"), [&] {
         RecordCardSwipe(QString::number(memberId));
         UploadCardReaderInfo(VisualCardType);
         QString bound = ISCheckCardUID == 1 ? QString() : uid;
         OperateCardUID(bound, cardNum, kMemberCardSort, 1);
-    } catch (const db::SqlFailure &f) {
-        // The card is printed; only its record is missing.
-        WriteErrorLog(f.statement(), QStringLiteral("PrintVisualCard"), f.databaseError());
-    }
+    });
     return true;
 }
 
@@ -171,12 +167,10 @@ drivers::CardRead ReadVisualCard()
 
 bool GetVisualCardFields(int memberId)
 {
-    try {
-        return printers::GetVisualCardFields(memberId);
-    } catch (const db::SqlFailure &f) {
-        WriteErrorLog(f.statement(), QStringLiteral("GetVisualCardFields"), f.databaseError());
-        return false;
-    }
+    // Logged only: the caller goes on as for a member without fields.
+    bool got = false;
+    GuardDatabaseQuietly(QStringLiteral("GetVisualCardFields"), [&] { got = printers::GetVisualCardFields(memberId); });
+    return got;
 }
 
 } // namespace dc::cards

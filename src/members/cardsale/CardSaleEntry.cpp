@@ -111,12 +111,9 @@ bool SellCardIfNotSold(const QString &cardNumber)
     const QString number = cardNumber.trimmed();
     if (number.isEmpty())
         return false;
-    try {
-        return sellCard(number);
-    } catch (const db::SqlFailure &f) {
-        ReportSaveFailure(f, QStringLiteral("SellCardIfNotSold"));
-        return false;
-    }
+    bool usable = false;
+    GuardDatabase(QStringLiteral("SellCardIfNotSold"), [&] { usable = sellCard(number); });
+    return usable;
 }
 
 bool CheckOfflineMemberOperation(int, int, int, const QString &)

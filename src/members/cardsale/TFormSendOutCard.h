@@ -1,13 +1,15 @@
 #pragma once
 
 #include "database/engine/Fixed2.h"
+#include "database/members/cardsale/CardSale.h"
+#include "members/cardsale/CardPresentRules.h"
 #include "members/cardsale/CardSaleEntry.h"
 #include "members/cardsale/SalePaymentCheck.h"
 
 #include <QDialog>
-#include <QList>
 
 #include <array>
+#include <optional>
 
 class QCheckBox;
 class QComboBox;
@@ -28,6 +30,8 @@ namespace dc::members {
 // its seller and sales manager, its presents and its payment over the
 // workstation's pay types; saved by BL_HV_SellCards. Cash is the balancing
 // amount. DealState tells the opener whether the card was sold.
+// One source file per part of the window: the frame with the seller and card
+// boxes (TFormSendOutCard.cpp), the payments, the presents, and the save.
 class TFormSendOutCard : public QDialog {
     Q_OBJECT
 public:
@@ -40,11 +44,8 @@ public:
     void ClearPaymentType();
     bool CheckPayment();
 
-    // What the sale sends as presents (values each followed by ",").
-    struct PresentLists {
-        QString goodsIds, goodsNumbers, fullGoodsIds, fullGoodsNumbers, ticketIds, ticketNumbers;
-    };
-    PresentLists presentLists() const;
+    // What the sale sends as presents.
+    PresentLists presentLists() const { return m_presents.lists(); }
 
     // Present quantity edits of the current goods or ticket row (rights
     // 2845 and 2844); a row set to 0 is hidden and not given.
@@ -76,39 +77,38 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct Goods {
-        int id;
-        QString name;
-        Fixed2 number;
-        QString unit;
-        QString type;
-    };
-    struct Ticket {
-        int id;
-        QString name;
-        int number;
-    };
-
-    void buildLayout();
-    void rebalanceCash();
+    // The frame: the seller and card boxes, the recharge.
+    QWidget *buildSellerBox();
+    QWidget *buildCardBox();
+    QWidget *buildBuyCardPanel(QWidget *parent);
     void rechargeChanged();
     void rechargeLeft();
+
+    // Payments.
+    QWidget *buildPaymentBox();
+    void showPayTypes();
+    SalePayments enteredPayments() const;
+    void rebalanceCash();
+    void otherToggled(int k, bool on);
+    void payOnline(int k);
+    bool mayDropOnlinePayment(int k);
+    void approve(bool avoid);
+    QWidget *fieldWidget(SaleField f) const;
+
+    // Presents and the online buy-card activities.
+    QWidget *buildPresentBox();
     void refreshPresentLists();
     void showPresentLists();
     void addEditButton(QTableWidget *grid, int row, const QString &number, void (TFormSendOutCard::*edit)());
     void loadActivities();
     void activityChanged();
-    void otherToggled(int k, bool on);
-    void payOnline(int k);
-    void approve(bool avoid);
+
+    // The save.
     void okClicked();
     void SaveData();
+    std::optional<db::SellCardsInput> saleInput();
     void afterSale(int changeId);
     void writeCard(int changeId);
-    bool mayDropOnlinePayment(int k);
-    QString GetStaffIDByName(const QString &name) const;
-    SalePayments enteredPayments() const;
-    QWidget *fieldWidget(SaleField f) const;
 
     SaleOpening m_opening;
     Fixed2 ChargeTotal;
@@ -118,9 +118,7 @@ private:
     QString AvoidStaffID;
     std::array<Fixed2, 3> OnlinePaid{};
     std::array<int, 3> OnlineRecord{};
-    QList<Goods> m_openingGoods;
-    QList<Goods> m_fullGoods;
-    QList<Ticket> m_tickets;
+    CardPresentRules m_presents;
     bool m_shown = false;
 };
 

@@ -3,8 +3,9 @@
 #include "core/MessageBox.h"
 #include "core/text/Pinyin.h"
 #include "core/SqlRoutines.h"
-#include "database/members/cardsale/SellerStaff.h"
 #include "core/failures/DatabaseFailure.h"
+#include "database/members/cardsale/SellerStaff.h"
+#include "members/cardsale/CardSaleQueries.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -58,16 +59,14 @@ TfrmAddSendMan::TfrmAddSendMan(QWidget *parent) : QDialog(parent)
 
 void TfrmAddSendMan::InitAddSendMan()
 {
-    try {
+    const bool read = GuardDatabase(QStringLiteral("TfrmAddSendMan.InitAddSendMan"), [this] {
         edit_Staff_Code->setText(db::nextStaffCode(acnRAZCharge()));
-        QSqlQuery q = db::exec(acnRAZCharge(), QStringLiteral("SELECT DeptID, DeptName FROM RAZ_TBL_DEPt WHERE State = 0 "
-                                                              "ORDER BY DeptID"));
-        while (q.next()) {
-            m_deptIds << q.value(0).toString();
-            CB_Staff_Dept->addItem(q.value(1).toString());
+        for (const Department &d : activeDepartments()) {
+            m_deptIds << d.id;
+            CB_Staff_Dept->addItem(d.name);
         }
-    } catch (const db::SqlFailure &f) {
-        ReportSaveFailure(f, QStringLiteral("TfrmAddSendMan.InitAddSendMan"));
+    });
+    if (!read) {
         ShowMsg(QStringLiteral("自动编码信息读取错误！请手动编码！"));
         edit_Staff_Code->setText(QStringLiteral("-0001"));
         edit_Staff_Code->setEnabled(true);

@@ -2,6 +2,7 @@
 
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "core/services/CardService.h"
@@ -244,14 +245,9 @@ bool Abs1231Printer::ABSReadCardNumber(QString &cardNo)
         if (static_cast<unsigned char>(c) > ' ')
             digits += c;
     cardNo = QString::fromLatin1(digits);
-    if (WriteCardNumOrCardID == 1) {
-        try {
-            cards::GetCardNumByCustomerID(cardNo, cardNo);
-        } catch (const db::SqlFailure &f) {
-            reportPrintDatabaseFailure(f, QStringLiteral("Abs1231Printer.ABSReadCardNumber"));
-            return false;
-        }
-    }
+    if (WriteCardNumOrCardID == 1)
+        return GuardDatabase(QStringLiteral("Abs1231Printer.ABSReadCardNumber"),
+                             [&] { cards::GetCardNumByCustomerID(cardNo, cardNo); });
     return true;
 }
 
@@ -263,12 +259,10 @@ bool Abs1231Printer::ABSPrintVisualCard(int memberId, const QString &changeIdLis
     StepScope scope(m_steps);
     if (!ABSOpen() || !ABSWaitCard())
         return false;
-    try {
-        return printAfterWait(memberId, changeIdList, printType, writeNumber);
-    } catch (const db::SqlFailure &f) {
-        reportPrintDatabaseFailure(f, QStringLiteral("Abs1231Printer.ABSPrintVisualCard"));
-        return false;
-    }
+    bool printed = false;
+    GuardDatabase(QStringLiteral("Abs1231Printer.ABSPrintVisualCard"),
+                  [&] { printed = printAfterWait(memberId, changeIdList, printType, writeNumber); });
+    return printed;
 }
 
 bool Abs1231Printer::printAfterWait(int memberId, const QString &changeIdList, int printType, bool writeNumber)

@@ -2,6 +2,7 @@
 
 #include "core/settings/AppPaths.h"
 #include "core/MessageBox.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/settings/SystemParameters.h"
 #include "core/services/CardService.h"
 #include "database/engine/Sql.h"
@@ -137,11 +138,7 @@ bool NatecPrinter::NatecReadCardNumber(QString &cardNo)
         return false;
     }
     bool read = false;
-    try {
-        read = readAfterConnect(cardNo);
-    } catch (const db::SqlFailure &f) {
-        reportPrintDatabaseFailure(f, QStringLiteral("NatecPrinter.NatecReadCardNumber"));
-    }
+    GuardDatabase(QStringLiteral("NatecPrinter.NatecReadCardNumber"), [&] { read = readAfterConnect(cardNo); });
     m_port.ReWriteCardOut(m_handle);
     NatecClose();
     return read;
@@ -187,11 +184,8 @@ bool NatecPrinter::NatecPrintVisualCard(int memberId, const QString &changeIdLis
     if (!NatecOpen())
         return false;
     bool printed = false;
-    try {
-        printed = printAfterConnect(memberId, changeIdList, printType, writeNumber);
-    } catch (const db::SqlFailure &f) {
-        reportPrintDatabaseFailure(f, QStringLiteral("NatecPrinter.NatecPrintVisualCard"));
-    }
+    GuardDatabase(QStringLiteral("NatecPrinter.NatecPrintVisualCard"),
+                  [&] { printed = printAfterConnect(memberId, changeIdList, printType, writeNumber); });
     if (m_port.ReWriteCardOut(m_handle) != 0)
         NatecError(QStringLiteral("退卡失败！"), true);
     NatecClose();

@@ -1,7 +1,7 @@
 #include "members/printers/PrinterStation.h"
 
-#include "core/failures/ErrorLog.h"
 #include "core/SqlRoutines.h"
+#include "core/failures/DatabaseGuard.h"
 #include "members/printers/TrwPrinter.h"
 
 namespace dc::printers {
@@ -27,7 +27,9 @@ PrinterStation::PrinterStation() : steps(std::make_unique<ModalStepNote>())
 // every place a machine keeps one.
 void insertDeckPrinterCard(PrinterStation &station)
 {
-    try {
+    // Setting up the simulated printers never stops on the database: a
+    // failure is logged and the printers start without a card.
+    GuardDatabaseQuietly(QStringLiteral("printerStation"), [&] {
         QSqlQuery q = db::exec(acnRAZCharge(), QStringLiteral("SELECT CardData, CardSerial FROM BL_TBL_SimulatedCard "
                                                               "WHERE PrinterCard = 1 ORDER BY SimulatedCardID"));
         if (!q.next())
@@ -43,9 +45,7 @@ void insertDeckPrinterCard(PrinterStation &station)
         station.star.insertCard(card);
         station.abs.insertCard(card);
         station.natec.insertCard(card);
-    } catch (const db::SqlFailure &f) {
-        WriteErrorLog(f.statement(), QStringLiteral("printerStation"), f.databaseError());
-    }
+    });
 }
 
 PrinterStation &printerStation()

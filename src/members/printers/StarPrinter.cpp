@@ -2,6 +2,7 @@
 
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "core/services/CardService.h"
@@ -133,11 +134,9 @@ bool StarPrinter::StarPrintVisualCard(int memberId, const QString &changeIdList,
     if (!StarOpen())
         return false;
     bool printed = false;
-    try {
+    GuardDatabase(QStringLiteral("StarPrinter.StarPrintVisualCard"), [&] {
         printed = printAfterOpen(memberId, changeIdList, printType, promptCard, writeNumber, verifyCard);
-    } catch (const db::SqlFailure &f) {
-        reportPrintDatabaseFailure(f, QStringLiteral("StarPrinter.StarPrintVisualCard"));
-    }
+    });
     // A failed print gives the card back before the port closes.
     if (!printed && m_opened) {
         int status = 0;

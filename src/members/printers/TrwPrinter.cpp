@@ -1,6 +1,7 @@
 #include "members/printers/TrwPrinter.h"
 
 #include "core/MessageBox.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "core/services/CardService.h"
@@ -198,13 +199,11 @@ bool TrwPrinter::ReadCardNo(QString &cardNo)
         return readSerialNumber(cardNo, false);
     }
     m_steps.pause(10);
-    try {
-        if (!readNumber(cardNo, false))
-            return false;
-    } catch (const db::SqlFailure &f) {
-        reportPrintDatabaseFailure(f, QStringLiteral("TrwPrinter.ReadCardNo"));
+    bool read = false;
+    if (!GuardDatabase(QStringLiteral("TrwPrinter.ReadCardNo"), [&] { read = readNumber(cardNo, false); }))
         return fail({}, 5, false);
-    }
+    if (!read)
+        return false;
     if (rfid()) {
         QByteArray serial;
         m_port.RfidCardRequestAndReadNum(m_handle, serial, 10);
@@ -269,75 +268,81 @@ bool TrwPrinter::PrintCard(int memberId, const QString &changeIdList, int printT
     if (promptCard)
         ShowMsg(QStringLiteral("请插入会员卡！"));
     m_steps.pause(10);
-    try {
-        QString cardData;
-        QString cardNum;
-        if (serialOnly()) {
-            GetMemberCardNum(memberId, cardData, cardNum);
-            QString read;
-            if (!readSerialNumber(read, true))
-                return false;
-            if (read.isEmpty())
-                return fail(QStringLiteral("此卡为空卡,无法打印!"), 15, false);
-            if (read != cardNum)
-                return fail(QStringLiteral("此卡[") + read + QStringLiteral("]与登记的会员卡[") + cardNum
-                                + QStringLiteral("]卡号不一致,无法打印!"),
-                            15, false);
-            return printLines(memberId, changeIdList, printType);
-        }
-        if (m_port.CardInOver(m_handle, 10) != kTrwOk)
-            return fail(QStringLiteral("写卡失败"), 6);
-        GetMemberCardNum(memberId, cardData, cardNum);
-        if (writeNumber) {
-            m_steps.step(QStringLiteral("正在写卡…"));
-            m_port.PrintBufferClear(m_handle, 20);
-            if (!rfid()) {
-                const QByteArray data = cardData.toLatin1();
-                m_port.JISSecondTrackDataSetting(m_handle, data, int(data.size()), 100);
-                if (m_port.MagneticStripeWrite(m_handle, 6, 6) != kTrwOk)
-                    return fail(QStringLiteral("写卡失败"), 6);
-            } else {
-                if (ISCheckCardUID == 0 && !uidCheck(cardNum))
-                    return false;
-                // Too long for the block: refused before anything is
-                // written, and the card comes back.
-                if (cardData.size() > 16)
-                    return fail(QStringLiteral("荣大SYGH-450M 卡号要<11位！"), 6, false);
-                if (m_port.RfidCardRequestAndWriteData(m_handle, 1, 0, visualCardKey(),
-                                                       ReverseCardBlock(cardData.toLatin1()), 15)
-                    != kTrwOk)
-                    return fail(QStringLiteral("写卡失败"), 6);
-            }
-            cards::IncWriteCardTimes(cardNum, kMemberCardSort);
-        }
-        if (verifyCard) {
-            const auto read = [this]() -> std::optional<QString> {
-                CardReadFailed = 0;
-                QString n;
-                return readNumber(n, true) ? std::optional<QString>(n) : std::nullopt;
-            };
-            if (!checkMemberCard(cardNum, read, [this] { m_port.Reset(m_handle, 15); }, true, m_steps, 10, false))
-                return false;
-        }
-        if (!writeNumber) {
-            CardReadFailed = 0;
-            QString read;
-            if (!readNumber(read, true))
-                return false;
-            if (EnableWriteCardEncrypt == 0 && !cards::ValidateCard(0, kMemberCardSort, read))
-                return fail({}, 6, false);
-            if (read.trimmed() != cardNum.trimmed())
-                return fail(QStringLiteral("此卡[") + read + QStringLiteral("]与登记的会员卡[") + cardNum
-                                + QStringLiteral("]卡号不一致,无法打印!"),
-                            6, false);
-            if (rfid() && ISCheckCardUID == 0 && !uidCheck(cardNum))
-                return false;
-        }
-        return printLines(memberId, changeIdList, printType);
-    } catch (const db::SqlFailure &f) {
-        reportPrintDatabaseFailure(f, QStringLiteral("TrwPrinter.PrintCard"));
+    bool printed = false;
+    if (!GuardDatabase(QStringLiteral("TrwPrinter.PrintCard"), [&] {
+            printed = printInsertedCard(memberId, changeIdList, printType, writeNumber, verifyCard);
+        }))
         return fail({}, 6, false);
+    return printed;
+}
+
+bool TrwPrinter::printInsertedCard(int memberId, const QString &changeIdList, int printType, bool writeNumber,
+                                   bool verifyCard)
+{
+    QString cardData;
+    QString cardNum;
+    if (serialOnly()) {
+        GetMemberCardNum(memberId, cardData, cardNum);
+        QString read;
+        if (!readSerialNumber(read, true))
+            return false;
+        if (read.isEmpty())
+            return fail(QStringLiteral("此卡为空卡,无法打印!"), 15, false);
+        if (read != cardNum)
+            return fail(QStringLiteral("此卡[") + read + QStringLiteral("]与登记的会员卡[") + cardNum
+                            + QStringLiteral("]卡号不一致,无法打印!"),
+                        15, false);
+        return printLines(memberId, changeIdList, printType);
     }
+    if (m_port.CardInOver(m_handle, 10) != kTrwOk)
+        return fail(QStringLiteral("写卡失败"), 6);
+    GetMemberCardNum(memberId, cardData, cardNum);
+    if (writeNumber) {
+        m_steps.step(QStringLiteral("正在写卡…"));
+        m_port.PrintBufferClear(m_handle, 20);
+        if (!rfid()) {
+            const QByteArray data = cardData.toLatin1();
+            m_port.JISSecondTrackDataSetting(m_handle, data, int(data.size()), 100);
+            if (m_port.MagneticStripeWrite(m_handle, 6, 6) != kTrwOk)
+                return fail(QStringLiteral("写卡失败"), 6);
+        } else {
+            if (ISCheckCardUID == 0 && !uidCheck(cardNum))
+                return false;
+            // Too long for the block: refused before anything is
+            // written, and the card comes back.
+            if (cardData.size() > 16)
+                return fail(QStringLiteral("荣大SYGH-450M 卡号要<11位！"), 6, false);
+            if (m_port.RfidCardRequestAndWriteData(m_handle, 1, 0, visualCardKey(),
+                                                   ReverseCardBlock(cardData.toLatin1()), 15)
+                != kTrwOk)
+                return fail(QStringLiteral("写卡失败"), 6);
+        }
+        cards::IncWriteCardTimes(cardNum, kMemberCardSort);
+    }
+    if (verifyCard) {
+        const auto read = [this]() -> std::optional<QString> {
+            CardReadFailed = 0;
+            QString n;
+            return readNumber(n, true) ? std::optional<QString>(n) : std::nullopt;
+        };
+        if (!checkMemberCard(cardNum, read, [this] { m_port.Reset(m_handle, 15); }, true, m_steps, 10, false))
+            return false;
+    }
+    if (!writeNumber) {
+        CardReadFailed = 0;
+        QString read;
+        if (!readNumber(read, true))
+            return false;
+        if (EnableWriteCardEncrypt == 0 && !cards::ValidateCard(0, kMemberCardSort, read))
+            return fail({}, 6, false);
+        if (read.trimmed() != cardNum.trimmed())
+            return fail(QStringLiteral("此卡[") + read + QStringLiteral("]与登记的会员卡[") + cardNum
+                            + QStringLiteral("]卡号不一致,无法打印!"),
+                        6, false);
+        if (rfid() && ISCheckCardUID == 0 && !uidCheck(cardNum))
+            return false;
+    }
+    return printLines(memberId, changeIdList, printType);
 }
 
 void TrwPrinter::ResetPrinter()

@@ -37,6 +37,8 @@ private:
     bool readSerialNumber(QString &cardNo, bool inPrint);
     bool uidCheck(const QString &cardNum);
     bool fail(const QString &message, int resetMode, bool cancel = true);
+    // The print once the port is open: write, check and print the card in it.
+    bool printInsertedCard(int memberId, const QString &changeIdList, int printType, bool writeNumber, bool verifyCard);
     bool printLines(int memberId, const QString &changeIdList, int printType);
 
     TrwPort &m_port;

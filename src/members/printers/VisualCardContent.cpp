@@ -1,6 +1,6 @@
 #include "members/printers/VisualCardContent.h"
 
-#include "core/failures/ErrorLog.h"
+#include "core/failures/DatabaseFailure.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "core/settings/SystemParameters.h"
@@ -34,12 +34,7 @@ std::optional<PrintInfo> GetVisualCardPrintInfo(int memberId, const QString &cha
 {
     const db::ProcResult r = db::BL_HV_VisualCardGetPrintInfo(acnRAZCharge(), memberId, changeIdList, printType);
     if (!r.ok()) {
-        if (!r.failedStatement.isEmpty()) {
-            WriteErrorLog(r.failedStatement, QStringLiteral("GetVisualCardPrintInfo"), r.logText());
-            ShowMsg(QStringLiteral("读取视窗卡打印内容失败，无法打印！"));
-        } else {
-            ShowMsg(r.ErrorMessage);
-        }
+        showRefusal(r, QStringLiteral("GetVisualCardPrintInfo"));
         return std::nullopt;
     }
     PrintInfo info;
@@ -125,12 +120,6 @@ bool memberIdGiven(int memberId)
         return true;
     ShowMsg(QStringLiteral("会员信息不能为空！"));
     return false;
-}
-
-void reportPrintDatabaseFailure(const db::SqlFailure &failure, const QString &source)
-{
-    WriteErrorLog(failure.statement(), source, failure.databaseError());
-    ShowMsg(QStringLiteral("读取会员资料失败，视窗卡未打印！"));
 }
 
 FaceLayout layoutCardFace(PrinterFamily family, int natecMode, int memberId, const PrintInfo &info)

@@ -8,10 +8,6 @@
 #include <functional>
 #include <optional>
 
-namespace dc::db {
-class SqlFailure;
-}
-
 namespace dc::printers {
 
 class DeviceSteps;
@@ -57,10 +53,6 @@ bool checkMemberCard(const QString &registeredCardNum, const std::function<std::
 
 // False after "会员信息不能为空！" for a member id of 0 or less.
 bool memberIdGiven(int memberId);
-
-// Logs a database failure during a card print and tells the operator in the
-// house's words.
-void reportPrintDatabaseFailure(const db::SqlFailure &failure, const QString &source);
 
 // The layout of a print: the server lines by the family's rule, then the
 // deposit list where the family prints one and the member has deposits.

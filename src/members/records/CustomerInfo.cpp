@@ -96,12 +96,8 @@ bool TFrmCustomerInfo::search()
     filter.kind = cmb_Kind->currentIndex();
     filter.cardNum = edt_CardNum->text();
     const CustomerInfoStatement s = customerInfoStatement(filter);
-    try {
-        dbg_Client->loadQuery(s.sql, s.args);
-    } catch (const db::SqlFailure &f) {
-        ReportDatabaseFailure(f, QStringLiteral("TFrmCustomerInfo"));
+    if (!GuardDatabase(QStringLiteral("TFrmCustomerInfo"), [&] { dbg_Client->loadQuery(s.sql, s.args); }))
         return false;
-    }
     if (!dbg_Client->isEmpty()) {
         dbg_Client->setCurrentRow(0);
         return true;

@@ -1,8 +1,7 @@
 #include "members/records/MemberRecordWindows.h"
 
-#include "core/failures/ErrorLog.h"
-#include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
+#include "core/failures/DatabaseGuard.h"
 #include "members/cards/AppMemberServices.h"
 #include "members/records/TfrmClientToVipCheck.h"
 
@@ -24,17 +23,13 @@ void installMemberRecordWindows(QWidget *parent, CustomerEditServices services)
     };
     f.createMemberFromApp = [owner, services](const QString &appAccount) -> std::optional<QString> {
         QSqlRecord appMember;
-        try {
+        const bool read = GuardDatabase(QStringLiteral("createMemberFromApp"), [&] {
             QSqlQuery q = db::exec(acnRAZCharge(), QStringLiteral("SELECT * FROM BL_TBL_WXMember WHERE QBID = ?"),
                                    {appAccount});
             if (q.next())
                 appMember = q.record();
-        } catch (const db::SqlFailure &e) {
-            WriteErrorLog(QStringLiteral("APP会员资料读取失败"), QStringLiteral("createMemberFromApp"), e.databaseError());
-            ShowMsg(QStringLiteral("APP会员资料读取失败，请稍后重试"));
-            return std::nullopt;
-        }
-        if (appMember.isEmpty())
+        });
+        if (!read || appMember.isEmpty())
             return std::nullopt;
         Tfrm_CustomerEdit form(services, owner);
         form.fillFromAppMember(appMember);

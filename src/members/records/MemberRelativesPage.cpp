@@ -1,7 +1,6 @@
 #include "members/records/MemberRelativesPage.h"
 
 #include "core/failures/DatabaseFailure.h"
-#include "core/failures/ErrorLog.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
@@ -131,7 +130,7 @@ void MemberRelativesPage::load(int standOn)
 {
     m_rows.clear();
     m_listOpen = false;
-    try {
+    m_listOpen = GuardDatabase(QStringLiteral("MemberRelativesPage.load"), [this] {
         QSqlQuery q = db::exec(acnRAZCharge(),
                                QStringLiteral("SELECT MemberFriendsInfoID, FriendsName, Sex, RelationShip, Birthday, "
                                               "LunarFlag, Telephone FROM BL_TBL_MemberFriendsInfo WHERE MemberID = ? "
@@ -140,11 +139,7 @@ void MemberRelativesPage::load(int standOn)
         while (q.next())
             m_rows << Relative{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
                                q.value(6).toString(), q.value(4).toDate(), q.value(5).toInt()};
-        m_listOpen = true;
-    } catch (const db::SqlFailure &f) {
-        WriteErrorLog(QStringLiteral("亲友信息读取失败"), QStringLiteral("MemberRelativesPage"), f.databaseError());
-        ShowMsg(QStringLiteral("亲友信息读取失败，请稍后重试"));
-    }
+    });
     QSignalBlocker block(grid);
     grid->setRowCount(int(m_rows.size()));
     int stand = m_rows.isEmpty() ? -1 : 0;

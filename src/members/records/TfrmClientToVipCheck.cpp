@@ -1,9 +1,9 @@
 #include "members/records/TfrmClientToVipCheck.h"
 
-#include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/controls/ComboBoxCode.h"
-#include "database/engine/Sql.h"
+#include "core/failures/DatabaseGuard.h"
+#include "members/records/MemberRecordQueries.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
@@ -66,13 +66,11 @@ void TfrmClientToVipCheck::showEvent(QShowEvent *event)
 
 void TfrmClientToVipCheck::loadGrades()
 {
-    try {
-        cmb_CustomerGrade->FillFromSQL(
-            QStringLiteral("SELECT GradeID, GradeName FROM BL_TBL_MemberGrade WHERE GradeStatus = 0 ORDER BY GradeID"));
-    } catch (const db::SqlFailure &f) {
+    // Read quietly, as it always was: without grades the operator is told
+    // to set them up.
+    if (!GuardDatabaseQuietly(QStringLiteral("TfrmClientToVipCheck.loadGrades"),
+                              [this] { cmb_CustomerGrade->FillFromSQL(activeGradesSql()); }))
         cmb_CustomerGrade->Clear();
-        WriteErrorLog(QStringLiteral("会员等级读取失败"), QStringLiteral("TfrmClientToVipCheck"), f.databaseError());
-    }
     cmb_CustomerGrade->setCurrentIndex(-1);
     if (cmb_CustomerGrade->count() == 0)
         ShowMsg(QStringLiteral("请先设置会员等级信息！"));

@@ -2,7 +2,6 @@
 
 #include "core/settings/CodeLibrary.h"
 #include "core/failures/DatabaseFailure.h"
-#include "core/failures/ErrorLog.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
@@ -14,6 +13,7 @@
 #include "core/services/PaymentService.h"
 #include "database/engine/Fixed2.h"
 #include "database/members/records/Members.h"
+#include "members/records/MemberRecordQueries.h"
 #include "members/records/MemberRelativesPage.h"
 #include "members/records/MemberRules.h"
 #include "members/records/TFrm_ReadSFZ.h"
@@ -56,15 +56,13 @@ bool acceptedKey(const QLineEdit *edit, QChar c, const QLineEdit *qq)
     return (c.unicode() < 128 && c.isLetter()) || kAddressSigns.contains(c);
 }
 
+// The form's settings are read quietly, as they always were: a failure is
+// logged and the form opens with the setting's default.
 int parameterInt(const QString &name)
 {
-    try {
-        return GetSQLInt(QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter WHERE ParameterName = ?"),
-                         {name});
-    } catch (const db::SqlFailure &f) {
-        WriteErrorLog(QStringLiteral("系统参数读取失败"), name, f.databaseError());
-        return 0;
-    }
+    int value = 0;
+    GuardDatabaseQuietly(QStringLiteral("Tfrm_CustomerEdit.") + name, [&] { value = systemParameterInt(name); });
+    return value;
 }
 
 QDateTime todayStart()
@@ -298,17 +296,11 @@ void Tfrm_CustomerEdit::buildBasicPage(QWidget *page)
 
 void Tfrm_CustomerEdit::loadLists()
 {
-    try {
-        QSqlQuery q = db::exec(acnRAZCharge(), QStringLiteral("SELECT DictionaryName FROM BL_TBL_OtherDictionary "
-                                                              "WHERE DictionaryType = '06' ORDER BY DictionaryValue"));
-        while (q.next())
-            CB_Staff_Type->addItem(q.value(0).toString());
-        CB_Grade->FillFromSQL(
-            QStringLiteral("SELECT GradeID, GradeName FROM BL_TBL_MemberGrade WHERE GradeStatus = 0 ORDER BY GradeID"));
+    GuardDatabaseQuietly(QStringLiteral("Tfrm_CustomerEdit.loadLists"), [this] {
+        CB_Staff_Type->addItems(paperTypes());
+        CB_Grade->FillFromSQL(activeGradesSql());
         FillCardToolList(CB_kjlx);
-    } catch (const db::SqlFailure &f) {
-        WriteErrorLog(QStringLiteral("会员信息设置读取失败"), QStringLiteral("Tfrm_CustomerEdit"), f.databaseError());
-    }
+    });
     CB_Staff_Type->setCurrentIndex(CB_Staff_Type->findText(QStringLiteral("身份证")));
     CB_Grade->setCurrentIndex(-1);
     CB_kjlx->setCurrentIndex(-1);
@@ -351,16 +343,9 @@ void Tfrm_CustomerEdit::showEvent(QShowEvent *event)
         Edit_phone->setMaxLength(lock < 0 ? 32767 : lock);
     NE_Overdraft->setEnabled(MemberAccountOverdraft == 0);
     lblOverdraft->setEnabled(MemberAccountOverdraft == 0);
-    if (m_services.openIdCardPort) {
-        try {
-            btnReadIdCard->setVisible(GetSQLInt(QStringLiteral("SELECT 1 FROM BL_TBL_MachineCardToolSet WHERE CardSortID = 1 "
-                                                               "AND CardToolID = 15 AND MachineIP = ?"),
-                                                {MachineIP})
-                                      == 1);
-        } catch (const db::SqlFailure &f) {
-            WriteErrorLog(QStringLiteral("读卡设置读取失败"), QStringLiteral("Tfrm_CustomerEdit"), f.databaseError());
-        }
-    }
+    if (m_services.openIdCardPort)
+        GuardDatabaseQuietly(QStringLiteral("Tfrm_CustomerEdit.idCardReader"),
+                             [this] { btnReadIdCard->setVisible(hasIdCardReader(MachineIP)); });
     services::payments().DeleteTempAlipayInfo(MachineIP, services::kAllNetPayPlatforms, services::kNetPayCardSale);
 }
 
@@ -381,16 +366,11 @@ void Tfrm_CustomerEdit::CB_GradeSelect()
         EdtAcceptCardMoney->setText(QStringLiteral("0"));
         return;
     }
-    try {
-        const double fee = GetSQLFloat(QStringLiteral("SELECT AcceptCardMoney FROM BL_TBL_MemberGrade WHERE GradeID = ?"),
-                                       {grade.toInt()});
-        EdtAcceptCardMoney->setText(QString::number(std::max(fee, 0.0), 'f', 2));
-        const int tool = GetSQLInt(QStringLiteral("SELECT GradeCardToolType FROM BL_TBL_MemberGrade WHERE GradeID = ?"),
-                                   {grade.toInt()});
-        CB_kjlx->setCurrentIndex(CB_kjlx->findData(tool));
-    } catch (const db::SqlFailure &f) {
-        WriteErrorLog(QStringLiteral("会员等级读取失败"), QStringLiteral("Tfrm_CustomerEdit"), f.databaseError());
-    }
+    GuardDatabaseQuietly(QStringLiteral("Tfrm_CustomerEdit.CB_GradeSelect"), [&] {
+        const GradeCardTerms terms = gradeCardTerms(grade.toInt());
+        EdtAcceptCardMoney->setText(QString::number(std::max(terms.fee, 0.0), 'f', 2));
+        CB_kjlx->setCurrentIndex(CB_kjlx->findData(terms.cardTool));
+    });
     CB_kjlxSelect();
 }
 
@@ -449,13 +429,10 @@ void Tfrm_CustomerEdit::saveClick()
     v.birthdayWishes = cb_EnableFriendBirthBless->currentIndex();
     const auto failure = checkMemberSave(v, todayStart(), [this] {
         bool held = false;
-        try {
-            held = phoneHeldByLivingMember(acnRAZCharge(), Edit_phone->text(), EditMode == 1 ? MemberID : 0);
-        } catch (const db::SqlFailure &f) {
-            WriteErrorLog(QStringLiteral("联系电话检查失败"), QStringLiteral("Tfrm_CustomerEdit"), f.databaseError());
-            ShowMsg(QStringLiteral("联系电话检查失败，请稍后重试"));
+        if (!GuardDatabase(QStringLiteral("Tfrm_CustomerEdit.phone"), [&] {
+                held = phoneHeldByLivingMember(acnRAZCharge(), Edit_phone->text(), EditMode == 1 ? MemberID : 0);
+            }))
             return false;
-        }
         return !held || ShowMsg(QStringLiteral("联系电话已存在，是否允许重复？(Y/N)"), 2) == mrYes;
     });
     if (failure) {

@@ -6,6 +6,7 @@
 #include "members/cards/CardToolTraits.h"
 #include "members/cards/CardValidation.h"
 #include "members/cards/WriteCardTimes.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QtTest>
@@ -39,7 +40,8 @@ private:
 private Q_SLOTS:
     void init()
     {
-        MachineIP = QStringLiteral("10.0.0.5");
+        m_session.emplace();
+        m_session->machine(QStringLiteral("10.0.0.5"));
         m_messages.clear();
         m_answer = mrYes;
         setMessageHook([this](const QString &text, int kind) {
@@ -48,6 +50,7 @@ private Q_SLOTS:
         });
         useCardDeviceBackend(drivers::DeviceBackend::Simulator);
     }
+    void cleanup() { m_session.reset(); }
 
     void cardDataSuffix()
     {
@@ -293,6 +296,9 @@ private Q_SLOTS:
         QCOMPARE(Fixed2::fromVariant(q.value(1)), Fixed2::fromHundredths(9950));
         QCOMPARE(q.value(2).toInt(), 0);
     }
+
+private:
+    std::optional<test::SessionScope> m_session;
 };
 
 QTEST_GUILESS_MAIN(TstCardDispatch)

@@ -3,6 +3,7 @@
 #include "core/settings/WorkstationGlobals.h"
 #include "members/cards/CardTools.h"
 #include "members/cards/WriteCardTimes.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QtTest>
@@ -13,7 +14,12 @@ using namespace dc::cards;
 class TstCardTools : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { MachineIP = QStringLiteral("10.0.0.5"); }
+    void init()
+    {
+        m_session.emplace();
+        m_session->machine(QStringLiteral("10.0.0.5"));
+    }
+    void cleanup() { m_session.reset(); }
 
     void toolChoiceFallsBackFromRowToParameterToTyped()
     {
@@ -105,6 +111,9 @@ private Q_SLOTS:
         QVERIFY(IncWriteCardTimes(QStringLiteral("J1"), 2, seen + 1));
         QCOMPARE(GetWriteCardTimes(QStringLiteral("J1"), 2), 2);
     }
+
+private:
+    std::optional<test::SessionScope> m_session;
 };
 
 QTEST_GUILESS_MAIN(TstCardTools)

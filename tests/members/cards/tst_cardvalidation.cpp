@@ -4,6 +4,7 @@
 #include "database/members/cards/Cards.h"
 #include "members/cards/AppMemberServices.h"
 #include "members/cards/CardValidation.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QtTest>
@@ -58,11 +59,13 @@ private:
 private Q_SLOTS:
     void init()
     {
-        MachineIP = QStringLiteral("10.0.0.5");
+        m_session.emplace();
+        m_session->machine(QStringLiteral("10.0.0.5"));
         test::recordMessages(m_messages);
         setAppQrDecoder(nullptr);
         setMemberInterface(nullptr);
     }
+    void cleanup() { m_session.reset(); }
 
     void databaseAnswers()
     {
@@ -255,6 +258,9 @@ private Q_SLOTS:
         QVERIFY(!OperateCardUID(none, QStringLiteral("1"), 1, 7));
         QCOMPARE(m_messages, (QStringList{QStringLiteral("卡号不能为空!"), QStringLiteral("无效的操作类型!")}));
     }
+
+private:
+    std::optional<test::SessionScope> m_session;
 };
 
 QTEST_GUILESS_MAIN(TstCardValidation)

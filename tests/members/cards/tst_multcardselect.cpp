@@ -5,6 +5,7 @@
 #include "members/cards/MultCardSelectModel.h"
 #include "members/cards/Tfrm_MultCardSelect.h"
 #include "platform/IniFile.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QGroupBox>
@@ -32,7 +33,12 @@ private:
     }
 
 private Q_SLOTS:
-    void init() { MachineIP = QStringLiteral("10.0.0.5"); }
+    void init()
+    {
+        m_session.emplace();
+        m_session->machine(QStringLiteral("10.0.0.5"));
+    }
+    void cleanup() { m_session.reset(); }
 
     void itemTextsAndSizes()
     {
@@ -115,6 +121,9 @@ private Q_SLOTS:
         QVERIFY(log.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("热键值[F9]")), 1);
     }
+
+private:
+    std::optional<test::SessionScope> m_session;
 };
 
 QTEST_MAIN(TstMultCardSelect)

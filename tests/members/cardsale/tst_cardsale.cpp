@@ -1,4 +1,5 @@
 #include "support/CardSaleFixture.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include "core/login/LoginGlobals.h"
@@ -110,14 +111,11 @@ struct FakePayments : services::PaymentService {
     QString GetNetpayQrCode(const QString &) override { return {}; }
 };
 
+// The venue's settings and pay types; cashier 1001 at 10.0.0.1 is logged in
+// by the test's session.
 void setUpWorkstation()
 {
-    CurrentStaffID = QStringLiteral("1001");
-    CurrentStaffName = QStringLiteral("张三");
-    StaffAvoidPopedom = 0;
-    StaffAdjustPopedom = 0;
     ShopNo = QStringLiteral("01");
-    MachineIP = QStringLiteral("10.0.0.1");
     OffNetWorkAlarm = -1;
     MemberPresentPlan = 0;
     CustomerSendCardPrint = QStringLiteral("1");
@@ -184,12 +182,18 @@ void whenShown(const std::function<void(TFormSendOutCard &)> &step)
 class TstCardSaleDialog : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init() { setUpWorkstation(); }
+    void init()
+    {
+        m_session.emplace();
+        m_session->staff(QStringLiteral("1001"), QStringLiteral("张三")).machine(QStringLiteral("10.0.0.1"));
+        setUpWorkstation();
+    }
     void cleanup()
     {
         services::installCardService(nullptr);
         services::installPaymentService(nullptr);
         saleDialogOpener() = [](const SaleOpening &o) { return openSaleDialog(o); };
+        m_session.reset();
     }
 
     void checkPayment_data()
@@ -663,6 +667,9 @@ private Q_SLOTS:
         // The new seller waits for the head office.
         QCOMPARE(v.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_StaffSynchro WHERE StaffID = '1002' AND OperType = 0")), 1);
     }
+
+private:
+    std::optional<test::SessionScope> m_session;
 };
 
 QTEST_MAIN(TstCardSaleDialog)

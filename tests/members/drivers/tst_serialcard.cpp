@@ -5,6 +5,7 @@
 #include "members/drivers/KeyboardWedgeReader.h"
 #include "members/drivers/SerialCardFramer.h"
 #include "members/drivers/SerialCardReader.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QKeyEvent>
@@ -24,9 +25,11 @@ private:
 private Q_SLOTS:
     void init()
     {
-        MachineIP = QStringLiteral("10.0.0.5");
+        m_session.emplace();
+        m_session->machine(QStringLiteral("10.0.0.5"));
         test::recordMessages(m_messages);
     }
+    void cleanup() { m_session.reset(); }
 
     void framesSurviveAnySplit()
     {
@@ -129,6 +132,9 @@ private Q_SLOTS:
         QCOMPARE(any.pending(), QStringLiteral("A-"));
         QTRY_VERIFY(any.pending().isEmpty());   // not finished in time: dropped
     }
+
+private:
+    std::optional<test::SessionScope> m_session;
 };
 
 QTEST_GUILESS_MAIN(TstSerialCard)

@@ -9,6 +9,7 @@
 #include "core/controls/PopupNotice.h"
 #include "members/fingerprint/FingerprintRoutines.h"
 #include "members/fingerprint/SimulatedFingerprintEngine.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QtTest>
@@ -45,7 +46,8 @@ private Q_SLOTS:
         StaffFingerprint_Login = 0;
 
         // The previous staff member's flags must not carry over.
-        resetLoginGlobals();
+        test::SessionScope session;
+        session.loggedOut();
         CurrentStaffName = QStringLiteral("previous");
         StaffToExcel = 0;
         StaffPrintReport = 0;

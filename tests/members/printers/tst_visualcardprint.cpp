@@ -12,6 +12,7 @@
 #include "members/printers/PrinterStation.h"
 #include "members/printers/TrwPrinter.h"
 #include "support/TakeOutFixture.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -70,7 +71,8 @@ private Q_SLOTS:
         t = std::make_unique<test::TestDatabase>();
         DC_OPEN_DB(*t);
         f = std::make_unique<test::TakeOutFixture>(t->db());
-        MachineIP = QStringLiteral("10.0.0.5");
+        m_session.emplace();
+        m_session->machine(QStringLiteral("10.0.0.5"));
         test::setParameter(QStringLiteral("EnableWriteCardEncrypt"), QStringLiteral("0"));
         test::setParameter(QStringLiteral("UserUnitID"), QStringLiteral("3"));
         test::setParameter(QStringLiteral("ISCheckCardUID"), QStringLiteral("0"));
@@ -109,6 +111,7 @@ private Q_SLOTS:
         f.reset();
         t.reset();
         VisualCardType = 0;
+        m_session.reset();
     }
 
     void serverLinesOfAPrint()
@@ -421,7 +424,7 @@ private Q_SLOTS:
         QString printed;
         QTextStream out(&printed);
         db::demo::loadDemo(t->db(), out);
-        MachineIP = db::demo::kDemoMachineIP;
+        m_session->machine(db::demo::kDemoMachineIP);
         loadSystemParameters();
         const int demoMember =
             GetSQLInt(QStringLiteral("SELECT MemberID FROM RAZ_TBL_Customer WHERE CardNum = '80000001'"));
@@ -442,6 +445,9 @@ private Q_SLOTS:
         QVERIFY2(texts.last().contains(QStringLiteral("260301")), qPrintable(texts.join('|')));
         savePng(station().star, QStringLiteral("demo-star-type0"));
     }
+
+private:
+    std::optional<test::SessionScope> m_session;
 };
 
 QTEST_MAIN(TstVisualCardPrint)

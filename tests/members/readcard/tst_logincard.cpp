@@ -14,6 +14,7 @@
 #include "core/services/StaffCardLogin.h"
 #include "members/cards/CardCommon.h"
 #include "members/readcard/StaffCardSession.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QMouseEvent>
@@ -101,10 +102,10 @@ class TstLoginCard : public QObject {
 private Q_SLOTS:
     void init()
     {
-        MachineIP = QStringLiteral("10.0.0.7");
+        m_session.emplace();
+        m_session->loggedOut().machine(QStringLiteral("10.0.0.7"));
         CarordCall = -1;
         test::recordMessages(messages);
-        resetLoginGlobals();
         fake.log.clear();
         fake.opens = true;
         fake.removeCard();
@@ -115,6 +116,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        m_session.reset();
         setMessageHook(nullptr);
         services::staffCardReader() = nullptr;
         services::showRoomCallBoard() = [] {};
@@ -407,6 +409,9 @@ private Q_SLOTS:
         if (Form_LoginBackGround)
             Form_LoginBackGround->close();
     }
+
+private:
+    std::optional<test::SessionScope> m_session;
 };
 
 QTEST_MAIN(TstLoginCard)

@@ -14,6 +14,7 @@
 #include "members/cards/CardValidation.h"
 #include "members/identity/TFrm_IdentityValidate.h"
 #include "members/readcard/TFrm_ReadCard.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -60,7 +61,8 @@ class TstReadCardService : public QObject {
 private Q_SLOTS:
     void init()
     {
-        MachineIP = QStringLiteral("10.0.0.5");
+        m_session.emplace();
+        m_session->machine(QStringLiteral("10.0.0.5"));
         test::recordMessages(m_messages);
         cards::useCardDeviceBackend(drivers::DeviceBackend::Simulator);
     }
@@ -68,6 +70,7 @@ private Q_SLOTS:
     {
         setMessageHook({});
         services::installCardService(nullptr);
+        m_session.reset();
     }
 
     // A member card polled on an M1 reader binds its UID at the first read;
@@ -176,8 +179,7 @@ private Q_SLOTS:
         ExecSQLText(QStringLiteral("INSERT INTO RAZ_TBL_GroupPopedomRef (GroupID, PopedomID) VALUES ('A', 1214)"));
         ExecSQLText(QStringLiteral("UPDATE BL_TBL_Popedom SET PopedomName = ? WHERE PopedomID = 1214"),
                     {QStringLiteral("取过期酒水")});
-        resetLoginGlobals();
-        CurrentStaffID = QStringLiteral("90102"); // logged in, no flags, no right 1214
+        m_session->staff(QStringLiteral("90102")); // no flags, no right 1214
         ExecSQLText(QStringLiteral("UPDATE BL_TBL_Staff_Add SET BrushCardPopedom = 1 WHERE StaffID = '90102'"));
         members::MemberCardService service;
         services::installCardService(&service);
@@ -208,6 +210,9 @@ private Q_SLOTS:
         whenShown<members::TFrm_IdentityValidate>([](members::TFrm_IdentityValidate &dlg) { dlg.reject(); });
         QCOMPARE(service.ValidateStaffIdentity(services::IdentityMode::IdentityOnly).staffId, 0);
     }
+
+private:
+    std::optional<test::SessionScope> m_session;
 };
 
 QTEST_MAIN(TstReadCardService)

@@ -15,6 +15,7 @@
 #include "members/records/MemberRelativesPage.h"
 #include "members/records/TfrmClientToVipCheck.h"
 #include "members/records/Tfrm_CustomerEdit.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QComboBox>
@@ -93,12 +94,14 @@ private Q_SLOTS:
         t.reset(new test::TestDatabase);
         DC_OPEN_DB(*t);
         seed(t->db());
-        CurrentStaffID = QStringLiteral("S01");
+        session.emplace();
+        session->staff(QStringLiteral("S01"));
     }
     void cleanup()
     {
         setMessageHook({});
         t.reset();
+        session.reset();
     }
 
     // A grade's tool goes by CardToolID; a grade whose tool is not in the
@@ -338,7 +341,7 @@ private Q_SLOTS:
         QFETCH(int, placeAfterMs);
         QFETCH(bool, filled);
         QFETCH(QStringList, shown);
-        MachineIP = QStringLiteral("10.0.0.9");
+        session->machine(QStringLiteral("10.0.0.9"));
         db::exec(t->db(), QStringLiteral("INSERT INTO BL_TBL_MachineCardToolSet (MachineIP, CardSortID, CardToolID) "
                                          "VALUES ('10.0.0.9', 1, 15)"));
         auto field = std::make_shared<drivers::SimulatedCardField>();
@@ -410,7 +413,7 @@ private Q_SLOTS:
             QStringList calls;
         } payments;
         services::installPaymentService(&payments);
-        MachineIP = QStringLiteral("10.0.0.7");
+        session->machine(QStringLiteral("10.0.0.7"));
         QImage picture(299, 162, QImage::Format_RGB32);
         picture.fill(Qt::darkCyan);
         QWidget *owner = nullptr;
@@ -463,6 +466,7 @@ private Q_SLOTS:
 
 private:
     std::unique_ptr<test::TestDatabase> t;
+    std::optional<test::SessionScope> session;
     QStringList messages;
 };
 

@@ -141,13 +141,14 @@ RechargeRule chooseRechargeRule(const QSqlDatabase &db, int gradeId, Fixed2 rech
 ProcResult BL_HV_SellCards(const QSqlDatabase &db, const SellCardsInput &in)
 {
     return runProcedure(db, [&]() -> ProcResult {
-        const QString lock = dialectOf(db) == Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
-        // The member row first: every sale of this card queues here.
+        // The member row first: every sale of this card queues here. The sale
+        // changes none of the row's keys, so rows that refer to the member
+        // may still be written meanwhile.
         QSqlQuery m = exec(db,
                            QStringLiteral("SELECT Status, AcceptMoneySign, GradeID, MemberAccountID, MemberAccountCash, "
                                           "MemberAccountPresent, MemberAccountBalance FROM RAZ_TBL_Customer "
                                           "WHERE MemberID = ? AND CardNum = ? AND Status <> 2")
-                               + lock,
+                               + dialect(db).forUpdate(),
                            {in.cardId, in.cardNumber.trimmed()});
         if (!m.next() || m.value(0).toInt() != 0)
             return refuse(QStringLiteral("会员卡[%1]不存在或不可用，不能售卡！").arg(in.cardNumber.trimmed()));
