@@ -4,6 +4,7 @@
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
+#include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 #include "database/deposit/Consignation.h"
 #include "deposit/stock/Tfrm_BatchToStock.h"
@@ -154,6 +155,9 @@ private Q_SLOTS:
     }
 
 private:
+    // Vouchers are numbered after their business day: the business clock
+    // stands still on the day the vouchers below name.
+    const db::ServerClockPin clock{QDateTime(QDate(2026, 12, 12), QTime(10, 0))};
     std::unique_ptr<test::TestDatabase> t;
     std::unique_ptr<StockFixture> f;
     QStringList messages;
