@@ -56,8 +56,8 @@ bool acceptedKey(const QLineEdit *edit, QChar c, const QLineEdit *qq)
     return (c.unicode() < 128 && c.isLetter()) || kAddressSigns.contains(c);
 }
 
-// The form's settings are read quietly, as they always were: a failure is
-// logged and the form opens with the setting's default.
+// The form's settings are read quietly: a failure is logged and the form
+// opens with the setting's default.
 int parameterInt(const QString &name)
 {
     int value = 0;
@@ -313,6 +313,7 @@ QGroupBox *Tfrm_CustomerEdit::buildPictureGroup(QWidget *page)
 
 void Tfrm_CustomerEdit::loadLists()
 {
+    // Logged only: the form opens with the lists that could be read.
     GuardDatabaseQuietly(QStringLiteral("Tfrm_CustomerEdit.loadLists"), [this] {
         CB_Staff_Type->addItems(paperTypes());
         CB_Grade->FillFromSQL(activeGradesSql());
@@ -360,6 +361,7 @@ void Tfrm_CustomerEdit::showEvent(QShowEvent *event)
         Edit_phone->setMaxLength(lock < 0 ? 32767 : lock);
     NE_Overdraft->setEnabled(MemberAccountOverdraft == 0);
     lblOverdraft->setEnabled(MemberAccountOverdraft == 0);
+    // Logged only: without the setting the reader's button stays hidden.
     if (m_services.openIdCardPort)
         GuardDatabaseQuietly(QStringLiteral("Tfrm_CustomerEdit.idCardReader"),
                              [this] { btnReadIdCard->setVisible(hasIdCardReader(MachineIP)); });
@@ -383,6 +385,7 @@ void Tfrm_CustomerEdit::CB_GradeSelect()
         EdtAcceptCardMoney->setText(QStringLiteral("0"));
         return;
     }
+    // Logged only: the fee and the card tool stay as they are.
     GuardDatabaseQuietly(QStringLiteral("Tfrm_CustomerEdit.CB_GradeSelect"), [&] {
         const GradeCardTerms terms = gradeCardTerms(grade.toInt());
         EdtAcceptCardMoney->setText(QString::number(std::max(terms.fee, 0.0), 'f', 2));
