@@ -23,8 +23,6 @@ else
 fi
 jobs=${JOBS:-$(nproc)}
 port_base=${PGPORT_BASE:-55441}
-# Only the wall clock moves: timers and timeouts keep the real monotonic clock.
-export FAKETIME_DONT_FAKE_MONOTONIC=1
 
 pgbin=$(ls -d /usr/lib/postgresql/*/bin | sort -V | tail -n 1)
 work=$(mktemp -d /tmp/dc-clock.XXXXXX)
