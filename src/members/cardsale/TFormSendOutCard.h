@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -86,6 +87,7 @@ private:
 
     // Payments.
     QWidget *buildPaymentBox();
+    int addOtherPayments(QGridLayout *grid, int row, QWidget *box);
     void showPayTypes();
     SalePayments enteredPayments() const;
     void rebalanceCash();

@@ -63,23 +63,7 @@ QWidget *TFormSendOutCard::buildPaymentBox()
     pg->addWidget(edt_CZK, row++, 1);
     pg->addWidget(lbl_ZP, row, 0);
     pg->addWidget(edt_ZP, row++, 1);
-    for (int k = 0; k < 3; ++k) {
-        cb_other[k] = new QCheckBox(pay);
-        edt_other[k] = moneyEdit(pay, 8);
-        edt_other[k]->setEnabled(false);
-        btn_other[k] = new QPushButton(QStringLiteral("支付"), pay);
-        btn_other[k]->setEnabled(false);
-        btn_other[k]->hide();
-        pg->addWidget(cb_other[k], row, 0);
-        pg->addWidget(edt_other[k], row, 1);
-        pg->addWidget(btn_other[k], row++, 2);
-        connect(cb_other[k], &QCheckBox::toggled, this, [this, k](bool on) { otherToggled(k, on); });
-        connect(btn_other[k], &QPushButton::clicked, this, [this, k] { payOnline(k); });
-        connect(edt_other[k], &QLineEdit::returnPressed, this, [this, k] {
-            if (btn_other[k]->isVisible() && btn_other[k]->isEnabled())
-                btn_other[k]->setFocus();
-        });
-    }
+    row = addOtherPayments(pg, row, pay);
     auto *buttons = new QHBoxLayout;
     BtnClear = new QPushButton(QStringLiteral("清空[F2]"), pay);
     BtnOk = new QPushButton(QStringLiteral("确定[F1]"), pay);
@@ -101,6 +85,30 @@ QWidget *TFormSendOutCard::buildPaymentBox()
     for (QLineEdit *e : {EdtCashPay, edt_RechargeMoney, EdtCreditCardNumber})
         connect(e, &QLineEdit::returnPressed, BtnOk, [this] { BtnOk->setFocus(); });
     return pay;
+}
+
+// The three other payments, one row each from `row` on: a payment bound to
+// an online platform is paid with its button. Returns the next free row.
+int TFormSendOutCard::addOtherPayments(QGridLayout *grid, int row, QWidget *box)
+{
+    for (int k = 0; k < 3; ++k) {
+        cb_other[k] = new QCheckBox(box);
+        edt_other[k] = moneyEdit(box, 8);
+        edt_other[k]->setEnabled(false);
+        btn_other[k] = new QPushButton(QStringLiteral("支付"), box);
+        btn_other[k]->setEnabled(false);
+        btn_other[k]->hide();
+        grid->addWidget(cb_other[k], row, 0);
+        grid->addWidget(edt_other[k], row, 1);
+        grid->addWidget(btn_other[k], row++, 2);
+        connect(cb_other[k], &QCheckBox::toggled, this, [this, k](bool on) { otherToggled(k, on); });
+        connect(btn_other[k], &QPushButton::clicked, this, [this, k] { payOnline(k); });
+        connect(edt_other[k], &QLineEdit::returnPressed, this, [this, k] {
+            if (btn_other[k]->isVisible() && btn_other[k]->isEnabled())
+                btn_other[k]->setFocus();
+        });
+    }
+    return row;
 }
 
 // The captions and the state of the pay types as this workstation has them.

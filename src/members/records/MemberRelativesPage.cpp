@@ -27,6 +27,25 @@ namespace dc::records {
 
 MemberRelativesPage::MemberRelativesPage(QWidget *parent) : QWidget(parent)
 {
+    auto *left = new QVBoxLayout;
+    left->addWidget(buildListGroup(), 1);
+    left->addWidget(buildEditorGroup());
+    auto *layout = new QHBoxLayout(this);
+    layout->addLayout(left, 1);
+    layout->addLayout(buildButtons());
+
+    connect(grid, &QTableWidget::currentCellChanged, this, [this] { showCurrentRow(); });
+    connect(btnAdd, &QPushButton::clicked, this, &MemberRelativesPage::addClick);
+    connect(btnChange, &QPushButton::clicked, this, &MemberRelativesPage::changeClick);
+    connect(btnDelete, &QPushButton::clicked, this, &MemberRelativesPage::deleteClick);
+    connect(btnSave, &QPushButton::clicked, this, &MemberRelativesPage::saveClick);
+    connect(btnCancel, &QPushButton::clicked, this, &MemberRelativesPage::cancelClick);
+    connect(btnExit, &QPushButton::clicked, this, &MemberRelativesPage::exitRequested);
+    setEditing(false);
+}
+
+QGroupBox *MemberRelativesPage::buildListGroup()
+{
     auto *list = new QGroupBox(QStringLiteral("亲友信息列表"), this);
     grid = new QTableWidget(0, 6, list);
     grid->setHorizontalHeaderLabels({QStringLiteral("姓名"), QStringLiteral("性别"), QStringLiteral("与会员关系"),
@@ -38,7 +57,11 @@ MemberRelativesPage::MemberRelativesPage(QWidget *parent) : QWidget(parent)
     grid->horizontalHeader()->setStretchLastSection(true);
     auto *listLayout = new QVBoxLayout(list);
     listLayout->addWidget(grid);
+    return list;
+}
 
+QGroupBox *MemberRelativesPage::buildEditorGroup()
+{
     editors = new QGroupBox(this);
     edtName = new QLineEdit(editors);
     edtName->setMaxLength(20);
@@ -77,7 +100,11 @@ MemberRelativesPage::MemberRelativesPage(QWidget *parent) : QWidget(parent)
     form->addWidget(edtPhone, 1, 3);
     form->addWidget(new QLabel(QStringLiteral("与会员关系："), editors), 2, 0);
     form->addWidget(cbRelation, 2, 1);
+    return editors;
+}
 
+QVBoxLayout *MemberRelativesPage::buildButtons()
+{
     btnAdd = new QPushButton(QStringLiteral("新增[F1]"), this);
     btnChange = new QPushButton(QStringLiteral("修改[F2]"), this);
     btnDelete = new QPushButton(QStringLiteral("删除[F3]"), this);
@@ -90,22 +117,7 @@ MemberRelativesPage::MemberRelativesPage(QWidget *parent) : QWidget(parent)
         buttons->addWidget(b);
     }
     buttons->addStretch();
-
-    auto *left = new QVBoxLayout;
-    left->addWidget(list, 1);
-    left->addWidget(editors);
-    auto *layout = new QHBoxLayout(this);
-    layout->addLayout(left, 1);
-    layout->addLayout(buttons);
-
-    connect(grid, &QTableWidget::currentCellChanged, this, [this] { showCurrentRow(); });
-    connect(btnAdd, &QPushButton::clicked, this, &MemberRelativesPage::addClick);
-    connect(btnChange, &QPushButton::clicked, this, &MemberRelativesPage::changeClick);
-    connect(btnDelete, &QPushButton::clicked, this, &MemberRelativesPage::deleteClick);
-    connect(btnSave, &QPushButton::clicked, this, &MemberRelativesPage::saveClick);
-    connect(btnCancel, &QPushButton::clicked, this, &MemberRelativesPage::cancelClick);
-    connect(btnExit, &QPushButton::clicked, this, &MemberRelativesPage::exitRequested);
-    setEditing(false);
+    return buttons;
 }
 
 void MemberRelativesPage::enter(int memberId, int standOn)

@@ -11,6 +11,7 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class QTableWidget;
+class QVBoxLayout;
 
 namespace dc::records {
 
@@ -60,6 +61,9 @@ private:
         QDate birthday;
         int lunar = 0;
     };
+    QGroupBox *buildListGroup();
+    QGroupBox *buildEditorGroup();
+    QVBoxLayout *buildButtons();
     void load(int standOn);
     void setEditing(bool editing);
     void showCurrentRow();

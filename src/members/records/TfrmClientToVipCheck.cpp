@@ -66,8 +66,7 @@ void TfrmClientToVipCheck::showEvent(QShowEvent *event)
 
 void TfrmClientToVipCheck::loadGrades()
 {
-    // Read quietly, as it always was: without grades the operator is told
-    // to set them up.
+    // Logged only: without grades the operator is told to set them up.
     if (!GuardDatabaseQuietly(QStringLiteral("TfrmClientToVipCheck.loadGrades"),
                               [this] { cmb_CustomerGrade->FillFromSQL(activeGradesSql()); }))
         cmb_CustomerGrade->Clear();

@@ -56,8 +56,8 @@ bool acceptedKey(const QLineEdit *edit, QChar c, const QLineEdit *qq)
     return (c.unicode() < 128 && c.isLetter()) || kAddressSigns.contains(c);
 }
 
-// The form's settings are read quietly, as they always were: a failure is
-// logged and the form opens with the setting's default.
+// The form's settings are read quietly: a failure is logged and the form
+// opens with the setting's default.
 int parameterInt(const QString &name)
 {
     int value = 0;
@@ -114,6 +114,35 @@ Tfrm_CustomerEdit::Tfrm_CustomerEdit(CustomerEditServices services, QWidget *par
 }
 
 void Tfrm_CustomerEdit::buildBasicPage(QWidget *page)
+{
+    QGroupBox *group = buildMemberGroup(page);
+    QGroupBox *pictureGroup = buildPictureGroup(page);
+    btnSave = new QPushButton(QStringLiteral("保存[F4]"), page);
+    btnCancel = new QPushButton(QStringLiteral("取消[Esc]"), page);
+    for (QPushButton *b : {btnSave, btnCancel})
+        b->setAutoDefault(false);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(btnSave);
+    buttons->addWidget(btnCancel);
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(group, 1);
+    top->addWidget(pictureGroup);
+    auto *layout = new QVBoxLayout(page);
+    layout->addLayout(top, 1);
+    layout->addLayout(buttons);
+
+    connect(CB_Grade, &QComboBox::activated, this, &Tfrm_CustomerEdit::CB_GradeSelect);
+    connect(CB_kjlx, &QComboBox::activated, this, &Tfrm_CustomerEdit::CB_kjlxSelect);
+    connect(btnSave, &QPushButton::clicked, this, &Tfrm_CustomerEdit::saveClick);
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnLoadPicture, &QPushButton::clicked, this, &Tfrm_CustomerEdit::loadPicture);
+    connect(btnClearPicture, &QPushButton::clicked, this, &Tfrm_CustomerEdit::clearPicture);
+    connect(btnReadIdCard, &QPushButton::clicked, this, &Tfrm_CustomerEdit::readIdCard);
+}
+
+QGroupBox *Tfrm_CustomerEdit::buildMemberGroup(QWidget *page)
 {
     auto *group = new QGroupBox(QStringLiteral("会员基本信息"), page);
     auto line = [group](int maxLength) {
@@ -194,7 +223,13 @@ void Tfrm_CustomerEdit::buildBasicPage(QWidget *page)
             QApplication::beep();
         }
     });
+    placeMemberFields(group);
+    return group;
+}
 
+// The member's fields in two columns of label and field.
+void Tfrm_CustomerEdit::placeMemberFields(QGroupBox *group)
+{
     auto *grid = new QGridLayout(group);
     int row = 0;
     auto pair = [&](int r, int col, const QString &label, QWidget *w, QLabel **labelOut = nullptr) {
@@ -250,7 +285,10 @@ void Tfrm_CustomerEdit::buildBasicPage(QWidget *page)
     grid->addWidget(mmo_Remark, row++, 1, 1, 3);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(3, 1);
+}
 
+QGroupBox *Tfrm_CustomerEdit::buildPictureGroup(QWidget *page)
+{
     auto *pictureGroup = new QGroupBox(QStringLiteral("会员图片"), page);
     img_Head = new QLabel(pictureGroup);
     img_Head->setFixedSize(148, 126);
@@ -268,34 +306,14 @@ void Tfrm_CustomerEdit::buildBasicPage(QWidget *page)
     pictureLayout->addWidget(btnLoadPicture);
     pictureLayout->addWidget(btnClearPicture);
     pictureLayout->addStretch();
-
-    btnSave = new QPushButton(QStringLiteral("保存[F4]"), page);
-    btnCancel = new QPushButton(QStringLiteral("取消[Esc]"), page);
-    for (QPushButton *b : {btnLoadPicture, btnClearPicture, btnSave, btnCancel})
+    for (QPushButton *b : {btnLoadPicture, btnClearPicture})
         b->setAutoDefault(false);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch();
-    buttons->addWidget(btnSave);
-    buttons->addWidget(btnCancel);
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(group, 1);
-    top->addWidget(pictureGroup);
-    auto *layout = new QVBoxLayout(page);
-    layout->addLayout(top, 1);
-    layout->addLayout(buttons);
-
-    connect(CB_Grade, &QComboBox::activated, this, &Tfrm_CustomerEdit::CB_GradeSelect);
-    connect(CB_kjlx, &QComboBox::activated, this, &Tfrm_CustomerEdit::CB_kjlxSelect);
-    connect(btnSave, &QPushButton::clicked, this, &Tfrm_CustomerEdit::saveClick);
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnLoadPicture, &QPushButton::clicked, this, &Tfrm_CustomerEdit::loadPicture);
-    connect(btnClearPicture, &QPushButton::clicked, this, &Tfrm_CustomerEdit::clearPicture);
-    connect(btnReadIdCard, &QPushButton::clicked, this, &Tfrm_CustomerEdit::readIdCard);
+    return pictureGroup;
 }
 
 void Tfrm_CustomerEdit::loadLists()
 {
+    // Logged only: the form opens with the lists that could be read.
     GuardDatabaseQuietly(QStringLiteral("Tfrm_CustomerEdit.loadLists"), [this] {
         CB_Staff_Type->addItems(paperTypes());
         CB_Grade->FillFromSQL(activeGradesSql());
@@ -343,6 +361,7 @@ void Tfrm_CustomerEdit::showEvent(QShowEvent *event)
         Edit_phone->setMaxLength(lock < 0 ? 32767 : lock);
     NE_Overdraft->setEnabled(MemberAccountOverdraft == 0);
     lblOverdraft->setEnabled(MemberAccountOverdraft == 0);
+    // Logged only: without the setting the reader's button stays hidden.
     if (m_services.openIdCardPort)
         GuardDatabaseQuietly(QStringLiteral("Tfrm_CustomerEdit.idCardReader"),
                              [this] { btnReadIdCard->setVisible(hasIdCardReader(MachineIP)); });
@@ -366,6 +385,7 @@ void Tfrm_CustomerEdit::CB_GradeSelect()
         EdtAcceptCardMoney->setText(QStringLiteral("0"));
         return;
     }
+    // Logged only: the fee and the card tool stay as they are.
     GuardDatabaseQuietly(QStringLiteral("Tfrm_CustomerEdit.CB_GradeSelect"), [&] {
         const GradeCardTerms terms = gradeCardTerms(grade.toInt());
         EdtAcceptCardMoney->setText(QString::number(std::max(terms.fee, 0.0), 'f', 2));

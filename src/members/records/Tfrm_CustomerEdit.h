@@ -10,6 +10,7 @@
 class QComboBox;
 class QDateEdit;
 class QDateTimeEdit;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -109,6 +110,9 @@ protected:
 
 private:
     void buildBasicPage(QWidget *page);
+    QGroupBox *buildMemberGroup(QWidget *page);
+    void placeMemberFields(QGroupBox *group);
+    QGroupBox *buildPictureGroup(QWidget *page);
     void loadLists();
     void CB_kjlxSelect();
     void saveClick();

@@ -75,7 +75,8 @@ private Q_SLOTS:
         f->room(QStringLiteral("RO"), QStringLiteral("他机包厢"), kOther);
         f->room(QStringLiteral("RN"), QStringLiteral("无打印包厢"));
         f->room(QStringLiteral("RB"), QStringLiteral("空打印包厢"), QStringLiteral(""));
-        now = f->serverNow();
+        // Midday: the claims below run minutes past `now`, still on its business day.
+        now = QDateTime(f->serverNow().date(), QTime(12, 0));
         printing.d = t->db();
         printing.printed.clear();
         printing.printerInstalled = true;
