@@ -24,9 +24,9 @@ constexpr double kScreenDpi = 96.0;
 constexpr int kBodyPoints = 9;
 constexpr int kTitlePoints = 14;
 // A grid wider than the page is printed smaller, down to this share of its
-// size (9 points become 6.3); what is still too wide continues on further
+// size (9 points become about 6); what is still too wide continues on further
 // pages, the first column repeated at the left of each.
-constexpr double kReadableScale = 0.7;
+constexpr double kReadableScale = 0.65;
 
 QList<int> shownColumns(const DataGrid &grid)
 {
@@ -68,13 +68,14 @@ QList<ColumnBand> bandsOf(const DataGrid &grid, const QList<int> &shown, int res
     double x = 0;
     for (const int c : shown) {
         const double w = paperWidth(grid, c, resolution) * scale;
-        if (!band.columns.isEmpty() && x + w > pageWidth) {
+        // Half a device pixel for the rounding of a grid scaled to the page's width exactly.
+        if (!band.columns.isEmpty() && x + w > pageWidth + 0.5) {
             bands << band;
             band = {};
             x = 0;
             const int first = shown.first();
             const double firstWidth = paperWidth(grid, first, resolution) * scale;
-            if (firstWidth + w <= pageWidth) {
+            if (firstWidth + w <= pageWidth + 0.5) {
                 band.columns << first;
                 band.left << 0;
                 band.width << firstWidth;
