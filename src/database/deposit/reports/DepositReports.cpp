@@ -26,15 +26,12 @@ QString unitAt(const QString &moment)
 const QString kUnitAtEnd = QStringLiteral("CASE WHEN a.OperationDatetime < ? THEN c.StorageUnitID END");
 // What the line `d` holds now (its running sums, see the deposit schema).
 const QString kHeldNow = QStringLiteral("(d.OperationNumber + d.DrawNumber + d.StoreNumber)");
-// What the line `d` held just before `moment`: what it holds now and what
-// left it since.
-QString heldBefore(const QString &moment)
-{
-    return QStringLiteral("(d.OperationNumber + d.DrawNumber + d.StoreNumber + COALESCE((SELECT SUM(l.OperationNumber) "
-                          "FROM BL_TBL_Draw_Detail l WHERE l.ConsignationDetailID = d.ConsignationDetailID "
-                          "AND l.POPHappenDate >= ")
-           + moment + QStringLiteral("), 0))");
-}
+// What the line `d` held when its deposit was booked (`a`): what it holds
+// now and what left it since.
+const QString kHeldAtBooking = QStringLiteral("(d.OperationNumber + d.DrawNumber + d.StoreNumber + COALESCE((SELECT "
+                                              "SUM(l.OperationNumber) FROM BL_TBL_Draw_Detail l "
+                                              "WHERE l.ConsignationDetailID = d.ConsignationDetailID "
+                                              "AND l.POPHappenDate >= a.OperationDatetime), 0))");
 // A booking after the deposit's own moment: the document `a` of the deposit `c`.
 const QString kLateBooking = QStringLiteral("FROM BL_TBL_MaterialInOut a "
                                             "JOIN BL_TBL_Consignation c ON c.MaterialInOutID = a.MaterialInOutID "
@@ -148,9 +145,9 @@ BoundSql movements(const MovementFilter &f)
             BoundSql b{QStringLiteral("SELECT a.OperationDatetime, 'B', %3%2, d.WineMaterialID, d.IsInt, %4, %1, "
                                       "d.ConsignationDetailID, c.ConsignationID, %1, a.MaterialInOutID, d.CabinetID, "
                                       "a.DealWithPerson, a.ServeManID, a.Remark ")
-                               .arg(kNullInt, heldBefore(QStringLiteral("a.OperationDatetime")),
+                               .arg(kNullInt, kHeldAtBooking,
                                     into ? QString() : QStringLiteral("-"), unit)
-                           + kLateBooking + QStringLiteral(" AND ") + heldBefore(QStringLiteral("a.OperationDatetime"))
+                           + kLateBooking + QStringLiteral(" AND ") + kHeldAtBooking
                            + QStringLiteral(" > 0"),
                        {}};
             restrictTime(b, QStringLiteral("a.OperationDatetime"), f);
@@ -242,12 +239,11 @@ BoundSql periodFigures(const MovementFilter &f)
          {begin, end}},
         moveUnit, {});
     // The bookings of the period after their deposits' moment.
-    const QString held = heldBefore(QStringLiteral("a.OperationDatetime"));
     for (const bool into : {false, true}) {
         const QString unit = into ? QStringLiteral("c.StorageUnitID") : kNullInt;
         add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, 0, SUM(%3%4), 0, 0, COUNT(*) ")
-                     .arg(unit, kind, into ? QString() : QStringLiteral("-"), held)
-                 + kLateBooking + QStringLiteral(" AND a.OperationDatetime >= ? AND a.OperationDatetime < ? AND ") + held
+                     .arg(unit, kind, into ? QString() : QStringLiteral("-"), kHeldAtBooking)
+                 + kLateBooking + QStringLiteral(" AND a.OperationDatetime >= ? AND a.OperationDatetime < ? AND ") + kHeldAtBooking
                  + QStringLiteral(" > 0"),
              {begin, end}},
             unit, {});
@@ -400,17 +396,22 @@ ProcResult BL_HV_ResidualCONSIGNATION(const QSqlDatabase &db, const QDateTime &b
     const QString daysLeft = dia.daysBetween(dia.dateOf(QStringLiteral("?")), dia.dateOf(QStringLiteral("k.EndDate")));
     // The lines held when the period begins or deposited in it: those
     // deposited in it, those holding goods now and those moved since it
-    // began; each with what it holds when the period ends.
+    // began; each with what it holds when the period begins and ends (what
+    // it holds now and what left it since).
     const BoundSql lines{
         QStringLiteral("SELECT d.ConsignationDetailID, d.ConsignationID, d.WineMaterialID, d.OperationNumber, d.EndDate, "
-                       "d.GoodsSign, c.HappenDate, %1 AS HeldAtEnd, %2 AS HeldAtBegin, %3 AS StorageUnitID "
+                       "d.GoodsSign, c.HappenDate, %1 + COALESCE(mv.SinceEnd, 0) AS HeldAtEnd, "
+                       "%1 + COALESCE(mv.SinceBegin, 0) AS HeldAtBegin, %2 AS StorageUnitID "
                        "FROM BL_TBL_Consignation_Detail d JOIN BL_TBL_Consignation c ON c.ConsignationID = d.ConsignationID")
-                .arg(heldBefore(QStringLiteral("?")), heldBefore(QStringLiteral("?")), kUnitAtEnd)
+                .arg(kHeldNow, kUnitAtEnd)
             + kStockDocument
-            + QStringLiteral(" WHERE c.HappenDate < ? AND (c.HappenDate >= ? OR %1 > 0 OR d.ConsignationDetailID IN "
-                             "(SELECT ConsignationDetailID FROM BL_TBL_Draw_Detail WHERE POPHappenDate >= ?))")
+            + QStringLiteral(" LEFT JOIN (SELECT ConsignationDetailID, SUM(OperationNumber) AS SinceBegin, "
+                             "SUM(CASE WHEN POPHappenDate >= ? THEN OperationNumber ELSE 0 END) AS SinceEnd "
+                             "FROM BL_TBL_Draw_Detail WHERE POPHappenDate >= ? GROUP BY ConsignationDetailID) mv "
+                             "ON mv.ConsignationDetailID = d.ConsignationDetailID "
+                             "WHERE c.HappenDate < ? AND (c.HappenDate >= ? OR %1 > 0 OR mv.ConsignationDetailID IS NOT NULL)")
                   .arg(kHeldNow),
-        {e, b, e, e, b, b}};
+        {e, e, b, e, b}};
     const QString holding = QStringLiteral("ROUND(k.HeldAtEnd, 2) > 0");
     const QString expired = QStringLiteral("(%1 AND (k.EndDate < ? OR (? = 1 AND k.GoodsSign = 2)))").arg(holding);
     const BoundSql q{

@@ -561,6 +561,35 @@ private Q_SLOTS:
         QCOMPARE(kinds, (QList<int>{1, 0, 0, 0}));
     }
 
+    // Deposits booked at their registration by earlier versions (their
+    // document a second after the deposit) count for their unit from their
+    // own moment; a booking of old deposits keeps its time.
+    void migrationMovesRegistrationBookings()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        ReportFixture f(t.db());
+        bookV4Later(t.db());
+        if (QTest::currentTestFailed())
+            return;
+        db::exec(t.db(), QStringLiteral("UPDATE BL_TBL_MaterialInOut SET OperationDatetime = ? WHERE MaterialInOutVoucher = 'AV3'"),
+                 {db::dateTimeParam(ReportFixture::at("2024-05-01 08:00:01"))});
+        QString fill;
+        for (const db::Migration &m : db::availableMigrations(t.db()))
+            if (m.version == 26)
+                fill = m.sql;
+        QVERIFY(!fill.isEmpty());
+        for (const QString &statement : db::splitStatements(fill))
+            db::exec(t.db(), statement);
+        const auto docTime = [&](const char *voucher) {
+            return db::toDateTime(db::scalar(t.db(), QStringLiteral("SELECT OperationDatetime FROM BL_TBL_MaterialInOut "
+                                                                    "WHERE MaterialInOutVoucher = ?"),
+                                             {QString::fromLatin1(voucher)}));
+        };
+        QCOMPARE(docTime("AV3"), ReportFixture::at("2024-05-01 08:00:00"));
+        QCOMPARE(docTime("AV4"), ReportFixture::at("2024-05-10 12:00:00"));
+    }
+
     // A failing statement answers in the house's words, never the database's.
     void failureIsHouseWords()
     {
