@@ -8,8 +8,6 @@ namespace dc::db {
 namespace {
 
 const QString kNullInt = QStringLiteral("CAST(NULL AS INTEGER)");
-// Units in key order, deposits kept in none last (both databases alike).
-const QString kUnitOrder = QStringLiteral("CASE WHEN e.StorageUnitID IS NULL THEN 1 ELSE 0 END, e.StorageUnitID");
 
 // A deposit counts for no storage unit until the moment of its stock
 // document (`a`, joined to its header `c`), and for its unit from then on:
@@ -24,6 +22,8 @@ QString unitAt(const QString &moment)
 }
 // The unit that holds the line when a period ending at the bound moment ends.
 const QString kUnitAtEnd = QStringLiteral("CASE WHEN a.OperationDatetime < ? THEN c.StorageUnitID END");
+// The unit that holds the deposit `c` now.
+const QString kUnitNow = QStringLiteral("CASE WHEN c.MaterialInOutID IS NULL THEN NULL ELSE c.StorageUnitID END");
 // What the line `d` holds now (its running sums, see the deposit schema).
 const QString kHeldNow = QStringLiteral("(d.OperationNumber + d.DrawNumber + d.StoreNumber)");
 // What the line `d` held when its deposit was booked (`a`): what it holds
@@ -188,8 +188,8 @@ BoundSql movements(const MovementFilter &f)
 // held when it began is Closing - InQty + PopQty + StoreQty.
 //
 // Closing is read from what the lines hold now and what left them since
-// the period ended, so only the movements since the period began are read,
-// never the whole history.
+// the period ended, so of the movements only those since the period began
+// are read, never the whole history.
 BoundSql periodFigures(const MovementFilter &f)
 {
     const QVariant begin = dateTimeParam(f.from);
@@ -203,23 +203,35 @@ BoundSql periodFigures(const MovementFilter &f)
         parts << part.sql + group;
         args << part.args;
     };
-    // What the lines deposited before the end hold now, in the unit that
-    // holds them at the end.
+    // What the lines deposited before the end hold now and what left them
+    // since, in the unit that holds them now (read without their stock
+    // documents, from the indexes alone) ...
     add({QStringLiteral("SELECT d.WineMaterialID, %1 AS StorageUnitID, %2 AS Kind, SUM(%3) AS Closing, 0 AS InQty, "
                         "0 AS PopQty, 0 AS StoreQty, 0 AS Moved FROM BL_TBL_Consignation c "
-                        "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID")
-                 .arg(kUnitAtEnd, kind, kHeldNow)
-             + kStockDocument + QStringLiteral(" WHERE c.HappenDate < ?"),
-         {end, end}},
-        kUnitAtEnd, {end});
-    // ... and what left them since.
+                        "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID WHERE c.HappenDate < ?")
+             .arg(kUnitNow, kind, kHeldNow),
+         {end}},
+        kUnitNow, {});
     add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, SUM(w.OperationNumber), 0, 0, 0, 0 FROM BL_TBL_Draw_Detail w "
                         "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = w.ConsignationDetailID "
-                        "JOIN BL_TBL_Consignation c ON c.ConsignationID = w.ConsignationID")
-                 .arg(kUnitAtEnd, kind)
-             + kStockDocument + QStringLiteral(" WHERE w.POPHappenDate >= ? AND c.HappenDate < ?"),
-         {end, end, end}},
-        kUnitAtEnd, {end});
+                        "JOIN BL_TBL_Consignation c ON c.ConsignationID = w.ConsignationID "
+                        "WHERE w.POPHappenDate >= ? AND c.HappenDate < ?")
+             .arg(kUnitNow, kind),
+         {end, end}},
+        kUnitNow, {});
+    // ... but what the deposits booked since the end held then belongs to no unit.
+    for (const bool into : {false, true}) {
+        const QString unit = into ? kNullInt : QStringLiteral("c.StorageUnitID");
+        add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, SUM(%3(%4 + COALESCE((SELECT SUM(l.OperationNumber) "
+                            "FROM BL_TBL_Draw_Detail l WHERE l.ConsignationDetailID = d.ConsignationDetailID "
+                            "AND l.POPHappenDate >= ?), 0))), 0, 0, 0, 0 FROM BL_TBL_MaterialInOut a "
+                            "JOIN BL_TBL_Consignation c ON c.MaterialInOutID = a.MaterialInOutID "
+                            "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID "
+                            "WHERE a.InOutType = 'A' AND a.OperationDatetime >= ? AND c.HappenDate < ?")
+                 .arg(unit, kind, into ? QString() : QStringLiteral("-"), kHeldNow),
+             {end, end, end}},
+            unit, {});
+    }
     // The deposits of the period.
     const QString depositUnit = unitAt(QStringLiteral("c.HappenDate"));
     add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, 0, SUM(d.OperationNumber), 0, 0, COUNT(*) FROM BL_TBL_Consignation c "
