@@ -160,6 +160,7 @@ private Q_SLOTS:
         job.choosePageOrientation(&printer);
         QCOMPARE(printer.pageLayout().orientation() == QPageLayout::Landscape, landscape);
         job.render(&printer);
+        test::keepPdf(pdf, QStringLiteral("wide%1.pdf").arg(columns));
 
         QSizeF page;
         const QList<Word> words = pdfWords(pdf, &page);

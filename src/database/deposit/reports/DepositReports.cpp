@@ -32,11 +32,27 @@ const QString kHeldAtBooking = QStringLiteral("(d.OperationNumber + d.DrawNumber
                                               "SUM(l.OperationNumber) FROM BL_TBL_Draw_Detail l "
                                               "WHERE l.ConsignationDetailID = d.ConsignationDetailID "
                                               "AND l.POPHappenDate >= a.OperationDatetime), 0))");
-// A booking after the deposit's own moment: the document `a` of the deposit `c`.
-const QString kLateBooking = QStringLiteral("FROM BL_TBL_MaterialInOut a "
-                                            "JOIN BL_TBL_Consignation c ON c.MaterialInOutID = a.MaterialInOutID "
-                                            "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID "
-                                            "WHERE a.InOutType = 'A' AND a.OperationDatetime > c.HappenDate");
+// The lines `d` of the deposits `c` booked (`a`) from `from` (when set) up
+// to, not including, `to` (when set), read from the bookings by their time.
+BoundSql bookedLines(const QDateTime &from, const QDateTime &to)
+{
+    BoundSql q{QStringLiteral("FROM BL_TBL_Consignation c "
+                              "JOIN BL_TBL_MaterialInOut a ON a.MaterialInOutID = c.MaterialInOutID "
+                              "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID "
+                              "WHERE c.ConsignationID IN (SELECT ConsignationID FROM BL_TBL_MaterialInOut "
+                              "WHERE InOutType = 'A'"),
+               {}};
+    if (from.isValid()) {
+        q.sql += QStringLiteral(" AND OperationDatetime >= ?");
+        q.args << dateTimeParam(from);
+    }
+    if (to.isValid()) {
+        q.sql += QStringLiteral(" AND OperationDatetime < ?");
+        q.args << dateTimeParam(to);
+    }
+    q.sql += QLatin1Char(')');
+    return q;
+}
 
 // Which movements a report reads. `from` may be null (from the first one);
 // `to` is not included.
@@ -142,15 +158,14 @@ BoundSql movements(const MovementFilter &f)
         // A booking after the deposit: out of no unit, into its unit.
         for (const bool into : {false, true}) {
             const QString unit = into ? QStringLiteral("c.StorageUnitID") : kNullInt;
+            const BoundSql lines = bookedLines(f.from, f.to);
             BoundSql b{QStringLiteral("SELECT a.OperationDatetime, 'B', %3%2, d.WineMaterialID, d.IsInt, %4, %1, "
                                       "d.ConsignationDetailID, c.ConsignationID, %1, a.MaterialInOutID, d.CabinetID, "
                                       "a.DealWithPerson, a.ServeManID, a.Remark ")
-                               .arg(kNullInt, kHeldAtBooking,
-                                    into ? QString() : QStringLiteral("-"), unit)
-                           + kLateBooking + QStringLiteral(" AND ") + kHeldAtBooking
+                               .arg(kNullInt, kHeldAtBooking, into ? QString() : QStringLiteral("-"), unit)
+                           + lines.sql + QStringLiteral(" AND a.OperationDatetime > c.HappenDate AND ") + kHeldAtBooking
                            + QStringLiteral(" > 0"),
-                       {}};
-            restrictTime(b, QStringLiteral("a.OperationDatetime"), f);
+                       lines.args};
             restrictLines(b, f, unit);
             add(b);
         }
@@ -222,14 +237,13 @@ BoundSql periodFigures(const MovementFilter &f)
     // ... but what the deposits booked since the end held then belongs to no unit.
     for (const bool into : {false, true}) {
         const QString unit = into ? kNullInt : QStringLiteral("c.StorageUnitID");
+        const BoundSql lines = bookedLines(f.to, {});
         add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, SUM(%3(%4 + COALESCE((SELECT SUM(l.OperationNumber) "
                             "FROM BL_TBL_Draw_Detail l WHERE l.ConsignationDetailID = d.ConsignationDetailID "
-                            "AND l.POPHappenDate >= ?), 0))), 0, 0, 0, 0 FROM BL_TBL_MaterialInOut a "
-                            "JOIN BL_TBL_Consignation c ON c.MaterialInOutID = a.MaterialInOutID "
-                            "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID "
-                            "WHERE a.InOutType = 'A' AND a.OperationDatetime >= ? AND c.HappenDate < ?")
-                 .arg(unit, kind, into ? QString() : QStringLiteral("-"), kHeldNow),
-             {end, end, end}},
+                            "AND l.POPHappenDate >= ?), 0))), 0, 0, 0, 0 ")
+                     .arg(unit, kind, into ? QString() : QStringLiteral("-"), kHeldNow)
+                 + lines.sql + QStringLiteral(" AND c.HappenDate < ?"),
+             QVariantList{end} + lines.args + QVariantList{end}},
             unit, {});
     }
     // The deposits of the period.
@@ -253,11 +267,12 @@ BoundSql periodFigures(const MovementFilter &f)
     // The bookings of the period after their deposits' moment.
     for (const bool into : {false, true}) {
         const QString unit = into ? QStringLiteral("c.StorageUnitID") : kNullInt;
+        const BoundSql lines = bookedLines(f.from, f.to);
         add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, 0, SUM(%3%4), 0, 0, COUNT(*) ")
                      .arg(unit, kind, into ? QString() : QStringLiteral("-"), kHeldAtBooking)
-                 + kLateBooking + QStringLiteral(" AND a.OperationDatetime >= ? AND a.OperationDatetime < ? AND ") + kHeldAtBooking
+                 + lines.sql + QStringLiteral(" AND a.OperationDatetime > c.HappenDate AND ") + kHeldAtBooking
                  + QStringLiteral(" > 0"),
-             {begin, end}},
+             lines.args},
             unit, {});
     }
     return {QStringLiteral("(") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") x"), args};
