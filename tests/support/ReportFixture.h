@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/deposit/stock/Stock.h"
 #include "database/engine/Fixed2.h"
 #include "support/VenueFixture.h"
 
@@ -9,7 +10,8 @@ namespace dc::test {
 
 // Deposits, take-outs and transfers at fixed moments around the business
 // days 2024-05-01 to 2024-05-03 (days begin at 08:00), in three storage
-// units (7, 999 and none) and two goods categories:
+// units (7, 999 and none: not booked into stock) and two goods categories;
+// a deposit in a unit is booked into it at its own moment:
 //
 //   deposit  moment               unit  lines
 //   V1       2024-04-20 12:00:00  7     L1 干红 5 whole, L2 干红 0.5 part
@@ -71,15 +73,19 @@ struct ReportFixture : VenueFixture {
         return db::scalar(d, QStringLiteral("SELECT WineMaterialID FROM BL_TBL_MaterialCode WHERE MaterialCode = ?"), {code}).toInt();
     }
 
-    // A deposit at `moment` kept in `unit` (0: not booked into stock).
+    // A deposit at `moment` booked into `unit` from that moment (0: not
+    // booked into stock).
     int deposit(const QString &voucher, const QDateTime &moment, int unit) const
     {
-        db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, ClientName, StorageUnitID) "
-                                   "VALUES (?, ?, '张三', ?)"),
-                 {voucher, db::dateTimeParam(moment), unit ? QVariant(unit) : QVariant(QMetaType::fromType<int>())});
-        return db::scalar(d, QStringLiteral("SELECT ConsignationID FROM BL_TBL_Consignation WHERE ConsignationVoucher = ?"),
-                          {voucher})
-            .toInt();
+        db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, ClientName) "
+                                   "VALUES (?, ?, '张三')"),
+                 {voucher, db::dateTimeParam(moment)});
+        const int id = db::scalar(d, QStringLiteral("SELECT ConsignationID FROM BL_TBL_Consignation WHERE ConsignationVoucher = ?"),
+                                  {voucher})
+                           .toInt();
+        if (unit)
+            db::BookDepositInto(d, id, unit);
+        return id;
     }
 
     int addLine(int depositId, int goodsId, Fixed2 quantity, int isInt, int endDays = 30, int sign = 0) const

@@ -30,11 +30,22 @@ public:
         , m_grid(grid)
         , m_header(header)
     {
+        setObjectName(QStringLiteral("footer"));
     }
 
     int rowHeight() const { return fontMetrics().height() + 8; }
+    // Every footer row whole, in the font the bar has now (the skin sets it
+    // after the grid is built).
+    void fitHeight() { setFixedHeight(m_grid->footerRowCount() * rowHeight() + 1); }
 
 protected:
+    void changeEvent(QEvent *event) override
+    {
+        if (event->type() == QEvent::FontChange)
+            fitHeight();
+        QWidget::changeEvent(event);
+    }
+
     void paintEvent(QPaintEvent *) override
     {
         QPainter p(this);
@@ -215,7 +226,7 @@ void DataGrid::setSortMarker(int column, SortMarker marker)
 void DataGrid::setFooterRowCount(int count)
 {
     m_footerRows = std::max(0, count);
-    m_footer->setFixedHeight(m_footerRows * m_footer->rowHeight() + 1);
+    m_footer->fitHeight();
     m_footer->setVisible(m_footerRows > 0);
 }
 

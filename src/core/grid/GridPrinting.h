@@ -18,12 +18,16 @@ void PrintGrid(DataGrid *grid, const QString &title, const QString &condition);
 QString PrintFooterLine(const QDateTime &now, const QString &staffName);
 
 // The grid on paper: the title centred on top, the condition text under it
-// on the left, the title rows (repeated on every page), the rows as shown,
-// the footer rows after the last row, and the footer line at the foot of
-// every page. Columns wider than the paper are narrowed to fit.
+// on the left, the title rows (repeated on every page, each title wrapped
+// whole into its cell), the rows as shown, the footer rows after the last
+// row, and the footer line at the foot of every page. A grid wider than the
+// page is printed smaller to fit, down to a size still readable; what is
+// still too wide continues on further pages, the first column repeated.
 class GridPrintJob {
 public:
     GridPrintJob(const DataGrid &grid, QString title, QString condition, QString footerLine);
+    // Portrait when the grid's columns fit across it, else landscape.
+    void choosePageOrientation(QPrinter *printer) const;
     void render(QPrinter *printer) const;
 
 private:

@@ -63,6 +63,13 @@ QString SqlDialect::dateOf(const QString &expr) const
     return QStringLiteral("date(%1)").arg(expr);
 }
 
+QString SqlDialect::daysBetween(const QString &from, const QString &to) const
+{
+    if (dialect == Dialect::Postgres)
+        return QStringLiteral("((%2) - (%1))").arg(from, to);
+    return QStringLiteral("CAST(julianday(%2) - julianday(%1) AS INTEGER)").arg(from, to);
+}
+
 QString SqlDialect::forUpdate(const QString &alias) const
 {
     if (dialect != Dialect::Postgres)

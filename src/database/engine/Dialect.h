@@ -22,6 +22,9 @@ struct SqlDialect {
     QString addDays(const QString &expr, const QString &daysExpr) const;
     // A timestamp expression reduced to its date.
     QString dateOf(const QString &expr) const;
+    // The whole days from the date `from` to the date `to` (both SQL date
+    // expressions, as dateOf gives them); negative when `to` comes first.
+    QString daysBetween(const QString &from, const QString &to) const;
     // Appended to a SELECT: locks the rows it reads (of table `alias` only,
     // when given) until the transaction ends; waits for a row another
     // transaction holds and then reads the row as that one left it.

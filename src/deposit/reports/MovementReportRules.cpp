@@ -27,7 +27,16 @@ db::KeyFilter StorageOfText(const QString &storageIdText)
     const QString t = storageIdText.trimmed();
     if (t.isEmpty() || t == QStringLiteral("全部"))
         return db::KeyFilter::any();
+    if (t == kUnbookedStorage)
+        return db::KeyFilter::empty();
     return db::KeyFilter::fromChoice(t, t);
+}
+
+QString StatementStorageOfRow(bool collected, const QString &rowStorageId)
+{
+    if (collected)
+        return {};
+    return rowStorageId.trimmed().isEmpty() ? kUnbookedStorage : rowStorageId.trimmed();
 }
 
 } // namespace dc::deposit

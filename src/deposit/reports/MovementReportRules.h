@@ -23,8 +23,18 @@ StatementPeriod StatementPeriodOf(const QDate &first, const QDate &last, const Q
 QDateTime StatementBegin(const QDate &date, const QTime &time);
 QDateTime StatementEnd(const QDate &date, const QTime &time);
 
+// The statement's storage unit for the deposits not booked into a unit
+// (opened from an in/out row without one), as text and as the item shown.
+inline const QString kUnbookedStorage = QStringLiteral("未入库");
+
 // "全部" for the code lists' all-item, else the code: the statement's
-// storage unit as the window keeps it (StorageIDText), "" = all.
+// storage unit as the window keeps it (StorageIDText), "" = all,
+// kUnbookedStorage = no unit.
 db::KeyFilter StorageOfText(const QString &storageIdText);
+
+// The unit the statement is opened with from an in/out row: all units for
+// a row of goods collected over every unit, no unit for a row without one,
+// else the row's unit.
+QString StatementStorageOfRow(bool collected, const QString &rowStorageId);
 
 } // namespace dc::deposit

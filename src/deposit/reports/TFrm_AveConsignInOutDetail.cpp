@@ -216,7 +216,7 @@ void ShowAveConsignInOutDetail(const QString &storageId, const QString &beginTex
                                const QString &goodsId)
 {
     QString storageName;
-    if (!storageId.trimmed().isEmpty())
+    if (!storageId.trimmed().isEmpty() && storageId.trimmed() != kUnbookedStorage)
         storageName = GetSQLString(QStringLiteral("Select StorageName From BL_TBL_StorageUnit where StorageUnitId = ?"),
                                    {storageId.trimmed().toInt()});
     TFrm_AveConsignInOutDetail window;
@@ -231,6 +231,13 @@ void ShowAveConsignInOutDetail(const QString &storageId, const QString &beginTex
     window.Dee_Material->SelectedValue = goodsId;
     window.Dee_Sort->setText(sortName);
     window.Dee_Sort->SelectedValue = sortId;
+    if (storageId.trimmed() == kUnbookedStorage) {
+        // The deposits not booked into a unit: an item of their own, so the
+        // list and the printout say what the rows are.
+        window.cbb_ConsignStorage2->CodeItems << kUnbookedStorage;
+        window.cbb_ConsignStorage2->addItem(kUnbookedStorage);
+        storageName = kUnbookedStorage;
+    }
     const int item = storageName.isEmpty() ? 0 : window.cbb_ConsignStorage2->IndexOfItem(storageId.trimmed(), storageName);
     window.cbb_ConsignStorage2->setCurrentIndex(item < 0 ? 0 : item);
     // The unit stays the one asked for, even when its name was not found.

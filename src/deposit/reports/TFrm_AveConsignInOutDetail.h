@@ -53,7 +53,8 @@ private:
 };
 
 // Opens the statement preset for one storage unit (its id as text, empty
-// for all), period and goods item, runs it and shows it modally.
+// for all, kUnbookedStorage for none), period and goods item, runs it and
+// shows it modally.
 void ShowAveConsignInOutDetail(const QString &storageId, const QString &beginText, const QString &endText, int flag,
                                const QString &sortName, const QString &sortId, const QString &goodsName,
                                const QString &goodsId);

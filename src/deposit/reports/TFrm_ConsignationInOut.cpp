@@ -27,7 +27,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QLocale>
 #include <QMenu>
 #include <QPushButton>
 #include <QShortcut>
@@ -254,16 +253,19 @@ void TFrm_ConsignationInOut::Btn_DetailClick()
     const auto field = [&](const char *name) { return grid->fieldValue(row, QString::fromLatin1(name)).toString(); };
     refreshBusinessDay();
     const StatementPeriod period = StatementPeriodOf(DTP_Begin->date(), DTP_End->date(), BusinessDayStart);
-    ShowAveConsignInOutDetail(field("StorageUnitID"), period.begin, period.end, 1, field("MaterialSortName"),
+    const QVariant unit = grid->fieldValue(row, QStringLiteral("StorageUnitID"));
+    ShowAveConsignInOutDetail(StatementStorageOfRow(schckbx_Collect->isChecked(), unit.isNull() ? QString() : unit.toString()),
+                              period.begin,
+                              period.end, 1, field("MaterialSortName"),
                               field("MaterialSortID"), field("MaterName"), field("WineMaterialID"));
 }
 
 QString TFrm_ConsignationInOut::conditionText() const
 {
     const QString gap(10, QLatin1Char(' '));
-    const QLocale locale;
-    return QStringLiteral("查询时间：从") + locale.toString(DTP_Begin->date(), QLocale::ShortFormat) + QStringLiteral("至")
-           + locale.toString(DTP_End->date(), QLocale::ShortFormat) + gap + QStringLiteral("仓库名称：")
+    const QString date = QStringLiteral("yyyy-MM-dd");
+    return QStringLiteral("查询时间：从") + DTP_Begin->date().toString(date) + QStringLiteral("至")
+           + DTP_End->date().toString(date) + gap + QStringLiteral("仓库名称：")
            + ComboBoxCode1->currentText() + gap + QStringLiteral("物品类别：") + Dee_Sort->text();
 }
 

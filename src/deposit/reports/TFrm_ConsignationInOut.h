@@ -50,6 +50,9 @@ public:
     void btn_Print_NormalClick();
     void btn_Print_ListClick();
     void Btn_ExcelClick();
+    // The print's condition line: the period's dates as yyyy-MM-dd, the
+    // storage unit and the goods category.
+    QString conditionText() const;
 
 protected:
     // Enter moves on to the next field, except in the look-ups (they move on themselves).
@@ -58,7 +61,6 @@ protected:
 private:
     void sortChosen();
     db::ConsignationInOutQuery query() const;
-    QString conditionText() const;
 };
 
 } // namespace dc::deposit

@@ -210,6 +210,63 @@ private Q_SLOTS:
         QCOMPARE(column(w.DBGE_ConsigInOutDetail, QStringLiteral("TypeName")), QStringList{QStringLiteral("转入库")});
     }
 
+    // The statement from an in/out row without a unit shows that row's
+    // movements only and sums to it; from a row collected over every unit
+    // it shows every unit.
+    void statementFromInOutRow()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        ReportFixture f(t.db());
+        TFrm_ConsignationInOut w;
+        presetMay(w);
+        w.Btn_FoundClick();
+        QString shown;
+        const auto capture = [&shown] {
+            QTimer::singleShot(0, [&shown] {
+                if (auto *s = qobject_cast<TFrm_AveConsignInOutDetail *>(QApplication::activeModalWidget())) {
+                    DataGrid *g = s->DBGE_ConsigInOutDetail;
+                    int quantity = -1;
+                    for (int c = 0; c < g->columnCount(); ++c)
+                        if (g->columns().at(c).fieldName == QLatin1String("InOutNumber"))
+                            quantity = c;
+                    shown = QStringLiteral("%1 %2 %3 %4")
+                                .arg(s->cbb_ConsignStorage2->currentText(), s->StorageIDText)
+                                .arg(g->rowCount())
+                                .arg(g->footerText(0, quantity));
+                    s->reject();
+                }
+            });
+        };
+        // 干红 without a unit: V4's 4.00, deposited on the last day.
+        w.DBGE_ConsignationInOut->setCurrentRow(int(column(w.DBGE_ConsignationInOut, QStringLiteral("StorageName")).indexOf(QString())));
+        capture();
+        w.Btn_DetailClick();
+        QCOMPARE(shown, QStringLiteral("未入库 未入库 1 4.00"));
+
+        w.schckbx_Collect->setChecked(true);
+        w.Btn_FoundClick();
+        w.DBGE_ConsignationInOut->setCurrentRow(0);
+        capture();
+        w.Btn_DetailClick();
+        QCOMPARE(shown, QStringLiteral("全部 全部 5 3.50"));
+    }
+
+    // The print's condition gives the period as yyyy-MM-dd, whatever the
+    // locale of the process.
+    void inOutConditionDates()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        const QLocale before;
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        TFrm_ConsignationInOut w;
+        presetMay(w);
+        const QString condition = w.conditionText();
+        QLocale::setDefault(before);
+        QVERIFY2(condition.startsWith(QStringLiteral("查询时间：从2024-05-01至2024-05-03 ")), qPrintable(condition));
+    }
+
     // A failed query says so; it never reads as a report without data.
     void failureIsNotNoData()
     {

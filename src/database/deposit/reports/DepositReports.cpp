@@ -1,16 +1,58 @@
 #include "database/deposit/reports/DepositReports.h"
 
 #include "database/engine/Dialect.h"
-
-#include <QSqlField>
+#include "database/engine/ServerClock.h"
 
 namespace dc::db {
 
 namespace {
 
 const QString kNullInt = QStringLiteral("CAST(NULL AS INTEGER)");
-// Units in key order, deposits kept in none last (both databases alike).
-const QString kUnitOrder = QStringLiteral("CASE WHEN e.StorageUnitID IS NULL THEN 1 ELSE 0 END, e.StorageUnitID");
+
+// A deposit counts for no storage unit until the moment of its stock
+// document (`a`, joined to its header `c`), and for its unit from then on:
+// a deposit booked when it was registered counts for its unit from its own
+// moment; one booked later moves what its lines hold at the booking from
+// none to the unit, and what happened before stays where it was.
+const QString kStockDocument = QStringLiteral(" LEFT JOIN BL_TBL_MaterialInOut a ON a.MaterialInOutID = c.MaterialInOutID");
+// The unit of a movement at `moment` (an SQL expression).
+QString unitAt(const QString &moment)
+{
+    return QStringLiteral("CASE WHEN a.OperationDatetime <= ") + moment + QStringLiteral(" THEN c.StorageUnitID END");
+}
+// The unit that holds the line when a period ending at the bound moment ends.
+const QString kUnitAtEnd = QStringLiteral("CASE WHEN a.OperationDatetime < ? THEN c.StorageUnitID END");
+// The unit that holds the deposit `c` now.
+const QString kUnitNow = QStringLiteral("CASE WHEN c.MaterialInOutID IS NULL THEN NULL ELSE c.StorageUnitID END");
+// What the line `d` holds now (its running sums, see the deposit schema).
+const QString kHeldNow = QStringLiteral("(d.OperationNumber + d.DrawNumber + d.StoreNumber)");
+// What the line `d` held when its deposit was booked (`a`): what it holds
+// now and what left it since.
+const QString kHeldAtBooking = QStringLiteral("(d.OperationNumber + d.DrawNumber + d.StoreNumber + COALESCE((SELECT "
+                                              "SUM(l.OperationNumber) FROM BL_TBL_Draw_Detail l "
+                                              "WHERE l.ConsignationDetailID = d.ConsignationDetailID "
+                                              "AND l.POPHappenDate >= a.OperationDatetime), 0))");
+// The lines `d` of the deposits `c` booked (`a`) from `from` (when set) up
+// to, not including, `to` (when set), read from the bookings by their time.
+BoundSql bookedLines(const QDateTime &from, const QDateTime &to)
+{
+    BoundSql q{QStringLiteral("FROM BL_TBL_Consignation c "
+                              "JOIN BL_TBL_MaterialInOut a ON a.MaterialInOutID = c.MaterialInOutID "
+                              "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID "
+                              "WHERE c.ConsignationID IN (SELECT ConsignationID FROM BL_TBL_MaterialInOut "
+                              "WHERE InOutType = 'A'"),
+               {}};
+    if (from.isValid()) {
+        q.sql += QStringLiteral(" AND OperationDatetime >= ?");
+        q.args << dateTimeParam(from);
+    }
+    if (to.isValid()) {
+        q.sql += QStringLiteral(" AND OperationDatetime < ?");
+        q.args << dateTimeParam(to);
+    }
+    q.sql += QLatin1Char(')');
+    return q;
+}
 
 // Which movements a report reads. `from` may be null (from the first one);
 // `to` is not included.
@@ -25,17 +67,18 @@ struct MovementFilter {
     int isInt = -1;
 };
 
-void restrict(BoundSql &q, const KeyFilter &f, const QString &column)
+void restrict(BoundSql &q, const KeyFilter &f, const QString &column, const QVariantList &columnArgs = {})
 {
     switch (f.kind) {
     case KeyFilter::Any:
         return;
     case KeyFilter::Key:
         q.sql += QStringLiteral(" AND ") + column + QStringLiteral(" = ?");
-        q.args << f.key;
+        q.args << columnArgs << f.key;
         return;
     case KeyFilter::Empty:
         q.sql += QStringLiteral(" AND ") + column + QStringLiteral(" IS NULL");
+        q.args << columnArgs;
         return;
     case KeyFilter::NoMatch:
         q.sql += QStringLiteral(" AND 1 = 0");
@@ -43,11 +86,11 @@ void restrict(BoundSql &q, const KeyFilter &f, const QString &column)
     }
 }
 
-// The conditions both kinds of movement share, on the line `d` and the
-// deposit `c`.
-void restrictLines(BoundSql &q, const MovementFilter &f)
+// The conditions every part of a report shares, on the line `d`, and on
+// the unit its rows count for (`unit`, an expression with its own values).
+void restrictLines(BoundSql &q, const MovementFilter &f, const QString &unit, const QVariantList &unitArgs = {})
 {
-    restrict(q, f.unit, QStringLiteral("c.StorageUnitID"));
+    restrict(q, f.unit, unit, unitArgs);
     restrict(q, f.goods, QStringLiteral("d.WineMaterialID"));
     if (f.sort.kind == KeyFilter::Key) {
         q.sql += QStringLiteral(" AND d.WineMaterialID IN (SELECT WineMaterialID FROM BL_TBL_MaterialCode "
@@ -62,9 +105,10 @@ void restrictLines(BoundSql &q, const MovementFilter &f)
         q.sql += QStringLiteral(" AND d.IsInt <> 0");
 }
 
+// `column` from `f.from` (when set) up to, not including, `f.to`.
 void restrictTime(BoundSql &q, const QString &column, const MovementFilter &f)
 {
-    q.sql += QStringLiteral(" WHERE ") + column + QStringLiteral(" < ?");
+    q.sql += QStringLiteral(" AND ") + column + QStringLiteral(" < ?");
     q.args << dateTimeParam(f.to);
     if (f.from.isValid()) {
         q.sql += QStringLiteral(" AND ") + column + QStringLiteral(" >= ?");
@@ -72,11 +116,13 @@ void restrictTime(BoundSql &q, const QString &column, const MovementFilter &f)
     }
 }
 
-// The movements as one derived table `e`: OperationDatetime, InOutType,
-// InOutNumber (signed), WineMaterialID, IsInt, StorageUnitID,
+// The movements as one derived table `e`: OperationDatetime, InOutType
+// ('A' deposit, 'B' a later booking into a unit, 'F', 'Q'), InOutNumber
+// (signed), WineMaterialID, IsInt, StorageUnitID (the unit it counts for),
 // ToStorageUnitID, ConsignationDetailID, ConsignationID, DrawDetailID,
 // MaterialInOutID (the stock document), CabinetID, OperatorID, ServeManID,
-// Remark. Each kind is read through the index on its moment.
+// Remark. A later booking is two rows: what the line held out of no unit,
+// and into the unit. Each kind is read through the index on its moment.
 BoundSql movements(const MovementFilter &f)
 {
     QStringList parts;
@@ -86,43 +132,150 @@ BoundSql movements(const MovementFilter &f)
     const bool anyDeposit = f.types.contains(QLatin1Char('A')) && f.toUnit.kind == KeyFilter::Any;
     // With no kind asked for, the deposits' part keeps the columns and gives no row.
     const bool none = !anyDeposit && !anyTake && !anyTransfer;
+    const auto add = [&](const BoundSql &part) {
+        parts << part.sql;
+        args << part.args;
+    };
     if (anyDeposit || none) {
+        const QString unit = unitAt(QStringLiteral("c.HappenDate"));
         BoundSql a{QStringLiteral("SELECT c.HappenDate AS OperationDatetime, 'A' AS InOutType, d.OperationNumber AS InOutNumber, "
-                                  "d.WineMaterialID, d.IsInt, c.StorageUnitID, %1 AS ToStorageUnitID, d.ConsignationDetailID, "
-                                  "c.ConsignationID, %1 AS DrawDetailID, c.MaterialInOutID, d.CabinetID, "
-                                  "c.DealWithPerson AS OperatorID, c.ServeManID, d.DetailRemark AS Remark "
+                                  "d.WineMaterialID, d.IsInt, %2 AS StorageUnitID, %1 AS ToStorageUnitID, "
+                                  "d.ConsignationDetailID, c.ConsignationID, %1 AS DrawDetailID, "
+                                  "CASE WHEN a.OperationDatetime <= c.HappenDate THEN c.MaterialInOutID END AS MaterialInOutID, "
+                                  "d.CabinetID, c.DealWithPerson AS OperatorID, c.ServeManID, d.DetailRemark AS Remark "
                                   "FROM BL_TBL_Consignation c "
                                   "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID")
-                       .arg(kNullInt),
+                           .arg(kNullInt, unit)
+                       + kStockDocument + QStringLiteral(" WHERE 1 = 1"),
                    {}};
         restrictTime(a, QStringLiteral("c.HappenDate"), f);
-        restrictLines(a, f);
+        restrictLines(a, f, unit);
         if (none)
             a.sql += QStringLiteral(" AND 1 = 0");
-        parts << a.sql;
-        args << a.args;
+        add(a);
+    }
+    if (anyDeposit) {
+        // A booking after the deposit: out of no unit, into its unit.
+        for (const bool into : {false, true}) {
+            const QString unit = into ? QStringLiteral("c.StorageUnitID") : kNullInt;
+            const BoundSql lines = bookedLines(f.from, f.to);
+            BoundSql b{QStringLiteral("SELECT a.OperationDatetime, 'B', %3%2, d.WineMaterialID, d.IsInt, %4, %1, "
+                                      "d.ConsignationDetailID, c.ConsignationID, %1, a.MaterialInOutID, d.CabinetID, "
+                                      "a.DealWithPerson, a.ServeManID, a.Remark ")
+                               .arg(kNullInt, kHeldAtBooking, into ? QString() : QStringLiteral("-"), unit)
+                           + lines.sql + QStringLiteral(" AND a.OperationDatetime > c.HappenDate AND ") + kHeldAtBooking
+                           + QStringLiteral(" > 0"),
+                       lines.args};
+            restrictLines(b, f, unit);
+            add(b);
+        }
     }
     if (anyTake || anyTransfer) {
+        const QString unit = unitAt(QStringLiteral("w.POPHappenDate"));
         BoundSql w{QStringLiteral("SELECT w.POPHappenDate AS OperationDatetime, CASE w.GoodsSign WHEN 1 THEN 'F' ELSE 'Q' END "
-                                  "AS InOutType, -w.OperationNumber AS InOutNumber, w.WineMaterialID, d.IsInt, c.StorageUnitID, "
+                                  "AS InOutType, -w.OperationNumber AS InOutNumber, w.WineMaterialID, d.IsInt, %1 AS StorageUnitID, "
                                   "w.ToStorageUnitID, w.ConsignationDetailID, w.ConsignationID, w.DrawDetailID, w.MaterialInOutID, "
                                   "w.CabinetID, w.POPDealWithPersonID AS OperatorID, w.POPServeManID AS ServeManID, "
                                   "w.POPDetail AS Remark "
                                   "FROM BL_TBL_Draw_Detail w "
                                   "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = w.ConsignationDetailID "
-                                  "JOIN BL_TBL_Consignation c ON c.ConsignationID = w.ConsignationID"),
+                                  "JOIN BL_TBL_Consignation c ON c.ConsignationID = w.ConsignationID")
+                           .arg(unit)
+                       + kStockDocument + QStringLiteral(" WHERE 1 = 1"),
                    {}};
         restrictTime(w, QStringLiteral("w.POPHappenDate"), f);
-        restrictLines(w, f);
+        restrictLines(w, f, unit);
         if (!anyTake)
             w.sql += QStringLiteral(" AND w.GoodsSign = 4");
         else if (!anyTransfer)
             w.sql += QStringLiteral(" AND w.GoodsSign = 1");
         restrict(w, f.toUnit, QStringLiteral("w.ToStorageUnitID"));
-        parts << w.sql;
-        args << w.args;
+        add(w);
     }
     return {QStringLiteral("(") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") e"), args};
+}
+
+// The figures of the period `f.from` to `f.to` as a derived table `x`, to
+// be summed per goods item, unit and kind: WineMaterialID, StorageUnitID,
+// Kind (0 whole bottles, 1 part), Closing (held when the period ends),
+// InQty (deposited, and booked into a unit: out of none, into the unit),
+// PopQty (taken out), StoreQty (transferred), Moved (movements). What was
+// held when it began is Closing - InQty + PopQty + StoreQty.
+//
+// Closing is read from what the lines hold now and what left them since
+// the period ended, so of the movements only those since the period began
+// are read, never the whole history.
+BoundSql periodFigures(const MovementFilter &f)
+{
+    const QVariant begin = dateTimeParam(f.from);
+    const QVariant end = dateTimeParam(f.to);
+    const QString kind = QStringLiteral("CASE WHEN d.IsInt = 0 THEN 0 ELSE 1 END");
+    const QString group = QStringLiteral(" GROUP BY 1, 2, 3");
+    QStringList parts;
+    QVariantList args;
+    const auto add = [&](BoundSql part, const QString &unit, const QVariantList &unitArgs) {
+        restrictLines(part, f, unit, unitArgs);
+        parts << part.sql + group;
+        args << part.args;
+    };
+    // What the lines deposited before the end hold now and what left them
+    // since, in the unit that holds them now (read without their stock
+    // documents, from the indexes alone) ...
+    add({QStringLiteral("SELECT d.WineMaterialID, %1 AS StorageUnitID, %2 AS Kind, SUM(%3) AS Closing, 0 AS InQty, "
+                        "0 AS PopQty, 0 AS StoreQty, 0 AS Moved FROM BL_TBL_Consignation c "
+                        "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID WHERE c.HappenDate < ?")
+             .arg(kUnitNow, kind, kHeldNow),
+         {end}},
+        kUnitNow, {});
+    add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, SUM(w.OperationNumber), 0, 0, 0, 0 FROM BL_TBL_Draw_Detail w "
+                        "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = w.ConsignationDetailID "
+                        "JOIN BL_TBL_Consignation c ON c.ConsignationID = w.ConsignationID "
+                        "WHERE w.POPHappenDate >= ? AND c.HappenDate < ?")
+             .arg(kUnitNow, kind),
+         {end, end}},
+        kUnitNow, {});
+    // ... but what the deposits booked since the end held then belongs to no unit.
+    for (const bool into : {false, true}) {
+        const QString unit = into ? kNullInt : QStringLiteral("c.StorageUnitID");
+        const BoundSql lines = bookedLines(f.to, {});
+        add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, SUM(%3(%4 + COALESCE((SELECT SUM(l.OperationNumber) "
+                            "FROM BL_TBL_Draw_Detail l WHERE l.ConsignationDetailID = d.ConsignationDetailID "
+                            "AND l.POPHappenDate >= ?), 0))), 0, 0, 0, 0 ")
+                     .arg(unit, kind, into ? QString() : QStringLiteral("-"), kHeldNow)
+                 + lines.sql + QStringLiteral(" AND c.HappenDate < ?"),
+             QVariantList{end} + lines.args + QVariantList{end}},
+            unit, {});
+    }
+    // The deposits of the period.
+    const QString depositUnit = unitAt(QStringLiteral("c.HappenDate"));
+    add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, 0, SUM(d.OperationNumber), 0, 0, COUNT(*) FROM BL_TBL_Consignation c "
+                        "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID")
+                 .arg(depositUnit, kind)
+             + kStockDocument + QStringLiteral(" WHERE c.HappenDate >= ? AND c.HappenDate < ?"),
+         {begin, end}},
+        depositUnit, {});
+    // The take-outs and transfers of the period.
+    const QString moveUnit = unitAt(QStringLiteral("w.POPHappenDate"));
+    add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, 0, 0, SUM(CASE WHEN w.GoodsSign = 1 THEN w.OperationNumber ELSE 0 END), "
+                        "SUM(CASE WHEN w.GoodsSign = 4 THEN w.OperationNumber ELSE 0 END), COUNT(*) FROM BL_TBL_Draw_Detail w "
+                        "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = w.ConsignationDetailID "
+                        "JOIN BL_TBL_Consignation c ON c.ConsignationID = w.ConsignationID")
+                 .arg(moveUnit, kind)
+             + kStockDocument + QStringLiteral(" WHERE w.POPHappenDate >= ? AND w.POPHappenDate < ?"),
+         {begin, end}},
+        moveUnit, {});
+    // The bookings of the period after their deposits' moment.
+    for (const bool into : {false, true}) {
+        const QString unit = into ? QStringLiteral("c.StorageUnitID") : kNullInt;
+        const BoundSql lines = bookedLines(f.from, f.to);
+        add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, 0, SUM(%3%4), 0, 0, COUNT(*) ")
+                     .arg(unit, kind, into ? QString() : QStringLiteral("-"), kHeldAtBooking)
+                 + lines.sql + QStringLiteral(" AND a.OperationDatetime > c.HappenDate AND ") + kHeldAtBooking
+                 + QStringLiteral(" > 0"),
+             lines.args},
+            unit, {});
+    }
+    return {QStringLiteral("(") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") x"), args};
 }
 
 ProcResult readRows(const QSqlDatabase &db, const BoundSql &q, const QString &procedure)
@@ -156,41 +309,13 @@ KeyFilter KeyFilter::fromChoice(const QString &text, const QString &value)
 
 BoundSql ConsignationInOutStatement(const ConsignationInOutQuery &in)
 {
-    const QVariant begin = dateTimeParam(QDateTime(in.BeginTime, in.DayStart));
-    const QVariant end = dateTimeParam(QDateTime(in.EndTime.addDays(1), in.DayStart));
     MovementFilter f;
+    f.from = QDateTime(in.BeginTime, in.DayStart);
+    f.to = QDateTime(in.EndTime.addDays(1), in.DayStart);
     f.unit = in.StorageUnitID;
     f.goods = in.WineMaterialID;
     f.sort = in.MaterialSortID;
-
-    // Read from what the lines hold now (each line keeps its balance as
-    // OperationNumber + DrawNumber + StoreNumber, see the deposit schema),
-    // so only the movements since the period began are read, never the
-    // whole history. Per goods item, unit and kind (Kind 0 whole bottles, 1 part):
-    // Closing = what the lines deposited before the end hold now, plus
-    // their movements since the end; Opening = Closing - In + Out + Transfer.
-    BoundSql lines{QStringLiteral("SELECT d.WineMaterialID, c.StorageUnitID, CASE WHEN d.IsInt = 0 THEN 0 ELSE 1 END AS Kind, "
-                                  "SUM(d.OperationNumber + d.DrawNumber + d.StoreNumber) AS Closing, "
-                                  "SUM(CASE WHEN c.HappenDate >= ? THEN d.OperationNumber ELSE 0 END) AS InQty, "
-                                  "0 AS PopQty, 0 AS StoreQty, SUM(CASE WHEN c.HappenDate >= ? THEN 1 ELSE 0 END) AS Moved "
-                                  "FROM BL_TBL_Consignation c "
-                                  "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID "
-                                  "WHERE c.HappenDate < ?"),
-                   {begin, begin, end}};
-    restrictLines(lines, f);
-    lines.sql += QStringLiteral(" GROUP BY d.WineMaterialID, c.StorageUnitID, CASE WHEN d.IsInt = 0 THEN 0 ELSE 1 END");
-    BoundSql moves{QStringLiteral("SELECT d.WineMaterialID, c.StorageUnitID, CASE WHEN d.IsInt = 0 THEN 0 ELSE 1 END, "
-                                  "SUM(CASE WHEN w.POPHappenDate >= ? THEN w.OperationNumber ELSE 0 END), 0, "
-                                  "SUM(CASE WHEN w.POPHappenDate < ? AND w.GoodsSign = 1 THEN w.OperationNumber ELSE 0 END), "
-                                  "SUM(CASE WHEN w.POPHappenDate < ? AND w.GoodsSign = 4 THEN w.OperationNumber ELSE 0 END), "
-                                  "SUM(CASE WHEN w.POPHappenDate < ? THEN 1 ELSE 0 END) "
-                                  "FROM BL_TBL_Draw_Detail w "
-                                  "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = w.ConsignationDetailID "
-                                  "JOIN BL_TBL_Consignation c ON c.ConsignationID = w.ConsignationID "
-                                  "WHERE w.POPHappenDate >= ? AND c.HappenDate < ?"),
-                   {end, end, end, end, begin, end}};
-    restrictLines(moves, f);
-    moves.sql += QStringLiteral(" GROUP BY d.WineMaterialID, c.StorageUnitID, CASE WHEN d.IsInt = 0 THEN 0 ELSE 1 END");
+    const BoundSql x = periodFigures(f);
 
     QStringList figures;
     const auto add = [&](const QString &name, const QString &value) {
@@ -209,15 +334,14 @@ BoundSql ConsignationInOutStatement(const ConsignationInOutQuery &in)
                                     : QStringLiteral("x.StorageUnitID, u.StorageName");
     const QString unitGroup = in.ShowMaterialCollect ? QString() : QStringLiteral(", x.StorageUnitID, u.StorageName");
     BoundSql q{QStringLiteral("SELECT x.WineMaterialID, m.MaterName, m.MaterialUnit, m.MaterialSortID, s.MaterialSortName, ")
-                   + unitColumns + QStringLiteral(", ") + figures.join(QStringLiteral(", ")) + QStringLiteral(" FROM (")
-                   + lines.sql + QStringLiteral(" UNION ALL ") + moves.sql
-                   + QStringLiteral(") x JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = x.WineMaterialID "
+                   + unitColumns + QStringLiteral(", ") + figures.join(QStringLiteral(", ")) + QStringLiteral(" FROM ") + x.sql
+                   + QStringLiteral(" JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = x.WineMaterialID "
                                     "JOIN BL_TBL_Material_Sort s ON s.MaterialSortID = m.MaterialSortID "
                                     "LEFT JOIN BL_TBL_StorageUnit u ON u.StorageUnitId = x.StorageUnitID "
                                     "GROUP BY x.WineMaterialID, m.MaterialCode, m.MaterName, m.MaterialUnit, m.MaterialSortID, "
                                     "s.MaterialSortName")
                    + unitGroup,
-               lines.args + moves.args};
+               x.args};
     if (in.ShowAllMaterial)
         q.sql += QStringLiteral(" HAVING SUM(x.Moved) > 0");
     q.sql += in.ShowMaterialCollect ? QStringLiteral(" ORDER BY m.MaterialCode")
@@ -248,13 +372,15 @@ ProcResult BL_HV_GetConsignCirculate(const QSqlDatabase &db, const ConsignCircul
     const BoundSql e = movements(f);
     const BoundSql q{
         QStringLiteral("SELECT m.MaterName, m.MaterialUnit, e.OperationDatetime, "
-                       "CASE e.InOutType WHEN 'A' THEN '寄存入库' WHEN 'F' THEN '支取出库' ELSE '转入库' END AS TypeName, "
+                       "CASE e.InOutType WHEN 'A' THEN '寄存入库' WHEN 'B' THEN '补录库存' WHEN 'F' THEN '支取出库' "
+                       "ELSE '转入库' END AS TypeName, "
                        "doc.MaterialInOutVoucher, e.InOutNumber, u.StorageName, tu.StorageName AS ToStorageName, "
                        "c.ClientName, r.RoomName AS Roomname, dw.StaffName AS DealWithPersonName, "
-                       "CASE WHEN e.InOutType = 'A' THEN NULL ELSE op.StaffName END AS ServeManName, "
+                       "CASE WHEN e.InOutType IN ('A', 'B') THEN NULL ELSE op.StaffName END AS ServeManName, "
                        "c.ConsignationVoucher AS consignationVoucher, d.DetailType, "
                        "CASE WHEN e.IsInt = 0 THEN '整数' ELSE '非整数' END AS IsIntType, "
-                       "e.WineMaterialID, e.InOutType, e.IsInt, e.StorageUnitID FROM ")
+                       "e.WineMaterialID, CASE WHEN e.InOutType = 'B' THEN 'A' ELSE e.InOutType END AS InOutType, e.IsInt, "
+                       "e.StorageUnitID FROM ")
             + e.sql
             + QStringLiteral(" JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = e.WineMaterialID "
                              "JOIN BL_TBL_Consignation c ON c.ConsignationID = e.ConsignationID "
@@ -265,42 +391,19 @@ ProcResult BL_HV_GetConsignCirculate(const QSqlDatabase &db, const ConsignCircul
                              "LEFT JOIN RAZ_TBL_ROOM r ON r.RoomID = c.RoomID "
                              "LEFT JOIN RAZ_TBL_STAFF dw ON dw.StaffID = c.DealWithPerson "
                              "LEFT JOIN RAZ_TBL_STAFF op ON op.StaffID = e.OperatorID "
-                             "ORDER BY e.OperationDatetime, e.ConsignationDetailID, e.DrawDetailID"),
+                             "ORDER BY e.OperationDatetime, e.ConsignationDetailID, e.DrawDetailID, e.InOutNumber"),
         e.args};
     return readRows(db, q, QStringLiteral("BL_HV_GetConsignCirculate"));
 }
 
 ProcResult BL_HV_ResidualCONSIGNATION(const QSqlDatabase &db, const QDateTime &begin, const QDateTime &end)
 {
-    const BoundSql q{
-        QStringLiteral("SELECT c.ConsignationVoucher, c.ClientName, r.RoomName, dw.StaffName AS DealWithPerson, c.HappenDate, "
-                       "sm.StaffName AS ServeManName, m.MaterName, m.MaterialUnit, d.OperationNumber AS CJOperationNumber, "
-                       "d.EndDate, d.GoodsSign, u.StorageName, "
-                       "ROUND(d.OperationNumber + d.DrawNumber + d.StoreNumber, 2) AS ResidualNum, "
-                       "w.POPHappenDate, w.OperationNumber AS QJOperationNumber, "
-                       "CASE w.GoodsSign WHEN 1 THEN '支取' WHEN 4 THEN '转入库' END AS GoodsSignName, "
-                       "pd.StaffName AS POPDealWithPerson, ps.StaffName AS POPServeManName, tu.StorageName AS ToStorageName "
-                       "FROM BL_TBL_Consignation c "
-                       "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID "
-                       "JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = d.WineMaterialID "
-                       "LEFT JOIN BL_TBL_Draw_Detail w ON w.ConsignationDetailID = d.ConsignationDetailID "
-                       "LEFT JOIN RAZ_TBL_ROOM r ON r.RoomID = c.RoomID "
-                       "LEFT JOIN RAZ_TBL_STAFF dw ON dw.StaffID = c.DealWithPerson "
-                       "LEFT JOIN RAZ_TBL_STAFF sm ON sm.StaffID = c.ServeManID "
-                       "LEFT JOIN RAZ_TBL_STAFF pd ON pd.StaffID = w.POPDealWithPersonID "
-                       "LEFT JOIN RAZ_TBL_STAFF ps ON ps.StaffID = w.POPServeManID "
-                       "LEFT JOIN BL_TBL_StorageUnit u ON u.StorageUnitId = c.StorageUnitID "
-                       "LEFT JOIN BL_TBL_StorageUnit tu ON tu.StorageUnitId = w.ToStorageUnitID "
-                       "WHERE c.HappenDate >= ? AND c.HappenDate < ? "
-                       "ORDER BY c.HappenDate, c.ConsignationVoucher, d.ConsignationDetailID, w.DrawDetailID"),
-        {dateTimeParam(begin), dateTimeParam(end)}};
-    ProcResult r = readRows(db, q, QStringLiteral("BL_HV_ResidualCONSIGNATION"));
-    if (!r.ok())
-        return r;
+    const QVariant b = dateTimeParam(begin);
+    const QVariant e = dateTimeParam(end);
     QDateTime now;
     int alarmDays = 0;
     try {
-        now = toDateTime(scalar(db, QStringLiteral("SELECT ") + dialect(db).now()));
+        now = serverNow(db);
         bool ok = false;
         alarmDays = scalar(db, QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter WHERE ParameterName = ?"),
                            {QStringLiteral("Consignation_AlarmDate")})
@@ -312,20 +415,68 @@ ProcResult BL_HV_ResidualCONSIGNATION(const QSqlDatabase &db, const QDateTime &b
     } catch (const SqlFailure &f) {
         return databaseFailure(f, QStringLiteral("BL_HV_ResidualCONSIGNATION"));
     }
-    for (QSqlRecord &row : r.rows) {
-        const QDateTime endDate = toDateTime(row.value(QStringLiteral("EndDate")));
-        const bool holding = row.value(QStringLiteral("ResidualNum")).toDouble() > 0.004;
-        const bool expired = row.value(QStringLiteral("GoodsSign")).toInt() == 2 || (holding && endDate < now);
-        const qint64 daysLeft = holding && !expired ? qMax<qint64>(0, now.date().daysTo(endDate.date())) : 0;
-        const bool near = holding && !expired && daysLeft <= alarmDays;
-        row.append(QSqlField(QStringLiteral("IfTimeOut"), QMetaType(QMetaType::QString)));
-        row.setValue(QStringLiteral("IfTimeOut"), expired ? QStringLiteral("是") : QStringLiteral("否"));
-        row.append(QSqlField(QStringLiteral("ResidualTime"), QMetaType(QMetaType::Int)));
-        row.setValue(QStringLiteral("ResidualTime"), int(daysLeft));
-        row.append(QSqlField(QStringLiteral("Flag"), QMetaType(QMetaType::Int)));
-        row.setValue(QStringLiteral("Flag"), near ? 1 : 0);
-    }
-    return r;
+    // The marks are those of the period's end, or of now for a period not
+    // over yet (the expiry mark of a line is its state now).
+    const bool current = end > now;
+    const QDateTime asOf = current ? now : end;
+    const SqlDialect dia = dialect(db);
+    const QString daysLeft = dia.daysBetween(dia.dateOf(QStringLiteral("?")), dia.dateOf(QStringLiteral("k.EndDate")));
+    // The lines held when the period begins or deposited in it: those
+    // deposited in it, those holding goods now and those moved since it
+    // began; each with what it holds when the period begins and ends (what
+    // it holds now and what left it since).
+    const BoundSql lines{
+        QStringLiteral("SELECT d.ConsignationDetailID, d.ConsignationID, d.WineMaterialID, d.OperationNumber, d.EndDate, "
+                       "d.GoodsSign, c.HappenDate, %1 + COALESCE(mv.SinceEnd, 0) AS HeldAtEnd, "
+                       "%1 + COALESCE(mv.SinceBegin, 0) AS HeldAtBegin, %2 AS StorageUnitID "
+                       "FROM BL_TBL_Consignation_Detail d JOIN BL_TBL_Consignation c ON c.ConsignationID = d.ConsignationID")
+                .arg(kHeldNow, kUnitAtEnd)
+            + kStockDocument
+            + QStringLiteral(" LEFT JOIN (SELECT ConsignationDetailID, SUM(OperationNumber) AS SinceBegin, "
+                             "SUM(CASE WHEN POPHappenDate >= ? THEN OperationNumber ELSE 0 END) AS SinceEnd "
+                             "FROM BL_TBL_Draw_Detail WHERE POPHappenDate >= ? GROUP BY ConsignationDetailID) mv "
+                             "ON mv.ConsignationDetailID = d.ConsignationDetailID "
+                             "WHERE c.HappenDate < ? AND (c.HappenDate >= ? OR %1 > 0 OR mv.ConsignationDetailID IS NOT NULL)")
+                  .arg(kHeldNow),
+        {e, e, b, e, b}};
+    const QString holding = QStringLiteral("ROUND(k.HeldAtEnd, 2) > 0");
+    const QString expired = QStringLiteral("(%1 AND (k.EndDate < ? OR (? = 1 AND k.GoodsSign = 2)))").arg(holding);
+    const BoundSql q{
+        QStringLiteral("SELECT c.ConsignationVoucher, c.ClientName, r.RoomName, dw.StaffName AS DealWithPerson, c.HappenDate, "
+                       "sm.StaffName AS ServeManName, m.MaterName, m.MaterialUnit, k.OperationNumber AS CJOperationNumber, "
+                       "k.EndDate, k.GoodsSign, u.StorageName, ROUND(k.HeldAtEnd, 2) AS ResidualNum, "
+                       "w.POPHappenDate, w.OperationNumber AS QJOperationNumber, "
+                       "CASE w.GoodsSign WHEN 1 THEN '支取' WHEN 4 THEN '转入库' END AS GoodsSignName, "
+                       "pd.StaffName AS POPDealWithPerson, ps.StaffName AS POPServeManName, tu.StorageName AS ToStorageName, "
+                       "CASE WHEN %1 THEN '是' ELSE '否' END AS IfTimeOut, "
+                       "CASE WHEN %2 AND NOT %1 THEN %3 ELSE 0 END AS ResidualTime, "
+                       "CASE WHEN %2 AND NOT %1 AND %3 <= ? THEN 1 ELSE 0 END AS Flag FROM (")
+                .arg(expired, holding, daysLeft)
+            + lines.sql
+            + QStringLiteral(") k JOIN BL_TBL_Consignation c ON c.ConsignationID = k.ConsignationID "
+                             "JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = k.WineMaterialID "
+                             "LEFT JOIN BL_TBL_Draw_Detail w ON w.ConsignationDetailID = k.ConsignationDetailID "
+                             "AND w.POPHappenDate >= ? AND w.POPHappenDate < ? "
+                             "LEFT JOIN RAZ_TBL_ROOM r ON r.RoomID = c.RoomID "
+                             "LEFT JOIN RAZ_TBL_STAFF dw ON dw.StaffID = c.DealWithPerson "
+                             "LEFT JOIN RAZ_TBL_STAFF sm ON sm.StaffID = c.ServeManID "
+                             "LEFT JOIN RAZ_TBL_STAFF pd ON pd.StaffID = w.POPDealWithPersonID "
+                             "LEFT JOIN RAZ_TBL_STAFF ps ON ps.StaffID = w.POPServeManID "
+                             "LEFT JOIN BL_TBL_StorageUnit u ON u.StorageUnitId = k.StorageUnitID "
+                             "LEFT JOIN BL_TBL_StorageUnit tu ON tu.StorageUnitId = w.ToStorageUnitID "
+                             "WHERE k.HappenDate >= ? OR ROUND(k.HeldAtBegin, 2) > 0 "
+                             "ORDER BY c.HappenDate, c.ConsignationVoucher, k.ConsignationDetailID, w.DrawDetailID"),
+        {}};
+    BoundSql bound = q;
+    const QVariant asOfParam = dateTimeParam(asOf);
+    const QVariant asOfDate = dateParam(asOf.date());
+    const int currentFlag = current ? 1 : 0;
+    // The values in the order of their placeholders: IfTimeOut, ResidualTime, Flag; the lines; the movements; the rows.
+    bound.args = {asOfParam, currentFlag,                       // IfTimeOut
+                  asOfParam, currentFlag, asOfDate,             // ResidualTime
+                  asOfParam, currentFlag, asOfDate, alarmDays}; // Flag
+    bound.args << lines.args << b << e << b;
+    return readRows(db, bound, QStringLiteral("BL_HV_ResidualCONSIGNATION"));
 }
 
 ProcResult BL_HV_ConsignationTotal(const QSqlDatabase &db, const QDateTime &begin, const QDateTime &end,
@@ -335,24 +486,21 @@ ProcResult BL_HV_ConsignationTotal(const QSqlDatabase &db, const QDateTime &begi
     f.from = begin;
     f.to = end;
     f.unit = storageUnitId;
-    const BoundSql e = movements(f);
-    const BoundSql q{QStringLiteral("SELECT e.WineMaterialID, m.MaterName, m.MaterialUnit, e.StorageUnitID, u.StorageName, ")
-                         + sum(QStringLiteral("CASE WHEN e.InOutType = 'A' THEN e.InOutNumber ELSE 0 END"),
-                               QStringLiteral("InNumber"))
-                         + QStringLiteral(", ")
-                         + sum(QStringLiteral("CASE WHEN e.InOutType = 'F' THEN -e.InOutNumber ELSE 0 END"),
-                               QStringLiteral("OutNumber"))
-                         + QStringLiteral(", ")
-                         + sum(QStringLiteral("CASE WHEN e.InOutType = 'Q' THEN -e.InOutNumber ELSE 0 END"),
-                               QStringLiteral("RKNumber"))
-                         + QStringLiteral(", ") + sum(QStringLiteral("e.InOutNumber"), QStringLiteral("JCNumber"))
-                         + QStringLiteral(" FROM ") + e.sql
-                         + QStringLiteral(" JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = e.WineMaterialID "
-                                          "LEFT JOIN BL_TBL_StorageUnit u ON u.StorageUnitId = e.StorageUnitID "
-                                          "GROUP BY e.WineMaterialID, m.MaterialCode, m.MaterName, m.MaterialUnit, "
-                                          "e.StorageUnitID, u.StorageName ORDER BY m.MaterialCode, ")
-                         + kUnitOrder,
-                     e.args};
+    const BoundSql x = periodFigures(f);
+    // Every goods item and unit that moved in the period or holds goods at its end.
+    const BoundSql q{QStringLiteral("SELECT x.WineMaterialID, m.MaterName, m.MaterialUnit, x.StorageUnitID, u.StorageName, ")
+                         + sum(QStringLiteral("x.InQty"), QStringLiteral("InNumber")) + QStringLiteral(", ")
+                         + sum(QStringLiteral("x.PopQty"), QStringLiteral("OutNumber")) + QStringLiteral(", ")
+                         + sum(QStringLiteral("x.StoreQty"), QStringLiteral("RKNumber")) + QStringLiteral(", ")
+                         + sum(QStringLiteral("x.Closing"), QStringLiteral("JCNumber")) + QStringLiteral(" FROM ") + x.sql
+                         + QStringLiteral(" JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = x.WineMaterialID "
+                                          "LEFT JOIN BL_TBL_StorageUnit u ON u.StorageUnitId = x.StorageUnitID "
+                                          "GROUP BY x.WineMaterialID, m.MaterialCode, m.MaterName, m.MaterialUnit, "
+                                          "x.StorageUnitID, u.StorageName "
+                                          "HAVING SUM(x.Moved) > 0 OR ROUND(SUM(x.Closing), 2) <> 0 "
+                                          "ORDER BY m.MaterialCode, CASE WHEN x.StorageUnitID IS NULL THEN 1 ELSE 0 END, "
+                                          "x.StorageUnitID"),
+                     x.args};
     return readRows(db, q, QStringLiteral("BL_HV_ConsignationTotal"));
 }
 
@@ -364,23 +512,46 @@ ProcResult BL_HV_ConsignationDetail(const QSqlDatabase &db, const QDateTime &beg
     f.to = end;
     f.unit = storageUnitId;
     f.goods = KeyFilter::of(wineMaterialId);
+    const BoundSql x = periodFigures(f);
     const BoundSql e = movements(f);
-    const BoundSql q{QStringLiteral("SELECT m.MaterName, e.InOutNumber AS OperationNumber, c.ConsignationVoucher, cb.CabinetName, "
-                                    "op.StaffName AS OperatorName, sv.StaffName AS ServeManName, "
-                                    "e.OperationDatetime AS HappenDate, "
-                                    "CASE e.InOutType WHEN 'A' THEN '寄存' WHEN 'F' THEN '支取' ELSE '转入库' END AS OperateType, "
-                                    "d.EndDate, e.Remark, u.StorageName, tu.StorageName AS ToStorageName FROM ")
-                         + e.sql
-                         + QStringLiteral(" JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = e.WineMaterialID "
-                                          "JOIN BL_TBL_Consignation c ON c.ConsignationID = e.ConsignationID "
-                                          "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = e.ConsignationDetailID "
-                                          "LEFT JOIN BL_TBL_ConsignCabinet cb ON cb.CabinetID = e.CabinetID "
-                                          "LEFT JOIN RAZ_TBL_STAFF op ON op.StaffID = e.OperatorID "
-                                          "LEFT JOIN RAZ_TBL_STAFF sv ON sv.StaffID = e.ServeManID "
-                                          "LEFT JOIN BL_TBL_StorageUnit u ON u.StorageUnitId = e.StorageUnitID "
-                                          "LEFT JOIN BL_TBL_StorageUnit tu ON tu.StorageUnitId = e.ToStorageUnitID "
-                                          "ORDER BY e.OperationDatetime, e.ConsignationDetailID, e.DrawDetailID"),
-                     e.args};
+    // First what the unit held of the goods when the period began, then
+    // every movement of the period: together they sum to what it holds at
+    // the period's end.
+    const QString unitKey = storageUnitId.kind == KeyFilter::Key ? QStringLiteral("?") : kNullInt;
+    BoundSql q{QStringLiteral("SELECT m.MaterName, COALESCE((SELECT ROUND(SUM(x.Closing - x.InQty + x.PopQty + x.StoreQty), 2) "
+                              "FROM ")
+                   + x.sql
+                   + QStringLiteral("), 0) AS OperationNumber, CAST(NULL AS VARCHAR(10)) AS ConsignationVoucher, "
+                                    "CAST(NULL AS VARCHAR(20)) AS CabinetName, CAST(NULL AS VARCHAR(20)) AS OperatorName, "
+                                    "CAST(NULL AS VARCHAR(20)) AS ServeManName, ")
+                   + dialect(db).expandTokens(QStringLiteral("CAST(? AS {{DATETIME}})"))
+                   + QStringLiteral(" AS HappenDate, '期初结存' AS OperateType, %1 AS EndDate, CAST(NULL AS VARCHAR(500)) AS Remark, "
+                                    "u.StorageName, CAST(NULL AS VARCHAR(50)) AS ToStorageName, 0 AS RowOrder, "
+                                    "0 AS ConsignationDetailID, 0 AS DrawDetailID "
+                                    "FROM BL_TBL_MaterialCode m LEFT JOIN BL_TBL_StorageUnit u ON u.StorageUnitId = %2 "
+                                    "WHERE m.WineMaterialID = ? "
+                                    "UNION ALL "
+                                    "SELECT m.MaterName, e.InOutNumber, c.ConsignationVoucher, cb.CabinetName, "
+                                    "op.StaffName, sv.StaffName, e.OperationDatetime, "
+                                    "CASE e.InOutType WHEN 'A' THEN '寄存' WHEN 'B' THEN '补录库存' WHEN 'F' THEN '支取' "
+                                    "ELSE '转入库' END, d.EndDate, e.Remark, u.StorageName, tu.StorageName, 1, "
+                                    "e.ConsignationDetailID, e.DrawDetailID FROM ")
+                         .arg(dialect(db).expandTokens(QStringLiteral("CAST(NULL AS {{DATETIME}})")), unitKey)
+                   + e.sql
+                   + QStringLiteral(" JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = e.WineMaterialID "
+                                    "JOIN BL_TBL_Consignation c ON c.ConsignationID = e.ConsignationID "
+                                    "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = e.ConsignationDetailID "
+                                    "LEFT JOIN BL_TBL_ConsignCabinet cb ON cb.CabinetID = e.CabinetID "
+                                    "LEFT JOIN RAZ_TBL_STAFF op ON op.StaffID = e.OperatorID "
+                                    "LEFT JOIN RAZ_TBL_STAFF sv ON sv.StaffID = e.ServeManID "
+                                    "LEFT JOIN BL_TBL_StorageUnit u ON u.StorageUnitId = e.StorageUnitID "
+                                    "LEFT JOIN BL_TBL_StorageUnit tu ON tu.StorageUnitId = e.ToStorageUnitID "
+                                    "ORDER BY 13, 7, 14, 15, 2"),
+               x.args};
+    q.args << dateTimeParam(begin);
+    if (storageUnitId.kind == KeyFilter::Key)
+        q.args << storageUnitId.key;
+    q.args << wineMaterialId << e.args;
     return readRows(db, q, QStringLiteral("BL_HV_ConsignationDetail"));
 }
 

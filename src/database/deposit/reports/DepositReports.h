@@ -16,9 +16,14 @@
 // Movements: a deposit line is a movement into keeping ('A', at its
 // deposit's moment, quantity positive); each take-out ('F') and transfer to
 // stock ('Q') is a movement out of it (at its own moment, quantity
-// negative). A movement counts for the storage unit of its deposit (none for
-// a deposit not booked into stock) and as whole bottles when its line's
-// IsInt is 0, else as part bottles.
+// negative). A deposit counts for no storage unit until the moment of its
+// stock document and for its unit from then on, so a booking never changes
+// a report of an earlier period: a deposit booked when it was made counts
+// for its unit throughout; one booked later moves what its lines hold then
+// out of no unit and into its unit, at the booking's moment ("补录库存",
+// counted with the deposits). A movement counts for the unit of its deposit
+// at its moment, and as whole bottles when its line's IsInt is 0, else as
+// part bottles.
 namespace dc::db {
 
 // A restriction to one key: none at all, the key, no key (the column is
@@ -58,7 +63,8 @@ struct ConsignationInOutQuery {
 // ("Dec") bottles of: StarConsignNumber (held when the period begins),
 // MiddleConsignNumber (deposited in it), MiddlePopNumber (taken out in it),
 // MiddleOutStorageNumber (transferred to stock in it), NowConsignNumber
-// (held when it ends). Closing = opening + in - out - transfer on every row.
+// (held when it ends). Closing = opening + in - out - transfer on every row;
+// the closing of one period is the opening of the next.
 ProcResult BL_HV_GetConsignationInOut(const QSqlDatabase &db, const ConsignationInOutQuery &in);
 // Its one statement, for a printout that reads the rows again.
 BoundSql ConsignationInOutStatement(const ConsignationInOutQuery &in);
@@ -78,39 +84,49 @@ struct ConsignCirculateQuery {
     int IsInt = -1;
 };
 // One row per movement of the period, in time order: MaterName,
-// MaterialUnit, OperationDatetime, TypeName ("寄存入库", "支取出库",
-// "转入库"), MaterialInOutVoucher (its stock document, empty without one),
+// MaterialUnit, OperationDatetime, TypeName ("寄存入库", "补录库存",
+// "支取出库", "转入库"), MaterialInOutVoucher (its stock document, empty without one),
 // InOutNumber (signed), StorageName, ToStorageName, ClientName, Roomname,
 // DealWithPersonName (of the deposit), ServeManName (of the take-out or
 // transfer), consignationVoucher, DetailType, IsIntType ("整数",
-// "非整数"), and WineMaterialID, InOutType, IsInt, StorageUnitID.
+// "非整数"), and WineMaterialID, InOutType ("A" for deposits and bookings),
+// IsInt, StorageUnitID. StorageID restricts to the movements that count for
+// that unit (KeyFilter::empty(): for no unit).
 ProcResult BL_HV_GetConsignCirculate(const QSqlDatabase &db, const ConsignCirculateQuery &in);
 
-// BL_HV_ResidualCONSIGNATION: the lines deposited from `begin` up to, not
-// including, `end`; one row per movement of such a line (one row for a line
-// never moved): ConsignationVoucher, ClientName, RoomName, DealWithPerson,
+// BL_HV_ResidualCONSIGNATION: every line held when `begin` comes or
+// deposited from `begin` up to, not including, `end`; one row per take-out
+// or transfer of such a line in that period (one row for a line not moved
+// in it): ConsignationVoucher, ClientName, RoomName, DealWithPerson,
 // HappenDate, ServeManName, MaterName, MaterialUnit, CJOperationNumber,
-// EndDate, StorageName, ResidualNum (what the line holds now), and of the
-// movement POPHappenDate, QJOperationNumber, GoodsSignName, POPDealWithPerson,
-// POPServeManName, ToStorageName. Computed on the server's clock:
-// IfTimeOut "是" for a line expired (marked so, or past its end date while
-// holding goods) else "否"; ResidualTime the whole days left to the end date
-// of a line still holding goods, else 0; Flag 1 for a line holding goods,
-// not expired, whose end date is within Consignation_AlarmDate days, else 0.
+// EndDate, StorageName (the unit holding it at the period's end),
+// ResidualNum (what the line holds at the period's end), and of the
+// movement POPHappenDate, QJOperationNumber, GoodsSignName,
+// POPDealWithPerson, POPServeManName, ToStorageName. Worked out as of the
+// period's end, or the server's time for a period not over yet:
+// IfTimeOut "是" for a line holding goods past its end date (or marked
+// expired, for a period not over yet) else "否"; ResidualTime the whole
+// days left to the end date of a line holding goods, else 0; Flag 1 for a
+// line holding goods, not expired, whose end date is within
+// Consignation_AlarmDate days, else 0.
 ProcResult BL_HV_ResidualCONSIGNATION(const QSqlDatabase &db, const QDateTime &begin, const QDateTime &end);
 
-// BL_HV_ConsignationTotal: the movements from `begin` up to, not including,
-// `end`, one row per goods item and storage unit: WineMaterialID, MaterName,
-// MaterialUnit, StorageUnitID, StorageName, InNumber (deposited), OutNumber
-// (taken out), RKNumber (transferred to stock), JCNumber (In - Out - RK).
+// BL_HV_ConsignationTotal: the period from `begin` up to, not including,
+// `end`, one row per goods item and storage unit that moved in it or holds
+// goods at its end: WineMaterialID, MaterName, MaterialUnit, StorageUnitID,
+// StorageName, InNumber (deposited and booked, as in the in/out report),
+// OutNumber (taken out), RKNumber (transferred to stock), JCNumber (what
+// the unit holds at the period's end: the in/out report's closing).
 ProcResult BL_HV_ConsignationTotal(const QSqlDatabase &db, const QDateTime &begin, const QDateTime &end,
                                    const KeyFilter &storageUnitId);
 
-// BL_HV_ConsignationDetail: the movements behind one row of the summary,
-// in time order: MaterName, OperationNumber (signed, so they sum to the
-// row's JCNumber), ConsignationVoucher, CabinetName, OperatorName,
-// ServeManName, HappenDate, OperateType ("寄存", "支取", "转入库"),
-// EndDate, Remark, StorageName, ToStorageName.
+// BL_HV_ConsignationDetail: one row of the summary in detail: first what
+// the unit held of the goods when the period began (OperateType "期初结存",
+// HappenDate `begin`), then its movements in time order; OperationNumber is
+// signed, so the rows sum to the row's JCNumber. Columns: MaterName,
+// OperationNumber, ConsignationVoucher, CabinetName, OperatorName,
+// ServeManName, HappenDate, OperateType ("期初结存", "寄存", "补录库存",
+// "支取", "转入库"), EndDate, Remark, StorageName, ToStorageName.
 ProcResult BL_HV_ConsignationDetail(const QSqlDatabase &db, const QDateTime &begin, const QDateTime &end,
                                     int wineMaterialId, const KeyFilter &storageUnitId);
 

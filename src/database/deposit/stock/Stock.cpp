@@ -19,15 +19,17 @@ constexpr int kManyDocuments = 1000;
 
 // Gives every deposit marked as being booked its A document, with the
 // balances of its lines still holding goods, and the document's key.
+// The document's moment (`moment`, an SQL expression over the deposit `c`)
+// is when the deposit starts to count for its unit in the reports.
 // A fixed number of statements, however many deposits are marked.
-void bookMarkedDeposits(const QSqlDatabase &db, const QVariant &remark, int marked)
+void bookMarkedDeposits(const QSqlDatabase &db, const QString &moment, const QVariant &remark, int marked)
 {
     exec(db,
          QStringLiteral("INSERT INTO BL_TBL_MaterialInOut (MaterialInOutVoucher, InOutType, StorageUnitID, "
                         "OperationDatetime, DealWithPerson, ServeManID, Remark, ConsignationID) "
                         "SELECT 'A' || c.ConsignationVoucher, 'A', c.StorageUnitID, %1, c.DealWithPerson, c.ServeManID, ?, "
                         "c.ConsignationID FROM BL_TBL_Consignation c WHERE c.MaterialInOutID = ?")
-             .arg(dialect(db).now()),
+             .arg(moment),
          {remark, kBeingBooked});
     // Thousands of documents new to this transaction are unknown to the
     // planner's statistics, which would then join them row by row.
@@ -75,7 +77,8 @@ void BookDepositInto(const QSqlDatabase &db, int consignationId, int storageUnit
 {
     exec(db, QStringLiteral("UPDATE BL_TBL_Consignation SET StorageUnitID = ?, MaterialInOutID = ? WHERE ConsignationID = ?"),
          {storageUnitId, kBeingBooked, consignationId});
-    bookMarkedDeposits(db, QVariant(QMetaType::fromType<QString>()), 1);
+    // Booked from its own moment: it never counted for no unit.
+    bookMarkedDeposits(db, QStringLiteral("c.HappenDate"), QVariant(QMetaType::fromType<QString>()), 1);
 }
 
 void BookEventStock(const QSqlDatabase &db, int eventId, const QList<int> &deposits, const POPConsignationDraw &event)
@@ -157,7 +160,8 @@ ProcResult BL_HV_OldConsignationToStorage(const QSqlDatabase &db, const QString 
         const int booked = mark.numRowsAffected();
         if (booked <= 0)
             return ProcResult::refuse(1, QStringLiteral("不存在未入库的寄存数据。"));
-        bookMarkedDeposits(db, QStringLiteral("历史寄存数据补录库存"), booked);
+        // Booked from now on: what the deposits held before stays with no unit.
+        bookMarkedDeposits(db, dialect(db).now(), QStringLiteral("历史寄存数据补录库存"), booked);
         ProcResult r;
         r.outputs.insert(QStringLiteral("BookedCount"), booked);
         return r;

@@ -16,7 +16,8 @@ namespace dc::db {
 // (BL_TBL_MachineUse): the deposit keeps the unit and gets its A document
 // with every line. A workstation without a unit leaves the deposit unbooked.
 void BookNewDeposit(const QSqlDatabase &db, int consignationId, const QString &ip);
-// The same into the storage unit `storageUnitId`, for a deposit not yet booked.
+// The same into the storage unit `storageUnitId`, for a deposit not yet
+// booked, from the deposit's own moment (a deposit booked when it is made).
 void BookDepositInto(const QSqlDatabase &db, int consignationId, int storageUnitId);
 
 // The stock document of one take-out or transfer event of `deposits`: F for the
@@ -27,7 +28,9 @@ void BookEventStock(const QSqlDatabase &db, int eventId, const QList<int> &depos
 
 // Books every deposit not yet in stock whose lines still hold goods into
 // the storage unit `StorageUnitID` (its code as text): one A document each,
-// with its lines' balances; the unit becomes the deposit's unit. A deposit
+// at the server's time, with its lines' balances; the unit becomes the
+// deposit's unit from that moment on (the reports keep what happened before
+// with no unit). A deposit
 // booked meanwhile by another workstation is left as it is. Refused for an
 // unknown or stopped unit and when nothing is left to book. Output:
 // BookedCount.

@@ -1,6 +1,8 @@
 #include "database/engine/Migrations.h"
 #include "database/deposit/reports/DepositReports.h"
 #include "database/deposit/registration/Registration.h"
+#include "database/deposit/stock/Stock.h"
+#include "database/engine/ServerClock.h"
 #include "support/LoseConnection.h"
 #include "support/ReportFixture.h"
 #include "support/TestDatabase.h"
@@ -47,12 +49,58 @@ QString figures(const QSqlRecord &r, bool part)
     return out.join(QLatin1Char(' '));
 }
 
+// Every field of every row, to see that a report reads the same again.
+QStringList rowsText(const db::ProcResult &r)
+{
+    QStringList out;
+    for (const QSqlRecord &row : r.rows) {
+        QStringList fields;
+        for (int i = 0; i < row.count(); ++i)
+            fields << row.fieldName(i) + QLatin1Char('=') + row.value(i).toString();
+        out << fields.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+// The in/out report over the business days `first` to `last`, every goods
+// item held or moved, per unit: "goods@unit" -> row.
+QMap<QString, QSqlRecord> inOutRows(const QSqlDatabase &db, const QDate &first, const QDate &last)
+{
+    db::ConsignationInOutQuery q;
+    q.BeginTime = first;
+    q.EndTime = last;
+    q.DayStart = QTime(8, 0);
+    q.ShowAllMaterial = false;
+    const db::ProcResult r = db::BL_HV_GetConsignationInOut(db, q);
+    if (!r.ok())
+        qWarning() << r.logText();
+    QMap<QString, QSqlRecord> rows;
+    for (const QSqlRecord &row : r.rows)
+        rows[key(row)] = row;
+    return rows;
+}
+
+qint64 wholeAndPart(const QSqlRecord &r, const QString &figure)
+{
+    return h(r, figure) + h(r, figure + QStringLiteral("Dec"));
+}
+
+// V4 (no unit) booked into unit 7 on 2024-05-10 12:00:00 by the booking of
+// old deposits.
+void bookV4Later(const QSqlDatabase &db)
+{
+    const db::ServerClockPin pin(ReportFixture::at("2024-05-10 12:00:00"));
+    const db::ProcResult booked = db::BL_HV_OldConsignationToStorage(db, QStringLiteral("7"));
+    QVERIFY2(booked.ok(), qPrintable(booked.ErrorMessage));
+    QCOMPARE(booked.outputs.value(QStringLiteral("BookedCount")).toInt(), 1);
+}
+
 } // namespace
 
 class TstDepositReports : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // Every row balances, and each unit (999 among them) reports as itself.
+    // The figures of each unit (999 among them), worked out by hand.
     void inOutBalancesPerUnit()
     {
         test::TestDatabase t;
@@ -63,14 +111,8 @@ private Q_SLOTS:
         const db::ProcResult r = db::BL_HV_GetConsignationInOut(t.db(), q);
         QVERIFY2(r.ok(), qPrintable(r.ErrorMessage));
         QMap<QString, QString> got;
-        for (const QSqlRecord &row : r.rows) {
-            for (const QString &suffix : {QString(), QStringLiteral("Dec")})
-                QCOMPARE(h(row, QStringLiteral("NowConsignNumber") + suffix),
-                         h(row, QStringLiteral("StarConsignNumber") + suffix) + h(row, QStringLiteral("MiddleConsignNumber") + suffix)
-                             - h(row, QStringLiteral("MiddlePopNumber") + suffix)
-                             - h(row, QStringLiteral("MiddleOutStorageNumber") + suffix));
+        for (const QSqlRecord &row : r.rows)
             got[key(row)] = figures(row, false) + QStringLiteral(" | ") + figures(row, true);
-        }
         const QMap<QString, QString> expected = {
             // 5 - 1 before the period + 2 deposited at 07:59:59 of 05-01.
             {QStringLiteral("干红@吧台"), QStringLiteral("600 0 200 0 400 | 50 0 0 50 0")},
@@ -203,8 +245,8 @@ private Q_SLOTS:
         QCOMPARE(got, rows);
     }
 
-    // Each summary row is the sum of its detail rows; a unit alone gives
-    // the same rows as it does among all units.
+    // Each summary row is the sum of its detail rows, the opening first; a
+    // unit alone gives the same rows as it does among all units.
     void summaryMatchesDetail()
     {
         test::TestDatabase t;
@@ -228,7 +270,8 @@ private Q_SLOTS:
                 sums[move.value(QStringLiteral("OperateType")).toString()] += h(move, QStringLiteral("OperationNumber"));
                 total += h(move, QStringLiteral("OperationNumber"));
             }
-            QCOMPARE(h(row, QStringLiteral("InNumber")), sums.value(QStringLiteral("寄存")));
+            QCOMPARE(h(row, QStringLiteral("InNumber")), sums.value(QStringLiteral("寄存")) + sums.value(QStringLiteral("补录库存")));
+            QCOMPARE(detail.rows.first().value(QStringLiteral("OperateType")).toString(), QStringLiteral("期初结存"));
             QCOMPARE(h(row, QStringLiteral("OutNumber")), -sums.value(QStringLiteral("支取")));
             QCOMPARE(h(row, QStringLiteral("RKNumber")), -sums.value(QStringLiteral("转入库")));
             QCOMPARE(h(row, QStringLiteral("JCNumber")), total);
@@ -244,43 +287,215 @@ private Q_SLOTS:
         QCOMPARE(alone, (QStringList{"干红@九九九库 200", "啤酒@九九九库 100"}));
     }
 
-    // The balance report: the period's lines, one row per movement, with the
-    // expiry and the warning worked out on the server's clock.
-    void balanceRowsAndMarks()
+    // The balance report lists every line held when the period begins or
+    // deposited in it, with what it holds at the period's end and its
+    // take-outs in the period, worked out as of the period's end.
+    void balanceListsHeldLines()
     {
         test::TestDatabase t;
         DC_OPEN_DB(t);
+        const db::ServerClockPin pin(ReportFixture::at("2024-06-20 12:00:00"));
+        ReportFixture f(t.db());
+        // Emptied before the period: not listed.
+        const int gone = f.addLine(f.deposit(QStringLiteral("V0"), ReportFixture::at("2024-04-10 12:00:00"), 7), f.beer,
+                                   Fixed2::fromWhole(1), 0);
+        f.move(gone, 1, Fixed2::fromWhole(1), ReportFixture::at("2024-04-11 12:00:00"));
+
+        const db::ProcResult may = db::BL_HV_ResidualCONSIGNATION(t.db(), ReportFixture::at("2024-05-01 08:00:00"),
+                                                                  ReportFixture::at("2024-05-04 08:00:00"));
+        QVERIFY2(may.ok(), qPrintable(may.ErrorMessage));
+        QStringList got;
+        for (const QSqlRecord &row : may.rows)
+            got << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                       .arg(row.value(QStringLiteral("ConsignationVoucher")).toString(), row.value(QStringLiteral("MaterName")).toString())
+                       .arg(h(row, QStringLiteral("CJOperationNumber")))
+                       .arg(h(row, QStringLiteral("ResidualNum")))
+                       .arg(row.value(QStringLiteral("QJOperationNumber")).isNull() ? QStringLiteral("-")
+                                                                                     : QString::number(h(row, QStringLiteral("QJOperationNumber"))))
+                       .arg(row.value(QStringLiteral("StorageName")).toString())
+                       .arg(row.value(QStringLiteral("ResidualTime")).toInt());
+        // V1 deposited before the period and still held; its take-out of
+        // 04-25 and V2's transfer of 05-04 08:00 lie outside it. Days left
+        // from the period's end (05-04) to the end dates (07-20).
+        QCOMPARE(got, (QStringList{"V1 干红 500 200 200 吧台 77", "V1 干红 50 0 50 吧台 0", "V2 干红 200 200 - 吧台 77",
+                                   "V3 干红 300 200 100 九九九库 77", "V3 啤酒 100 100 - 九九九库 77", "V4 干红 400 400 -  77"}));
+    }
+
+    // For a period not over yet the marks are those of now: expired by date
+    // or marked, about to expire within Consignation_AlarmDate days.
+    void balanceMarks()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        const db::ServerClockPin pin(ReportFixture::at("2024-06-20 12:00:00"));
         ReportFixture f(t.db());
         f.setParameter(QStringLiteral("Consignation_AlarmDate"), QStringLiteral("3"));
         const int june = f.deposit(QStringLiteral("V6"), ReportFixture::at("2024-06-10 12:00:00"), 7);
-        const int soon = f.addLine(june, f.wine, Fixed2::fromWhole(1), 0, 2);
-        const int past = f.addLine(june, f.wine, Fixed2::fromWhole(1), 0, -1);
-        const int marked = f.addLine(june, f.wine, Fixed2::fromWhole(1), 0, 40, 2);
-        const int far = f.addLine(june, f.wine, Fixed2::fromWhole(1), 0, 40);
+        f.addLine(june, f.wine, Fixed2::fromWhole(1), 0, 2);
+        f.addLine(june, f.wine, Fixed2::fromWhole(1), 0, -1);
+        f.addLine(june, f.wine, Fixed2::fromWhole(1), 0, 40, 2);
+        f.addLine(june, f.wine, Fixed2::fromWhole(1), 0, 40);
         const int emptied = f.addLine(june, f.wine, Fixed2::fromWhole(1), 0, -5);
         f.move(emptied, 1, Fixed2::fromWhole(1), ReportFixture::at("2024-06-11 12:00:00"));
-        Q_UNUSED(soon) Q_UNUSED(past) Q_UNUSED(marked) Q_UNUSED(far)
 
         const db::ProcResult r = db::BL_HV_ResidualCONSIGNATION(t.db(), ReportFixture::at("2024-06-01 08:00:00"),
                                                                 ReportFixture::at("2024-07-01 08:00:00"));
         QVERIFY2(r.ok(), qPrintable(r.ErrorMessage));
         QStringList got;
         for (const QSqlRecord &row : r.rows)
-            got << QStringLiteral("%1 %2 %3 %4")
-                       .arg(row.value(QStringLiteral("IfTimeOut")).toString())
-                       .arg(row.value(QStringLiteral("Flag")).toInt())
-                       .arg(row.value(QStringLiteral("ResidualTime")).toInt())
-                       .arg(row.value(QStringLiteral("GoodsSignName")).toString());
+            if (row.value(QStringLiteral("ConsignationVoucher")).toString() == QLatin1String("V6"))
+                got << QStringLiteral("%1 %2 %3 %4")
+                           .arg(row.value(QStringLiteral("IfTimeOut")).toString())
+                           .arg(row.value(QStringLiteral("Flag")).toInt())
+                           .arg(row.value(QStringLiteral("ResidualTime")).toInt())
+                           .arg(row.value(QStringLiteral("GoodsSignName")).toString());
         QCOMPARE(got, (QStringList{"否 1 2 ", "是 0 0 ", "是 0 0 ", "否 0 40 ", "否 0 0 支取"}));
+    }
 
-        // May's lines: L1 with its three rows of movements, ... L6 at the last second.
-        const db::ProcResult may = db::BL_HV_ResidualCONSIGNATION(t.db(), ReportFixture::at("2024-05-01 08:00:00"),
-                                                                  ReportFixture::at("2024-05-04 08:00:00"));
-        QVERIFY(may.ok());
-        QStringList vouchers;
-        for (const QSqlRecord &row : may.rows)
-            vouchers << row.value(QStringLiteral("ConsignationVoucher")).toString();
-        QCOMPARE(vouchers, (QStringList{"V3", "V3", "V4"}));
+    // Adjacent periods chain (the closing of one is the opening of the
+    // next), across a booking of old deposits too; the summary's balance is
+    // the in/out report's closing and never negative; the closing up to now
+    // is what the lines hold, per goods item and the unit they are in.
+    void periodsChain()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        ReportFixture f(t.db());
+        bookV4Later(t.db());
+        if (QTest::currentTestFailed())
+            return;
+        const QList<std::pair<QDate, QDate>> periods = {{QDate(2024, 4, 1), QDate(2024, 5, 1)},
+                                                        {QDate(2024, 5, 2), QDate(2024, 5, 3)},
+                                                        {QDate(2024, 5, 4), QDate(2024, 5, 31)},
+                                                        {QDate(2024, 6, 1), f.serverNow().date()}};
+        QMap<QString, QSqlRecord> previous;
+        for (const auto &[first, last] : periods) {
+            const QMap<QString, QSqlRecord> rows = inOutRows(t.db(), first, last);
+            QVERIFY(!rows.isEmpty());
+            QStringList keys = rows.keys() + previous.keys();
+            keys.removeDuplicates();
+            for (const QString &k : keys)
+                for (const QString &suffix : {QString(), QStringLiteral("Dec")})
+                    QVERIFY2(h(previous.value(k), QStringLiteral("NowConsignNumber") + suffix)
+                                 == h(rows.value(k), QStringLiteral("StarConsignNumber") + suffix),
+                             qPrintable(k + QLatin1Char(' ') + first.toString(Qt::ISODate)));
+
+            const db::ProcResult summary = db::BL_HV_ConsignationTotal(t.db(), QDateTime(first, QTime(8, 0)),
+                                                                       QDateTime(last.addDays(1), QTime(8, 0)), KeyFilter::any());
+            QVERIFY2(summary.ok(), qPrintable(summary.ErrorMessage));
+            QSet<QString> inSummary;
+            for (const QSqlRecord &row : summary.rows) {
+                QVERIFY2(rows.contains(key(row)), qPrintable(key(row)));
+                QCOMPARE(h(row, QStringLiteral("JCNumber")), wholeAndPart(rows.value(key(row)), QStringLiteral("NowConsignNumber")));
+                QVERIFY(h(row, QStringLiteral("JCNumber")) >= 0);
+                inSummary << key(row);
+            }
+            for (auto it = rows.cbegin(); it != rows.cend(); ++it)
+                if (wholeAndPart(it.value(), QStringLiteral("NowConsignNumber")) != 0)
+                    QVERIFY2(inSummary.contains(it.key()), qPrintable(it.key()));
+            previous = rows;
+        }
+        // The booking's period: V4's 4 leave "no unit" for 吧台.
+        const QMap<QString, QSqlRecord> bookingPeriod = inOutRows(t.db(), QDate(2024, 5, 4), QDate(2024, 5, 31));
+        QCOMPARE(figures(bookingPeriod.value(QStringLiteral("干红@")), false), QStringLiteral("400 -400 0 0 0"));
+
+        QSqlQuery held = db::exec(t.db(), QStringLiteral(
+            "SELECT m.MaterName, u.StorageName, SUM(d.OperationNumber + d.DrawNumber + d.StoreNumber) "
+            "FROM BL_TBL_Consignation_Detail d JOIN BL_TBL_Consignation c ON c.ConsignationID = d.ConsignationID "
+            "JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = d.WineMaterialID "
+            "LEFT JOIN BL_TBL_StorageUnit u ON u.StorageUnitId = c.StorageUnitID AND c.MaterialInOutID IS NOT NULL "
+            "GROUP BY m.MaterName, u.StorageName"));
+        QMap<QString, qint64> lines, closing;
+        while (held.next())
+            if (const qint64 v = Fixed2::fromVariant(held.value(2)).hundredths())
+                lines[held.value(0).toString() + QLatin1Char('@') + held.value(1).toString()] = v;
+        for (auto it = previous.cbegin(); it != previous.cend(); ++it)
+            if (const qint64 v = wholeAndPart(it.value(), QStringLiteral("NowConsignNumber")))
+                closing[it.key()] = v;
+        QCOMPARE(closing, lines);
+        QCOMPARE(closing.value(QStringLiteral("干红@吧台")), 1300);
+    }
+
+    // A booking changes no report of an earlier period; the deposit shows
+    // its unit from then on, and the booking's own period shows the move.
+    void bookingLeavesThePastAlone()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        ReportFixture f(t.db());
+        const QDateTime begin = ReportFixture::at("2024-05-01 08:00:00");
+        const QDateTime end = ReportFixture::at("2024-05-04 08:00:00");
+        const auto reports = [&] {
+            QStringList out;
+            out << rowsText(db::BL_HV_GetConsignationInOut(t.db(), mayDays()));
+            out << rowsText(db::BL_HV_ConsignationTotal(t.db(), begin, end, KeyFilter::any()));
+            out << rowsText(db::BL_HV_ConsignationDetail(t.db(), begin, end, f.wine, KeyFilter::empty()));
+            out << rowsText(db::BL_HV_ResidualCONSIGNATION(t.db(), begin, end));
+            for (const KeyFilter &unit : {KeyFilter::any(), KeyFilter::empty(), KeyFilter::of(7)}) {
+                db::ConsignCirculateQuery s;
+                s.BeginDate = begin;
+                s.EndDate = end.addSecs(-1);
+                s.StorageID = unit;
+                out << rowsText(db::BL_HV_GetConsignCirculate(t.db(), s));
+            }
+            return out;
+        };
+        const QStringList before = reports();
+        QVERIFY(before.join(QLatin1Char('\n')).contains(QStringLiteral("ConsignationVoucher=V4"), Qt::CaseInsensitive));
+        bookV4Later(t.db());
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(reports(), before);
+        QCOMPARE(db::scalar(t.db(), QStringLiteral("SELECT StorageName FROM BL_V_CabinetBill WHERE ConsignationVoucher = 'V4'"))
+                     .toString(),
+                 QStringLiteral("吧台"));
+
+        db::ConsignCirculateQuery day;
+        day.BeginDate = ReportFixture::at("2024-05-10 08:00:00");
+        day.EndDate = ReportFixture::at("2024-05-11 07:59:59");
+        const db::ProcResult booking = db::BL_HV_GetConsignCirculate(t.db(), day);
+        QVERIFY(booking.ok());
+        QStringList got;
+        for (const QSqlRecord &row : booking.rows)
+            got << row.value(QStringLiteral("TypeName")).toString() + QLatin1Char(' ')
+                       + QString::number(h(row, QStringLiteral("InOutNumber"))) + QLatin1Char(' ')
+                       + row.value(QStringLiteral("StorageName")).toString() + QLatin1Char(' ')
+                       + row.value(QStringLiteral("MaterialInOutVoucher")).toString();
+        QCOMPARE(got, (QStringList{"补录库存 -400  AV4", "补录库存 400 吧台 AV4"}));
+    }
+
+    // The statement asked for a row's goods item and unit ("no unit" for a
+    // row without one) sums to that row's movements: closing - opening.
+    void statementOfARowSumsToTheRow()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        ReportFixture f(t.db());
+        bookV4Later(t.db());
+        if (QTest::currentTestFailed())
+            return;
+        for (const auto &[first, last] : {std::pair{QDate(2024, 5, 1), QDate(2024, 5, 3)}, std::pair{QDate(2024, 5, 4), QDate(2024, 5, 31)}}) {
+            const QMap<QString, QSqlRecord> rows = inOutRows(t.db(), first, last);
+            for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+                const QVariant unit = it.value().value(QStringLiteral("StorageUnitID"));
+                db::ConsignCirculateQuery s;
+                s.BeginDate = QDateTime(first, QTime(8, 0));
+                s.EndDate = QDateTime(last.addDays(1), QTime(7, 59, 59));
+                s.StorageID = unit.isNull() ? KeyFilter::empty() : KeyFilter::of(unit.toInt());
+                s.MaterialID = KeyFilter::of(it.value().value(QStringLiteral("WineMaterialID")).toInt());
+                const db::ProcResult statement = db::BL_HV_GetConsignCirculate(t.db(), s);
+                QVERIFY2(statement.ok(), qPrintable(statement.ErrorMessage));
+                qint64 sum = 0;
+                for (const QSqlRecord &move : statement.rows) {
+                    sum += h(move, QStringLiteral("InOutNumber"));
+                    QCOMPARE(move.value(QStringLiteral("StorageUnitID")).isNull(), unit.isNull());
+                    QCOMPARE(move.value(QStringLiteral("StorageUnitID")).toInt(), unit.toInt());
+                }
+                QVERIFY2(sum == wholeAndPart(it.value(), QStringLiteral("NowConsignNumber"))
+                                    - wholeAndPart(it.value(), QStringLiteral("StarConsignNumber")),
+                         qPrintable(it.key()));
+            }
+        }
     }
 
     // A line keeps whether it is whole or part from its registration, even
@@ -344,6 +559,35 @@ private Q_SLOTS:
                                 {id})
                          .toInt();
         QCOMPARE(kinds, (QList<int>{1, 0, 0, 0}));
+    }
+
+    // Deposits booked at their registration by earlier versions (their
+    // document a second after the deposit) count for their unit from their
+    // own moment; a booking of old deposits keeps its time.
+    void migrationMovesRegistrationBookings()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        ReportFixture f(t.db());
+        bookV4Later(t.db());
+        if (QTest::currentTestFailed())
+            return;
+        db::exec(t.db(), QStringLiteral("UPDATE BL_TBL_MaterialInOut SET OperationDatetime = ? WHERE MaterialInOutVoucher = 'AV3'"),
+                 {db::dateTimeParam(ReportFixture::at("2024-05-01 08:00:01"))});
+        QString fill;
+        for (const db::Migration &m : db::availableMigrations(t.db()))
+            if (m.version == 26)
+                fill = m.sql;
+        QVERIFY(!fill.isEmpty());
+        for (const QString &statement : db::splitStatements(fill))
+            db::exec(t.db(), statement);
+        const auto docTime = [&](const char *voucher) {
+            return db::toDateTime(db::scalar(t.db(), QStringLiteral("SELECT OperationDatetime FROM BL_TBL_MaterialInOut "
+                                                                    "WHERE MaterialInOutVoucher = ?"),
+                                             {QString::fromLatin1(voucher)}));
+        };
+        QCOMPARE(docTime("AV3"), ReportFixture::at("2024-05-01 08:00:00"));
+        QCOMPARE(docTime("AV4"), ReportFixture::at("2024-05-10 12:00:00"));
     }
 
     // A failing statement answers in the house's words, never the database's.
