@@ -176,8 +176,13 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &
 }
 
 namespace {
+// Escaped, with A-Z folded to a-z: SqlDialect::likeText compares the column
+// folded the same way.
 QString likeLiteral(QString text)
 {
+    for (QChar &c : text)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
     text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     text.replace(QLatin1Char('%'), QLatin1String("\\%"));
     text.replace(QLatin1Char('_'), QLatin1String("\\_"));

@@ -2,7 +2,6 @@
 
 #include "database/engine/Dialect.h"
 
-#include <QSqlField>
 
 namespace dc::db {
 
@@ -312,18 +311,24 @@ ProcResult BL_HV_ResidualCONSIGNATION(const QSqlDatabase &db, const QDateTime &b
     } catch (const SqlFailure &f) {
         return databaseFailure(f, QStringLiteral("BL_HV_ResidualCONSIGNATION"));
     }
-    for (QSqlRecord &row : r.rows) {
-        const QDateTime endDate = toDateTime(row.value(QStringLiteral("EndDate")));
-        const bool holding = row.value(QStringLiteral("ResidualNum")).toDouble() > 0.004;
-        const bool expired = row.value(QStringLiteral("GoodsSign")).toInt() == 2 || (holding && endDate < now);
+    const int endDateField = r.rows.indexOf(QStringLiteral("EndDate"));
+    const int residualField = r.rows.indexOf(QStringLiteral("ResidualNum"));
+    const int signField = r.rows.indexOf(QStringLiteral("GoodsSign"));
+    const int timeOutField = r.rows.addField(QStringLiteral("IfTimeOut"), QMetaType(QMetaType::QString));
+    const int daysField = r.rows.addField(QStringLiteral("ResidualTime"), QMetaType(QMetaType::Int));
+    const int flagField = r.rows.addField(QStringLiteral("Flag"), QMetaType(QMetaType::Int));
+    const QString yes = QStringLiteral("是");
+    const QString no = QStringLiteral("否");
+    for (qsizetype i = 0; i < r.rows.size(); ++i) {
+        const ResultRow row = r.rows.at(i);
+        const QDateTime endDate = toDateTime(row.value(endDateField));
+        const bool holding = row.value(residualField).toDouble() > 0.004;
+        const bool expired = row.value(signField).toInt() == 2 || (holding && endDate < now);
         const qint64 daysLeft = holding && !expired ? qMax<qint64>(0, now.date().daysTo(endDate.date())) : 0;
         const bool near = holding && !expired && daysLeft <= alarmDays;
-        row.append(QSqlField(QStringLiteral("IfTimeOut"), QMetaType(QMetaType::QString)));
-        row.setValue(QStringLiteral("IfTimeOut"), expired ? QStringLiteral("是") : QStringLiteral("否"));
-        row.append(QSqlField(QStringLiteral("ResidualTime"), QMetaType(QMetaType::Int)));
-        row.setValue(QStringLiteral("ResidualTime"), int(daysLeft));
-        row.append(QSqlField(QStringLiteral("Flag"), QMetaType(QMetaType::Int)));
-        row.setValue(QStringLiteral("Flag"), near ? 1 : 0);
+        r.rows.setValue(i, timeOutField, expired ? yes : no);
+        r.rows.setValue(i, daysField, int(daysLeft));
+        r.rows.setValue(i, flagField, near ? 1 : 0);
     }
     return r;
 }
