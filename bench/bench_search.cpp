@@ -6,7 +6,9 @@
 // grid holds the rows, and the batch mode the window reads them in (first
 // rows shown, a title sort, the batches that follow, beside the same
 // statements read raw), with the machine's load average. SQLite, then PostgreSQL when DC_TEST_PG_HOST names a
-// server. A tenth of the venue runs first; DC_BENCH_SCALE=1 runs only that.
+// server. A tenth of the venue runs first; DC_BENCH_SCALE=1 runs only that,
+// DC_BENCH_SCALE=10 only the whole venue; DC_BENCH_ONLY=batches measures
+// the batch mode alone.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_search
 
@@ -141,20 +143,12 @@ void measureBatches(const QSqlDatabase &d, const QString &name, const GridBatchQ
     batches(QStringLiteral("sorted by ") + sortField);
 }
 
-void run(const QString &label, int lines)
+// The search window's pages loaded whole, without and with typical conditions.
+void measurePages()
 {
-    test::TestDatabase t;
-    if (!dc::bench::openOrSkip(t, label, out))
-        return;
-    QElapsedTimer gen;
-    gen.start();
-    generate(t.db(), lines);
-    out << QStringLiteral("%1: %2 deposits, %3 lines, %4 movements (generated in %5 ms), %6\n")
-               .arg(label).arg(lines / 5).arg(lines).arg(2 * lines).arg(gen.elapsed()).arg(bench::loadAverage());
-    out.flush();
-
     using namespace dc::deposit;
-    const QDateTime now = db::toDateTime(db::scalar(t.db(), QStringLiteral("SELECT ") + db::dialect(t.db()).now()));
+    const QSqlDatabase d = acnRAZCharge();
+    const QDateTime now = db::toDateTime(db::scalar(d, QStringLiteral("SELECT ") + db::dialect(d).now()));
     const MinutePeriod lastMonth{true, now.addDays(-30), now};
     measurePage(QStringLiteral("vouchers, no condition"), voucherSearchQuery({}), 3);
     VoucherSearchFilter phone;
@@ -177,6 +171,23 @@ void run(const QString &label, int lines)
     goodsName.state = 0;
     measurePage(QStringLiteral("goods, name contains, in deposit"), goodsSearchQuery(goodsName), 5);
     measurePage(QStringLiteral("goods, no condition"), goodsSearchQuery({}), 1);
+}
+
+void run(const QString &label, int lines)
+{
+    test::TestDatabase t;
+    if (!dc::bench::openOrSkip(t, label, out))
+        return;
+    QElapsedTimer gen;
+    gen.start();
+    generate(t.db(), lines);
+    out << QStringLiteral("%1: %2 deposits, %3 lines, %4 movements (generated in %5 ms), %6\n")
+               .arg(label).arg(lines / 5).arg(lines).arg(2 * lines).arg(gen.elapsed()).arg(bench::loadAverage());
+    out.flush();
+
+    using namespace dc::deposit;
+    if (qEnvironmentVariable("DC_BENCH_ONLY") != QLatin1String("batches"))
+        measurePages();
     measureBatches(t.db(), QStringLiteral("vouchers, no condition, in batches"), voucherSearchBatches({}, 2000),
                    QStringLiteral("ClientName"), 3);
     measureBatches(t.db(), QStringLiteral("goods, no condition, in batches"), goodsSearchBatches({}, 2000),
@@ -188,10 +199,11 @@ void run(const QString &label, int lines)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const bool tenthOnly = qEnvironmentVariable("DC_BENCH_SCALE") == QLatin1String("1");
-    bench::forEachDatabase(out, [tenthOnly](const QString &name) {
-        run(name + QStringLiteral(" tenth"), 50000);
-        if (!tenthOnly)
+    const QString scale = qEnvironmentVariable("DC_BENCH_SCALE");
+    bench::forEachDatabase(out, [&scale](const QString &name) {
+        if (scale != QLatin1String("10"))
+            run(name + QStringLiteral(" tenth"), 50000);
+        if (scale != QLatin1String("1"))
             run(name, 500000);
     });
     return 0;

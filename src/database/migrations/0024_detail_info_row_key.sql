@@ -3,7 +3,9 @@
 -- A row is a line's balance (RowKind 0, SourceRowID = the line) or one of its
 -- movements (RowKind 1, SourceRowID = the movement). The search lists by
 -- voucher, line, kind and source row; the indexes below let both arms be read
--- in that order, voucher by voucher, without sorting the whole view.
+-- in that order, voucher by voucher, without sorting the whole view. Each
+-- column has the same type in both arms, so that SQLite reads the view's arms
+-- one beside the other in that order instead of gathering and sorting it all.
 DROP VIEW BL_V_DetailInfo;
 
 CREATE VIEW BL_V_DetailInfo AS
@@ -16,7 +18,7 @@ SELECT 0 AS RowKind, d.ConsignationDetailID AS SourceRowID,
        b.ServeManID, b.ServeManName, b.SellManagerID, b.SellManagerName,
        CAST(NULL AS VARCHAR(10)) AS POPDealWithPersonID, CAST(NULL AS VARCHAR(40)) AS POPDealWithPersonName,
        CAST(NULL AS VARCHAR(10)) AS POPServeManID, CAST(NULL AS VARCHAR(40)) AS POPServeManName,
-       NULL AS POPHappenDate, CAST(NULL AS VARCHAR(500)) AS POPDetail,
+       CAST(NULL AS {{DATETIME}}) AS POPHappenDate, CAST(NULL AS VARCHAR(500)) AS POPDetail,
        b.StorageUnitID, b.StorageName, CAST(NULL AS INTEGER) AS ToStorageUnitID, CAST(NULL AS VARCHAR(50)) AS ToStorageName,
        m.PurchasePrice, m.PurchasePrice * (d.OperationNumber + d.DrawNumber + d.StoreNumber) AS TotalPurchasePrice,
        m.HallPrice, m.RoomPrice, m.MemberPrice, m.PriceA, m.PriceB, m.VIPPrice, s.MaterialSortName,
@@ -32,7 +34,7 @@ WHERE d.OperationNumber + d.DrawNumber + d.StoreNumber > 0 OR (d.DrawNumber = 0 
 UNION ALL
 SELECT 1, w.DrawDetailID,
        b.ConsignationID, b.ConsignationVoucher, d.ConsignationDetailID, m.MaterName,
-       w.OperationNumber, c.CabinetName, a.AreaName, w.GoodsSign,
+       +w.OperationNumber, c.CabinetName, a.AreaName, w.GoodsSign,
        CASE w.GoodsSign WHEN 1 THEN '支取' ELSE '转入库' END,
        d.EndDate, b.HappenDate, b.ClientName, b.ClientTelephone, b.DealWithPerson, b.DealWithPersonName,
        b.ServeManID, b.ServeManName, b.SellManagerID, b.SellManagerName,
@@ -41,8 +43,8 @@ SELECT 1, w.DrawDetailID,
        b.StorageUnitID, b.StorageName, w.ToStorageUnitID, tu.StorageName,
        m.PurchasePrice, m.PurchasePrice * w.OperationNumber,
        m.HallPrice, m.RoomPrice, m.MemberPrice, m.PriceA, m.PriceB, m.VIPPrice, s.MaterialSortName,
-       b.isqb, b.CisQb, COALESCE(w.isqb, 0),
-       CASE COALESCE(w.isqb, 0) WHEN 1 THEN '线上' ELSE '本地' END,
+       b.isqb, b.CisQb, CAST(COALESCE(w.isqb, 0) AS INTEGER),
+       CAST(CASE COALESCE(w.isqb, 0) WHEN 1 THEN '线上' ELSE '本地' END AS VARCHAR(10)),
        b.CardNum, d.DetailType, d.DetailRemark
 FROM BL_TBL_Draw_Detail w
 JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = w.ConsignationDetailID
