@@ -108,9 +108,9 @@ void measurePage(const QString &name, const BoundSql &query, int runs)
 }
 
 // The search window's batch mode over the same query: the first rows shown,
-// a title click that sorts on the database, and the next 30 batches in the
-// sorted list then in the list's own order (each after the last row read),
-// every figure beside the same statements read raw.
+// the next 30 batches in the list's own order (each after the last row
+// read), a title click that sorts on the database and 3 batches in that
+// order, every figure beside the same statements read raw.
 void measureBatches(const QSqlDatabase &d, const QString &name, const GridBatchQuery &query, const QString &sortField,
                     int runs)
 {
@@ -121,26 +121,26 @@ void measureBatches(const QSqlDatabase &d, const QString &name, const GridBatchQ
     const Figure first = measureLoad(grid, runs, &peakMb, [&] { grid.loadInBatches(query); });
     printLoad(name, QStringLiteral("first rows "), first, grid.rowCount(), peakMb, runs);
     QAbstractItemModel *rows = grid.view()->model();
-    const auto batches = [&](const QString &order) {
-        constexpr int kBatches = 30;
-        const Figure next = bench::measureWithBaseline(d, kBatches, [&](int) { rows->fetchMore({}); });
+    const auto batches = [&](const QString &order, int count) {
+        const Figure next = bench::measureWithBaseline(d, count, [&](int) { rows->fetchMore({}); });
         out << QStringLiteral("  %1 %2: first batch as above, next %3 batches %4 ms each (%5), %6 statement each, %7\n")
                    .arg(QString(), -34)
                    .arg(order)
-                   .arg(kBatches)
+                   .arg(count)
                    .arg(next.ms, 0, 'f', 1)
                    .arg(bench::besideRaw(next.ms, next.rawMs, 1))
                    .arg(next.statements)
                    .arg(bench::loadAverage());
         out.flush();
     };
-    batches(QStringLiteral("list order"));
+    batches(QStringLiteral("list order"), 30);
     const Figure sorted = bench::measureWithBaseline(d, 1, [&](int) { grid.sortByColumn(1); });
     out << QStringLiteral("  %1 title sort %2 ms (%3)\n")
                .arg(QString(), -34)
                .arg(sorted.ms, 0, 'f', 1)
                .arg(bench::besideRaw(sorted.ms, sorted.rawMs, 1));
-    batches(QStringLiteral("sorted by ") + sortField);
+    // A column without an index of its own: every batch sorts the result again.
+    batches(QStringLiteral("sorted by ") + sortField, 3);
 }
 
 // The search window's pages loaded whole, without and with typical conditions.
