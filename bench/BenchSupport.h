@@ -83,6 +83,15 @@ inline qint64 memoryKb(const char *field)
     return re.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
 }
 
+// Bytes the process's heap holds now (blocks in use, mapped ones too): what
+// a piece of work keeps is the difference before and after it, whatever the
+// allocator keeps back for later.
+inline qint64 heapBytes()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks + m.hblkhd);
+}
+
 inline void resetPeak()
 {
     malloc_trim(0); // what was freed goes back, so the peak is the next work's own

@@ -95,19 +95,20 @@ void measureShown(const QSqlDatabase &d, const QString &name, const std::functio
     });
     grid.setRows({}, {});
     bench::resetPeak();
-    const qint64 before = bench::memoryKb("VmRSS");
+    const qint64 heapBefore = bench::heapBytes();
+    const qint64 rssBefore = bench::memoryKb("VmRSS");
     show(grid, call);
-    const qint64 held = bench::memoryKb("VmRSS") - before;
-    const qint64 peak = bench::memoryKb("VmHWM") - before;
     const double rows = double(std::max<qsizetype>(1, shown));
+    const double held = double(bench::heapBytes() - heapBefore) / 1024;
+    const double peak = double(bench::memoryKb("VmHWM") - rssBefore);
     out << QStringLiteral("  %1: %2 ms (%3), %4 rows, %5 statements, %6 kB per row held (peak %7), %8\n")
                .arg(name, -34)
                .arg(f.ms, 0, 'f', 1)
                .arg(bench::besideRaw(f.ms, f.rawMs, 1))
                .arg(shown)
                .arg(f.statements)
-               .arg(double(held) / rows, 0, 'f', 2)
-               .arg(double(peak) / rows, 0, 'f', 2)
+               .arg(held / rows, 0, 'f', 2)
+               .arg(std::max(0.0, peak) / rows, 0, 'f', 2)
                .arg(bench::loadAverage());
     out.flush();
 }
