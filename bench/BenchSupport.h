@@ -5,12 +5,17 @@
 #include "support/TestDatabase.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QList>
+#include <QRegularExpression>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QTextStream>
 
 #include <algorithm>
+
+#include <malloc.h>
 
 // What the benchmarks share: generated numbers and timed runs.
 namespace dc::bench {
@@ -34,6 +39,65 @@ inline void addCabinetsAndGoods(const QSqlDatabase &d, int cabinets, int goods)
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Material_Sort (MaterialSortCode, MaterialSortName) VALUES ('01', '红酒')"));
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialCode (MaterialCode, MaterName, MaterialSortID) "
                                "SELECT 'M' || %1, '酒' || %1, 1 FROM (%2) n").arg(cat, numbers(d, goods)));
+}
+
+// "load 5.21 4.80 4.10": the machine's load average over 1, 5 and 15
+// minutes, printed beside the figures it weighs on.
+inline QString loadAverage()
+{
+    QFile f(QStringLiteral("/proc/loadavg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QStringLiteral("load ?");
+    const QStringList parts = QString::fromLatin1(f.readAll()).split(QLatin1Char(' '));
+    return QStringLiteral("load ") + parts.mid(0, 3).join(QLatin1Char(' '));
+}
+
+// Generating a venue's data is one transaction (and its statistics): on
+// PostgreSQL without the connection's statement time-out, which a busy
+// machine would otherwise reach while the millions of rows go in. The
+// measured work keeps the time-out.
+inline void beginGeneration(const QSqlDatabase &d)
+{
+    if (db::dialectOf(d) == db::Dialect::Postgres) {
+        db::exec(d, QStringLiteral("BEGIN"));
+        db::exec(d, QStringLiteral("SET LOCAL statement_timeout = 0"));
+    } else {
+        db::exec(d, QStringLiteral("BEGIN IMMEDIATE"));
+    }
+}
+
+inline void endGeneration(const QSqlDatabase &d)
+{
+    db::exec(d, QStringLiteral("ANALYZE"));
+    db::exec(d, QStringLiteral("COMMIT"));
+}
+
+// kB of the process: "VmRSS" now, "VmHWM" its peak since resetPeak().
+inline qint64 memoryKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    const QRegularExpression re(QStringLiteral("^%1:\\s+(\\d+) kB").arg(QLatin1String(field)),
+                                QRegularExpression::MultilineOption);
+    return re.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
+}
+
+// Bytes the process's heap holds now (blocks in use, mapped ones too): what
+// a piece of work keeps is the difference before and after it, whatever the
+// allocator keeps back for later.
+inline qint64 heapBytes()
+{
+    const struct mallinfo2 m = mallinfo2();
+    return qint64(m.uordblks + m.hblkhd);
+}
+
+inline void resetPeak()
+{
+    malloc_trim(0); // what was freed goes back, so the peak is the next work's own
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (clear.open(QIODevice::WriteOnly))
+        clear.write("5");
 }
 
 // Opens a fresh database for a run, or says on `out` why `label` is skipped.
@@ -71,7 +135,8 @@ struct Figure {
 
 // The baseline beside a figure: the statements the measured work ran (see
 // db::StatementRecorder), run again raw on the same connection: prepared,
-// bound, executed and read through, nothing else. Milliseconds.
+// bound, executed and every value of every row read, nothing kept.
+// Milliseconds.
 inline double runRaw(const QSqlDatabase &d, const QList<db::BoundSql> &statements)
 {
     QElapsedTimer timer;
@@ -89,8 +154,10 @@ inline double runRaw(const QSqlDatabase &d, const QList<db::BoundSql> &statement
         }
         if (!ok)
             qWarning("baseline statement failed: %s", qPrintable(s.sql));
-        while (q.next()) {
-        }
+        const int fields = q.record().count();
+        while (q.next())
+            for (int i = 0; i < fields; ++i)
+                q.value(i);
     }
     return double(timer.nsecsElapsed()) / 1e6;
 }

@@ -35,7 +35,7 @@ void generate(const QSqlDatabase &d, int deposits, int orders)
     const db::SqlDialect dia = db::dialect(d);
     const bool pg = dia.dialect == db::Dialect::Postgres;
     const QString cat = pg ? QStringLiteral("CAST(g AS VARCHAR)") : QStringLiteral("g");
-    db::exec(d, pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    bench::beginGeneration(d);
     bench::addCabinetsAndGoods(d, 500, 200);
     db::exec(d, QStringLiteral("INSERT INTO RAZ_TBL_AREA (AreaName) VALUES ('大厅')"));
     db::exec(d, QStringLiteral("INSERT INTO RAZ_TBL_ROOM (RoomID, RoomName, AreaID) SELECT 'R' || %1, 'V' || %1, 1 FROM (%2) n")
@@ -70,8 +70,7 @@ void generate(const QSqlDatabase &d, int deposits, int orders)
                                "SELECT onlinebillid, ?, %1 FROM BL_TBL_WXConsignation WHERE nStatus = 1")
                     .arg(dia.now()),
              {kIp});
-    db::exec(d, QStringLiteral("COMMIT"));
-    db::exec(d, QStringLiteral("ANALYZE"));
+    bench::endGeneration(d);
 }
 
 void run(const QString &label, int deposits, int orders)

@@ -1,36 +1,44 @@
-// The deposit reports on a big venue: 500,000 lines (one deposit each) and
-// 1,000,000 movements (a take-out and a transfer per line) over two years,
-// 200 goods in 10 categories, 3 storage units. Measures each report for the
-// last whole month and the last year on SQLite and, when DC_TEST_PG_HOST
-// names a server, on PostgreSQL: median milliseconds of 3 runs, the rows it
-// gives and the SQL statements it runs.
+// The deposit reports and the payment list on a big venue: 500,000 lines
+// (one deposit each) and 1,000,000 movements (a take-out and a transfer per
+// line) over two years, 200 goods in 10 categories, 3 storage units, and
+// 150,000 online payments in the last year. Measures each report for the
+// last whole month and the last year, and the payment list of the last
+// month and year, on SQLite and, when DC_TEST_PG_HOST names a server, on
+// PostgreSQL, as the windows run them: the procedure and its rows handed to
+// a grid. Median milliseconds of 3 runs beside the same statements read raw
+// (see bench::runRaw) and their ratio, the rows, the statements, and the
+// memory the grid's rows hold (kB per row; the peak while loading too),
+// with the machine's load average.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_reports
 
 #include "BenchSupport.h"
+#include "core/grid/DataGrid.h"
 #include "database/deposit/reports/DepositReports.h"
+#include "database/rooms/payments/AlipayInfo.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 
 #include <functional>
 #include <QTextStream>
 
 using namespace dc;
 using bench::Figure;
-using bench::measure;
+using bench::measureWithBaseline;
 using bench::numbers;
 
 namespace {
 
 QTextStream out(stdout);
 constexpr int kLines = 500000;
+constexpr int kPayments = 150000;
 
 void generate(const QSqlDatabase &d)
 {
     const db::SqlDialect dia = db::dialect(d);
     const bool pg = dia.dialect == db::Dialect::Postgres;
     const QString cat = pg ? QStringLiteral("CAST(g AS VARCHAR)") : QStringLiteral("g");
-    db::exec(d, pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    bench::beginGeneration(d);
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_CabinetArea (AreaName) VALUES ('A区')"));
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_ConsignCabinet (CabinetName, AreaID) SELECT 'C' || %1, 1 FROM (%2) n")
                     .arg(cat, numbers(d, 500)));
@@ -56,25 +64,52 @@ void generate(const QSqlDatabase &d)
                                "CASE WHEN g % 2 = 0 THEN 0.5 ELSE 1 END, CASE WHEN g % 2 = 0 THEN 4 ELSE 1 END, %1, "
                                "CASE WHEN g % 2 = 0 THEN 1 + g % 3 END FROM (%2) n")
                     .arg(dia.addDays(dia.now(), QStringLiteral("-((1 + (g - 1) / 2) % 730) + g % 5")), numbers(d, 2 * kLines)));
-    db::exec(d, QStringLiteral("COMMIT"));
-    db::exec(d, QStringLiteral("ANALYZE"));
+    // Online payments over the last year, a refund in twenty.
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_AlipayInfo (DealPayNO, DealPayMoney, payType, PayStatus, CreateDatetime, "
+                               "PayDatetime, staffID, Applicationtag, BuyerID, tradeNO) "
+                               "SELECT 'P' || %1, 100 + g % 50, g % 3, CASE WHEN g % 20 = 0 THEN 3 ELSE 2 END, %2, %2, "
+                               "'S' || %3, 1, 'buyer' || %3, 'T' || %1 FROM (%4) n")
+                    .arg(cat, dia.addDays(dia.now(), QStringLiteral("-(g % 365)")),
+                         pg ? QStringLiteral("CAST(g % 50 AS VARCHAR)") : QStringLiteral("(g % 50)"), numbers(d, kPayments)));
+    bench::endGeneration(d);
 }
 
-// The rows of a report, or a word on why it failed.
-qsizetype rowsOf(const db::ProcResult &r)
+// A report or list as its window runs it: the procedure, then its rows
+// handed to the grid (which shares them). The rows shown.
+qsizetype show(DataGrid &grid, const std::function<db::ProcResult()> &call)
 {
+    const db::ProcResult r = call();
     if (!r.ok())
         out << "  failed: " << r.logText() << "\n";
+    grid.setRows(r.rows);
     return r.rows.size();
 }
 
-void report(const QString &name, const Figure &f, qsizetype rows)
+void measureShown(const QSqlDatabase &d, const QString &name, const std::function<db::ProcResult()> &call)
 {
-    out << QStringLiteral("  %1: %2 ms, %3 rows, %4 statements\n")
+    DataGrid grid;
+    qsizetype shown = 0;
+    const Figure f = measureWithBaseline(d, 3, [&](int) {
+        grid.setRows({}, {});
+        shown = show(grid, call);
+    });
+    grid.setRows({}, {});
+    bench::resetPeak();
+    const qint64 heapBefore = bench::heapBytes();
+    const qint64 rssBefore = bench::memoryKb("VmRSS");
+    show(grid, call);
+    const double rows = double(std::max<qsizetype>(1, shown));
+    const double held = double(bench::heapBytes() - heapBefore) / 1024;
+    const double peak = double(bench::memoryKb("VmHWM") - rssBefore);
+    out << QStringLiteral("  %1: %2 ms (%3), %4 rows, %5 statements, %6 kB per row held (peak %7), %8\n")
                .arg(name, -34)
                .arg(f.ms, 0, 'f', 1)
-               .arg(rows)
-               .arg(f.statements);
+               .arg(bench::besideRaw(f.ms, f.rawMs, 1))
+               .arg(shown)
+               .arg(f.statements)
+               .arg(held / rows, 0, 'f', 2)
+               .arg(std::max(0.0, peak) / rows, 0, 'f', 2)
+               .arg(bench::loadAverage());
     out.flush();
 }
 
@@ -95,12 +130,6 @@ void run(const QString &label)
     const QList<Period> periods = {{QStringLiteral("month"), thisMonth.addMonths(-1), thisMonth.addDays(-1)},
                                    {QStringLiteral("year"), thisMonth.addYears(-1), thisMonth.addDays(-1)}};
     out << label << ":\n";
-    // Each report three times: the median, and the rows it gave.
-    const auto time = [](const QString &name, const std::function<qsizetype()> &work) {
-        qsizetype rows = 0;
-        const Figure f = measure(3, [&](int) { rows = work(); });
-        report(name, f, rows);
-    };
     for (const Period &p : periods) {
         const QDateTime begin(p.first, QTime(8, 0));
         const QDateTime end(p.last.addDays(1), QTime(8, 0));
@@ -108,19 +137,27 @@ void run(const QString &label)
         inOut.BeginTime = p.first;
         inOut.EndTime = p.last;
         inOut.DayStart = QTime(8, 0);
-        time(QStringLiteral("in/out report, ") + p.name, [&] { return rowsOf(db::BL_HV_GetConsignationInOut(d, inOut)); });
+        measureShown(d, QStringLiteral("in/out report, ") + p.name, [&] { return db::BL_HV_GetConsignationInOut(d, inOut); });
         inOut.ShowMaterialCollect = true;
-        time(QStringLiteral("in/out report collected, ") + p.name, [&] { return rowsOf(db::BL_HV_GetConsignationInOut(d, inOut)); });
+        measureShown(d, QStringLiteral("in/out report collected, ") + p.name,
+                     [&] { return db::BL_HV_GetConsignationInOut(d, inOut); });
         db::ConsignCirculateQuery statement;
         statement.BeginDate = begin;
         statement.EndDate = end.addSecs(-1);
         statement.MaterialID = db::KeyFilter::of(7);
-        time(QStringLiteral("statement of one goods, ") + p.name, [&] { return rowsOf(db::BL_HV_GetConsignCirculate(d, statement)); });
+        measureShown(d, QStringLiteral("statement of one goods, ") + p.name,
+                     [&] { return db::BL_HV_GetConsignCirculate(d, statement); });
         statement.MaterialID = db::KeyFilter::any();
-        time(QStringLiteral("statement of all goods, ") + p.name, [&] { return rowsOf(db::BL_HV_GetConsignCirculate(d, statement)); });
-        time(QStringLiteral("balance report, ") + p.name, [&] { return rowsOf(db::BL_HV_ResidualCONSIGNATION(d, begin, end)); });
-        time(QStringLiteral("summary report, ") + p.name, [&] { return rowsOf(db::BL_HV_ConsignationTotal(d, begin, end, db::KeyFilter::any())); });
-        time(QStringLiteral("summary detail, ") + p.name, [&] { return rowsOf(db::BL_HV_ConsignationDetail(d, begin, end, 7, db::KeyFilter::of(2))); });
+        measureShown(d, QStringLiteral("statement of all goods, ") + p.name,
+                     [&] { return db::BL_HV_GetConsignCirculate(d, statement); });
+        measureShown(d, QStringLiteral("balance report, ") + p.name,
+                     [&] { return db::BL_HV_ResidualCONSIGNATION(d, begin, end); });
+        measureShown(d, QStringLiteral("summary report, ") + p.name,
+                     [&] { return db::BL_HV_ConsignationTotal(d, begin, end, db::KeyFilter::any()); });
+        measureShown(d, QStringLiteral("summary detail, ") + p.name,
+                     [&] { return db::BL_HV_ConsignationDetail(d, begin, end, 7, db::KeyFilter::of(2)); });
+        const db::AlipayInfoFilter payments{begin, end, {}, -999, {}, -999};
+        measureShown(d, QStringLiteral("payment list, ") + p.name, [&] { return db::BL_HV_GetAlipayInfo(d, payments); });
     }
 }
 
@@ -128,7 +165,7 @@ void run(const QString &label)
 
 int main(int argc, char *argv[])
 {
-    QCoreApplication app(argc, argv);
+    QApplication app(argc, argv);
     bench::forEachDatabase(out, run);
     return 0;
 }

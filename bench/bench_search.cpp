@@ -4,12 +4,16 @@
 // every page change and reset) and with typical conditions: milliseconds,
 // statements, rows, and the growth of the process's peak memory while the
 // grid holds the rows, and the batch mode the window reads them in (first
-// rows shown, a title sort, a batch deep in the list). SQLite, then PostgreSQL when DC_TEST_PG_HOST names a
-// server. A tenth of the venue runs first; DC_BENCH_SCALE=1 runs only that.
+// rows shown, a title sort, the batches that follow, beside the same
+// statements read raw), with the machine's load average. SQLite, then PostgreSQL when DC_TEST_PG_HOST names a
+// server. A tenth of the venue runs first; DC_BENCH_SCALE=1 runs only that,
+// DC_BENCH_SCALE=10 only the whole venue; DC_BENCH_ONLY=batches measures
+// the batch mode alone.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_search
 
 #include "BenchSupport.h"
+#include "core/SqlRoutines.h"
 #include "core/grid/DataGrid.h"
 #include "database/engine/Dialect.h"
 #include "database/engine/Sql.h"
@@ -19,11 +23,7 @@
 #include <QApplication>
 #include <QTableView>
 #include <QElapsedTimer>
-#include <QFile>
-#include <QRegularExpression>
 #include <QTextStream>
-
-#include <malloc.h>
 
 using namespace dc;
 using bench::Figure;
@@ -40,7 +40,7 @@ void generate(const QSqlDatabase &d, int lines)
     const QString cat = pg ? QStringLiteral("CAST(g AS VARCHAR)") : QStringLiteral("g");
     const QString staff = pg ? QStringLiteral("'S' || CAST(g % 50 AS VARCHAR)") : QStringLiteral("'S' || (g % 50)");
     const int deposits = lines / 5;
-    db::exec(d, pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    bench::beginGeneration(d);
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_StorageUnit (StorageUnitID, StorageName) VALUES (1, '吧台'), (2, '酒库')"));
     bench::addCabinetsAndGoods(d, 500, 200);
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, ClientName, ClientTelephone, "
@@ -63,26 +63,7 @@ void generate(const QSqlDatabase &d, int lines)
                                "CASE WHEN g % 2 = 0 THEN 2 END FROM (%3) n")
                     .arg(dia.addDays(dia.now(), QStringLiteral("2 - ((((g - 1) / 2) / 5) % 730)")), staff,
                          numbers(d, 2 * lines)));
-    db::exec(d, QStringLiteral("COMMIT"));
-    db::exec(d, QStringLiteral("ANALYZE"));
-}
-
-// kB of the process: "VmRSS" now, "VmHWM" its peak since the last reset.
-qint64 memoryKb(const char *field)
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    const QRegularExpression re(QStringLiteral("^%1:\\s+(\\d+) kB").arg(QLatin1String(field)),
-                                QRegularExpression::MultilineOption);
-    return re.match(QString::fromLatin1(status.readAll())).captured(1).toLongLong();
-}
-
-void resetPeak()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
+    bench::endGeneration(d);
 }
 
 // Runs `load` into the emptied grid `runs` times; `peakMb` is the most the
@@ -91,26 +72,27 @@ template <typename Load>
 Figure measureLoad(DataGrid &grid, int runs, qint64 *peakMb, Load load)
 {
     *peakMb = 0;
-    return bench::measure(runs, [&](int) {
+    return bench::measureWithBaseline(acnRAZCharge(), runs, [&](int) {
         grid.setRows({}, {});
-        malloc_trim(0); // what the last run freed goes back, so the peak is this run's own
-        const qint64 before = memoryKb("VmRSS");
-        resetPeak();
+        bench::resetPeak();
+        const qint64 before = bench::memoryKb("VmRSS");
         load();
-        *peakMb = std::max(*peakMb, (memoryKb("VmHWM") - before) / 1024);
+        *peakMb = std::max(*peakMb, (bench::memoryKb("VmHWM") - before) / 1024);
     });
 }
 
 void printLoad(const QString &name, const QString &what, const Figure &f, int rows, qint64 peakMb, int runs)
 {
-    out << QStringLiteral("  %1 %2%3 ms, %4 statements, %5 rows, peak memory +%6 MB (median of %7)\n")
+    out << QStringLiteral("  %1 %2%3 ms (%4), %5 statements, %6 rows, peak memory +%7 MB (median of %8), %9\n")
                .arg(name, -34)
                .arg(what)
                .arg(f.ms, 0, 'f', 1)
+               .arg(bench::besideRaw(f.ms, f.rawMs, 1))
                .arg(f.statements)
                .arg(rows)
                .arg(peakMb)
-               .arg(runs);
+               .arg(runs)
+               .arg(bench::loadAverage());
     out.flush();
 }
 
@@ -126,9 +108,11 @@ void measurePage(const QString &name, const BoundSql &query, int runs)
 }
 
 // The search window's batch mode over the same query: the first rows shown,
-// a title click that sorts on the database, and the next batch deep in the
-// sorted list, with the peak memory of the first rows.
-void measureBatches(const QString &name, const GridBatchQuery &query, const QString &sortField, int runs)
+// the next 30 batches in the list's own order (each after the last row
+// read), a title click that sorts on the database and 3 batches in that
+// order, every figure beside the same statements read raw.
+void measureBatches(const QSqlDatabase &d, const QString &name, const GridBatchQuery &query, const QString &sortField,
+                    int runs)
 {
     DataGrid grid;
     grid.setColumns({GridColumn::make(QStringLiteral("ConsignationVoucher"), QStringLiteral("寄存单编号")),
@@ -136,33 +120,35 @@ void measureBatches(const QString &name, const GridBatchQuery &query, const QStr
     qint64 peakMb = 0;
     const Figure first = measureLoad(grid, runs, &peakMb, [&] { grid.loadInBatches(query); });
     printLoad(name, QStringLiteral("first rows "), first, grid.rowCount(), peakMb, runs);
-    const Figure sorted = bench::measure(runs, [&](int) { grid.sortByColumn(1); });
     QAbstractItemModel *rows = grid.view()->model();
-    for (int i = 0; i < 9 && rows->canFetchMore({}); ++i)
-        rows->fetchMore({});
-    const Figure tenth = bench::measure(1, [&](int) { rows->fetchMore({}); });
-    out << QStringLiteral("  %1 title sort %2 ms, 11th batch %3 ms, %4 statement each\n")
+    const auto batches = [&](const QString &order, int count) {
+        const Figure next = bench::measureWithBaseline(d, count, [&](int) { rows->fetchMore({}); });
+        out << QStringLiteral("  %1 %2: first batch as above, next %3 batches %4 ms each (%5), %6 statement each, %7\n")
+                   .arg(QString(), -34)
+                   .arg(order)
+                   .arg(count)
+                   .arg(next.ms, 0, 'f', 1)
+                   .arg(bench::besideRaw(next.ms, next.rawMs, 1))
+                   .arg(next.statements)
+                   .arg(bench::loadAverage());
+        out.flush();
+    };
+    batches(QStringLiteral("list order"), 30);
+    const Figure sorted = bench::measureWithBaseline(d, 1, [&](int) { grid.sortByColumn(1); });
+    out << QStringLiteral("  %1 title sort %2 ms (%3)\n")
                .arg(QString(), -34)
                .arg(sorted.ms, 0, 'f', 1)
-               .arg(tenth.ms, 0, 'f', 1)
-               .arg(tenth.statements);
-    out.flush();
+               .arg(bench::besideRaw(sorted.ms, sorted.rawMs, 1));
+    // A column without an index of its own: every batch sorts the result again.
+    batches(QStringLiteral("sorted by ") + sortField, 3);
 }
 
-void run(const QString &label, int lines)
+// The search window's pages loaded whole, without and with typical conditions.
+void measurePages()
 {
-    test::TestDatabase t;
-    if (!dc::bench::openOrSkip(t, label, out))
-        return;
-    QElapsedTimer gen;
-    gen.start();
-    generate(t.db(), lines);
-    out << QStringLiteral("%1: %2 deposits, %3 lines, %4 movements (generated in %5 ms)\n")
-               .arg(label).arg(lines / 5).arg(lines).arg(2 * lines).arg(gen.elapsed());
-    out.flush();
-
     using namespace dc::deposit;
-    const QDateTime now = db::toDateTime(db::scalar(t.db(), QStringLiteral("SELECT ") + db::dialect(t.db()).now()));
+    const QSqlDatabase d = acnRAZCharge();
+    const QDateTime now = db::toDateTime(db::scalar(d, QStringLiteral("SELECT ") + db::dialect(d).now()));
     const MinutePeriod lastMonth{true, now.addDays(-30), now};
     measurePage(QStringLiteral("vouchers, no condition"), voucherSearchQuery({}), 3);
     VoucherSearchFilter phone;
@@ -185,9 +171,26 @@ void run(const QString &label, int lines)
     goodsName.state = 0;
     measurePage(QStringLiteral("goods, name contains, in deposit"), goodsSearchQuery(goodsName), 5);
     measurePage(QStringLiteral("goods, no condition"), goodsSearchQuery({}), 1);
-    measureBatches(QStringLiteral("vouchers, no condition, in batches"), voucherSearchBatches({}, 2000),
+}
+
+void run(const QString &label, int lines)
+{
+    test::TestDatabase t;
+    if (!dc::bench::openOrSkip(t, label, out))
+        return;
+    QElapsedTimer gen;
+    gen.start();
+    generate(t.db(), lines);
+    out << QStringLiteral("%1: %2 deposits, %3 lines, %4 movements (generated in %5 ms), %6\n")
+               .arg(label).arg(lines / 5).arg(lines).arg(2 * lines).arg(gen.elapsed()).arg(bench::loadAverage());
+    out.flush();
+
+    using namespace dc::deposit;
+    if (qEnvironmentVariable("DC_BENCH_ONLY") != QLatin1String("batches"))
+        measurePages();
+    measureBatches(t.db(), QStringLiteral("vouchers, no condition, in batches"), voucherSearchBatches({}, 2000),
                    QStringLiteral("ClientName"), 3);
-    measureBatches(QStringLiteral("goods, no condition, in batches"), goodsSearchBatches({}, 2000),
+    measureBatches(t.db(), QStringLiteral("goods, no condition, in batches"), goodsSearchBatches({}, 2000),
                    QStringLiteral("WineMaterialName"), 3);
 }
 
@@ -196,10 +199,11 @@ void run(const QString &label, int lines)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const bool tenthOnly = qEnvironmentVariable("DC_BENCH_SCALE") == QLatin1String("1");
-    bench::forEachDatabase(out, [tenthOnly](const QString &name) {
-        run(name + QStringLiteral(" tenth"), 50000);
-        if (!tenthOnly)
+    const QString scale = qEnvironmentVariable("DC_BENCH_SCALE");
+    bench::forEachDatabase(out, [&scale](const QString &name) {
+        if (scale != QLatin1String("10"))
+            run(name + QStringLiteral(" tenth"), 50000);
+        if (scale != QLatin1String("1"))
             run(name, 500000);
     });
     return 0;

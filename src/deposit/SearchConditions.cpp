@@ -1,6 +1,7 @@
 #include "deposit/SearchConditions.h"
 
 #include "database/engine/Sql.h"
+#include "database/engine/Dialect.h"
 
 namespace dc::deposit {
 
@@ -18,7 +19,7 @@ void SearchConditions::contains(const char *column, const QString &text)
     const QString t = text.trimmed();
     if (t.isEmpty())
         return;
-    add(QStringLiteral("%1 LIKE ?").arg(QLatin1String(column)) + db::kLikeEscape, db::likeContains(t));
+    add(db::dialect(acnRAZCharge()).likeText(QLatin1String(column)), db::likeContains(t));
 }
 
 void SearchConditions::chosen(const char *column, const ChosenStaff &staff)

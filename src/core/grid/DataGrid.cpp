@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <optional>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -300,15 +301,19 @@ bool DataGrid::isBatched() const
 
 void DataGrid::loadAllRows()
 {
-    if (!m_table->canFetchMore({}))
+    if (!m_table->isBatched())
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    ExportProgress progress(int(std::min<qint64>(m_table->totalRowCount(), std::numeric_limits<int>::max())),
-                            QStringLiteral("正在读取数据，请稍候......"));
-    progress.show();
-    progress.repaint();
-    m_table->loadRemainingRows([&progress](qint64 rows) { progress.setPosition(int(rows)); });
+    std::optional<ExportProgress> progress;
+    m_table->loadEveryRow(
+        [&progress](qint64 total) {
+            progress.emplace(int(std::min<qint64>(total, std::numeric_limits<int>::max())),
+                             QStringLiteral("正在读取数据，请稍候......"));
+            progress->show();
+            progress->repaint();
+        },
+        [&progress](qint64 rows) { progress->setPosition(int(rows)); });
 }
 
 void DataGrid::loadFrom(QSqlQuery &query)
@@ -325,6 +330,11 @@ void DataGrid::setRows(const QStringList &fieldNames, const QVector<QVector<QVar
         m_table->setRows(fieldNames, rows);
         widenCutColumns();
     });
+}
+
+void DataGrid::setRows(const db::ResultRows &rows)
+{
+    setRows(rows.fieldNames(), rows.values());
 }
 
 int DataGrid::rowCount() const
@@ -348,6 +358,17 @@ QVariant DataGrid::fieldValue(int row, const QString &fieldName) const
     if (f < 0 || row < 0 || row >= rowCount())
         return {};
     return m_table->fieldValue(m_rows->mapToSource(m_rows->index(row, 0)).row(), f);
+}
+
+int DataGrid::findRow(const QString &fieldName, const QVariant &value) const
+{
+    const int f = m_table->fieldIndex(fieldName);
+    if (f < 0)
+        return -1;
+    for (int row = 0; row < rowCount(); ++row)
+        if (m_table->fieldValue(m_rows->mapToSource(m_rows->index(row, 0)).row(), f) == value)
+            return row;
+    return -1;
 }
 
 int DataGrid::currentRow() const

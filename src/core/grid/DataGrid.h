@@ -3,6 +3,7 @@
 #include "core/grid/GridBatchQuery.h"
 #include "core/grid/GridColumn.h"
 #include "core/grid/GridFilter.h"
+#include "database/engine/ResultRows.h"
 
 #include <QSqlQuery>
 #include <QVariantList>
@@ -41,8 +42,9 @@ class MultiLevelHeader;
 // A result that may be too large to hold (a search with no condition) loads
 // with loadInBatches(): when its first batch comes back full, the rows come
 // in batches as the view scrolls, a click on a title reads them again in
-// that order from the database, and loadAllRows() reads the rest before
-// printing or export. Footers then count and sum the rows read so far.
+// that order from the database, and loadAllRows() reads the whole list once
+// more, consistently, before printing or export. Footers count and sum the
+// rows read so far.
 class DataGrid : public QWidget {
     Q_OBJECT
 public:
@@ -75,15 +77,20 @@ public:
     // Throws db::SqlFailure.
     void loadInBatches(const GridBatchQuery &query);
     bool isBatched() const;
-    // Batch mode: reads every row not read yet, in one statement, with the
-    // progress shown. Throws db::SqlFailure.
+    // Batch mode: reads every row, with the progress shown, so that the grid
+    // holds one consistent list for print and export (see
+    // GridTableModel::loadEveryRow). Throws db::SqlFailure.
     void loadAllRows();
     void setRows(const QStringList &fieldNames, const QVector<QVector<QVariant>> &rows);
+    // The rows of a procedure's result, shared with it rather than copied.
+    void setRows(const db::ResultRows &rows);
     int rowCount() const;
     bool isEmpty() const { return rowCount() == 0; }
     QVariant value(int row, int column) const;        // the field's own value
     QString text(int row, int column) const;          // as the cell shows it
     QVariant fieldValue(int row, const QString &fieldName) const;
+    // The first row whose field holds `value`; -1 when none does.
+    int findRow(const QString &fieldName, const QVariant &value) const;
     int currentRow() const;                           // -1 when none
     void setCurrentRow(int row);
 

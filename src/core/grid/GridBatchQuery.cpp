@@ -10,21 +10,63 @@ bool IsPlainIdentifier(const QString &name)
     return re.match(name).hasMatch();
 }
 
-db::BoundSql GridBatchQuery::batch(const QString &sortField, Qt::SortOrder order, qint64 offset, qint64 limit) const
+namespace {
+
+// "(k1, k2) > (?, ?)" with the key values bound; the first key alone again
+// as a range the database can seek in its index.
+QString keysAfter(const QStringList &keys, const QVariantList &values, QVariantList &args)
 {
+    const QString marks = db::placeholders(keys.size());
+    args << values.first();
+    args << values;
+    return QStringLiteral("%1 >= ? AND (%2) > (%3)").arg(keys.first(), keys.join(QStringLiteral(", ")), marks);
+}
+
+} // namespace
+
+db::BoundSql GridBatchQuery::batch(const QString &sortField, Qt::SortOrder order, const QVariantList &after,
+                                   qint64 limit) const
+{
+    Q_ASSERT(!keyFields.isEmpty());
+    const bool sorted = !sortField.isEmpty();
+    Q_ASSERT(!sorted || IsPlainIdentifier(sortField));
     QStringList terms;
-    if (!sortField.isEmpty()) {
-        Q_ASSERT(IsPlainIdentifier(sortField));
+    if (sorted)
         terms << sortField
                      + (order == Qt::AscendingOrder ? QStringLiteral(" ASC NULLS FIRST") : QStringLiteral(" DESC NULLS LAST"));
-    }
     for (const QString &key : keyFields) {
         Q_ASSERT(IsPlainIdentifier(key));
-        terms << key + QStringLiteral(" ASC NULLS FIRST");
+        terms << key + QStringLiteral(" ASC");
     }
-    db::BoundSql q{sql + QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT ? OFFSET ?"),
-               args};
-    q.args << limit << offset;
+
+    db::BoundSql q{QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") batched"), args};
+    if (!after.isEmpty()) {
+        Q_ASSERT(after.size() == keyFields.size() + (sorted ? 1 : 0));
+        const QVariantList keyValues = sorted ? after.mid(1) : after;
+        QVariantList keyArgs;
+        const QString keys = keysAfter(keyFields, keyValues, keyArgs);
+        if (!sorted) {
+            q.sql += QStringLiteral(" WHERE ") + keys;
+            q.args << keyArgs;
+        } else {
+            // Nulls come first going up and last going down.
+            const QVariant &last = after.first();
+            const bool ascending = order == Qt::AscendingOrder;
+            const QString s = sortField;
+            if (last.isNull()) {
+                q.sql += ascending ? QStringLiteral(" WHERE (%1 IS NOT NULL OR (%1 IS NULL AND %2))").arg(s, keys)
+                                   : QStringLiteral(" WHERE %1 IS NULL AND %2").arg(s, keys);
+                q.args << keyArgs;
+            } else {
+                q.sql += QStringLiteral(" WHERE (%1 %2 ? OR (%1 = ? AND %3)%4)")
+                             .arg(s, ascending ? QStringLiteral(">") : QStringLiteral("<"), keys,
+                                  ascending ? QString() : QStringLiteral(" OR %1 IS NULL").arg(s));
+                q.args << last << last << keyArgs;
+            }
+        }
+    }
+    q.sql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT ?");
+    q.args << limit;
     return q;
 }
 

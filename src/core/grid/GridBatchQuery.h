@@ -13,11 +13,15 @@ namespace dc {
 // A result too large to hold at once, read batch by batch as the grid
 // scrolls. Every batch is one bound statement on its own (no cursor stays
 // open between batches, so the connection's other statements run freely):
-// `sql` (no ORDER BY) in a fixed order, then LIMIT/OFFSET.
+// `sql` (no ORDER BY) in a fixed order, the rows after the last one read.
 //
 // `keyFields` is the order when no title is sorted, and breaks the ties of a
-// sorted column, so that a row keeps its place from batch to batch: the
-// window names fields that together tell the rows apart. Field names are
+// sorted column. Together they must tell every row apart and hold no null:
+// a batch starts right after the last row read, so a row recorded or removed
+// meanwhile by another workstation shifts no row into a second batch and
+// none out of all of them. Reading on from a key, rather than skipping a
+// number of rows, also lets the database walk an index in the list's order
+// instead of sorting the whole result for every batch. Field names are
 // identifiers written in code, never operator text.
 struct GridBatchQuery {
     QString sql;
@@ -25,10 +29,12 @@ struct GridBatchQuery {
     QStringList keyFields;
     int batchSize = 2000;
 
-    // The statement of `limit` rows from row `offset`, sorted by
-    // `sortField` (empty: by the keys alone). Nulls sort below every value,
-    // as the grid sorts them in memory, on both databases.
-    db::BoundSql batch(const QString &sortField, Qt::SortOrder order, qint64 offset, qint64 limit) const;
+    // The statement of at most `limit` rows sorted by `sortField` (empty:
+    // by the keys alone): the first ones when `after` is empty, else those
+    // after the row whose sort value (when sorted) and key values, in that
+    // order, `after` holds. Nulls sort below every value, as the grid sorts
+    // them in memory, on both databases.
+    db::BoundSql batch(const QString &sortField, Qt::SortOrder order, const QVariantList &after, qint64 limit) const;
     // How many rows the whole result has.
     db::BoundSql count() const;
 };

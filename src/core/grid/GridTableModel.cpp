@@ -2,11 +2,12 @@
 
 #include "core/failures/DatabaseGuard.h"
 #include "core/SqlRoutines.h"
+#include "database/engine/Dialect.h"
+#include "database/engine/ResultRows.h"
 #include "database/engine/Sql.h"
 
 #include <QCollator>
 #include <QSqlField>
-#include <QSet>
 #include <QSqlRecord>
 
 #include <limits>
@@ -80,36 +81,6 @@ FieldKind kindFromValues(FieldKind driverKind, const QVector<QVector<QVariant>> 
     return fraction ? FieldKind::Number : FieldKind::Integer;
 }
 
-// Texts that repeat down a column (goods, staff, units, states) share one
-// copy in memory instead of one per row. A column showing many different
-// texts (numbers, names of guests) soon stops being looked up.
-class SharedTexts {
-public:
-    explicit SharedTexts(qsizetype fields) : m_texts(fields), m_off(fields, false) {}
-
-    void share(qsizetype field, QVariant &value)
-    {
-        constexpr qsizetype kMostDistinct = 512;
-        if (m_off.at(field) || value.metaType().id() != QMetaType::QString)
-            return;
-        QSet<QString> &texts = m_texts[field];
-        const QString text = value.toString();
-        const auto known = texts.constFind(text);
-        if (known != texts.cend()) {
-            value = *known;
-        } else if (texts.size() < kMostDistinct) {
-            texts.insert(text);
-        } else {
-            m_off[field] = true;
-            texts.clear();
-        }
-    }
-
-private:
-    QVector<QSet<QString>> m_texts;
-    QVector<bool> m_off;
-};
-
 } // namespace
 
 void GridTableModel::loadFrom(QSqlQuery &query)
@@ -141,12 +112,24 @@ void GridTableModel::readFieldsAndRows(QSqlQuery &query)
             m_kinds[i] = kindFromValues(m_kinds.at(i), m_rows, i);
 }
 
-QVector<QVector<QVariant>> GridTableModel::readRows(QSqlQuery &query, const std::function<void(qint64)> &progress) const
+QStringList GridTableModel::batchOrderFields() const
+{
+    QStringList fields = m_batch->keyFields;
+    if (!m_batchSortField.isEmpty())
+        fields.prepend(m_batchSortField);
+    return fields;
+}
+
+QVector<QVector<QVariant>> GridTableModel::readRows(QSqlQuery &query, const std::function<void(qint64)> &progress)
 {
     constexpr int kProgressStep = 1000;
     const qsizetype fields = m_fieldNames.size();
+    QVector<int> keyColumns;
+    if (m_batch)
+        for (const QString &name : batchOrderFields())
+            keyColumns << fieldIndex(name);
     QVector<QVector<QVariant>> rows;
-    SharedTexts shared(fields);
+    db::SharedTexts shared(fields);
     while (query.next()) {
         QVector<QVariant> row(fields);
         for (int i = 0; i < fields; ++i) {
@@ -159,13 +142,20 @@ QVector<QVector<QVariant>> GridTableModel::readRows(QSqlQuery &query, const std:
         rows.append(std::move(row));
         if (progress && rows.size() % kProgressStep == 0)
             progress(m_rows.size() + rows.size());
+        if (!keyColumns.isEmpty()) {
+            // Bound again as read (a date-time as the database's own text).
+            m_lastKey.clear();
+            for (const int c : keyColumns)
+                m_lastKey << query.value(c);
+        }
     }
     return rows;
 }
 
-void GridTableModel::execBatch(QSqlQuery &query, qint64 offset, qint64 limit) const
+void GridTableModel::execBatch(QSqlQuery &query, bool fromStart, qint64 limit) const
 {
-    const db::BoundSql statement = m_batch->batch(m_batchSortField, m_batchSortOrder, offset, limit);
+    const db::BoundSql statement =
+        m_batch->batch(m_batchSortField, m_batchSortOrder, fromStart ? QVariantList() : m_lastKey, limit);
     query.setForwardOnly(true);
     db::execOn(query, statement.sql, statement.args);
 }
@@ -177,9 +167,10 @@ void GridTableModel::loadFirstBatch(const GridBatchQuery &query, const QString &
     m_batchSortField = IsPlainIdentifier(sortField) ? sortField : QString();
     m_batchSortOrder = order;
     m_moreRows = false;
+    m_lastKey.clear();
     try {
         QSqlQuery q(acnRAZCharge());
-        execBatch(q, 0, query.batchSize);
+        execBatch(q, true, query.batchSize);
         readFieldsAndRows(q);
     } catch (const db::SqlFailure &) {
         // Not a guard: the model ends its reset empty; the caller's guard reports.
@@ -204,9 +195,10 @@ bool GridTableModel::sortBatches(const QString &fieldName, Qt::SortOrder order)
     m_batchSortOrder = order;
     m_rows.clear();
     m_moreRows = false;
+    m_lastKey.clear();
     try {
         QSqlQuery q(acnRAZCharge());
-        execBatch(q, 0, m_batch->batchSize);
+        execBatch(q, true, m_batch->batchSize);
         m_rows = readRows(q);
     } catch (const db::SqlFailure &) {
         // Not a guard: the model ends its reset; the caller's guard reports.
@@ -218,14 +210,6 @@ bool GridTableModel::sortBatches(const QString &fieldName, Qt::SortOrder order)
     return true;
 }
 
-qint64 GridTableModel::totalRowCount() const
-{
-    if (!m_batch)
-        return m_rows.size();
-    const db::BoundSql statement = m_batch->count();
-    return db::scalar(acnRAZCharge(), statement.sql, statement.args).toLongLong();
-}
-
 void GridTableModel::appendRows(QVector<QVector<QVariant>> rows)
 {
     if (rows.isEmpty())
@@ -235,15 +219,29 @@ void GridTableModel::appendRows(QVector<QVector<QVariant>> rows)
     endInsertRows();
 }
 
-void GridTableModel::loadRemainingRows(const std::function<void(qint64)> &progress)
+void GridTableModel::loadEveryRow(const std::function<void(qint64)> &total, const std::function<void(qint64)> &progress)
 {
-    if (!m_moreRows)
+    if (!m_batch)
         return;
-    QSqlQuery q(acnRAZCharge());
-    execBatch(q, m_rows.size(), std::numeric_limits<qint64>::max());
-    QVector<QVector<QVariant>> rows = readRows(q, progress);
+    const QSqlDatabase db = acnRAZCharge();
+    db::exec(db, db::dialect(db).beginSnapshotRead());
+    db::TransactionScope snapshot(db);
+    const db::BoundSql count = m_batch->count();
+    total(db::scalar(db, count.sql, count.args).toLongLong());
+    QSqlQuery q(db);
+    execBatch(q, true, std::numeric_limits<qint64>::max());
+    beginResetModel();
+    m_rows.clear();
     m_moreRows = false;
-    appendRows(std::move(rows));
+    try {
+        m_rows = readRows(q, progress);
+    } catch (const db::SqlFailure &) {
+        endResetModel();
+        throw;
+    }
+    endResetModel();
+    q.finish();
+    snapshot.commit();
 }
 
 bool GridTableModel::canFetchMore(const QModelIndex &parent) const
@@ -260,7 +258,7 @@ void GridTableModel::fetchMore(const QModelIndex &parent)
     m_moreRows = false;
     GuardDatabase(QStringLiteral("DataGrid"), [this] {
         QSqlQuery q(acnRAZCharge());
-        execBatch(q, m_rows.size(), m_batch->batchSize);
+        execBatch(q, false, m_batch->batchSize);
         QVector<QVector<QVariant>> rows = readRows(q);
         m_moreRows = rows.size() >= m_batch->batchSize;
         appendRows(std::move(rows));

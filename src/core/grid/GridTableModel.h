@@ -46,11 +46,14 @@ public:
     // Batch mode: the first batch again, sorted by the field (one of the
     // query's own fields; another name is refused). Throws db::SqlFailure.
     bool sortBatches(const QString &fieldName, Qt::SortOrder order);
-    // Batch mode: how many rows the whole result has (one statement).
-    qint64 totalRowCount() const;
-    // Batch mode: the rows not read yet, in one statement; `progress` hears
-    // the rows held so far. Throws db::SqlFailure.
-    void loadRemainingRows(const std::function<void(qint64)> &progress);
+    // Batch mode (even with every batch read): every row of the result, read
+    // again from the first in one transaction that sees one state of the
+    // database, so that print and export get one consistent list, the same
+    // as a new search would show: rows recorded or removed by another
+    // workstation among those already read are not missed or shown twice,
+    // and the rows agree with the count that `total` hears first.
+    // `progress` hears the rows read so far. Throws db::SqlFailure.
+    void loadEveryRow(const std::function<void(qint64)> &total, const std::function<void(qint64)> &progress);
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
@@ -77,9 +80,12 @@ private:
     // Takes the fields of `query` and its rows, with the kinds of fields the
     // driver could not type found from those rows.
     void readFieldsAndRows(QSqlQuery &query);
-    QVector<QVector<QVariant>> readRows(QSqlQuery &query, const std::function<void(qint64)> &progress = {}) const;
-    // Runs the batch statement of `limit` rows from `offset`.
-    void execBatch(QSqlQuery &query, qint64 offset, qint64 limit) const;
+    // Batch mode: also keeps the last row's sort and key values, as read.
+    QVector<QVector<QVariant>> readRows(QSqlQuery &query, const std::function<void(qint64)> &progress = {});
+    // Runs the batch statement of at most `limit` rows after the last row
+    // read (from the first row when `fromStart`).
+    void execBatch(QSqlQuery &query, bool fromStart, qint64 limit) const;
+    QStringList batchOrderFields() const;
     void appendRows(QVector<QVector<QVariant>> rows);
 
     QList<GridColumn> m_columns;
@@ -92,6 +98,7 @@ private:
     QString m_batchSortField;
     Qt::SortOrder m_batchSortOrder = Qt::DescendingOrder;
     bool m_moreRows = false;
+    QVariantList m_lastKey;                         // batch mode: where the next batch starts
 };
 
 // Filters the rows by the filter builder's conditions and sorts them by one

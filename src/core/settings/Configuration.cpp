@@ -23,6 +23,10 @@ bool DatabaseConfiguration::read(const QString &iniPath, db::ConnectionSettings 
     const QString file = ini.value(kSection, QStringLiteral("SqliteFile"));
     if (!file.isEmpty())
         s.sqliteFile = QDir(QFileInfo(iniPath).absolutePath()).absoluteFilePath(file);
+    bool cacheGiven = false;
+    const int cacheMiB = ini.value(kSection, QStringLiteral("SqliteCacheMB")).trimmed().toInt(&cacheGiven);
+    if (cacheGiven && cacheMiB > 0)
+        s.sqliteCacheMiB = cacheMiB;
     s.host = ini.value(kSection, QStringLiteral("pchDbName"));
     s.port = ini.value(kSection, QStringLiteral("Port"), QStringLiteral("5432")).toInt();
     s.database = ini.value(kSection, QStringLiteral("Db Name"));

@@ -4,9 +4,16 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <atomic>
+
 namespace dc::db {
 
 namespace {
+
+// One database per process: the cache size of the last SQLite connection
+// opened holds for its clones and reopenings too.
+std::atomic<int> g_sqliteCacheMiB{kDefaultSqliteCacheMiB};
 
 bool prepareSession(QSqlDatabase &db, QString *error)
 {
@@ -20,7 +27,9 @@ bool prepareSession(QSqlDatabase &db, QString *error)
                       QStringLiteral("SET lock_timeout TO 3000")}
         : QStringList{QStringLiteral("PRAGMA foreign_keys = ON"),
                       QStringLiteral("PRAGMA journal_mode = WAL"),
-                      QStringLiteral("PRAGMA synchronous = NORMAL")};
+                      QStringLiteral("PRAGMA synchronous = NORMAL"),
+                      // Negative: in KiB rather than in pages.
+                      QStringLiteral("PRAGMA cache_size = -%1").arg(qint64(g_sqliteCacheMiB.load()) * 1024)};
     for (const QString &s : statements) {
         if (!q.exec(s)) {
             if (error)
@@ -73,6 +82,7 @@ QSqlDatabase openConnection(const QString &name, const ConnectionSettings &s, QS
             return db;
         }
         db.setDatabaseName(s.sqliteFile);
+        g_sqliteCacheMiB = std::max(1, s.sqliteCacheMiB);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
     } else {
         db.setHostName(s.host);

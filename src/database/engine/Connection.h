@@ -5,6 +5,8 @@
 
 namespace dc::db {
 
+inline constexpr int kDefaultSqliteCacheMiB = 256;
+
 // Where the database lives. SQLite needs only the file; PostgreSQL the rest.
 struct ConnectionSettings {
     QString driver = QStringLiteral("QSQLITE"); // QSQLITE or QPSQL
@@ -12,6 +14,10 @@ struct ConnectionSettings {
     // A missing SQLite file is a connection failure, unless the caller is
     // the one meant to create the database (depositdb, test fixtures).
     bool createSqliteFile = false;
+    // Most memory SQLite keeps of the file's pages per connection: the
+    // reports of a year read a venue's whole file, and re-read from the disk
+    // what the cache cannot hold. Taken only as pages are read.
+    int sqliteCacheMiB = kDefaultSqliteCacheMiB;
     QString host;
     int port = 5432;
     QString database;

@@ -79,6 +79,23 @@ QString SqlDialect::forUpdate(const QString &alias) const
     return alias.isEmpty() ? QStringLiteral(" FOR NO KEY UPDATE") : QStringLiteral(" FOR NO KEY UPDATE OF ") + alias;
 }
 
+QString SqlDialect::beginSnapshotRead() const
+{
+    return dialect == Dialect::Postgres ? QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY")
+                                        : QStringLiteral("BEGIN");
+}
+
+QString SqlDialect::likeText(const QString &column) const
+{
+    // SQLite's LIKE folds A-Z and nothing else by itself; PostgreSQL's LIKE
+    // folds nothing and its LOWER folds every alphabet, so only A-Z are
+    // folded there by hand.
+    if (dialect == Dialect::Postgres)
+        return QStringLiteral("TRANSLATE(%1, 'ABCDEFGHIJKLMNOPQRSTUVWXYZ', 'abcdefghijklmnopqrstuvwxyz') LIKE ? ESCAPE '\\'")
+            .arg(column);
+    return QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
+}
+
 QString SqlDialect::expandTokens(const QString &sql) const
 {
     const bool pg = dialect == Dialect::Postgres;

@@ -30,6 +30,17 @@ struct SqlDialect {
     // transaction holds and then reads the row as that one left it.
     // Nothing on SQLite, where BEGIN IMMEDIATE keeps every other writer out.
     QString forUpdate(const QString &alias = {}) const;
+    // Starts a transaction that only reads and sees the database as it was
+    // at its first read throughout, whatever other workstations commit
+    // meanwhile (PostgreSQL: REPEATABLE READ; SQLite: a deferred BEGIN,
+    // whose read keeps one state of the file until the transaction ends).
+    QString beginSnapshotRead() const;
+    // The condition "`column` matches the bound pattern" of every search
+    // typed by the operator, the same on both databases: Latin letters A-Z
+    // match in either case, every other character only itself, and the
+    // pattern's escaped %, _ and backslash match literally. The pattern comes
+    // from likeContains() or likeStartsWith() (Sql.h), which fold the case.
+    QString likeText(const QString &column) const;
     // Replaces the migration tokens ({{ID}}, {{DATETIME}}, {{DATE}}, {{BLOB}}, {{NOW}},
     // {{MINUTES_SINCE(column)}})
     QString expandTokens(const QString &sql) const;

@@ -61,14 +61,6 @@ private:
 
 } // namespace
 
-QList<QSqlRecord> readAll(QSqlQuery &q)
-{
-    QList<QSqlRecord> rows;
-    while (q.next())
-        rows << q.record();
-    return rows;
-}
-
 void setRetryBudget(std::chrono::milliseconds budget)
 {
     g_budgetMs = budget.count();

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "database/engine/ResultRows.h"
 #include "database/engine/Sql.h"
 
 #include <QList>
 #include <QSqlDatabase>
-#include <QSqlRecord>
 #include <QString>
 #include <QVariantMap>
 
@@ -29,7 +29,7 @@ struct ProcResult {
     int ErrorCode = 0;
     QString ErrorMessage;
     QVariantMap outputs;
-    QList<QSqlRecord> rows;
+    ResultRows rows;
     // Set when the failure came from the database rather than a rule
     // (ErrorCode -1): the failing statement with its placeholders and the
     // database's own text, for the error log.
@@ -81,8 +81,5 @@ std::chrono::milliseconds retryBudget();
 // program; nothing until one is set). Called from any thread.
 using FailureLog = std::function<void(const QString &procedure, const QString &statement, const QString &databaseError)>;
 void setFailureLog(FailureLog log);
-
-// Reads every row of a finished query into records (for ProcResult::rows).
-QList<QSqlRecord> readAll(QSqlQuery &q);
 
 } // namespace dc::db

@@ -176,8 +176,13 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &
 }
 
 namespace {
+// Escaped, with A-Z folded to a-z: SqlDialect::likeText compares the column
+// folded the same way.
 QString likeLiteral(QString text)
 {
+    for (QChar &c : text)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))
+            c = QChar(c.unicode() + ('a' - 'A'));
     text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
     text.replace(QLatin1Char('%'), QLatin1String("\\%"));
     text.replace(QLatin1Char('_'), QLatin1String("\\_"));
@@ -214,6 +219,48 @@ QVariant dateParam(const QDate &d)
     return d.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+namespace {
+
+// `n` decimal digits of `text` from `from`; clears `ok` at anything else.
+int digitsAt(QStringView text, qsizetype from, int n, bool *ok)
+{
+    int value = 0;
+    for (qsizetype i = from; i < from + n; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') {
+            *ok = false;
+            return 0;
+        }
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// "yyyy-MM-dd", "yyyy-MM-dd HH:mm" or "yyyy-MM-dd HH:mm:ss" (or a 'T'
+// between), read digit by digit: lists and reports read hundreds of
+// thousands of them, and a parse by format costs tens of microseconds each.
+// Anything else: an invalid date-time.
+QDateTime plainDateTime(QStringView t)
+{
+    bool ok = t.size() >= 10 && t[4] == u'-' && t[7] == u'-';
+    if (!ok)
+        return {};
+    const QDate date(digitsAt(t, 0, 4, &ok), digitsAt(t, 5, 2, &ok), digitsAt(t, 8, 2, &ok));
+    if (!ok || !date.isValid())
+        return {};
+    if (t.size() == 10)
+        return date.startOfDay();
+    if (t.size() < 16 || (t[10] != u' ' && t[10] != u'T') || t[13] != u':')
+        return {};
+    const int hour = digitsAt(t, 11, 2, &ok);
+    const int minute = digitsAt(t, 14, 2, &ok);
+    const int second = t.size() >= 19 && t[16] == u':' ? digitsAt(t, 17, 2, &ok) : 0;
+    const QTime time(hour, minute, second);
+    return ok && time.isValid() ? QDateTime(date, time) : QDateTime();
+}
+
+} // namespace
+
 QDateTime toDateTime(const QVariant &v)
 {
     if (v.isNull())
@@ -222,7 +269,10 @@ QDateTime toDateTime(const QVariant &v)
         return v.toDateTime();
     if (v.metaType().id() == QMetaType::QDate)
         return v.toDate().startOfDay();
-    QString s = v.toString().trimmed();
+    const QString text = v.toString().trimmed();
+    if (const QDateTime dt = plainDateTime(text); dt.isValid())
+        return dt;
+    QString s = text;
     s.replace(QLatin1Char('T'), QLatin1Char(' '));
     if (s.size() == 10)
         return QDate::fromString(s, QStringLiteral("yyyy-MM-dd")).startOfDay();

@@ -114,12 +114,11 @@ private:
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &args = {});
 
 // Text searched with LIKE: the pattern matches `text` literally (its `%`,
-// `_` and backslash escaped), at the start of the value or anywhere in it.
-// The condition must carry kLikeEscape right after the placeholder:
-//   "Name LIKE ?" + kLikeEscape
+// `_` and backslash escaped), at the start of the value or anywhere in it,
+// Latin letters in either case. The condition is SqlDialect::likeText:
+//   dialect(db).likeText("Name")   with   likeContains(text)
 QString likeStartsWith(const QString &text);
 QString likeContains(const QString &text);
-inline const QString kLikeEscape = QStringLiteral(" ESCAPE '\\'");
 
 // Date-times travel as 'yyyy-MM-dd HH:mm:ss' text in both databases: SQLite
 // keeps them as such text (so they sort and compare), PostgreSQL casts it.

@@ -1,6 +1,7 @@
 #include "deposit/board/CabinetBoardData.h"
 
 #include "database/engine/Sql.h"
+#include "database/engine/Dialect.h"
 #include "database/deposit/Consignation.h"
 
 #include <QSqlQuery>
@@ -116,7 +117,7 @@ QList<CabinetSearchRow> CabinetBoardData::search(int field, const QString &text)
     static const QStringList stateTexts = {QStringLiteral("空闲"), QStringLiteral("使用"), QStringLiteral("过期"),
                                            QStringLiteral("预过期")};
     if (field == 0) {
-        sql += QStringLiteral(" AND CabinetName LIKE ?") + db::kLikeEscape;
+        sql += QStringLiteral(" AND ") + db::dialect(m_db).likeText(QStringLiteral("CabinetName"));
         args << db::likeContains(text);
     } else if (field == 1 && stateTexts.contains(text)) {
         sql += QStringLiteral(" AND CabinetState = ?");

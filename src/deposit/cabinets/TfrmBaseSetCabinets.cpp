@@ -3,6 +3,7 @@
 #include "core/MessageBox.h"
 #include "core/grid/DataGrid.h"
 #include "database/deposit/cabinets/Cabinets.h"
+#include "database/engine/Dialect.h"
 #include "deposit/cabinets/BaseSetWidgets.h"
 #include "core/failures/DatabaseFailure.h"
 #include "deposit/cabinets/TfrmBatchAddBox.h"
@@ -115,7 +116,8 @@ void TfrmBaseSet::reloadCabinets()
 void TfrmBaseSet::Cabinet_QryClick()
 {
     const bool ok = guarded(QStringLiteral("Cabinet_Qry"), [this] {
-        dbg_Cabine->loadQuery(QStringLiteral("SELECT * FROM BL_V_Cabinet WHERE CabinetName LIKE ?") + db::kLikeEscape
+        dbg_Cabine->loadQuery(QStringLiteral("SELECT * FROM BL_V_Cabinet WHERE ")
+                                  + db::dialect(m_db).likeText(QStringLiteral("CabinetName"))
                                   + QStringLiteral(" ORDER BY AreaName, CabinetName"),
                               {db::likeContains(edt_searchname->text().trimmed())});
     });

@@ -25,19 +25,7 @@ bool ShowReportRows(DataGrid *grid, const db::ProcResult &result, const QString 
         ShowMsg(result.ErrorMessage, 1);
         return false;
     }
-    QStringList fields;
-    if (!result.rows.isEmpty())
-        for (int i = 0; i < result.rows.first().count(); ++i)
-            fields << result.rows.first().fieldName(i);
-    QVector<QVector<QVariant>> rows;
-    rows.reserve(result.rows.size());
-    for (const QSqlRecord &r : result.rows) {
-        QVector<QVariant> row(r.count());
-        for (int i = 0; i < r.count(); ++i)
-            row[i] = r.value(i);
-        rows << row;
-    }
-    grid->setRows(fields, rows);
+    grid->setRows(result.rows);
     return true;
 }
 

@@ -7,9 +7,14 @@ namespace dc::deposit {
 
 namespace {
 
-BoundSql byVoucher(BoundSql rows)
+// The goods rows by voucher, a line's balance row first, then its movements
+// as they were recorded (RowKind and SourceRowID are the view's own key).
+const QStringList kGoodsOrder{QStringLiteral("ConsignationVoucher"), QStringLiteral("ConsignationDetailID"),
+                              QStringLiteral("RowKind"), QStringLiteral("SourceRowID")};
+
+BoundSql ordered(BoundSql rows, const QStringList &fields)
 {
-    rows.sql += QStringLiteral(" ORDER BY ConsignationVoucher");
+    rows.sql += QStringLiteral(" ORDER BY ") + fields.join(QStringLiteral(", "));
     return rows;
 }
 
@@ -68,7 +73,7 @@ BoundSql goodsRows(const GoodsSearchFilter &f)
 
 BoundSql voucherSearchQuery(const VoucherSearchFilter &f)
 {
-    return byVoucher(voucherRows(f));
+    return ordered(voucherRows(f), {QStringLiteral("ConsignationVoucher")});
 }
 
 GridBatchQuery voucherSearchBatches(const VoucherSearchFilter &f, int batchSize)
@@ -79,26 +84,20 @@ GridBatchQuery voucherSearchBatches(const VoucherSearchFilter &f, int batchSize)
 
 BoundSql voucherLinesQuery(int consignationId)
 {
-    return {QStringLiteral("SELECT * FROM BL_V_DetailInfo WHERE ConsignationID = ? ORDER BY ConsignationDetailID"),
+    return {QStringLiteral("SELECT * FROM BL_V_DetailInfo WHERE ConsignationID = ? "
+                           "ORDER BY ConsignationDetailID, RowKind, SourceRowID"),
             {consignationId}};
 }
 
 BoundSql goodsSearchQuery(const GoodsSearchFilter &f)
 {
-    return byVoucher(goodsRows(f));
+    return ordered(goodsRows(f), kGoodsOrder);
 }
 
-// The view has no key of its own: a line's balance row (no movement source)
-// comes first, then its movements in time, told apart by what they moved and
-// who moved it.
 GridBatchQuery goodsSearchBatches(const GoodsSearchFilter &f, int batchSize)
 {
     const BoundSql q = goodsRows(f);
-    QStringList keys;
-    for (const char *field : {"ConsignationVoucher", "ConsignationDetailID", "PopType", "POPHappenDate", "GoodsSign",
-                              "OperationNumber", "CabinetName", "POPDealWithPersonID", "POPServeManID", "ToStorageUnitID"})
-        keys << QLatin1String(field);
-    return {q.sql, q.args, keys, batchSize};
+    return {q.sql, q.args, kGoodsOrder, batchSize};
 }
 
 } // namespace dc::deposit

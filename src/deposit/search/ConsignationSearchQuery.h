@@ -55,11 +55,13 @@ struct GoodsSearchFilter {
 };
 
 // The deposit vouchers matching `filter`, by voucher number. Typed texts
-// match as parts of the column, literally (%, _ and quotes are no wildcards).
+// match as parts of the column, Latin letters in either case, literally (%, _
+// and quotes are no wildcards).
 BoundSql voucherSearchQuery(const VoucherSearchFilter &filter);
 // The lines and movements of one deposit.
 BoundSql voucherLinesQuery(int consignationId);
-// The goods rows matching `filter`, by voucher number.
+// The goods rows matching `filter`, by voucher number, each line's balance
+// row before its movements.
 BoundSql goodsSearchQuery(const GoodsSearchFilter &filter);
 
 // The same two searches read batch by batch (by voucher number, then in a

@@ -1,6 +1,8 @@
 #include "deposit/stock/StockQueries.h"
 
 #include "database/engine/Sql.h"
+#include "core/SqlRoutines.h"
+#include "database/engine/Dialect.h"
 
 namespace dc::deposit {
 
@@ -16,7 +18,7 @@ BoundSql batchVoucherQuery(const QDate &begin, const QDate &end, int state, cons
         q.args << state;
     }
     if (!voucherPrefix.trimmed().isEmpty()) {
-        q.sql += QStringLiteral(" AND ConsignationVoucher LIKE ?") + db::kLikeEscape;
+        q.sql += QStringLiteral(" AND ") + db::dialect(acnRAZCharge()).likeText(QStringLiteral("ConsignationVoucher"));
         q.args << db::likeStartsWith(voucherPrefix);
     }
     q.sql += QStringLiteral(" ORDER BY HappenDate, ConsignationVoucher");

@@ -1,5 +1,7 @@
 #include "members/records/CustomerInfoSearch.h"
 
+#include "core/SqlRoutines.h"
+#include "database/engine/Dialect.h"
 #include "database/engine/Sql.h"
 
 namespace dc {
@@ -16,7 +18,7 @@ CustomerInfoStatement customerInfoStatement(const CustomerInfoFilter &filter)
         const QString t = text.trimmed();
         if (t.isEmpty())
             return;
-        s.sql += QStringLiteral(" and (%1 like ?").arg(column) + db::kLikeEscape + QLatin1Char(')');
+        s.sql += QStringLiteral(" and (") + db::dialect(acnRAZCharge()).likeText(column) + QLatin1Char(')');
         s.args << db::likeContains(t);
     };
     if (filter.onlyActiveRows)

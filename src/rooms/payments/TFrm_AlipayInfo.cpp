@@ -263,30 +263,17 @@ void TFrm_AlipayInfo::LoadPaymentList()
     f.payStatus = cmb_PayStatus->GetSelectedCode().toInt();
     f.dealPayNo = edt_DealPayNO->text().trimmed();
     f.payType = cmb_PayType->GetSelectedCode().toInt();
-    QList<QSqlRecord> rows;
+    db::ResultRows rows;
     // A failed list shows what it holds; the failure is logged, not shown.
     GuardDatabaseQuietly(kSection, [&] {
-        const db::ProcResult r = db::BL_HV_GetAlipayInfo(m_db, f);
+        db::ProcResult r = db::BL_HV_GetAlipayInfo(m_db, f);
         if (r.ok())
-            rows = r.rows;
+            rows = std::move(r.rows);
     });
-    QStringList fields;
-    QVector<QVector<QVariant>> values;
-    if (!rows.isEmpty())
-        for (int i = 0; i < rows.first().count(); ++i)
-            fields << rows.first().fieldName(i);
-    for (const QSqlRecord &rec : rows) {
-        QVector<QVariant> v;
-        for (int i = 0; i < rec.count(); ++i)
-            v << rec.value(i);
-        values << v;
-    }
-    dbg_AlipayInfo->setRows(fields, values);
+    dbg_AlipayInfo->setRows(rows);
     dbg_AlipayInfo->view()->setToolTip(rows.isEmpty() ? QString() : kChooseHint);
-    int at = rows.isEmpty() ? -1 : 0;
-    for (int r = 0; r < dbg_AlipayInfo->rowCount(); ++r)
-        if (dbg_AlipayInfo->fieldValue(r, QStringLiteral("AlipayInfoID")).toInt() == keep)
-            at = r;
+    const int kept = keep < 0 ? -1 : dbg_AlipayInfo->findRow(QStringLiteral("AlipayInfoID"), keep);
+    const int at = kept >= 0 || rows.isEmpty() ? kept : 0;
     dbg_AlipayInfo->setCurrentRow(at);
     rowChanged();
 }

@@ -1,9 +1,12 @@
 #include "core/settings/AppPaths.h"
 #include "core/settings/CodeLibrary.h"
+#include "core/settings/Configuration.h"
 #include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/settings/PublicData.h"
 #include "core/SqlRoutines.h"
+#include "database/engine/Connection.h"
+#include "database/engine/Sql.h"
 #include "support/TestDatabase.h"
 
 #include <QtTest>
@@ -70,6 +73,39 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("venue.sqlite"))));
         AppPaths::setConfigFile({});
         AppPaths::setProgramFolder({});
+    }
+
+    // The SQLite page cache follows the configuration, on the connection and
+    // on its clones for other threads.
+    void sqliteCacheFromTheConfiguration_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<int>("kib");
+        QTest::newRow("configured") << QByteArray("SqliteCacheMB=64\r\n") << 64 * 1024;
+        QTest::newRow("not set") << QByteArray() << db::kDefaultSqliteCacheMiB * 1024;
+        QTest::newRow("not a number") << QByteArray("SqliteCacheMB=lots\r\n") << db::kDefaultSqliteCacheMiB * 1024;
+    }
+    void sqliteCacheFromTheConfiguration()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(int, kib);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        if (t.isPostgres())
+            QSKIP("a setting of SQLite");
+        const QString ini = t.writeConfig();
+        QFile f(ini);
+        QVERIFY(f.open(QIODevice::Append));
+        f.write(line);
+        f.close();
+        db::ConnectionSettings settings;
+        QString error;
+        QVERIFY2(DatabaseConfiguration::read(ini, &settings, &error), qPrintable(error));
+        const QSqlDatabase venue = db::openConnection(QStringLiteral("cache_check"), settings, &error);
+        QVERIFY2(venue.isOpen(), qPrintable(error));
+        const QSqlDatabase clone = db::cloneConnection(venue, QStringLiteral("cache_check_clone"), &error);
+        for (const QSqlDatabase &d : {venue, clone})
+            QCOMPARE(db::scalar(d, QStringLiteral("PRAGMA cache_size")).toInt(), -kib);
     }
 
     void sealedPasswordInTheConfiguration()

@@ -1,3 +1,4 @@
+#include "database/engine/Dialect.h"
 #include "database/engine/Sql.h"
 #include "database/members/records/Members.h"
 #include "database/shared/OperatorLog.h"
@@ -12,7 +13,8 @@
 using namespace dc;
 
 // Hostile text from outside, on both databases: wildcards and a backslash
-// match only themselves, control characters and over-long texts are refused
+// match only themselves, Latin letters match in either case and nothing
+// else does, control characters and over-long texts are refused
 // by name before anything is written, and a cut meant by the code never
 // leaves half a character.
 class TstOutsideText : public QObject {
@@ -25,12 +27,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QStringList>("startsWith");
         QTest::addColumn<QStringList>("contains");
-        QTest::newRow("percent") << "%" << QStringList{"%off"} << QStringList{"%off", "100%"};
-        QTest::newRow("underscore") << "_" << QStringList{} << QStringList{"a_b"};
+        QTest::newRow("percent") << "%" << QStringList{"%off"} << QStringList{"%off", "100%", "Tom_100%"};
+        QTest::newRow("underscore") << "_" << QStringList{} << QStringList{"Tom_100%", "a_b"};
         QTest::newRow("backslash") << "\\" << QStringList{"\\'x"} << QStringList{"\\'x"};
         QTest::newRow("backslash quote") << "\\'" << QStringList{"\\'x"} << QStringList{"\\'x"};
         QTest::newRow("quote") << "O'" << QStringList{"O'Brien"} << QStringList{"O'Brien"};
         QTest::newRow("plain") << "a" << QStringList{"a_b", "ab", "axb"} << QStringList{"a_b", "ab", "axb"};
+        QTest::newRow("lower finds upper") << "tom" << QStringList{"Tom_100%"} << QStringList{"Tom_100%"};
+        QTest::newRow("upper finds lower") << "AB" << QStringList{"ab"} << QStringList{"ab"};
+        QTest::newRow("case and wildcards") << "m_1" << QStringList{} << QStringList{"Tom_100%"};
+        QTest::newRow("other letters keep their case") << "é" << QStringList{"é"} << QStringList{"é"};
+        QTest::newRow("chinese") << "张" << QStringList{"张三"} << QStringList{"张三"};
     }
 
     void likeMatchesTheTextOnly()
@@ -41,11 +48,11 @@ private Q_SLOTS:
         test::TestDatabase t;
         DC_OPEN_DB(t);
         db::exec(t.db(), QStringLiteral("CREATE TABLE t_names (Name VARCHAR(20))"));
-        for (const char *n : {"%off", "100%", "a_b", "ab", "axb", "\\'x", "O'Brien"})
-            db::exec(t.db(), QStringLiteral("INSERT INTO t_names VALUES (?)"), {QString::fromLatin1(n)});
+        for (const char *n : {"%off", "100%", "a_b", "ab", "axb", "\\'x", "O'Brien", "Tom_100%", "é", "É", "张三"})
+            db::exec(t.db(), QStringLiteral("INSERT INTO t_names VALUES (?)"), {QString::fromUtf8(n)});
         const auto found = [&](const QString &pattern) {
             QStringList out;
-            QSqlQuery q = db::exec(t.db(), QStringLiteral("SELECT Name FROM t_names WHERE Name LIKE ?") + db::kLikeEscape,
+            QSqlQuery q = db::exec(t.db(), QStringLiteral("SELECT Name FROM t_names WHERE ") + db::dialect(t.db()).likeText(QStringLiteral("Name")),
                                    {pattern});
             while (q.next())
                 out << q.value(0).toString();

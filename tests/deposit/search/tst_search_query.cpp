@@ -74,6 +74,8 @@ private Q_SLOTS:
         row("voucher part, trimmed", [](auto &f) { f.voucher = QStringLiteral(" A9 "); }, {"A9001", "A9002"});
         row("card _ literal", [](auto &f) { f.cardNum = QStringLiteral("C_"); }, {"A%1"});
         row("name with a quote", [](auto &f) { f.clientName = QStringLiteral("O'B"); }, {"A%1"});
+        row("name in another case", [](auto &f) { f.clientName = QStringLiteral("o'brien"); }, {"A%1"});
+        row("card in another case, _ literal", [](auto &f) { f.cardNum = QStringLiteral("c_"); }, {"A%1"});
         row("phone", [](auto &f) { f.phone = QStringLiteral("0002"); }, {"A9001"});
         row("staff", [](auto &f) { f.staff = staff("S1"); }, {"A%1", "A9002"});
         row("staff typed, not chosen", [](auto &f) { f.staff = staff(""); }, {});

@@ -298,8 +298,8 @@ ProcResult BL_HV_GetMemberCabinetList(const QSqlDatabase &db, int memberId)
         ProcResult r;
         r.rows = readAll(q);
         // What is left, as a count is written: "2", "1.5".
-        for (QSqlRecord &rec : r.rows)
-            rec.setValue(1, Fixed2::fromVariant(rec.value(1)).toString());
+        for (qsizetype row = 0; row < r.rows.size(); ++row)
+            r.rows.setValue(row, 1, Fixed2::fromVariant(r.rows.at(row).value(1)).toString());
         return r;
     });
 }

@@ -33,7 +33,7 @@ QString nextCustomerId(const QSqlDatabase &db, const QString &shopNo)
                              .trimmed();
     const QString prefix = mode == QLatin1String("0") ? shopNo.trimmed() : QString();
     const int width = std::max<int>(1, 13 - int(prefix.size()));
-    QSqlQuery q = exec(db, QStringLiteral("SELECT CustomerID FROM RAZ_TBL_Customer WHERE CustomerID LIKE ?") + kLikeEscape,
+    QSqlQuery q = exec(db, QStringLiteral("SELECT CustomerID FROM RAZ_TBL_Customer WHERE ") + dialect(db).likeText(QStringLiteral("CustomerID")),
                        {likeStartsWith(prefix)});
     qint64 last = 0;
     while (q.next()) {

@@ -356,7 +356,7 @@ ProcResult BL_HV_GetAlipayInfo(const QSqlDatabase &db, const AlipayInfoFilter &f
             args << filter.payStatus;
         }
         if (!filter.dealPayNo.trimmed().isEmpty()) {
-            sql += QStringLiteral(" AND a.DealPayNO LIKE ?") + kLikeEscape;
+            sql += QStringLiteral(" AND ") + dialect(db).likeText(QStringLiteral("a.DealPayNO"));
             args << likeContains(filter.dealPayNo.trimmed());
         }
         if (filter.payType != -999) {
