@@ -41,7 +41,11 @@ bool hasVersionTable(const QSqlDatabase &db)
     // a database without schema from one that cannot be read.
     if (tables.isEmpty())
         exec(db, QStringLiteral("SELECT 1"));
-    return tables.contains(QStringLiteral("schema_version"), Qt::CaseInsensitive);
+    // PostgreSQL names a table outside the public schema with its schema.
+    return std::any_of(tables.cbegin(), tables.cend(), [](const QString &table) {
+        return table.compare(QLatin1String("schema_version"), Qt::CaseInsensitive) == 0
+            || table.endsWith(QLatin1String(".schema_version"), Qt::CaseInsensitive);
+    });
 }
 
 void ensureVersionTable(const QSqlDatabase &db)
