@@ -26,9 +26,15 @@ void buildSchema(const test::TestDatabase &t, int offset)
     }
 }
 
+// The error log's clock, fixed so that the entry's file is known.
+QDateTime logNow()
+{
+    return QDateTime(QDate(2026, 3, 1), QTime(12, 0));
+}
+
 QString errorLogText()
 {
-    QFile log(errorLogFileFor(QDate::currentDate()));
+    QFile log(errorLogFileFor(logNow().date()));
     return log.open(QIODevice::ReadOnly) ? QString::fromUtf8(log.readAll()) : QString();
 }
 
@@ -63,10 +69,12 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QLatin1String(kSharedConnection));
         QStringList messages;
         test::recordMessages(messages);
+        setErrorLogClock(&logNow);
         {
             TfrmPublicData data;
             QCOMPARE(data.DataModuleCreate(), TfrmPublicData::StartupResult::Aborted);
         }
+        setErrorLogClock(nullptr);
         setMessageHook(nullptr);
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().contains(programSays), qPrintable(messages.first()));
