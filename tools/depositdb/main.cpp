@@ -43,10 +43,11 @@ QTextStream &in()
 int usage()
 {
     err() << "usage: depositdb [--config Oravel.ini] COMMAND\n"
-             "  migrate            create or upgrade the schema\n"
+             "  migrate            create or upgrade the schema (never a newer one)\n"
              "  demo               migrate, then load the demo data into an empty database\n"
              "  add-staff          add a staff member (asks for number, name, right group, password)\n"
              "  call ROOM TEXT     record a service call from room ROOM (as the room system does)\n"
+             "                     (add-staff and call need this version's schema: migrate first)\n"
              "  seal-secret        read a secret on standard input and print its sealed form\n"
              "                     (for \"Password\" in Oravel.ini)\n";
     err().flush();
@@ -81,12 +82,14 @@ QString readLine(const QString &prompt)
     return in().readLine().trimmed();
 }
 
-// Lists the right groups (group, number of rights) and returns their ids.
+// Lists the right groups (group, number of rights of the catalogue it
+// holds) and returns their ids.
 QStringList offerRightGroups(const QSqlDatabase &db)
 {
     const int all = dc::db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Popedom")).toInt();
-    QSqlQuery q = dc::db::exec(db, QStringLiteral("SELECT GroupID, COUNT(*) FROM RAZ_TBL_GroupPopedomRef "
-                                                  "GROUP BY GroupID ORDER BY GroupID"));
+    QSqlQuery q = dc::db::exec(db, QStringLiteral("SELECT r.GroupID, COUNT(p.PopedomID) FROM RAZ_TBL_GroupPopedomRef r "
+                                                  "LEFT JOIN BL_TBL_Popedom p ON p.PopedomID = r.PopedomID "
+                                                  "GROUP BY r.GroupID ORDER BY r.GroupID"));
     QStringList ids;
     err() << "Right groups:\n";
     while (q.next()) {
@@ -136,6 +139,24 @@ int addStaff(const QSqlDatabase &db)
     return 0;
 }
 
+// Whether the command may run on this schema; says why not. Only migrate
+// and demo bring an older schema up to date; nothing runs on a newer one.
+bool schemaFits(const dc::db::SchemaCheck &schema, bool upgrades)
+{
+    if (schema.newer()) {
+        err() << "the database's schema is version " << schema.database << ", newer than the " << schema.program
+              << " this depositdb knows: this depositdb is older than its database; use the one of the program"
+                 " that upgraded it\n";
+        return false;
+    }
+    if (schema.older() && !upgrades) {
+        err() << "the database's schema is version " << schema.database << ", older than this program's "
+              << schema.program << ": run `depositdb migrate` first\n";
+        return false;
+    }
+    return true;
+}
+
 bool connect(QSqlDatabase *db, bool createDatabase)
 {
     dc::db::ConnectionSettings settings;
@@ -151,6 +172,44 @@ bool connect(QSqlDatabase *db, bool createDatabase)
         return false;
     }
     return true;
+}
+
+// A migration that fails leaves nothing of itself: the ones before it stay.
+void reportVersionAfterFailure(const QSqlDatabase &db)
+{
+    try {
+        err() << "the schema is at version " << dc::db::schemaVersion(db) << "\n";
+    } catch (const dc::db::SqlFailure &) {
+        err() << "the schema version cannot be read\n";
+    }
+}
+
+// Runs a command on a schema that fits it (see schemaFits).
+int runCommand(const QSqlDatabase &db, const QStringList &positional)
+{
+    const QString &command = positional.at(0);
+    if (command == QLatin1String("migrate") || command == QLatin1String("demo")) {
+        const int applied = dc::db::migrate(db);
+        out() << "schema version " << dc::db::schemaVersion(db) << " (" << applied << " migrations applied)\n";
+        // The spell-code table comes from ICU rather than a migration: it is
+        // filled once, when empty, and kept as the venue edits it.
+        if (const int initials = dc::fillFontTable(db))
+            out() << initials << " pinyin initials added\n";
+    }
+    if (command == QLatin1String("add-staff"))
+        return addStaff(db);
+    if (command == QLatin1String("demo")) {
+        dc::db::demo::loadDemo(db, out());
+        out() << "demo data loaded\n";
+    } else if (command == QLatin1String("call")) {
+        const dc::db::ProcResult r = dc::db::RecordRoomCall(db, positional.at(1), positional.at(2));
+        if (!r.ok()) {
+            err() << "refused: " << r.ErrorMessage << "\n";
+            return 1;
+        }
+        out() << "call " << r.outputs.value(QStringLiteral("CallServiceID")).toString() << " recorded\n";
+    }
+    return 0;
 }
 
 } // namespace
@@ -183,34 +242,18 @@ int main(int argc, char *argv[])
         && command != QLatin1String("add-staff") && !call)
         return usage();
 
+    const bool upgrades = command == QLatin1String("migrate") || command == QLatin1String("demo");
     QSqlDatabase db;
-    if (!connect(&db, command == QLatin1String("migrate") || command == QLatin1String("demo")))
+    if (!connect(&db, upgrades))
         return 1;
-    int rc = 0;
+    int rc = 1;
     try {
-        const int applied = dc::db::migrate(db);
-        out() << "schema version " << dc::db::schemaVersion(db) << " (" << applied << " migrations applied)\n";
-        // The spell-code table comes from ICU rather than a migration: it is
-        // filled once, when empty, and kept as the venue edits it.
-        if (const int initials = dc::fillFontTable(db))
-            out() << initials << " pinyin initials added\n";
-        if (command == QLatin1String("add-staff")) {
-            rc = addStaff(db);
-        } else if (command == QLatin1String("demo")) {
-            dc::db::demo::loadDemo(db, out());
-            out() << "demo data loaded\n";
-        } else if (call) {
-            const dc::db::ProcResult r = dc::db::RecordRoomCall(db, positional.at(1), positional.at(2));
-            if (r.ok()) {
-                out() << "call " << r.outputs.value(QStringLiteral("CallServiceID")).toString() << " recorded\n";
-            } else {
-                err() << "refused: " << r.ErrorMessage << "\n";
-                rc = 1;
-            }
-        }
+        if (schemaFits(dc::db::checkSchema(db), upgrades))
+            rc = runCommand(db, positional);
     } catch (const dc::db::SqlFailure &f) {
         err() << "failed: " << f.databaseError() << "\n  in: " << f.statement() << "\n";
-        rc = 1;
+        if (upgrades)
+            reportVersionAfterFailure(db);
     }
     out().flush();
     err().flush();

@@ -101,6 +101,8 @@ TfrmPublicData::StartupResult TfrmPublicData::DataModuleCreate()
 
     SyncServerTime();
     try {
+        if (!startup::checkSchemaVersion(db))
+            return StartupResult::Aborted;
         LoadPayTypeNames();
         startup::checkCustomerDisplay();
         settleMachineIP();

@@ -22,6 +22,32 @@ QString readResource(const QString &path)
     return QString::fromUtf8(f.readAll());
 }
 
+// NNNN_name.sql, NNNN_name.sqlite.sql, NNNN_name.pg.sql
+const QRegularExpression &migrationFileName()
+{
+    static const QRegularExpression re(QStringLiteral("^(\\d{4})_([A-Za-z0-9_]+?)(?:\\.(sqlite|pg))?\\.sql$"));
+    return re;
+}
+
+QStringList migrationFiles()
+{
+    return QDir(QStringLiteral(":/migrations")).entryList(QDir::Files, QDir::Name);
+}
+
+bool hasVersionTable(const QSqlDatabase &db)
+{
+    const QStringList tables = db.tables(QSql::Tables);
+    // The driver answers a failed listing with no tables: a statement tells
+    // a database without schema from one that cannot be read.
+    if (tables.isEmpty())
+        exec(db, QStringLiteral("SELECT 1"));
+    // PostgreSQL names a table outside the public schema with its schema.
+    return std::any_of(tables.cbegin(), tables.cend(), [](const QString &table) {
+        return table.compare(QLatin1String("schema_version"), Qt::CaseInsensitive) == 0
+            || table.endsWith(QLatin1String(".schema_version"), Qt::CaseInsensitive);
+    });
+}
+
 void ensureVersionTable(const QSqlDatabase &db)
 {
     exec(db, QStringLiteral("CREATE TABLE IF NOT EXISTS schema_version ("
@@ -36,7 +62,6 @@ QList<Migration> availableMigrations(const QSqlDatabase &db)
 {
     const SqlDialect d = dialect(db);
     const QString own = d.dialect == Dialect::Postgres ? QStringLiteral("pg") : QStringLiteral("sqlite");
-    static const QRegularExpression re(QStringLiteral("^(\\d{4})_([A-Za-z0-9_]+?)(?:\\.(sqlite|pg))?\\.sql$"));
 
     // A version is its common file followed by this database's own part
     // (NNNN_name.sql, then NNNN_name.sqlite.sql or NNNN_name.pg.sql); either
@@ -44,9 +69,9 @@ QList<Migration> availableMigrations(const QSqlDatabase &db)
     QMap<int, Migration> byVersion;
     QMap<int, QString> common;
     QMap<int, QString> own_part;
-    const QStringList files = QDir(QStringLiteral(":/migrations")).entryList(QDir::Files, QDir::Name);
+    const QStringList files = migrationFiles();
     for (const QString &file : files) {
-        const auto m = re.match(file);
+        const auto m = migrationFileName().match(file);
         if (!m.hasMatch())
             continue;
         const QString variant = m.captured(3);
@@ -100,18 +125,39 @@ QStringList splitStatements(const QString &sql)
 
 int schemaVersion(const QSqlDatabase &db)
 {
-    ensureVersionTable(db);
+    if (!hasVersionTable(db))
+        return 0;
     return scalar(db, QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version")).toInt();
 }
 
-int migrate(const QSqlDatabase &db)
+int programSchemaVersion()
 {
+    int newest = 0;
+    const QStringList files = migrationFiles();
+    for (const QString &file : files) {
+        const auto m = migrationFileName().match(file);
+        if (m.hasMatch())
+            newest = std::max(newest, m.captured(1).toInt());
+    }
+    return newest;
+}
+
+SchemaCheck checkSchema(const QSqlDatabase &db)
+{
+    return SchemaCheck{schemaVersion(db), programSchemaVersion()};
+}
+
+int migrate(const QSqlDatabase &db, int upTo)
+{
+    ensureVersionTable(db);
     const int current = schemaVersion(db);
     int applied = 0;
     const bool pg = dialectOf(db) == Dialect::Postgres;
     for (const Migration &m : availableMigrations(db)) {
         if (m.version <= current)
             continue;
+        if (m.version > upTo)
+            break;
         exec(db, pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
         try {
             for (const QString &stmt : splitStatements(m.sql))
