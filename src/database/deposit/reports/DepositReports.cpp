@@ -1,6 +1,6 @@
 #include "database/deposit/reports/DepositReports.h"
 
-#include "database/engine/Dialect.h"
+#include "database/engine/ServerClock.h"
 
 #include <QSqlField>
 
@@ -300,7 +300,7 @@ ProcResult BL_HV_ResidualCONSIGNATION(const QSqlDatabase &db, const QDateTime &b
     QDateTime now;
     int alarmDays = 0;
     try {
-        now = toDateTime(scalar(db, QStringLiteral("SELECT ") + dialect(db).now()));
+        now = serverNow(db);
         bool ok = false;
         alarmDays = scalar(db, QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter WHERE ParameterName = ?"),
                            {QStringLiteral("Consignation_AlarmDate")})
