@@ -1,6 +1,6 @@
 #include "deposit/QueryWindowParts.h"
 
-#include "core/failures/ErrorLog.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
 #include "deposit/takeout/TakeOutWidgets.h"
@@ -40,12 +40,8 @@ QLabel *NewRedLabel(const QString &text)
 
 void OpenGrid(DataGrid *grid, const BoundSql &sql, const QString &source)
 {
-    try {
-        grid->loadQuery(sql.sql, sql.args);
-    } catch (const db::SqlFailure &f) {
-        WriteErrorLog(f.statement(), source, f.databaseError());
+    if (!GuardDatabaseQuietly(source, [&] { grid->loadQuery(sql.sql, sql.args); }))
         grid->setRows({}, {});
-    }
 }
 
 } // namespace dc::deposit

@@ -1,17 +1,13 @@
 #include "database/deposit/Consignation.h"
 
 #include "database/engine/Dialect.h"
+#include "database/engine/ServerClock.h"
 
 #include <optional>
 
 namespace dc::db {
 
 namespace {
-
-QDateTime serverNow(const QSqlDatabase &db)
-{
-    return toDateTime(scalar(db, QStringLiteral("SELECT ") + dialect(db).now()));
-}
 
 int alarmDays(const QSqlDatabase &db)
 {

@@ -1,7 +1,6 @@
 #include "deposit/board/CabinetBoard.h"
 
 #include "core/failures/DatabaseGuard.h"
-#include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "database/engine/Sql.h"
 #include "deposit/board/BoxTileArtwork.h"
@@ -30,11 +29,7 @@ namespace dc::deposit {
 
 namespace {
 
-void ShowRefreshFailure(const db::SqlFailure &f)
-{
-    WriteErrorLog(f.statement(), QStringLiteral("TCabinetBoard"), f.databaseError());
-    ShowMsg(QStringLiteral("刷新控件失败: ") + DatabaseFailureWords(f), 1);
-}
+const QString kSource = QStringLiteral("TCabinetBoard");
 
 const QColor kBoardColor(0xD5, 0xE9, 0xFE); // $00FEE9D5
 
@@ -137,11 +132,7 @@ TCabinetBoard::TCabinetBoard(QSqlDatabase db, QWidget *parent)
     row->addLayout(middle, 1);
     row->addWidget(buildRightPanel());
 
-    try {
-        m_data.loadAreas();
-    } catch (const db::SqlFailure &f) {
-        ShowRefreshFailure(f);
-    }
+    GuardDatabase(kSource, [this] { m_data.loadAreas(); });
     LastAreaPage = CabinetBoardData::lastAreaPageFor(int(m_data.areas().size()));
     BtnPre->setEnabled(false);
     BtnNext->setEnabled(LastAreaPage > 0);
@@ -381,7 +372,7 @@ void TCabinetBoard::RefreshFilterBoxExecute()
 
 void TCabinetBoard::RefreshBoxStatusExecute(int state, int areaId)
 {
-    try {
+    GuardDatabase(kSource, [&] {
         bool expiryFailed = false;
         const bool anyEnabled = m_data.load(state, areaId, &expiryFailed);
         if (expiryFailed)
@@ -405,9 +396,7 @@ void TCabinetBoard::RefreshBoxStatusExecute(int state, int areaId)
             clearSelection();
         else
             PanelSetFocus(1);
-    } catch (const db::SqlFailure &f) {
-        ShowRefreshFailure(f);
-    }
+    });
 }
 
 void TCabinetBoard::fillPage(int page)
@@ -482,7 +471,7 @@ void TCabinetBoard::showCabinetInfo(const CabinetRow &row)
     dbtxt_roomtype->setText(row.areaName);
     dbtxt_name->setText(row.name);
     dbtxt_roomcharge->setText(row.stateName);
-    try {
+    GuardDatabase(kSource, [&] {
         Fixed2 sum;
         const QList<CabinetGoodsRow> goods = m_data.goodsOf(row.id, &sum);
         dbtxt_lownesscharge->setText(sum.toString());
@@ -495,9 +484,7 @@ void TCabinetBoard::showCabinetInfo(const CabinetRow &row)
             DBGridEh1->item(i, 3)->setToolTip(goods[i].endDate.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
         }
         lbl_GoodsSum->setText(QStringLiteral("合计：") + sum.toString());
-    } catch (const db::SqlFailure &f) {
-        ShowRefreshFailure(f);
-    }
+    });
 }
 
 void TCabinetBoard::tileMouseDown(TRvnBoxStatusPanel_SH *t, Qt::MouseButton button)
@@ -611,13 +598,12 @@ void TCabinetBoard::setRightPanelShown(bool shown)
 
 void TCabinetBoard::btn_FindClick()
 {
-    try {
+    const bool found = GuardDatabase(kSource, [this] {
         const int field = cmb_Fields->currentIndex();
         m_searchRows = m_data.search(field, field == 0 ? edt_FindText->text() : cmb_RoomState->currentText());
-    } catch (const db::SqlFailure &f) {
-        ShowRefreshFailure(f);
+    });
+    if (!found)
         return;
-    }
     const QSignalBlocker block(DBGridEh2);
     DBGridEh2->setRowCount(int(m_searchRows.size()));
     for (int i = 0; i < m_searchRows.size(); ++i) {

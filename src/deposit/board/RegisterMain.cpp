@@ -270,10 +270,9 @@ void TfrmRegisterMain::writeStatusLabels()
 
 void TfrmRegisterMain::CheckPopedom()
 {
-    QString failure;
-    m_heldRights = RegisterMainLogic::heldRights(&failure);
-    if (!failure.isEmpty())
-        ShowMsg(QStringLiteral("读取操作员权限失败：") + failure, 1);
+    // Rights are denied by default: a failing query leaves none held.
+    m_heldRights.clear();
+    GuardDatabase(QStringLiteral("CheckPopedom"), [this] { m_heldRights = RegisterMainLogic::heldRights(); });
     updateActionStates();
 }
 
@@ -473,27 +472,29 @@ void TfrmRegisterMain::waitTimeTick()
 void TfrmRegisterMain::closeFromTick()
 {
     try {
-        // Other windows are closed one per tick until this one is active.
-        if (m_services.closeActiveWindowIfNotClass
-            && m_services.closeActiveWindowIfNotClass(QStringLiteral("TfrmRegisterMain")))
-            return;
-        Tmr_CloseFrom.stop();
-        QThread::msleep(100);
-        QApplication::processEvents();
-        Tim_WaitTime.stop();
-        if (m_services.idleRelogin)
-            m_services.idleRelogin();
-        hide();
-        Tim_WaitTime.start();
-        if (LoggedIn)
-            show();
-        else
-            terminate();
-    } catch (const db::SqlFailure &f) {
-        // A failing tick is dropped; the next idle period tries again.
-        WriteErrorLog(f.statement(), QStringLiteral("TfrmRegisterMain.IdleRelogin"), f.databaseError());
+        // A failing tick is dropped (and logged); the next idle period tries again.
+        GuardDatabaseQuietly(QStringLiteral("TfrmRegisterMain.IdleRelogin"), [this] { closeWindowsAndRelogin(); });
     } catch (...) {
     }
+}
+
+void TfrmRegisterMain::closeWindowsAndRelogin()
+{
+    // Other windows are closed one per tick until this one is active.
+    if (m_services.closeActiveWindowIfNotClass && m_services.closeActiveWindowIfNotClass(QStringLiteral("TfrmRegisterMain")))
+        return;
+    Tmr_CloseFrom.stop();
+    QThread::msleep(100);
+    QApplication::processEvents();
+    Tim_WaitTime.stop();
+    if (m_services.idleRelogin)
+        m_services.idleRelogin();
+    hide();
+    Tim_WaitTime.start();
+    if (LoggedIn)
+        show();
+    else
+        terminate();
 }
 
 void TfrmRegisterMain::terminate()

@@ -97,6 +97,7 @@ private:
     void messagePoll();
     void waitTimeTick();
     void closeFromTick();
+    void closeWindowsAndRelogin();
     void terminate();
     void updateActionStates();
 

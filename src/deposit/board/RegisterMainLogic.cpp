@@ -1,8 +1,6 @@
 #include "deposit/board/RegisterMainLogic.h"
 
 #include "core/settings/AppPaths.h"
-#include "core/failures/DatabaseGuard.h"
-#include "core/failures/ErrorLog.h"
 #include "core/login/LoginGlobals.h"
 #include "core/login/Rights.h"
 #include "core/SqlRoutines.h"
@@ -45,22 +43,15 @@ const MainAction *RegisterMainLogic::action(const QString &name)
     return nullptr;
 }
 
-QSet<int> RegisterMainLogic::heldRights(QString *failure)
+QSet<int> RegisterMainLogic::heldRights()
 {
-    failure->clear();
     QSet<int> held;
     if (CurrentStaffID.trimmed().isEmpty())
         return held;
-    try {
-        const BoundSql sql = GetStaffPopedomSQL();
-        QSqlQuery q = db::exec(acnRAZCharge(), sql.sql, sql.args);
-        while (q.next())
-            held.insert(q.value(QStringLiteral("PopedomID")).toInt());
-    } catch (const db::SqlFailure &f) {
-        WriteErrorLog(f.statement(), QStringLiteral("CheckPopedom"), f.databaseError());
-        *failure = DatabaseFailureWords(f);
-        held.clear();
-    }
+    const BoundSql sql = GetStaffPopedomSQL();
+    QSqlQuery q = db::exec(acnRAZCharge(), sql.sql, sql.args);
+    while (q.next())
+        held.insert(q.value(QStringLiteral("PopedomID")).toInt());
     return held;
 }
 

@@ -28,10 +28,9 @@ public:
     static const QList<MainAction> &actions();
     static const MainAction *action(const QString &name);
 
-    // The rights of the logged-in staff member. Rights are denied by
-    // default: nobody logged in gives none; a failing query gives none and
-    // sets `failure` to the database's text.
-    static QSet<int> heldRights(QString *failure);
+    // The rights of the logged-in staff member; nobody logged in holds
+    // none. A failing query throws db::SqlFailure.
+    static QSet<int> heldRights();
 
     // True when the chat program left a message for this workstation.
     static bool hasWaitingMessage(const QString &workstationIp);

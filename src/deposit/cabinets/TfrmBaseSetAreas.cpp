@@ -5,6 +5,7 @@
 #include "database/deposit/cabinets/Cabinets.h"
 #include "deposit/cabinets/BaseSetWidgets.h"
 #include "core/failures/DatabaseFailure.h"
+#include "deposit/cabinets/CabinetQueries.h"
 #include "deposit/takeout/TakeOutWidgets.h"
 
 #include <QComboBox>
@@ -79,9 +80,8 @@ void TfrmBaseSet::areaMode(int mode)
 void TfrmBaseSet::reloadAreas()
 {
     guarded(QStringLiteral("reloadAreas"), [this] {
-        dbg_Area->loadQuery(QStringLiteral("SELECT AreaID, AreaName, AreaExplain, AreaSign, "
-                                           "CASE AreaSign WHEN 0 THEN '启用' WHEN 1 THEN '停用' END AS AreaStart "
-                                           "FROM BL_TBL_CabinetArea ORDER BY AreaName"));
+        const db::BoundSql areas = settingsAreasQuery();
+        dbg_Area->loadQuery(areas.sql, areas.args);
     });
     if (!dbg_Area->isEmpty())
         dbg_Area->setCurrentRow(0);

@@ -3,9 +3,9 @@
 #include "core/MessageBox.h"
 #include "core/grid/DataGrid.h"
 #include "database/deposit/cabinets/Cabinets.h"
-#include "database/engine/Dialect.h"
 #include "deposit/cabinets/BaseSetWidgets.h"
 #include "core/failures/DatabaseFailure.h"
+#include "deposit/cabinets/CabinetQueries.h"
 #include "deposit/cabinets/TfrmBatchAddBox.h"
 #include "deposit/takeout/TakeOutWidgets.h"
 
@@ -19,12 +19,6 @@
 #include <QTableView>
 
 namespace dc::deposit {
-
-namespace {
-
-const QString kAllCabinets = QStringLiteral("SELECT * FROM BL_V_Cabinet ORDER BY AreaName, CabinetName");
-
-} // namespace
 
 QWidget *TfrmBaseSet::buildCabinetPage()
 {
@@ -107,7 +101,10 @@ void TfrmBaseSet::cabinetMode(int mode)
 void TfrmBaseSet::reloadCabinets()
 {
     edt_searchname->clear();
-    guarded(QStringLiteral("reloadCabinets"), [this] { dbg_Cabine->loadQuery(kAllCabinets); });
+    guarded(QStringLiteral("reloadCabinets"), [this] {
+        const db::BoundSql cabinets = settingsCabinetsQuery();
+        dbg_Cabine->loadQuery(cabinets.sql, cabinets.args);
+    });
     if (!dbg_Cabine->isEmpty())
         dbg_Cabine->setCurrentRow(0);
     cabinetRowChanged();
@@ -116,10 +113,8 @@ void TfrmBaseSet::reloadCabinets()
 void TfrmBaseSet::Cabinet_QryClick()
 {
     const bool ok = guarded(QStringLiteral("Cabinet_Qry"), [this] {
-        dbg_Cabine->loadQuery(QStringLiteral("SELECT * FROM BL_V_Cabinet WHERE ")
-                                  + db::dialect(m_db).likeText(QStringLiteral("CabinetName"))
-                                  + QStringLiteral(" ORDER BY AreaName, CabinetName"),
-                              {db::likeContains(edt_searchname->text().trimmed())});
+        const db::BoundSql cabinets = settingsCabinetsNamedQuery(edt_searchname->text().trimmed());
+        dbg_Cabine->loadQuery(cabinets.sql, cabinets.args);
     });
     if (!dbg_Cabine->isEmpty())
         dbg_Cabine->setCurrentRow(0);

@@ -8,6 +8,7 @@
 #include "deposit/cabinets/DepositSettings.h"
 #include "deposit/cabinets/RadioGroup.h"
 #include "deposit/registration/CabinetLookup.h"
+#include "deposit/stock/StockQueries.h"
 #include "deposit/takeout/TakeOutWidgets.h"
 
 #include <QGridLayout>
@@ -141,8 +142,7 @@ void TfrmBaseSet::loadParameters()
     DepositSettingsValues v;
     if (!guarded(QStringLiteral("loadParameters"), [&] {
             cbb_ConsignStorage->Clear();
-            cbb_ConsignStorage->FillFromSQL(
-                QStringLiteral("SELECT StorageUnitId, StorageName FROM BL_TBL_StorageUnit ORDER BY StorageUnitId"));
+            cbb_ConsignStorage->FillFromSQL(everyStorageUnitSql());
             v = DepositSettings::load(m_db, &badKeys);
         }))
         return;

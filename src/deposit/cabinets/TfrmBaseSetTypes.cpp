@@ -5,6 +5,7 @@
 #include "database/deposit/cabinets/Cabinets.h"
 #include "deposit/cabinets/BaseSetWidgets.h"
 #include "core/failures/DatabaseFailure.h"
+#include "deposit/cabinets/CabinetQueries.h"
 #include "deposit/takeout/TakeOutWidgets.h"
 
 #include <QComboBox>
@@ -72,10 +73,8 @@ void TfrmBaseSet::typeMode(int mode)
 void TfrmBaseSet::reloadTypes()
 {
     guarded(QStringLiteral("reloadTypes"), [this] {
-        DBGridEh1->loadQuery(QStringLiteral("SELECT DetailTypeID, DetailType, IsUser, IsInt, "
-                                            "CASE WHEN IsUser = 0 THEN '启用' ELSE '停用' END AS UserType, "
-                                            "CASE WHEN IsInt = 0 THEN '整瓶' ELSE '非整瓶' END AS IsIntType "
-                                            "FROM BL_TBL_DetailType ORDER BY DetailTypeID"));
+        const db::BoundSql types = settingsDetailTypesQuery();
+        DBGridEh1->loadQuery(types.sql, types.args);
     });
     if (!DBGridEh1->isEmpty())
         DBGridEh1->setCurrentRow(0);

@@ -1,12 +1,12 @@
 #include "deposit/cabinets/TfrmBatchAddBox.h"
 
-#include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "database/engine/Sql.h"
 #include "database/deposit/cabinets/Cabinets.h"
 #include "deposit/cabinets/BaseSetWidgets.h"
 #include "deposit/cabinets/BatchAddBoxRules.h"
 #include "core/failures/DatabaseFailure.h"
+#include "deposit/cabinets/CabinetQueries.h"
 #include "deposit/takeout/TakeOutWidgets.h"
 
 #include <QButtonGroup>
@@ -53,7 +53,7 @@ protected:
 };
 
 const QString kNoArea = QStringLiteral("寄存柜所属区域不能为空，请先维护区域字典!");
-const QString kBatchFailed = QStringLiteral("批量添加失败！");
+const QString kRunSource = QStringLiteral("TfrmBatchAddBox.run");
 
 } // namespace
 
@@ -144,11 +144,7 @@ void TfrmBatchAddBox::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    try {
-        fillEnabledAreas(m_db, cb_Area, AreaIDList);
-    } catch (const db::SqlFailure &f) {
-        ReportDatabaseFailure(f, QStringLiteral("TfrmBatchAddBox.show"));
-    }
+    GuardDatabase(QStringLiteral("TfrmBatchAddBox.show"), [this] { fillEnabledAreas(m_db, cb_Area, AreaIDList); });
     bitCountChanged(SE_BitCount->value());
 }
 
@@ -220,53 +216,53 @@ bool TfrmBatchAddBox::run(int begin, int end, int areaId)
         m_running = false;
         btnConfirm->setEnabled(true);
     });
-    const int count = end - begin + 1;
-    PB_Main->setRange(0, count);
+    PB_Main->setRange(0, end - begin + 1);
     PB_Main->setValue(0);
     PB_Main->show();
+    bool added = false;
+    if (!GuardDatabase(kRunSource, [&] { added = addBoxes(begin, end, areaId); }))
+        PB_Main->hide();
+    return added;
+}
+
+bool TfrmBatchAddBox::addBoxes(int begin, int end, int areaId)
+{
+    const int count = end - begin + 1;
     const int step = BatchAddBoxRules::progressStep(count, PB_Main->width());
     const int digits = SE_BitCount->value();
     const QString text = Edit_RoomName->text();
     const bool prefix = RB_Front->isChecked();
-    try {
-        for (int n = begin; n <= end; ++n) {
-            const int done = n - begin + 1;
-            if (done % step == 0 || done == count) {
-                PB_Main->setValue(done);
-                // Repaints the bar; the operator's clicks wait for the end of the run.
-                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            }
-            const QString name = BatchAddBoxRules::boxName(n, digits, text, prefix);
-            if (db::exec(m_db, QStringLiteral("SELECT 1 FROM BL_TBL_ConsignCabinet WHERE CabinetName = ?"), {name}).next()) {
-                if (RB_BoxSkip->isChecked())
-                    continue;
-                const QString question = QStringLiteral("当前批量增加的寄存柜名称: [") + name
-                                       + QStringLiteral("]已存在！是否直接跳过？");
-                if (ShowMsg(question, 2) == mrYes)
-                    continue;
-                ShowMsg(QStringLiteral("用户取消批量增加操作！"), 1);
-                PB_Main->hide();
-                return false;
-            }
-            db::CabinetInput in;
-            in.cabinetName = name;
-            in.areaId = areaId;
-            in.cabinetState = 1;
-            in.cabineSign = 0;
-            in.dealSign = db::DealAdd;
-            const db::ProcResult r = db::BL_HV_Cabinet(m_db, in);
-            if (r.ok())
-                continue;
-            if (!isDatabaseFailure(r)) {
-                ShowMsg(r.ErrorMessage, 1);
-                return false;
-            }
-            throw db::SqlFailure(r.failedStatement, r.logText());
+    for (int n = begin; n <= end; ++n) {
+        const int done = n - begin + 1;
+        if (done % step == 0 || done == count) {
+            PB_Main->setValue(done);
+            // Repaints the bar; the operator's clicks wait for the end of the run.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
-    } catch (const db::SqlFailure &f) {
-        WriteErrorLog(f.statement(), QStringLiteral("TfrmBatchAddBox.run"), f.databaseError());
-        ShowMsg(kBatchFailed + QStringLiteral("\r数据库操作失败，详细信息已记入错误日志。"), 1);
-        PB_Main->hide();
+        const QString name = BatchAddBoxRules::boxName(n, digits, text, prefix);
+        if (cabinetNameTaken(m_db, name)) {
+            if (RB_BoxSkip->isChecked())
+                continue;
+            const QString question = QStringLiteral("当前批量增加的寄存柜名称: [") + name
+                                   + QStringLiteral("]已存在！是否直接跳过？");
+            if (ShowMsg(question, 2) == mrYes)
+                continue;
+            ShowMsg(QStringLiteral("用户取消批量增加操作！"), 1);
+            PB_Main->hide();
+            return false;
+        }
+        db::CabinetInput in;
+        in.cabinetName = name;
+        in.areaId = areaId;
+        in.cabinetState = 1;
+        in.cabineSign = 0;
+        in.dealSign = db::DealAdd;
+        const db::ProcResult r = db::BL_HV_Cabinet(m_db, in);
+        if (r.ok())
+            continue;
+        showRefusal(r, kRunSource);
+        if (isDatabaseFailure(r))
+            PB_Main->hide();
         return false;
     }
     return true;

@@ -45,6 +45,7 @@ private:
     void bitCountChanged(int digits);
     // Adds the boxes; false when the run stopped before the end.
     bool run(int begin, int end, int areaId);
+    bool addBoxes(int begin, int end, int areaId);
 
     QSqlDatabase m_db;
     bool m_running = false;

@@ -1,12 +1,14 @@
 #include "deposit/cabinets/TfrmCabinet.h"
 
-#include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/controls/ChildForm.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/grid/DataGrid.h"
-#include "core/failures/DatabaseFailure.h"
+#include "core/failures/DatabaseGuard.h"
+#include "database/engine/ServerClock.h"
+#include "deposit/cabinets/CabinetQueries.h"
 #include "deposit/takeout/LineShadeDelegate.h"
+#include "deposit/takeout/PopQueries.h"
 #include "deposit/takeout/TakeOutServices.h"
 #include "deposit/takeout/TakeOutWidgets.h"
 
@@ -128,26 +130,21 @@ void TfrmCabinet::showEvent(QShowEvent *event)
         return;
     MaximizeForm(this);
     applyRights();
-    try {
+    GuardDatabase(QStringLiteral("TfrmCabinet.show"), [this] {
         m_pickers->open(m_db, CabinetID);
         showLines(CabinetWindowRules::openingSql(CabinetID));
         AlarmDays = readTakeOutParameters(m_db).alarmDays;
-        m_now = serverNow(m_db);
+        m_now = db::serverNow(m_db);
         dbg_Material->view()->viewport()->update();
-    } catch (const db::SqlFailure &f) {
-        ReportDatabaseFailure(f, QStringLiteral("TfrmCabinet.show"));
-    }
+    });
 }
 
 bool TfrmCabinet::holds(int right) const
 {
-    try {
-        return m_s.holdsRight && m_s.holdsRight(right);
-    } catch (const db::SqlFailure &f) {
-        // A right that cannot be read is not held; the button stays disabled.
-        WriteErrorLog(f.statement(), QStringLiteral("TfrmCabinet.rights"), f.databaseError());
-        return false;
-    }
+    // A right that cannot be read is not held; the button stays disabled.
+    bool held = false;
+    GuardDatabaseQuietly(QStringLiteral("TfrmCabinet.rights"), [&] { held = m_s.holdsRight && m_s.holdsRight(right); });
+    return held;
 }
 
 void TfrmCabinet::applyRights()
@@ -175,12 +172,10 @@ void TfrmCabinet::refreshLines()
     f.cabinetId = cbc_Cabinet->currentIndex() > 0 ? cbc_Cabinet->GetSelectedCode() : QString();
     f.telephone = edt_tel->text();
     f.cardNum = edt_CardNum->text();
-    try {
-        m_now = serverNow(m_db);
+    GuardDatabase(QStringLiteral("TfrmCabinet.refreshLines"), [&] {
+        m_now = db::serverNow(m_db);
         showLines(CabinetWindowRules::linesSql(f));
-    } catch (const db::SqlFailure &e) {
-        ReportDatabaseFailure(e, QStringLiteral("TfrmCabinet.refreshLines"));
-    }
+    });
 }
 
 int TfrmCabinet::currentLine() const
@@ -194,17 +189,13 @@ void TfrmCabinet::btn1Click()
     if (!m_s.readMemberCard || !m_s.readMemberCard(card) || card.trimmed().isEmpty())
         return;
     edt_CardNum->clear();
-    try {
-        const QVariant found = db::scalar(m_db,
-                                          QStringLiteral("SELECT CardNum FROM BL_V_Customer WHERE Status = 0 AND CardNum = ?"),
-                                          {card});
+    GuardDatabase(QStringLiteral("TfrmCabinet.btn1"), [&] {
+        const QVariant found = livingMemberCard(m_db, card);
         if (found.isValid())
             edt_CardNum->setText(found.toString());
         else
             ShowMsg(QStringLiteral("该会员不存在，请重新读卡！"), 1);
-    } catch (const db::SqlFailure &f) {
-        ReportDatabaseFailure(f, QStringLiteral("TfrmCabinet.btn1"));
-    }
+    });
 }
 
 void TfrmCabinet::btn_ConsignClick()

@@ -1,5 +1,6 @@
 #include "deposit/online/OnlineVoucherQueue.h"
 
+#include "core/failures/DatabaseGuard.h"
 #include "core/text/BusinessDay.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
@@ -24,14 +25,10 @@ QVariant claimLimit(const QDateTime &now)
     return db::dateTimeParam(now.addSecs(-60LL * OnlineVoucherQueue::kClaimMinutes));
 }
 
-// Gives a claim back; when even that fails, the claim runs out by itself.
-template <typename F>
-void quietly(F release)
+// Gives a claim back; when even that fails (logged), the claim runs out by itself.
+void quietly(const std::function<void()> &release)
 {
-    try {
-        release();
-    } catch (const db::SqlFailure &) {
-    }
+    GuardDatabaseQuietly(QStringLiteral("OnlineVoucherQueue.release"), release);
 }
 
 } // namespace

@@ -231,12 +231,8 @@ void TFrm_OnlineRegister::done(int result)
 
 void TFrm_OnlineRegister::open(DataGrid *grid, const BoundSql &sql)
 {
-    try {
-        grid->loadQuery(sql.sql, sql.args);
-    } catch (const db::SqlFailure &f) {
+    if (!GuardDatabase(kSection, [&] { grid->loadQuery(sql.sql, sql.args); }))
         grid->setRows({}, {});
-        ReportDatabaseFailure(f, kSection);
-    }
 }
 
 void TFrm_OnlineRegister::btn_SearchClick()

@@ -1,13 +1,16 @@
 #include "deposit/printing/TfrmShowFastReports.h"
 
 #include "core/devices/DeviceRegistration.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
+#include "database/deposit/printing/VoucherPrints.h"
 #include "deposit/printing/BillPrintFile.h"
 #include "deposit/printing/PrintOutput.h"
+#include "deposit/printing/PrintingQueries.h"
 
 #include <QDateTime>
 #include <QEventLoop>
@@ -19,23 +22,11 @@ namespace {
 
 const QString kPrintFailed = QStringLiteral("打印连接错误,稍后请重试!");
 const QString kNoPrinter = QStringLiteral("打印机没有安装,不能进行打印！");
+const QString kSource = QStringLiteral("UnitfrmShowFastReports");
 
-QString placeholders(qsizetype n)
+ReportDataset open(const db::BoundSql &query)
 {
-    return QStringList(n, QStringLiteral("?")).join(QLatin1Char(','));
-}
-
-QVariantList asArgs(const QStringList &values)
-{
-    QVariantList out;
-    for (const QString &v : values)
-        out << v;
-    return out;
-}
-
-ReportDataset open(const QString &sql, const QVariantList &args)
-{
-    QSqlQuery q = db::exec(acnRAZCharge(), sql, args);
+    QSqlQuery q = db::exec(acnRAZCharge(), query.sql, query.args);
     return ReportDataset::fromQuery(q);
 }
 
@@ -63,7 +54,7 @@ bool TfrmShowFastReports::LoadBillTemplate(int billSort)
     QString error;
     if (!MainReport.loadFromFile(path, &error)) {
         if (!path.isEmpty())
-            WriteErrorLog(QStringLiteral("template %1: %2").arg(path, error), QStringLiteral("UnitfrmShowFastReports"));
+            WriteErrorLog(QStringLiteral("template %1: %2").arg(path, error), kSource);
         ShowMsg(QStringLiteral("加载打印配置文件出错!"), 1);
         return false;
     }
@@ -111,12 +102,8 @@ bool TfrmShowFastReports::PrintRegisterBill(const QString &voucher, bool rePrint
 {
     if (!LoadBillTemplate(BillSortRegisterVoucher))
         return false;
-    MainReport.setDataset(QStringLiteral("qryRegisterBase"),
-                          open(QStringLiteral("SELECT * FROM BL_V_CabinetBill WHERE ConsignationVoucher = ?"), {voucher}));
-    MainReport.setDataset(QStringLiteral("qryRegisterList"),
-                          open(QStringLiteral("SELECT v.*, v.BalanceNumber AS OperationNumber FROM BL_V_DrawInfo v "
-                                              "WHERE v.ConsignationVoucher = ? ORDER BY v.ConsignationDetailID"),
-                               {voucher}));
+    MainReport.setDataset(QStringLiteral("qryRegisterBase"), open(registerBillBaseQuery(voucher)));
+    MainReport.setDataset(QStringLiteral("qryRegisterList"), open(registerBillLinesQuery(voucher)));
     setTitle(QStringLiteral("Check_TitleAuto"));
     MainReport.setMemoText(QStringLiteral("Check_HintAuto"),
                            Salutatory + (rePrint ? QStringLiteral("补打") : QString()));
@@ -124,16 +111,8 @@ bool TfrmShowFastReports::PrintRegisterBill(const QString &voucher, bool rePrint
     int printed = 0;
     const CopiesResult result =
         PrintCopies(ConsignInPrintCopies, AllPrint_Prevew == 1, rePrint, &printed);
-    if (printed > 0) {
-        try {
-            ExecSQLText(QStringLiteral("UPDATE BL_TBL_Consignation SET PrintCount = COALESCE(PrintCount, 0) + 1 "
-                                       "WHERE ConsignationVoucher = ?"),
-                        {voucher});
-        } catch (const db::SqlFailure &f) {
-            WriteErrorLog(f.statement(), QStringLiteral("UnitfrmShowFastReports"), f.databaseError());
-            ShowMsg(kPrintFailed, 1);
-        }
-    }
+    if (printed > 0)
+        GuardDatabase(kSource, [&] { db::CountDepositVoucherPrint(acnRAZCharge(), voucher); });
     UploadPrinterInfo();
     return result == CopiesResult::Done;
 }
@@ -148,50 +127,13 @@ bool TfrmShowFastReports::PrintPopBill(const QString &voucherList, const QString
         return false;
 
     // Vouchers are matched whole: 0001 is not the tail of 2501010001.
-    const QString inList = QStringLiteral("c.ConsignationVoucher IN (%1)").arg(placeholders(vouchers.size()));
-    QVariantList args{voucherList};
-    args << asArgs(vouchers) << db::dateTimeParam(at);
-    const ReportDataset base = open(
-        QStringLiteral(
-            "SELECT DISTINCT c.ConsignationID, CAST(? AS VARCHAR(400)) AS ConsignationVoucherList, "
-            "c.ConsignationVoucher, COALESCE(d.OutCheckOutID, 0) AS OutCheckOutID, "
-            "(SELECT r.RoomName FROM RAZ_TBL_Room r WHERE r.RoomID = d.RoomID) AS RoomName, "
-            "(SELECT s.StaffName FROM RAZ_TBL_Staff s WHERE s.StaffID = d.POPDealWithPersonID) AS POPDealWithPersonName, "
-            "(SELECT s.StaffName FROM RAZ_TBL_Staff s WHERE s.StaffID = d.POPServeManID) AS POPServeManName, "
-            "d.POPHappenDate, d.POPDetail, c.HappenDate AS ConsignationDateTime, "
-            "CASE WHEN COALESCE(d.isqb, 0) = 1 THEN '线上' ELSE '本地' END AS PopTypeName "
-            "FROM BL_TBL_Draw_Detail d JOIN BL_TBL_Consignation c ON c.ConsignationID = d.ConsignationID "
-            "WHERE %1 AND d.POPHappenDate = ? ORDER BY c.ConsignationVoucher")
-            .arg(inList),
-        args);
+    const ReportDataset base = open(popBillBaseQuery(voucherList, vouchers, at));
     if (base.isEmpty())
         return false;
-    const QVariant outCheckOutID = base.value(0, QStringLiteral("OutCheckOutID"));
-
-    args = asArgs(vouchers);
-    args << outCheckOutID << db::dateTimeParam(at);
-    const ReportDataset list = open(
-        QStringLiteral("SELECT d.DrawDetailID, "
-                       "CASE WHEN d.GoodsSign = 4 THEN '[转入库]' ELSE '[支取]' END AS type, "
-                       "m.MaterName AS WineMaterialName, c.ConsignationVoucher, cab.CabinetName, d.OperationNumber, "
-                       "v.DetailType, v.DetailRemark, v.EndDate, m.MaterialUnit "
-                       "FROM BL_TBL_Draw_Detail d "
-                       "JOIN BL_TBL_Consignation c ON c.ConsignationID = d.ConsignationID "
-                       "LEFT JOIN BL_V_Cabinet cab ON cab.CabinetID = d.CabinetID "
-                       "LEFT JOIN BL_V_DrawInfo v ON v.ConsignationDetailID = d.ConsignationDetailID "
-                       "LEFT JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = d.WineMaterialID "
-                       "WHERE %1 AND COALESCE(d.OutCheckOutID, 0) = ? AND d.POPHappenDate = ? "
-                       "ORDER BY d.DrawDetailID")
-            .arg(inList),
-        args);
+    const ReportDataset list = open(popBillMovesQuery(vouchers, base.value(0, QStringLiteral("OutCheckOutID")), at));
     if (list.isEmpty())
         return false;
-    const ReportDataset left = open(QStringLiteral("SELECT -1 AS DrawDetailID, '[剩余]' AS type, v.*, "
-                                                   "v.BalanceNumber AS OperationNumber FROM BL_V_DrawInfo v "
-                                                   "WHERE v.ConsignationVoucher IN (%1) "
-                                                   "ORDER BY v.ConsignationVoucher, v.ConsignationDetailID")
-                                        .arg(placeholders(vouchers.size())),
-                                    asArgs(vouchers));
+    const ReportDataset left = open(popBillLeftQuery(vouchers));
 
     MainReport.setDataset(QStringLiteral("qryPopBase"), base);
     MainReport.setDataset(QStringLiteral("qryPopList"), list);
@@ -208,18 +150,12 @@ bool TfrmShowFastReports::PrintPopBill(const QString &voucherList, const QString
     if (result != CopiesResult::Done)
         return false;
     if (printed > 0) {
-        try {
-            // Transfers to stock are not take-outs: their prints are not counted.
-            for (int r = 0; r < list.rowCount(); ++r) {
-                if (list.value(r, QStringLiteral("type")).toString() == QStringLiteral("[支取]"))
-                    ExecSQLText(QStringLiteral("UPDATE BL_TBL_Draw_Detail SET PrintCount = COALESCE(PrintCount, 0) + 1 "
-                                               "WHERE DrawDetailID = ?"),
-                                {list.value(r, QStringLiteral("DrawDetailID"))});
-            }
-        } catch (const db::SqlFailure &f) {
-            WriteErrorLog(f.statement(), QStringLiteral("UnitfrmShowFastReports"), f.databaseError());
-            ShowMsg(kPrintFailed, 1);
-        }
+        // Transfers to stock are not take-outs: their prints are not counted.
+        QList<QVariant> takeOuts;
+        for (int r = 0; r < list.rowCount(); ++r)
+            if (list.value(r, QStringLiteral("type")).toString() == QStringLiteral("[支取]"))
+                takeOuts << list.value(r, QStringLiteral("DrawDetailID"));
+        GuardDatabase(kSource, [&] { db::CountTakeOutPrints(acnRAZCharge(), takeOuts); });
     }
     UploadPrinterInfo();
     return true;
@@ -243,14 +179,12 @@ void TfrmShowFastReports::PrintQueryReport(const services::QueryListSource &rows
     if (!LoadBillTemplate(BillSortQueryList))
         return;
     ReportDataset data;
-    try {
+    // The list still opens, empty; the log keeps why.
+    GuardDatabaseQuietly(kSource, [&] {
         QSqlQuery q(acnRAZCharge());
         db::execOn(q, rows.sql, rows.args);
         data = ReportDataset::fromQuery(q, rows.filter);
-    } catch (const db::SqlFailure &f) {
-        // The list still opens, empty; the log keeps why.
-        WriteErrorLog(f.statement(), QStringLiteral("UnitfrmShowFastReports"), f.databaseError());
-    }
+    });
     MainReport.setDataset(QStringLiteral("qry_connect"), data);
     MainReport.setMemoText(QStringLiteral("mmCondition"), condition);
     MainReport.setMemoText(QStringLiteral("mmInfo"), info);
@@ -261,24 +195,21 @@ void TfrmShowFastReports::PrintQueryReport(const services::QueryListSource &rows
 
 bool TfrmShowFastReports::UploadPrinterInfo()
 {
-    QString model;
-    try {
-        QSqlQuery q = db::exec(acnRAZCharge(), QStringLiteral("SELECT PrinterType FROM BL_TBL_MachineUse WHERE MachineIP = ?"),
-                               {MachineIP});
-        if (!q.next()) {
-            model = QStringLiteral("PC");
-        } else if (!q.value(0).isNull()) {
-            bool ok = false;
-            const int type = q.value(0).toString().trimmed().toInt(&ok);
-            if (ok && type == -1)
-                model = QStringLiteral("PC");
-            else if (ok && type == 0)
-                model = QStringLiteral("串口");
-            else if (ok && type == 1)
-                model = QStringLiteral("网络接口");
-        }
-    } catch (const db::SqlFailure &) {
+    std::optional<QVariant> type;
+    if (!GuardDatabaseQuietly(kSource, [&] { type = workstationPrinterType(acnRAZCharge(), MachineIP); }))
         return false;
+    QString model;
+    if (!type) {
+        model = QStringLiteral("PC");
+    } else if (!type->isNull()) {
+        bool ok = false;
+        const int code = type->toString().trimmed().toInt(&ok);
+        if (ok && code == -1)
+            model = QStringLiteral("PC");
+        else if (ok && code == 0)
+            model = QStringLiteral("串口");
+        else if (ok && code == 1)
+            model = QStringLiteral("网络接口");
     }
     const TMachineInfo printer{QStringLiteral("WS-PRINTER"), model, QStringLiteral("打印机"), QString(),
                                QStringLiteral("0"), QString()};

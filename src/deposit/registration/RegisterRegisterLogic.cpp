@@ -1,6 +1,7 @@
 #include "deposit/registration/RegisterRegisterLogic.h"
 
 #include "core/SqlRoutines.h"
+#include "core/failures/DatabaseGuard.h"
 #include "database/shared/MemberByPhone.h"
 #include "database/deposit/online/OnlineOrders.h"
 
@@ -188,13 +189,11 @@ db::ProcResult save(const QList<RegisterLine> &lines, const db::ConsignationInpu
     // Only a refusal of this very order marks it failed: a taken voucher
     // number is answered with a new one, and a database failure says
     // nothing about the order.
-    if (in.onlineBillId > 0 && r.ErrorCode > 0 && r.ErrorCode != db::kVoucherTaken) {
-        try {
-            db::MarkOnlineOrderFailed(acnRAZCharge(), in.onlineBillId);
-        } catch (const db::SqlFailure &) {
-            // The refusal itself is what the operator needs to see.
-        }
-    }
+    // The refusal itself is what the operator needs to see: a failure to
+    // mark the order only goes to the log.
+    if (in.onlineBillId > 0 && r.ErrorCode > 0 && r.ErrorCode != db::kVoucherTaken)
+        GuardDatabaseQuietly(QStringLiteral("RegisterRegister.save"),
+                             [&] { db::MarkOnlineOrderFailed(acnRAZCharge(), in.onlineBillId); });
     return r;
 }
 

@@ -338,12 +338,10 @@ void TFrm_Register_Register::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
     if (event->spontaneous())
         return;
-    try {
+    GuardDatabase(QStringLiteral("TFrm_Register_Register"), [this] {
         m_settings = RegisterSettings::load();
         loadGoods();
-    } catch (const db::SqlFailure &f) {
-        ReportDatabaseFailure(f, QStringLiteral("TFrm_Register_Register"));
-    }
+    });
     const QString presetName = ConsignCabinetName->text();
     const QString presetId = ConsignCabinetName->SelectedValue;
     clearWindow();
@@ -468,14 +466,7 @@ void TFrm_Register_Register::addGoodsLine()
     Tfrm_UnitRegisterSelect dialog(this);
     dialog.Edit_MaterName->setText(Edit_MaterName->text());
     dialog.setCabinet(ConsignCabinetName->text(), ConsignCabinetName->SelectedValue);
-    int days = 0;
-    try {
-        if (m_settings.endDateEditType == 1)
-            days = RegisterRegister::keepDays(materialId);
-    } catch (const db::SqlFailure &f) {
-        ReportDatabaseFailure(f, QStringLiteral("TFrm_Register_Register"));
-        return;
-    }
+    const int days = m_settings.endDateEditType == 1 ? RegisterRegister::keepDays(materialId) : 0;
     dialog.dtp_Material->setDate(RegisterRegister::lineEndDate(dtp_Material->date(), m_settings, days));
     const int result = m_runLineDialog ? m_runLineDialog(dialog) : dialog.exec();
     if (result != mrOk)

@@ -15,6 +15,8 @@ namespace dc::deposit {
 
 namespace {
 
+const QString kSource = QStringLiteral("TFrm_Register_Register");
+
 void setLookup(TDictionaryExEdit *edit, const QString &text, const QString &value)
 {
     edit->setText(text);
@@ -51,7 +53,7 @@ void TFrm_Register_Register::lockOnlineFields()
 void TFrm_Register_Register::showOnlineOrder()
 {
     lockOnlineFields();
-    try {
+    GuardDatabase(kSource, [this] {
         const OnlineOrder o = RegisterRegister::onlineOrder(OnlineBillID);
         if (o.found) {
             edt_OnlineBillNo->setText(o.billNo);
@@ -81,25 +83,21 @@ void TFrm_Register_Register::showOnlineOrder()
                     setLookup(gaedit_Name2, name, id);
             }
         }
-    } catch (const db::SqlFailure &f) {
-        ReportDatabaseFailure(f, QStringLiteral("TFrm_Register_Register"));
-    }
+    });
     loadOnlineLines();
 }
 
 void TFrm_Register_Register::loadOnlineLines()
 {
     clearLines();
-    try {
+    GuardDatabase(kSource, [this] {
         const QString cabinetName = ConsignCabinetName->text();
         const int cabinetId = ConsignCabinetName->SelectedValue.toInt();
         for (const OnlineOrderLine &l : RegisterRegister::onlineOrderLines(OnlineBillID))
             appendLine({l.materialCode, l.materialName, l.quantity, cabinetName,
                         RegisterRegister::lineEndDate(dtp_Material->date(), m_settings, l.keepDays), l.wineMaterialId,
                         cabinetId, l.typeName, l.remark});
-    } catch (const db::SqlFailure &f) {
-        ReportDatabaseFailure(f, QStringLiteral("TFrm_Register_Register"));
-    }
+    });
 }
 
 } // namespace dc::deposit

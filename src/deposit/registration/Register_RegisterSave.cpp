@@ -17,6 +17,12 @@
 // The depositor and the save of the registration window.
 namespace dc::deposit {
 
+namespace {
+
+const QString kSource = QStringLiteral("TFrm_Register_Register");
+
+} // namespace
+
 void TFrm_Register_Register::setMember(const FoundMember &member)
 {
     m_depositor = {member.memberId, member.cardNum};
@@ -29,18 +35,14 @@ void TFrm_Register_Register::readMemberCard()
     if (!m_services.readMemberCard || !m_services.readMemberCard(card) || card.trimmed().isEmpty())
         return;
     setMember({});
-    try {
-        const FoundMember m = RegisterRegister::memberByCard(card.trimmed());
-        if (m.memberId <= 0) {
-            ShowMsg(QStringLiteral("该会员不存在，请重新读卡！"), 1);
-            return;
-        }
-        setMember(m);
-        suiEdit1->setText(m.customerName);
-        edt_Telephone->setText(m.relationPhone);
-    } catch (const db::SqlFailure &f) {
-        ReportDatabaseFailure(f, QStringLiteral("TFrm_Register_Register"));
+    const FoundMember m = RegisterRegister::memberByCard(card.trimmed());
+    if (m.memberId <= 0) {
+        ShowMsg(QStringLiteral("该会员不存在，请重新读卡！"), 1);
+        return;
     }
+    setMember(m);
+    suiEdit1->setText(m.customerName);
+    edt_Telephone->setText(m.relationPhone);
 }
 
 void TFrm_Register_Register::lookUpPhone()
@@ -49,15 +51,13 @@ void TFrm_Register_Register::lookUpPhone()
     const QString phone = edt_Telephone->text().trimmed();
     if (phone.isEmpty())
         return;
-    try {
+    GuardDatabase(kSource, [&] {
         const FoundMember m = RegisterRegister::memberByPhone(phone);
         if (m.memberId > 0) {
             setMember(m);
             suiEdit1->setText(m.customerName);
         }
-    } catch (const db::SqlFailure &f) {
-        ReportDatabaseFailure(f, QStringLiteral("TFrm_Register_Register"));
-    }
+    });
 }
 
 void TFrm_Register_Register::searchGuest()
@@ -67,15 +67,11 @@ void TFrm_Register_Register::searchGuest()
         choice = m_services.searchGuest();
     suiEdit1->setText(choice.clientName);
     edt_Telephone->setText(choice.relationPhone);
-    FoundMember m;
-    if (choice.memberId > 0) {
-        try {
-            m = {choice.memberId, RegisterRegister::activeMemberCard(choice.memberId), choice.clientName, choice.relationPhone};
-        } catch (const db::SqlFailure &f) {
-            ReportDatabaseFailure(f, QStringLiteral("TFrm_Register_Register"));
-        }
-    }
-    setMember(m);
+    // No member stays chosen when the card read below fails.
+    setMember({});
+    if (choice.memberId > 0)
+        setMember({choice.memberId, RegisterRegister::activeMemberCard(choice.memberId), choice.clientName,
+                   choice.relationPhone});
 }
 
 void TFrm_Register_Register::identifyInto(TDictionaryExEdit *field)
@@ -177,11 +173,10 @@ void TFrm_Register_Register::afterSave(const QString &voucher)
     // Only where this workstation's card printer prints the deposit list.
     if (m_depositor.isMember() && m_services.visualCardPrintsDepositList && m_services.visualCardPrintsDepositList()) {
         int toolType = -1;
-        try {
-            toolType = GetSQLInt(QStringLiteral("SELECT CardToolType FROM RAZ_TBL_Customer WHERE MemberID = ?"), {m_depositor.memberId});
-        } catch (const db::SqlFailure &) {
-            toolType = -1;
-        }
+        GuardDatabaseQuietly(kSource, [&] {
+            toolType = GetSQLInt(QStringLiteral("SELECT CardToolType FROM RAZ_TBL_Customer WHERE MemberID = ?"),
+                                 {m_depositor.memberId});
+        });
         if (toolType == 5 && m_services.visualCardHasFields && m_services.visualCardHasFields(m_depositor.memberId)
             && ShowMsg(QStringLiteral("是否要打印视窗卡"), 2) == mrYes && m_services.printVisualCard)
             m_services.printVisualCard(m_depositor.memberId);

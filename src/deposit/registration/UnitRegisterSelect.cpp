@@ -168,12 +168,11 @@ void Tfrm_UnitRegisterSelect::applyPopLayout()
 
 void Tfrm_UnitRegisterSelect::loadDetailTypes()
 {
-    try {
+    const bool filled = GuardDatabase(QStringLiteral("Tfrm_UnitRegisterSelect"), [this] {
         Cbc_DetailType->FillFromSQL(UnitRegisterSelect::detailTypeSql(RG_IsInt->checkedId() == 1));
-    } catch (const db::SqlFailure &f) {
+    });
+    if (!filled)
         Cbc_DetailType->Clear();
-        ReportDatabaseFailure(f, QStringLiteral("Tfrm_UnitRegisterSelect"));
-    }
     if (Cbc_DetailType->count() > 0)
         Cbc_DetailType->setCurrentIndex(0);
 }

@@ -1,5 +1,6 @@
 #include "deposit/reports/ReportWindowParts.h"
 
+#include "core/failures/DatabaseGuard.h"
 #include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/settings/WorkstationGlobals.h"
@@ -9,6 +10,8 @@
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridPrinting.h"
+#include "deposit/reports/ReportQueries.h"
+#include "deposit/stock/StockQueries.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
@@ -32,14 +35,11 @@ bool ShowReportRows(DataGrid *grid, const db::ProcResult &result, const QString 
 void FillStorageChoice(TComboBoxCode *combo, const QString &source)
 {
     combo->Clear();
-    try {
-        combo->FillFromSQL(QStringLiteral("SELECT su.StorageUnitId, su.StorageName FROM BL_TBL_StorageUnit su "
-                                          "ORDER BY su.StorageUnitId"),
-                           {}, true);
-    } catch (const db::SqlFailure &f) {
-        WriteErrorLog(f.statement(), source, f.databaseError());
+    const bool filled = GuardDatabaseQuietly(source, [combo] {
+        combo->FillFromSQL(everyStorageUnitSql(), {}, true);
+    });
+    if (!filled)
         combo->Clear();
-    }
     if (combo->count() == 0) {
         combo->CodeItems << QStringLiteral("全部");
         combo->addItem(QStringLiteral("全部"));
@@ -72,8 +72,7 @@ GridColumn TotalColumn(const QString &field, const QString &title, int width)
 TDictionaryExEdit *NewSortLookup()
 {
     auto *edit = new TDictionaryExEdit;
-    edit->SQL = QStringLiteral("Select MaterialSortID,MaterialSortCode,MaterialSortName,MaterialSortPy From BL_TBL_Material_Sort "
-                               "where SortStatus <> 2");
+    edit->SQL = goodsSortLookupSql();
     edit->Columns = {{QStringLiteral("MaterialSortCode"), QStringLiteral("类别编码"), 70},
                      {QStringLiteral("MaterialSortPy"), QStringLiteral("拼音码"), 70},
                      {QStringLiteral("MaterialSortName"), QStringLiteral("物品类别"), 110}};

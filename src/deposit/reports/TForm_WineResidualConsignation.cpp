@@ -10,6 +10,7 @@
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
 #include "deposit/QueryWindowParts.h"
+#include "deposit/reports/ReportQueries.h"
 #include "deposit/reports/ReportWindowParts.h"
 #include "deposit/reports/TFrm_WineResidualConsignationDetail.h"
 
@@ -43,8 +44,7 @@ TForm_WineResidualConsignation::TForm_WineResidualConsignation(QWidget *parent)
     PeriodEnd = first.addMonths(1).toString(kFormat);
 
     edt_Material = new TDictionaryExEdit;
-    edt_Material->SQL = QStringLiteral("select WineMaterialID,MaterialSpellCode,MaterName,MaterialUnit From BL_TBL_MaterialCode "
-                                       "where MaterialCodeStatus=0");
+    edt_Material->SQL = goodsInUseLookupSql();
     edt_Material->Columns = {{QStringLiteral("MaterName"), QStringLiteral("酒水名称"), 120},
                              {QStringLiteral("MaterialSpellCode"), QStringLiteral("拼音"), 70},
                              {QStringLiteral("MaterialUnit"), QStringLiteral("单位"), 40}};

@@ -14,6 +14,7 @@
 #include "core/grid/GridLayout.h"
 #include "deposit/QueryWindowParts.h"
 #include "deposit/reports/MovementReportRules.h"
+#include "deposit/reports/ReportQueries.h"
 #include "deposit/reports/ReportWindowParts.h"
 
 #include <QApplication>
@@ -35,8 +36,6 @@ namespace {
 const QString kSource = QStringLiteral("UFrm_AveConsignInOutDetail");
 const QString kTitle = QStringLiteral("寄存物品流通对帐单");
 constexpr int kRight = 1215;
-const QString kGoodsSql = QStringLiteral("Select WineMaterialID,MaterialCode,MaterName,MaterialSpellCode From BL_TBL_MaterialCode "
-                                         "where IsParticipateStorage=0 and MaterialCodeStatus<>2");
 
 
 QDateTime readText(const QString &text)
@@ -72,7 +71,7 @@ TFrm_AveConsignInOutDetail::TFrm_AveConsignInOutDetail(QWidget *parent)
     CB_IsInt = new QComboBox;
     CB_IsInt->addItems({QStringLiteral("全部"), QStringLiteral("整数"), QStringLiteral("非整数")});
     Dee_Sort = NewSortLookup();
-    Dee_Material = NewGoodsLookup(kGoodsSql);
+    Dee_Material = NewGoodsLookup(stockGoodsLookupSql());
     Dee_Sort->NextControl = Dee_Material;
     cbb_ConsignStorage2 = new TComboBoxCode;
     cbb_ToStorage = new TComboBoxCode;
@@ -164,13 +163,10 @@ void TFrm_AveConsignInOutDetail::sortLeft()
     const QString value = Dee_Sort->SelectedValue.trimmed();
     Dee_Material->ResetLookup();
     Dee_Material->SelectedValue.clear();
-    Dee_Material->SQL = QStringLiteral("Select WineMaterialID,MaterialCode,MaterName,MaterialSpellCode From BL_TBL_MaterialCode "
-                                       "where MaterialCodeStatus<>2");
-    Dee_Material->SQLArgs.clear();
-    if (!text.isEmpty() && !value.isEmpty()) {
-        Dee_Material->SQL += QStringLiteral(" and MaterialSortID = ?");
-        Dee_Material->SQLArgs = {value.toInt()};
-    }
+    const db::BoundSql goods =
+        goodsOfSortLookup(!text.isEmpty() && !value.isEmpty() ? std::optional<int>(value.toInt()) : std::nullopt);
+    Dee_Material->SQL = goods.sql;
+    Dee_Material->SQLArgs = goods.args;
 }
 
 void TFrm_AveConsignInOutDetail::Btn_FoundClick()
@@ -217,8 +213,7 @@ void ShowAveConsignInOutDetail(const QString &storageId, const QString &beginTex
 {
     QString storageName;
     if (!storageId.trimmed().isEmpty() && storageId.trimmed() != kUnbookedStorage)
-        storageName = GetSQLString(QStringLiteral("Select StorageName From BL_TBL_StorageUnit where StorageUnitId = ?"),
-                                   {storageId.trimmed().toInt()});
+        storageName = storageUnitName(storageId.trimmed().toInt());
     TFrm_AveConsignInOutDetail window;
     window.Flag = flag;
     const QDateTime begin = readText(beginText);

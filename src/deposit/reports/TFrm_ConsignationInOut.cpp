@@ -16,6 +16,7 @@
 #include "core/grid/GridLayout.h"
 #include "deposit/QueryWindowParts.h"
 #include "deposit/reports/MovementReportRules.h"
+#include "deposit/reports/ReportQueries.h"
 #include "deposit/reports/ReportWindowParts.h"
 #include "deposit/reports/TFrm_AveConsignInOutDetail.h"
 
@@ -40,8 +41,6 @@ namespace {
 const QString kSource = QStringLiteral("UFrm_ConsignationInOut");
 const QString kTitle = QStringLiteral("寄存进出报表");
 constexpr int kRight = 1213;
-const QString kGoodsSql = QStringLiteral("Select WineMaterialID,MaterialCode,MaterialSpellCode,MaterName From BL_TBL_MaterialCode "
-                                         "Where IsParticipateStorage = 0 and MaterialCodeStatus<>2");
 
 
 } // namespace
@@ -62,7 +61,7 @@ TFrm_ConsignationInOut::TFrm_ConsignationInOut(QWidget *parent)
     ComboBoxCode1 = new TComboBoxCode;
     FillStorageChoice(ComboBoxCode1, kSource);
     Dee_Sort = NewSortLookup();
-    dedtMaterName = NewGoodsLookup(kGoodsSql);
+    dedtMaterName = NewGoodsLookup(stockGoodsLookupSql());
     Dee_Sort->NextControl = dedtMaterName;
     schckbx_Collect = new QCheckBox(QStringLiteral("按物品汇总"));
     schckbx_ShowAllMaterial = new QCheckBox(QStringLiteral("显示有异动物品"));
@@ -179,15 +178,16 @@ void TFrm_ConsignationInOut::sortChosen()
     const QString text = Dee_Sort->text().trimmed();
     dedtMaterName->ResetLookup();
     dedtMaterName->SelectedValue.clear();
-    dedtMaterName->SQL = QStringLiteral("Select WineMaterialID,MaterialCode,MaterialSpellCode,MaterName  From BL_TBL_MaterialCode ");
-    dedtMaterName->SQLArgs.clear();
+    std::optional<int> sort;
     if (!text.isEmpty()) {
         // A category text without a chosen row offers no goods.
         bool ok = false;
         const int sortId = Dee_Sort->SelectedValue.trimmed().toInt(&ok);
-        dedtMaterName->SQL += QStringLiteral("where MaterialCodeStatus<>2 and MaterialSortID = ?");
-        dedtMaterName->SQLArgs = {ok ? sortId : -1};
+        sort = ok ? sortId : -1;
     }
+    const db::BoundSql goods = movementGoodsLookup(sort);
+    dedtMaterName->SQL = goods.sql;
+    dedtMaterName->SQLArgs = goods.args;
 }
 
 db::ConsignationInOutQuery TFrm_ConsignationInOut::query() const

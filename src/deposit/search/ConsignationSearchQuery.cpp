@@ -100,4 +100,9 @@ GridBatchQuery goodsSearchBatches(const GoodsSearchFilter &f, int batchSize)
     return {q.sql, q.args, kGoodsOrder, batchSize};
 }
 
+BoundSql systemParameterQuery(const QString &name)
+{
+    return {QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter WHERE ParameterName = ?"), {name}};
+}
+
 } // namespace dc::deposit

@@ -69,4 +69,7 @@ BoundSql goodsSearchQuery(const GoodsSearchFilter &filter);
 GridBatchQuery voucherSearchBatches(const VoucherSearchFilter &filter, int batchSize);
 GridBatchQuery goodsSearchBatches(const GoodsSearchFilter &filter, int batchSize);
 
+// The value of the system parameter `name`.
+BoundSql systemParameterQuery(const QString &name);
+
 } // namespace dc::deposit

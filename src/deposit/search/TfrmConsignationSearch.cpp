@@ -17,6 +17,7 @@
 #include "core/services/CardService.h"
 #include "deposit/QueryWindowParts.h"
 #include "deposit/search/SearchRowShade.h"
+#include "deposit/stock/StockQueries.h"
 #include "deposit/takeout/TakeOutWidgets.h"
 
 #include <QAction>
@@ -365,9 +366,7 @@ void TfrmConsignationSearch::resetFilters()
     for (SearchPeriodPickers *p : {&consignTime, &popTime, &goodsConsignTime, &goodsPopTime})
         p->reset(now);
     for (TComboBoxCode *c : {cbb_ConsignStorage, cbb_ConsignStorage2, cbb_ToStorage})
-        c->FillFromSQL(QStringLiteral("SELECT su.StorageUnitId, su.StorageName FROM BL_TBL_StorageUnit su "
-                                      "ORDER BY su.StorageUnitId"),
-                       {}, true);
+        c->FillFromSQL(everyStorageUnitSql(), {}, true);
     for (QComboBox *c : {cb_OrderType, cb_PopType1, cb_WM_Sign, cb_OrderType1, cb_PopType})
         c->setCurrentIndex(0);
 }
@@ -446,11 +445,8 @@ void TfrmConsignationSearch::readCardParameters()
 {
     const auto parameter = [](const char *name, int fallback) {
         bool ok = false;
-        const int value = GetSQLString(QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter "
-                                                      "WHERE ParameterName = ?"),
-                                       {QLatin1String(name)})
-                              .trimmed()
-                              .toInt(&ok);
+        const BoundSql query = systemParameterQuery(QLatin1String(name));
+        const int value = GetSQLString(query.sql, query.args).trimmed().toInt(&ok);
         return ok ? value : fallback;
     };
     m_staffCardSort = parameter("Consignation_Staff_CardSort", -99);
@@ -487,8 +483,9 @@ void TfrmConsignationSearch::openGrid(DataGrid *grid, const BoundSql &sql)
     try {
         grid->loadQuery(sql.sql, sql.args);
     } catch (const db::SqlFailure &) {
+        // No rows of an earlier search may stay under the new conditions; the handler's guard reports.
         grid->setRows({}, {});
-        throw; // the guard around every handler tells the operator
+        throw;
     }
 }
 
@@ -497,6 +494,7 @@ void TfrmConsignationSearch::openGrid(DataGrid *grid, const GridBatchQuery &quer
     try {
         grid->loadInBatches(query);
     } catch (const db::SqlFailure &) {
+        // As above: the grid is emptied before the handler's guard reports.
         grid->setRows({}, {});
         throw;
     }

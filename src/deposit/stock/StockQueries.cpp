@@ -59,4 +59,11 @@ const QString &storageUnitsSql()
     return sql;
 }
 
+const QString &everyStorageUnitSql()
+{
+    static const QString sql =
+        QStringLiteral("SELECT StorageUnitId, StorageName FROM BL_TBL_StorageUnit ORDER BY StorageUnitId");
+    return sql;
+}
+
 } // namespace dc::deposit

@@ -22,7 +22,9 @@ BoundSql unbookedDepositsQuery();
 // The lines of one deposit.
 BoundSql depositLinesQuery(const QVariant &consignationId);
 
-// The storage units in use (code, name).
+// The storage units in use (code, name), by code.
 const QString &storageUnitsSql();
+// Every storage unit (code, name), in use or not, by code.
+const QString &everyStorageUnitSql();
 
 } // namespace dc::deposit

@@ -1,6 +1,6 @@
 #include "deposit/stock/StockWindowParts.h"
 
-#include "core/failures/ErrorLog.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/login/Rights.h"
 #include "core/controls/ComboBoxCode.h"
@@ -11,26 +11,19 @@ namespace dc::deposit {
 void FillStorageUnits(TComboBoxCode *combo, const QString &source)
 {
     combo->Clear();
-    try {
-        combo->FillFromSQL(storageUnitsSql());
-    } catch (const db::SqlFailure &f) {
-        WriteErrorLog(f.statement(), source, f.databaseError());
+    if (!GuardDatabaseQuietly(source, [combo] { combo->FillFromSQL(storageUnitsSql()); }))
         combo->Clear();
-    }
     combo->setCurrentIndex(-1);
 }
 
 bool StillHoldsRight(int right, const QString &actionName, const QString &source)
 {
-    try {
-        if (GetPopedomCount(right))
-            return true;
+    bool held = false;
+    if (!GuardDatabase(source, [&] { held = GetPopedomCount(right); }))
+        return false;
+    if (!held)
         ShowMsg(QStringLiteral("对不起，您没有%1的权限！").arg(actionName), 1);
-    } catch (const db::SqlFailure &f) {
-        WriteErrorLog(f.statement(), source, f.databaseError());
-        ShowMsg(QStringLiteral("读取操作员权限失败，请稍候再试。"), 1);
-    }
-    return false;
+    return held;
 }
 
 } // namespace dc::deposit

@@ -2,7 +2,6 @@
 
 #include "core/text/BusinessDay.h"
 #include "core/failures/DatabaseFailure.h"
-#include "core/failures/ErrorLog.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
@@ -162,7 +161,7 @@ void Tfrm_BatchToStock::openVoucherList()
     m_filling = true;
     dbg_Master->setSortingEnabled(false);
     dbg_Master->setRowCount(0);
-    try {
+    const bool listed = GuardDatabase(kSource, [&] {
         QSqlQuery q = db::exec(acnRAZCharge(), sql.sql, sql.args);
         while (q.next()) {
             const int row = dbg_Master->rowCount();
@@ -182,11 +181,9 @@ void Tfrm_BatchToStock::openVoucherList()
             cell(ColClient, q.value(QStringLiteral("ClientName")).toString());
             cell(ColDetail, q.value(QStringLiteral("Detail")).toString());
         }
-    } catch (const db::SqlFailure &f) {
-        WriteErrorLog(f.statement(), kSource, f.databaseError());
+    });
+    if (!listed)
         dbg_Master->setRowCount(0);
-        ShowMsg(QStringLiteral("读取寄存单列表失败，请稍候再试。"), 1);
-    }
     dbg_Master->setSortingEnabled(true);
     m_filling = false;
     cb_AllSelect->setChecked(false);

@@ -1,7 +1,7 @@
 #include "deposit/takeout/POPManageLogic.h"
 
 #include "deposit/takeout/TakeOutRules.h"
-#include "deposit/takeout/TakeOutSearch.h"
+#include "deposit/takeout/PopQueries.h"
 
 namespace dc::deposit {
 

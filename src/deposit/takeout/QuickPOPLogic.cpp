@@ -1,6 +1,6 @@
 #include "deposit/takeout/QuickPOPLogic.h"
 
-#include "deposit/takeout/TakeOutSearch.h"
+#include "deposit/takeout/PopQueries.h"
 
 namespace dc::deposit {
 

@@ -16,8 +16,4 @@ db::ProcResult saveTakeOut(const QSqlDatabase &db, const QList<PopLine> &chosen,
 // The event's moment as the take-out voucher wants it: yyyy-MM-dd HH:mm:ss.
 QString eventMomentText(const db::ProcResult &saved);
 
-// The room's open bill: the highest bill of the room with VoucherType 0,
-// CurrentCheck 0 and BlankoutSign 0; -1 when none or no room.
-int GetRoomCurrentCheckOutID(const QSqlDatabase &db, const QString &roomId);
-
 } // namespace dc::deposit

@@ -2,7 +2,6 @@
 
 #include "database/engine/Fixed2.h"
 
-#include <QSqlDatabase>
 #include <QString>
 
 #include <functional>
@@ -31,16 +30,5 @@ struct TakeOutServices {
     // The main window's board.
     std::function<void()> refreshBoard;
 };
-
-// The deposit settings the windows read when they open; a missing key is 0
-// (Consignation_Staff_CardSort: -99 means no deposit card).
-struct TakeOutParameters {
-    int alarmDays = 0;
-    int memberPopReadCard = 0;
-    int staffCardSort = 0;
-    int userCardSort = 0;
-    int print = 0;
-};
-TakeOutParameters readTakeOutParameters(const QSqlDatabase &db);
 
 } // namespace dc::deposit

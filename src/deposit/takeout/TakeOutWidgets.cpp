@@ -2,8 +2,7 @@
 
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
-#include "database/engine/Dialect.h"
-#include "database/engine/Sql.h"
+#include "deposit/takeout/PopQueries.h"
 #include "deposit/takeout/QuickPOPLogic.h"
 
 #include <QLineEdit>
@@ -58,10 +57,8 @@ void AreaCabinetPickers::open(const QSqlDatabase &db, const QString &presetCabin
     m_db = db;
     m_filling = true;
     m_area->setConnection(db);
-    m_area->FillFromSQL(QStringLiteral("SELECT AreaID, AreaName FROM BL_TBL_CabinetArea WHERE AreaSign = 0 ORDER BY AreaID"),
-                        {}, true);
-    const QVariant area = db::scalar(db, QStringLiteral("SELECT AreaID FROM BL_V_Cabinet WHERE CabinetID = ?"),
-                                     {presetCabinetId.trimmed().toInt()});
+    m_area->FillFromSQL(areasInUseSql(), {}, true);
+    const QVariant area = areaOfCabinet(db, presetCabinetId.trimmed().toInt());
     selectCode(m_area, area.isValid() ? area.toString() : QString());
     m_filling = false;
     fillCabinets();
@@ -101,10 +98,7 @@ TDictionaryExColumn column(const char *field, const QString &caption, int width,
 void setupStaffLookup(TDictionaryExEdit *edit, const QSqlDatabase &db, bool salesManagers)
 {
     edit->setConnection(db);
-    edit->SQL = QStringLiteral("SELECT StaffID, StaffCode, StaffName, StaffSpellCode, Sex, PaperType, PaperNumber, StaffCard "
-                               "FROM BL_V_StaffInfo");
-    if (salesManagers)
-        edit->SQL += QStringLiteral(" WHERE StaffType = 2");
+    edit->SQL = staffLookupSql(salesManagers);
     edit->Columns = {column("StaffName", QStringLiteral("员工姓名"), 80), column("StaffCode", QStringLiteral("员工编号"), 70),
                      column("StaffSpellCode", QStringLiteral("简拼"), 60)};
     edit->setIndexFieldName(QStringLiteral("StaffSpellCode"));
@@ -114,8 +108,7 @@ void setupStaffLookup(TDictionaryExEdit *edit, const QSqlDatabase &db, bool sale
 void setupVoucherLookup(TDictionaryExEdit *edit, const QSqlDatabase &db)
 {
     edit->setConnection(db);
-    edit->SQL = QStringLiteral("SELECT ConsignationID, ConsignationVoucher, ClientName, HappenDate FROM BL_V_CanPOPCabinetBill "
-                               "ORDER BY ConsignationID DESC");
+    edit->SQL = voucherLookupSql();
     edit->Columns = {column("ConsignationVoucher", QStringLiteral("寄存单编号"), 100),
                      column("ClientName", QStringLiteral("寄存人"), 80)};
     edit->setIndexFieldName(QStringLiteral("ConsignationVoucher"));
@@ -125,10 +118,7 @@ void setupVoucherLookup(TDictionaryExEdit *edit, const QSqlDatabase &db)
 void setupRoomLookup(TDictionaryExEdit *edit, const QSqlDatabase &db, bool allAreas)
 {
     edit->setConnection(db);
-    edit->SQL = allAreas ? QStringLiteral("SELECT RoomName, RoomSpellCode, RoomID, RoomPriceName, AreaName FROM BL_V_AllRoomInfo "
-                                          "WHERE Status = 0")
-                         : QStringLiteral("SELECT RoomSpellCode, RoomName, RoomID, RoomPriceName, AreaName FROM BL_V_RoomInfo "
-                                          "WHERE Status = 0");
+    edit->SQL = roomLookupSql(allAreas);
     const TDictionaryExColumn name = column("RoomName", QStringLiteral("包房名称"), 80);
     const TDictionaryExColumn spell = column("RoomSpellCode", QStringLiteral("拼音码"), 60);
     edit->Columns = {allAreas ? name : spell, allAreas ? spell : name, column("AreaName", QStringLiteral("包房区域"), 80),
@@ -147,11 +137,6 @@ void setLookup(TDictionaryExEdit *edit, const QString &text, const QString &valu
 {
     edit->setText(text);
     edit->SelectedValue = value;
-}
-
-QDateTime serverNow(const QSqlDatabase &db)
-{
-    return db::toDateTime(db::scalar(db, QStringLiteral("SELECT ") + db::dialect(db).now()));
 }
 
 } // namespace dc::deposit

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -59,8 +58,5 @@ private:
     QSqlDatabase m_db;
     bool m_filling = false;
 };
-
-// The database server's clock.
-QDateTime serverNow(const QSqlDatabase &db);
 
 } // namespace dc::deposit

@@ -2,7 +2,6 @@
 
 #include "core/controls/CaptionKeys.h"
 #include "core/failures/DatabaseGuard.h"
-#include "core/failures/ErrorLog.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/settings/SystemParameters.h"
@@ -11,7 +10,8 @@
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
-#include "database/engine/Sql.h"
+#include "database/engine/ServerClock.h"
+#include "deposit/stock/StockQueries.h"
 #include "deposit/takeout/LineShadeDelegate.h"
 #include "deposit/takeout/POPManageLogic.h"
 #include "deposit/takeout/PopLineGrid.h"
@@ -27,7 +27,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
-#include <QSqlRecord>
 #include <QTabBar>
 #include <QToolButton>
 
@@ -72,7 +71,22 @@ void TfrmPOPManage::buildLayout()
     suiPageControl4->addTab(QStringLiteral("物品支取[ALT+1]"));
     suiPageControl4->addTab(QStringLiteral("物品转入库[ALT+2]"));
     root->addWidget(suiPageControl4);
+    root->addWidget(buildSearchBox());
 
+    auto *middle = new QHBoxLayout;
+    // The deposit list needs room up to the deposit time, the take-out list for its few columns;
+    // the deposit lines scroll sideways in what is left.
+    middle->addWidget(buildVoucherBox(), 7);
+    middle->addWidget(buildLinesBox(), 3);
+    middle->addLayout(buildMoveButtons());
+    middle->addWidget(buildTakeOutListBox(), 4);
+    root->addLayout(middle, 1);
+    root->addWidget(buildEntryBox());
+    connectSignals();
+}
+
+QGroupBox *TfrmPOPManage::buildSearchBox()
+{
     auto *search = new QGroupBox(QStringLiteral("搜索寄存单"), this);
     auto *sg = new QGridLayout(search);
     gaedit_VoucherCode = new TDictionaryExEdit(search);
@@ -98,9 +112,16 @@ void TfrmPOPManage::buildLayout()
     }
     sg->addWidget(btn_Search, 0, 8);
     sg->addWidget(btn_ShowAll, 1, 8);
-    root->addWidget(search);
+    fillFixed(cb_WM_Sign, {QStringLiteral("全部"), QStringLiteral("未支取"), QStringLiteral("已过期")},
+              {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("2")});
+    fillFixed(cb_OrderType, {QStringLiteral("全部"), QStringLiteral("本地"), QStringLiteral("线上")},
+              {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("1")});
+    cb_OrderType->setCurrentIndex(-1);
+    return search;
+}
 
-    auto *middle = new QHBoxLayout;
+QGroupBox *TfrmPOPManage::buildVoucherBox()
+{
     auto *vouchers = new QGroupBox(QStringLiteral("寄存单列表"), this);
     auto *vl = new QVBoxLayout(vouchers);
     dbg_Voucher = new DataGrid(vouchers);
@@ -124,10 +145,11 @@ void TfrmPOPManage::buildLayout()
     for (int c = 4; c < dbg_Voucher->columnCount(); ++c)
         dbg_Voucher->fitColumnWidth(c);
     vl->addWidget(dbg_Voucher);
-    // The deposit list needs room up to the deposit time, the take-out list for its few columns;
-    // the deposit lines scroll sideways in what is left.
-    middle->addWidget(vouchers, 7);
+    return vouchers;
+}
 
+QGroupBox *TfrmPOPManage::buildLinesBox()
+{
     auto *lines = new QGroupBox(QStringLiteral("寄存物品列表"), this);
     auto *ll = new QVBoxLayout(lines);
     Grid_Consignationlist = new PopLineGrid(lineColumns(false), lines);
@@ -140,8 +162,11 @@ void TfrmPOPManage::buildLayout()
     }
     legend->addStretch();
     ll->addLayout(legend);
-    middle->addWidget(lines, 3);
+    return lines;
+}
 
+QVBoxLayout *TfrmPOPManage::buildMoveButtons()
+{
     auto *moves = new QVBoxLayout;
     // Tool buttons: an arrow keeps its own small width instead of a text button's minimum.
     const auto arrow = [this](const QString &text, const QString &tip) {
@@ -158,15 +183,20 @@ void TfrmPOPManage::buildLayout()
     for (QToolButton *b : {btn_Add, Bt_ADDAll, btn_Del, btn_DelAll})
         moves->addWidget(b);
     moves->addStretch();
-    middle->addLayout(moves);
+    return moves;
+}
 
+QGroupBox *TfrmPOPManage::buildTakeOutListBox()
+{
     box_POPlist = new QGroupBox(QStringLiteral("支取物品列表"), this);
     auto *pl = new QVBoxLayout(box_POPlist);
     Grid_POPlist = new PopLineGrid(lineColumns(true), box_POPlist);
     pl->addWidget(Grid_POPlist);
-    middle->addWidget(box_POPlist, 4);
-    root->addLayout(middle, 1);
+    return box_POPlist;
+}
 
+QGroupBox *TfrmPOPManage::buildEntryBox()
+{
     suiGroupBox2 = new QGroupBox(QStringLiteral("支取信息"), this);
     auto *dg = new QGridLayout(suiGroupBox2);
     edt_VoucherCode = new QLineEdit(suiGroupBox2);
@@ -214,7 +244,6 @@ void TfrmPOPManage::buildLayout()
     dg->addWidget(edt_remark, 2, 1, 1, 6);
     dg->addWidget(btn_save, 2, 7);
     dg->addWidget(btn_close, 2, 8);
-    root->addWidget(suiGroupBox2);
     // Tab and Enter walk the take-out fields row by row, as they are laid out.
     const QList<QWidget *> takeOutOrder = {SB_Card, edt_CustomerID, btnCustomValue, Cmb_RoomName, cb_StorageUnit,
                                            gaedit_POPStaff, gaedit_POPServeMan, btnSvrName, edtPOPSalesManager,
@@ -223,13 +252,11 @@ void TfrmPOPManage::buildLayout()
         setTabOrder(takeOutOrder[i - 1], takeOutOrder[i]);
     lbl_StorageUnit->hide();
     cb_StorageUnit->hide();
+    return suiGroupBox2;
+}
 
-    fillFixed(cb_WM_Sign, {QStringLiteral("全部"), QStringLiteral("未支取"), QStringLiteral("已过期")},
-              {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("2")});
-    fillFixed(cb_OrderType, {QStringLiteral("全部"), QStringLiteral("本地"), QStringLiteral("线上")},
-              {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("1")});
-    cb_OrderType->setCurrentIndex(-1);
-
+void TfrmPOPManage::connectSignals()
+{
     connect(suiPageControl4, &QTabBar::currentChanged, this, &TfrmPOPManage::setPage);
     const QString source = QStringLiteral("TfrmPOPManage");
     const auto guarded = [this, source](void (TfrmPOPManage::*method)()) { return GuardedSlot(this, method, source); };
@@ -275,17 +302,15 @@ void TfrmPOPManage::fillOnShow()
         setupStaffLookup(manager, m_db, true);
     setupRoomLookup(Cmb_RoomName, m_db, true);
     cb_StorageUnit->setConnection(m_db);
-    cb_StorageUnit->FillFromSQL(QStringLiteral("SELECT StorageUnitId, StorageName FROM BL_TBL_StorageUnit WHERE Status = 0"));
+    cb_StorageUnit->FillFromSQL(storageUnitsSql());
     cb_StorageUnit->setCurrentIndex(-1);
-    const QDateTime now = serverNow(m_db);
-    Grid_Consignationlist->setShading(true, m_p.alarmDays, now);
+    Grid_Consignationlist->setShading(true, m_p.alarmDays, db::serverNow(m_db));
     suiPageControl4->setCurrentIndex(0);
     clearEntries();
     if (PresetConsignationID.trimmed().isEmpty())
-        openDeposits(QStringLiteral("SELECT * FROM BL_V_CanPOPCabinetBill ORDER BY ConsignationID DESC"), {});
+        openDeposits(takeOutDepositsQuery());
     else
-        openDeposits(QStringLiteral("SELECT * FROM BL_V_CanPOPCabinetBill WHERE ConsignationID = ?"),
-                     {PresetConsignationID.trimmed().toInt()});
+        openDeposits(takeOutDepositQuery(PresetConsignationID.trimmed().toInt()));
     setLookup(gaedit_POPStaff, CurrentStaffName, CurrentStaffID);
     gaedit_POPStaff->setFocus();
     SB_Card->setEnabled(m_p.userCardSort != 1);
@@ -304,14 +329,13 @@ void TfrmPOPManage::clearEntries()
     showLists();
 }
 
-void TfrmPOPManage::openDeposits(const QString &sql, const QVariantList &args, int keepDepositId)
+void TfrmPOPManage::openDeposits(const db::BoundSql &query, int keepDepositId)
 {
-    m_lastSql = sql;
-    m_lastArgs = args;
+    m_lastQuery = query;
     {
         // Reset even when the search fails, or the list would stop following the row.
         const QScopedValueRollback<bool> loading(m_loading, true);
-        dbg_Voucher->loadQuery(sql, args);
+        dbg_Voucher->loadQuery(query.sql, query.args);
         int row = dbg_Voucher->rowCount() > 0 ? 0 : -1;
         for (int r = 0; keepDepositId > 0 && r < dbg_Voucher->rowCount(); ++r)
             if (dbg_Voucher->fieldValue(r, QStringLiteral("ConsignationID")).toInt() == keepDepositId)
@@ -349,14 +373,8 @@ void TfrmPOPManage::currentDepositChanged()
 
 void TfrmPOPManage::loadLines()
 {
-    QList<PopLine> lines;
-    QSqlQuery q = db::exec(m_db,
-                           QStringLiteral("SELECT * FROM BL_V_DrawInfo WHERE ConsignationID = ? "
-                                          "ORDER BY ConsignationDetailID"),
-                           {currentDepositValue(QStringLiteral("ConsignationID")).toInt()});
-    while (q.next())
-        lines << PopLine::fromRecord(q.record());
-    m_basket.setAvailable(lines);
+    m_basket.setAvailable(
+        readPopLines(m_db, takeOutLinesQuery(currentDepositValue(QStringLiteral("ConsignationID")).toInt())));
     showLists();
 }
 
@@ -379,8 +397,7 @@ void TfrmPOPManage::btn_SearchClick()
     f.clientName = Edit_ClientName->text();
     f.phone = Edit_ClientTelephone->text();
     f.source = cb_OrderType->currentIndex() > 0 ? cb_OrderType->currentIndex() - 1 : -1;
-    const db::BoundSql s = popManageSearchSql(f);
-    openDeposits(s.sql, s.args);
+    openDeposits(popManageSearchSql(f));
 }
 
 void TfrmPOPManage::btn_ShowAllClick()
@@ -393,7 +410,7 @@ void TfrmPOPManage::btn_ShowAllClick()
     MemberCardSwiped = 0;
     m_swipedCard.clear();
     cb_OrderType->setCurrentIndex(0);
-    openDeposits(QStringLiteral("SELECT * FROM BL_V_CanPOPCabinetBill ORDER BY ConsignationID DESC"), {});
+    openDeposits(takeOutDepositsQuery());
 }
 
 void TfrmPOPManage::SB_CardClick()
@@ -407,8 +424,7 @@ void TfrmPOPManage::SB_CardClick()
         return;
     edt_VoucherCode->setText(number);
     if (!number.trimmed().isEmpty())
-        openDeposits(QStringLiteral("SELECT * FROM BL_V_CanPOPCabinetBill WHERE ConsignationVoucher = ?"),
-                     {number.trimmed()});
+        openDeposits(takeOutDepositByVoucherQuery(number.trimmed()));
 }
 
 void TfrmPOPManage::btnCustomValueClick()
@@ -419,8 +435,7 @@ void TfrmPOPManage::btnCustomValueClick()
     edt_CustomerID->setText(number.trimmed());
     MemberCardSwiped = 1;
     m_swipedCard = number.trimmed();
-    openDeposits(QStringLiteral("SELECT * FROM BL_V_CanPOPCabinetBill WHERE CardNum = ? ORDER BY ConsignationID DESC"),
-                 {m_swipedCard});
+    openDeposits(takeOutDepositsOfCardQuery(m_swipedCard));
 }
 
 void TfrmPOPManage::identifyInto(TDictionaryExEdit *edit)
@@ -444,7 +459,7 @@ void TfrmPOPManage::btn_AddClick()
     if (index < 0 || index >= m_basket.available().size())
         return;
     const PopLine line = m_basket.available()[index];
-    if (!mayMoveExpiredLines(lineNeedsExpiredRight(line.goodsSign, line.endDate, serverNow(m_db))))
+    if (!mayMoveExpiredLines(lineNeedsExpiredRight(line.goodsSign, line.endDate, db::serverNow(m_db))))
         return;
     moveLineAskingQuantity(m_basket, index, m_s);
     showLists();
@@ -452,7 +467,7 @@ void TfrmPOPManage::btn_AddClick()
 
 void TfrmPOPManage::Bt_ADDAllClick()
 {
-    if (!mayMoveExpiredLines(anyNeedsExpiredRight(m_basket.available(), serverNow(m_db)))
+    if (!mayMoveExpiredLines(anyNeedsExpiredRight(m_basket.available(), db::serverNow(m_db)))
         || m_basket.available().isEmpty())
         return;
     moveAllLines(m_basket);
@@ -571,40 +586,24 @@ void TfrmPOPManage::saveEvent()
     const QString memberCard = edt_CustomerID->text().trimmed();
     const int keep = currentDepositValue(QStringLiteral("ConsignationID")).toInt();
     clearEntries();
-    openDeposits(m_lastSql, m_lastArgs, keep);
+    openDeposits(m_lastQuery, keep);
     if (m_s.refreshBoard)
         m_s.refreshBoard();
     ShowMsg(takeOut ? QStringLiteral("支取成功！") : QStringLiteral("转入库成功！"), 1);
     // The take-out is booked: trouble with the optional card print only goes to the log.
-    try {
-        offerVisualCard(memberCard);
-    } catch (const db::SqlFailure &f) {
-        WriteErrorLog(f.statement(), QStringLiteral("TfrmPOPManage.offerVisualCard"), f.databaseError());
-    }
+    GuardDatabaseQuietly(QStringLiteral("TfrmPOPManage.offerVisualCard"), [&] { offerVisualCard(memberCard); });
 }
 
 void TfrmPOPManage::offerVisualCard(const QString &card)
 {
     if (card.isEmpty())
         return;
-    const int member = db::scalar(m_db, QStringLiteral("SELECT MemberID FROM RAZ_TBL_Customer WHERE CardNum = ?"), {card}).toInt();
+    const int member = memberOfCard(m_db, card);
     if (member <= 0)
         return;
-    const int toolType =
-        db::scalar(m_db, QStringLiteral("SELECT CardToolType FROM RAZ_TBL_Customer WHERE MemberID = ?"), {member}).toInt();
-    if (toolType != 5 || !m_s.visualCardPrintsDepositList || !m_s.visualCardPrintsDepositList())
+    if (cardToolTypeOf(m_db, member) != 5 || !m_s.visualCardPrintsDepositList || !m_s.visualCardPrintsDepositList())
         return;
-    // The print mode of the member's grade, else of grade -1.
-    const QVariant hasVoucherField = db::scalar(
-        m_db,
-        QStringLiteral("SELECT 1 FROM BL_TBL_VisualCardPrintMode a "
-                       "JOIN BL_TBL_VisualCardPrintInfo b ON a.PrintInfoID = b.PrintInfoID "
-                       "WHERE b.FieldCode = 'ConsVoucher' AND a.GradeID = (CASE WHEN EXISTS ("
-                       " SELECT 1 FROM BL_TBL_VisualCardPrintMode d JOIN RAZ_TBL_Customer c ON d.GradeID = c.GradeID "
-                       " AND c.Status <> 2 WHERE c.MemberID = ?) "
-                       "THEN (SELECT GradeID FROM RAZ_TBL_Customer WHERE MemberID = ?) ELSE -1 END)"),
-        {member, member});
-    if (hasVoucherField.isValid() && ShowMsg(QStringLiteral("是否要打印视窗卡"), 2) == mrYes && m_s.printVisualCard)
+    if (visualCardShowsVoucher(m_db, member) && ShowMsg(QStringLiteral("是否要打印视窗卡"), 2) == mrYes && m_s.printVisualCard)
         m_s.printVisualCard(member);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "deposit/takeout/PopQueries.h"
 #include "deposit/takeout/TakeOutBasket.h"
 #include "deposit/takeout/TakeOutServices.h"
 
@@ -12,6 +13,7 @@ class QLineEdit;
 class QPushButton;
 class QTabBar;
 class QToolButton;
+class QVBoxLayout;
 
 namespace dc {
 class DataGrid;
@@ -93,8 +95,15 @@ protected:
 
 private:
     void buildLayout();
+    QGroupBox *buildSearchBox();
+    QGroupBox *buildVoucherBox();
+    QGroupBox *buildLinesBox();
+    QVBoxLayout *buildMoveButtons();
+    QGroupBox *buildTakeOutListBox();
+    QGroupBox *buildEntryBox();
+    void connectSignals();
     void clearEntries();
-    void openDeposits(const QString &sql, const QVariantList &args, int keepDepositId = 0);
+    void openDeposits(const db::BoundSql &query, int keepDepositId = 0);
     void currentDepositChanged();
     void loadLines();
     void showLists();
@@ -111,8 +120,7 @@ private:
     TakeOutParameters m_p;
     TakeOutBasket m_basket;
     QString m_swipedCard;
-    QString m_lastSql;
-    QVariantList m_lastArgs;
+    db::BoundSql m_lastQuery;
     bool m_loading = false;
 };
 

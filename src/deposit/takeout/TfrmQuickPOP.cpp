@@ -8,7 +8,7 @@
 #include "core/controls/WindowFit.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
-#include "database/engine/Sql.h"
+#include "database/engine/ServerClock.h"
 #include "deposit/takeout/LineShadeDelegate.h"
 #include "deposit/takeout/PopLineGrid.h"
 #include "deposit/takeout/QuickPOPLogic.h"
@@ -24,7 +24,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
-#include <QSqlRecord>
 
 namespace dc::deposit {
 
@@ -67,6 +66,14 @@ TfrmQuickPOP::TfrmQuickPOP(const QSqlDatabase &db, TakeOutServices services, QWi
 void TfrmQuickPOP::buildLayout()
 {
     auto *root = new QVBoxLayout(this);
+    root->addWidget(buildSearchBox());
+    root->addWidget(buildListsBox(), 1);
+    root->addWidget(buildTakeOutBox());
+    connectSignals();
+}
+
+QGroupBox *TfrmQuickPOP::buildSearchBox()
+{
     auto *search = new QGroupBox(QStringLiteral("搜索寄存物品"), this);
     auto *sg = new QGridLayout(search);
     cbc_Area = new TComboBoxCode(search);
@@ -94,8 +101,16 @@ void TfrmQuickPOP::buildLayout()
     }
     sg->addWidget(btn_Search, 1, 10);
     sg->addWidget(btn_ShowAll, 0, 10);
-    root->addWidget(search);
+    fillFixed(cb_WM_Sign, {QStringLiteral("全部"), QStringLiteral("未支取"), QStringLiteral("已过期")},
+              {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("2")});
+    fillFixed(cb_OrderType, {QStringLiteral("全部"), QStringLiteral("本地"), QStringLiteral("线上")},
+              {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("1")});
+    cb_OrderType->setCurrentIndex(-1);
+    return search;
+}
 
+QGroupBox *TfrmQuickPOP::buildListsBox()
+{
     auto *detail = new QGroupBox(QStringLiteral("详细信息"), this);
     auto *dl = new QVBoxLayout(detail);
     dl->addWidget(new QLabel(QStringLiteral("寄存物品列表"), detail));
@@ -121,8 +136,11 @@ void TfrmQuickPOP::buildLayout()
     dl->addWidget(new QLabel(QStringLiteral("支取物品列表"), detail));
     Grid_POPlist = new PopLineGrid(columns(), detail);
     dl->addWidget(Grid_POPlist, 2);
-    root->addWidget(detail, 1);
+    return detail;
+}
 
+QGroupBox *TfrmQuickPOP::buildTakeOutBox()
+{
     auto *pop = new QGroupBox(this);
     auto *pg = new QGridLayout(pop);
     edt_VoucherCode = new QLineEdit(pop);
@@ -150,14 +168,11 @@ void TfrmQuickPOP::buildLayout()
     pg->addWidget(edt_remark, 1, 4, 1, 3);
     pg->addWidget(btn_POP, 0, 7);
     pg->addWidget(btn_close, 1, 7);
-    root->addWidget(pop);
+    return pop;
+}
 
-    fillFixed(cb_WM_Sign, {QStringLiteral("全部"), QStringLiteral("未支取"), QStringLiteral("已过期")},
-              {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("2")});
-    fillFixed(cb_OrderType, {QStringLiteral("全部"), QStringLiteral("本地"), QStringLiteral("线上")},
-              {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("1")});
-    cb_OrderType->setCurrentIndex(-1);
-
+void TfrmQuickPOP::connectSignals()
+{
     const QString source = QStringLiteral("TfrmQuickPOP");
     const auto guarded = [this, source](void (TfrmQuickPOP::*method)()) { return GuardedSlot(this, method, source); };
     connect(btn_Search, &QPushButton::clicked, this, guarded(&TfrmQuickPOP::loadList));
@@ -199,9 +214,10 @@ void TfrmQuickPOP::fillOnShow()
     setupVoucherLookup(gaedit_VoucherCode, m_db);
     setupRoomLookup(Cmb_RoomName, m_db, false);
     m_pickers->open(m_db, PresetCabinetID);
-    Grid_Consignationlist->setShading(true, m_p.alarmDays, serverNow(m_db));
+    const QDateTime now = db::serverNow(m_db);
+    Grid_Consignationlist->setShading(true, m_p.alarmDays, now);
     Grid_Consignationlist->setShadeExpiredOnly(true);
-    Grid_POPlist->setShading(true, m_p.alarmDays, serverNow(m_db));
+    Grid_POPlist->setShading(true, m_p.alarmDays, now);
     Grid_POPlist->setShadeExpiredOnly(true);
     loadList();
     setLookup(gaedit_POPStaff, CurrentStaffName, CurrentStaffID);
@@ -220,11 +236,7 @@ void TfrmQuickPOP::loadList()
     f.clientName = Edit_ClientName->text();
     f.phone = Edit_ClientTelephone->text();
     f.source = cb_OrderType->currentIndex() > 0 ? cb_OrderType->currentIndex() - 1 : -1;
-    const db::BoundSql s = quickPopLinesSql(f);
-    QList<PopLine> lines;
-    QSqlQuery q = db::exec(m_db, s.sql, s.args);
-    while (q.next())
-        lines << PopLine::fromRecord(q.record());
+    const QList<PopLine> lines = readPopLines(m_db, quickPopLinesSql(f));
     m_basket.clear();
     m_basket.setAvailable(lines);
     if (!lines.isEmpty())
@@ -262,10 +274,7 @@ void TfrmQuickPOP::SB_CardClick()
     QString number;
     if (!m_s.readCard || !m_s.readCard(kDepositCard, number) || number.trimmed().isEmpty())
         return;
-    const QVariant deposit = db::scalar(m_db,
-                                        QStringLiteral("SELECT MIN(ConsignationID) FROM BL_V_DrawInfo "
-                                                       "WHERE ConsignationVoucher = ?"),
-                                        {number.trimmed()});
+    const QVariant deposit = depositIdOfVoucher(m_db, number.trimmed());
     // No such deposit lists no line rather than every line.
     setLookup(gaedit_VoucherCode, number.trimmed(), deposit.isNull() ? QStringLiteral("0") : deposit.toString());
     loadList();
@@ -282,7 +291,7 @@ void TfrmQuickPOP::btn_AddClick()
     if (index < 0 || index >= m_basket.available().size())
         return;
     const PopLine line = m_basket.available()[index];
-    if (!mayMoveExpiredLines(lineNeedsExpiredRight(line.goodsSign, line.endDate, serverNow(m_db))))
+    if (!mayMoveExpiredLines(lineNeedsExpiredRight(line.goodsSign, line.endDate, db::serverNow(m_db))))
         return;
     if (!m_basket.phoneFits(line)) {
         ShowMsg(moveMessage(MoveResult::PhoneDiffers, {}), 1);
@@ -295,7 +304,7 @@ void TfrmQuickPOP::btn_AddClick()
 
 void TfrmQuickPOP::Bt_ADDAllClick()
 {
-    if (!mayMoveExpiredLines(anyNeedsExpiredRight(m_basket.available(), serverNow(m_db)))
+    if (!mayMoveExpiredLines(anyNeedsExpiredRight(m_basket.available(), db::serverNow(m_db)))
         || m_basket.available().isEmpty())
         return;
     if (!m_basket.allPhonesFit()) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "deposit/takeout/PopQueries.h"
 #include "deposit/takeout/TakeOutBasket.h"
 #include "deposit/takeout/TakeOutServices.h"
 #include "deposit/takeout/TakeOutWidgets.h"
@@ -9,6 +10,7 @@
 
 #include <memory>
 
+class QGroupBox;
 class QLineEdit;
 class QPushButton;
 
@@ -75,6 +77,10 @@ protected:
 
 private:
     void buildLayout();
+    QGroupBox *buildSearchBox();
+    QGroupBox *buildListsBox();
+    QGroupBox *buildTakeOutBox();
+    void connectSignals();
     bool mayMoveExpiredLines(bool anyExpired);
     void showLists();
     void takeOut();

@@ -2,9 +2,9 @@
 
 #include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
-#include "database/engine/Sql.h"
 #include "database/deposit/takeout/Extension.h"
-#include "deposit/takeout/TakeOutWidgets.h"
+#include "database/engine/ServerClock.h"
+#include "deposit/takeout/PopQueries.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -54,43 +54,41 @@ Tfrm_ChangeDateRemark::Tfrm_ChangeDateRemark(const QSqlDatabase &db, QWidget *pa
 
 void Tfrm_ChangeDateRemark::Btn_OKClick()
 {
-    try {
-        const QDate today = serverNow(m_db).date();
-        if (dtp_Material->date() < today) {
-            ShowMsg(db::extensionMessage(db::ExtensionRefusal::DateBeforeToday), 1);
-            dtp_Material->setDate(today);
-            dtp_Material->setFocus();
-            return;
-        }
-        const db::ProcResult r =
-            db::ExtendConsignationDetail(m_db, ConsignationDetailID, dtp_Material->date(), Edit_DetailRemark->text());
-        if (!r.ok()) {
-            ShowMsg(r.ErrorMessage, 1);
-            return;
-        }
-        done(1);
-    } catch (const db::SqlFailure &f) {
-        ReportDatabaseFailure(f, QStringLiteral("Tfrm_ChangeDateRemark"));
+    GuardDatabase(QStringLiteral("Tfrm_ChangeDateRemark"), [this] { extend(); });
+}
+
+void Tfrm_ChangeDateRemark::extend()
+{
+    const QDate today = db::serverNow(m_db).date();
+    if (dtp_Material->date() < today) {
+        ShowMsg(db::extensionMessage(db::ExtensionRefusal::DateBeforeToday), 1);
+        dtp_Material->setDate(today);
+        dtp_Material->setFocus();
+        return;
     }
+    const db::ProcResult r =
+        db::ExtendConsignationDetail(m_db, ConsignationDetailID, dtp_Material->date(), Edit_DetailRemark->text());
+    if (!r.ok()) {
+        ShowMsg(r.ErrorMessage, 1);
+        return;
+    }
+    done(1);
 }
 
 bool extendDepositLine(const QSqlDatabase &db, int detailId, QWidget *parent)
 {
-    QSqlQuery q = db::exec(db,
-                           QStringLiteral("SELECT WineMaterialName, CabinetName, CabinetID, EndDate, DetailRemark "
-                                          "FROM BL_V_DrawInfo WHERE ConsignationDetailID = ?"),
-                           {detailId});
-    if (!q.next()) {
+    const std::optional<LineToExtend> line = lineToExtend(db, detailId);
+    if (!line) {
         ShowMsg(QStringLiteral("没有可延期的寄存单！"), 1);
         return false;
     }
     Tfrm_ChangeDateRemark dialog(db, parent);
-    dialog.Edit_MaterName->setText(q.value(0).toString());
+    dialog.Edit_MaterName->setText(line->goodsName);
     dialog.ConsignationDetailID = detailId;
-    dialog.ConsignCabinetName->setText(q.value(1).toString());
-    dialog.ConsignCabinetValue = q.value(2).toString();
-    dialog.dtp_Material->setDate(db::toDateTime(q.value(3)).date());
-    dialog.Edit_DetailRemark->setText(q.value(4).toString());
+    dialog.ConsignCabinetName->setText(line->cabinetName);
+    dialog.ConsignCabinetValue = line->cabinetId;
+    dialog.dtp_Material->setDate(line->endDate);
+    dialog.Edit_DetailRemark->setText(line->remark);
     return dialog.exec() == 1;
 }
 

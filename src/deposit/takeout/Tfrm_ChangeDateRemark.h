@@ -29,6 +29,8 @@ public:
     void Btn_OKClick();
 
 private:
+    void extend();
+
     QSqlDatabase m_db;
 };
 

@@ -5,7 +5,7 @@
 #include "core/MessageBox.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/grid/DataGrid.h"
-#include "database/engine/Sql.h"
+#include "database/engine/ServerClock.h"
 #include "deposit/takeout/LineShadeDelegate.h"
 #include "deposit/takeout/QuickPOPLogic.h"
 #include "deposit/takeout/TakeOutWidgets.h"
@@ -107,16 +107,16 @@ void Tfrm_ChangeEndDate::fillOnShow()
 {
     edt_VoucherCode->clear();
     m_p = readTakeOutParameters(m_db);
-    m_now = serverNow(m_db);
+    m_now = db::serverNow(m_db);
     m_pickers->open(m_db, PresetCabinetID);
     loadLines();
     SB_Card->setEnabled(m_p.userCardSort != 1);
     btn_POP->setEnabled(m_p.print != 1);
 }
 
-void Tfrm_ChangeEndDate::showLines(const QString &sql, const QVariantList &args)
+void Tfrm_ChangeEndDate::showLines(const db::BoundSql &query)
 {
-    dbg_Material->loadQuery(sql, args);
+    dbg_Material->loadQuery(query.sql, query.args);
     if (dbg_Material->rowCount() > 0)
         dbg_Material->setCurrentRow(0);
     else
@@ -128,8 +128,7 @@ void Tfrm_ChangeEndDate::loadLines()
     QuickPOPFilter f;
     f.areaId = cbc_Area->currentIndex() > 0 ? cbc_Area->GetSelectedCode() : QString();
     f.cabinetId = cbc_Cabinet->currentIndex() > 0 ? cbc_Cabinet->GetSelectedCode() : QString();
-    const db::BoundSql s = quickPopLinesSql(f);
-    showLines(s.sql, s.args);
+    showLines(quickPopLinesSql(f));
 }
 
 void Tfrm_ChangeEndDate::SB_CardClick()
@@ -141,8 +140,7 @@ void Tfrm_ChangeEndDate::SB_CardClick()
     QString number;
     if (!m_s.readCard || !m_s.readCard(6, number) || number.trimmed().isEmpty())
         return;
-    showLines(QStringLiteral("SELECT * FROM BL_V_DrawInfo WHERE ConsignationVoucher = ? ORDER BY ConsignationDetailID"),
-              {number.trimmed()});
+    showLines(takeOutLinesOfVoucherQuery(number.trimmed()));
 }
 
 void Tfrm_ChangeEndDate::dbg_MaterialDblClick()

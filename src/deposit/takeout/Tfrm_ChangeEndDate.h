@@ -1,5 +1,6 @@
 #pragma once
 
+#include "deposit/takeout/PopQueries.h"
 #include "deposit/takeout/TakeOutServices.h"
 #include "deposit/takeout/TakeOutWidgets.h"
 
@@ -47,7 +48,7 @@ protected:
 
 private:
     void fillOnShow();
-    void showLines(const QString &sql, const QVariantList &args);
+    void showLines(const db::BoundSql &query);
 
     QSqlDatabase m_db;
     TakeOutServices m_s;

@@ -5,6 +5,7 @@
 #include "deposit/board/CabinetBoard.h"
 #include "deposit/board/RegisterMain.h"
 #include "deposit/board/RvnBoxStatusPanel_SH.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QtTest>
@@ -24,10 +25,8 @@ private Q_SLOTS:
         QTextStream out(&text);
         db::demo::loadDemo(t.db(), out);
         setMessageHook([](const QString &, int) { return int(mrYes); });
-        resetLoginGlobals();
-        CurrentStaffID = QStringLiteral("1001");
-        CurrentStaffName = QStringLiteral("王经理");
-        LoggedIn = true;
+        test::SessionScope session;
+        session.staff(QStringLiteral("1001"), QStringLiteral("王经理"));
         MachineName = QStringLiteral("COUNTER-01");
         StorageName = QStringLiteral("吧台酒库");
 

@@ -10,6 +10,7 @@
 #include "deposit/board/CabinetBoard.h"
 #include "deposit/board/RegisterMain.h"
 #include "deposit/board/RvnBoxStatusPanel_SH.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QFile>
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QtTest>
+
+#include <optional>
 
 using namespace dc;
 using deposit::RegisterMainServices;
@@ -39,14 +42,6 @@ void addCabinets(const QSqlDatabase &d, int count)
     for (int i = 1; i <= count; ++i)
         db::exec(d, QStringLiteral("INSERT INTO BL_TBL_ConsignCabinet (CabinetName, AreaID) SELECT ?, MAX(AreaID) FROM BL_TBL_CabinetArea"),
                  {QStringLiteral("A%1").arg(i)});
-}
-
-void logIn(const QString &staffId)
-{
-    resetLoginGlobals();
-    CurrentStaffID = staffId;
-    CurrentStaffName = QStringLiteral("员工") + staffId;
-    LoggedIn = !staffId.isEmpty();
 }
 
 QSet<QString> enabledActions(const TfrmRegisterMain &w)
@@ -75,9 +70,11 @@ private Q_SLOTS:
         m_messages.clear();
         m_answer = mrYes;
         setMessageHook([this](const QString &text, int) { m_messages << text; return m_answer; });
+        m_session.emplace();
         logIn(QString());
         JCWaitTime = -1;
     }
+    void cleanup() { m_session.reset(); }
 
     void actionsFollowTheRights()
     {
@@ -372,7 +369,7 @@ private Q_SLOTS:
         QVERIFY(m_messages.first().contains(QStringLiteral("ChatCommand")));
 
         // A message waiting for this workstation stops the poll and flashes.
-        MachineIP = QStringLiteral("10.0.0.7");
+        m_session->machine(QStringLiteral("10.0.0.7"));
         db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_MessageInfo (RMIP, MessageTag) VALUES ('10.0.0.8', 0), ('10.0.0.7', 1)"));
         w.MessageTimer.setInterval(5);
         w.MessageTimer.start();
@@ -384,8 +381,17 @@ private Q_SLOTS:
     }
 
 private:
+    void logIn(const QString &staffId)
+    {
+        if (staffId.isEmpty())
+            m_session->loggedOut();
+        else
+            m_session->staff(staffId, QStringLiteral("员工") + staffId);
+    }
+
     QStringList m_messages;
     int m_answer = mrYes;
+    std::optional<test::SessionScope> m_session;
 };
 
 QTEST_MAIN(TstRegisterMain)

@@ -49,6 +49,7 @@
 #include "rooms/payments/HttpNetPayGateway.h"
 #include "rooms/payments/TFrm_AlipayInfo.h"
 #include "rooms/payments/TFrm_NetPayMan.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QAbstractButton>
@@ -66,6 +67,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QtTest>
+
+#include <optional>
 
 using namespace dc;
 using namespace dc::deposit;
@@ -137,6 +140,7 @@ QImage onScreen(QWidget *w)
 class TstWindowTour : public QObject {
     Q_OBJECT
     test::TestDatabase m_t;
+    std::optional<test::SessionScope> m_session;
     QStringList m_misfits;
     QStringList m_shots;
 
@@ -164,20 +168,17 @@ private Q_SLOTS:
         QVERIFY(skin.open(QIODevice::ReadOnly));
         qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
         setMessageHook([](const QString &, int) { return int(mrYes); });
-        resetLoginGlobals();
-        CurrentStaffID = QStringLiteral("1001");
-        CurrentStaffName = QStringLiteral("王经理");
-        LoggedIn = true;
-        MachineIP = db::demo::kDemoMachineIP;
+        m_session.emplace();
+        m_session->staff(QStringLiteral("1001"), QStringLiteral("王经理")).machine(db::demo::kDemoMachineIP);
         MachineName = QStringLiteral("COUNTER-01");
         StorageName = QStringLiteral("吧台酒库");
-        StaffPrintReport = 1;
         computeVersionText();
     }
 
     void cleanupTestCase()
     {
         setMessageHook({});
+        m_session.reset();
         QVERIFY2(m_misfits.isEmpty(), qPrintable(m_misfits.join(QLatin1Char('\n'))));
         qInfo("%s", qPrintable(QStringLiteral("pictures: ") + m_shots.join(QStringLiteral(", "))));
     }
@@ -286,7 +287,7 @@ private Q_SLOTS:
         for (const QString &file : QDir(shipped).entryList(QDir::Files))
             QFile::copy(shipped + QLatin1Char('/') + file, m_t.folder() + QStringLiteral("/print/") + file);
         AllPrint_Prevew = 1;
-        PrinterCount = 1;
+        m_session->printers(1);
         DepositPrinting printing;
         services::setPrintingService(&printing);
         setPrintOutput(nullptr);

@@ -10,6 +10,7 @@
 #include "deposit/cabinets/TfrmBaseSet.h"
 #include "deposit/cabinets/TfrmCabinet.h"
 #include "deposit/takeout/TakeOutActions.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -50,10 +51,8 @@ private Q_SLOTS:
         db::demo::loadDemo(t.db(), out);
         QStringList messages;
         setMessageHook([&](const QString &m, int) { messages << m; return int(mrYes); });
-        resetLoginGlobals();
-        CurrentStaffID = QStringLiteral("1001");
-        CurrentStaffName = QStringLiteral("王经理");
-        LoggedIn = true;
+        test::SessionScope session;
+        session.staff(QStringLiteral("1001"), QStringLiteral("王经理"));
 
         TfrmRegisterMain main(t.db());
         installCabinetWindows(main, defaultTakeOutServices());

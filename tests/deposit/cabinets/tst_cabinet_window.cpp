@@ -11,6 +11,7 @@
 #include "members/cards/CardCommon.h"
 #include "members/readcard/ReadCardSession.h"
 #include "members/readcard/TFrm_ReadCard.h"
+#include "support/SessionScope.h"
 #include "support/TakeOutFixture.h"
 #include "support/TestDatabase.h"
 
@@ -255,7 +256,8 @@ private Q_SLOTS:
         test::TestDatabase t;
         DC_OPEN_DB(t);
         test::TakeOutFixture f(t.db());
-        MachineIP = QStringLiteral("10.0.0.9");
+        test::SessionScope session;
+        session.machine(QStringLiteral("10.0.0.9"));
         db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_MemberGrade (GradeName) VALUES ('金卡')"));
         db::exec(t.db(), QStringLiteral("INSERT INTO RAZ_TBL_Customer (CustomerID, CustomerName, CardNum, RelationPhone, "
                                         "Status, GradeID, AcceptMoneySign, WriteCardTime) "

@@ -12,6 +12,7 @@
 #include "deposit/online/TFrm_OnlineRegister.h"
 #include "deposit/registration/Register_Register.h"
 #include "support/OnlineOrderFixture.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QLabel>
@@ -19,6 +20,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+
+#include <optional>
 
 using namespace dc;
 using namespace dc::deposit;
@@ -29,10 +32,10 @@ class TstOnlineWindows : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { MachineIP = QStringLiteral("10.0.0.5"); }
-
     void init()
     {
+        session.emplace();
+        session->machine(QStringLiteral("10.0.0.5"));
         messages.clear();
         answer = mrYes;
         setMessageHook([this](const QString &text, int) {
@@ -54,8 +57,7 @@ private Q_SLOTS:
         f->setParameter(QStringLiteral("WXOnlineBillClientName"), QStringLiteral("线上客人"));
         f->setParameter(QStringLiteral("wxOrderServerID"), QStringLiteral("903"));
         f->setParameter(QStringLiteral("Consignation_TypeDay"), QStringLiteral("30"));
-        CurrentStaffID = QStringLiteral("901");
-        CurrentStaffName = QStringLiteral("张经办");
+        session->staff(QStringLiteral("901"), QStringLiteral("张经办"));
         OnlineBillAutoConfirm = 0;
         MainRefreshEnabled = true;
         test::OnlineOrderFixture::Order o;
@@ -73,6 +75,7 @@ private Q_SLOTS:
         f.reset();
         t.reset();
         setMessageHook({});
+        session.reset();
     }
 
     // The order fills the window, its blanks take the venue's defaults, a
@@ -107,13 +110,13 @@ private Q_SLOTS:
         w.btn_save->setFocus();
         QTRY_COMPARE(cabinetsOfLines(), (QStringList{QStringLiteral("A02"), QStringLiteral("A02")}));
 
-        CurrentStaffID = QStringLiteral("902");
+        session->staff(QStringLiteral("902"), QStringLiteral("李服务"));
         w.btn_save->click();
         QCOMPARE(messages, QStringList{QStringLiteral("对不起，您没有在线寄存确认的权限！")});
         QCOMPARE(f->orderState(order), int(db::OrderPending));
         QVERIFY(w.isVisible());
 
-        CurrentStaffID = QStringLiteral("901");
+        session->staff(QStringLiteral("901"), QStringLiteral("张经办"));
         messages.clear();
         w.btn_save->click();
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
@@ -338,6 +341,7 @@ private:
                 list.dbg_Voucher->setCurrentRow(r);
     }
 
+    std::optional<test::SessionScope> session;
     std::unique_ptr<test::TestDatabase> t;
     std::unique_ptr<test::OnlineOrderFixture> f;
     std::unique_ptr<TFrm_Register_Register> confirmation;

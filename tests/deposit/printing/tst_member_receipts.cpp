@@ -2,6 +2,7 @@
 #include "PrintingDatabase.h"
 #include "support/PdfText.h"
 #include "support/PrintCapture.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include "core/settings/AppPaths.h"
@@ -19,6 +20,8 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <optional>
 
 using namespace dc;
 using namespace dc::deposit;
@@ -93,6 +96,7 @@ class TestMemberReceipts : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::PrintingDatabase> m_p;
+    std::optional<test::SessionScope> m_session;
     QrPaymentService m_payments;
 
     QString text(int file) const { return test::pdfText(m_p->output->files.value(file)); }
@@ -117,6 +121,7 @@ class TestMemberReceipts : public QObject {
 private Q_SLOTS:
     void init()
     {
+        m_session.emplace();
         m_p = std::make_unique<test::PrintingDatabase>();
         DC_OPEN_DB(m_p->t);
         QVERIFY(m_p->start(loadFixture));
@@ -127,7 +132,7 @@ private Q_SLOTS:
         PayTypeNames[1].PayName = "挂帐";
         PayTypeNames[3].PayName = "信用卡";
         PayTypeNames[5].PayName = "免单";
-        CurrentStaffName = "张收银";
+        m_session->staff("S01", "张收银");
         PrintQrencode = 1;
         MemberFullCopies = 1;
         MemberBillCopies = 1;
@@ -138,6 +143,7 @@ private Q_SLOTS:
     {
         services::installPaymentService(nullptr);
         m_p.reset();
+        m_session.reset();
     }
 
     void rechargeReceiptReadsBack()
@@ -285,7 +291,7 @@ private Q_SLOTS:
 
     void resendCardReceipt()
     {
-        PrinterCount = 0;   // this receipt does not ask for the printer count
+        m_session->printers(0);   // this receipt does not ask for the printer count
         QVERIFY(m_p->printing.printResendCardBill(1, 1));
         QCOMPARE(m_p->output->files.size(), 1);
         expectAll(text(0), {"星光KTV会员补卡单", "【补打】", "80000099", "80000101", "李四", "20", "张收银"});

@@ -10,11 +10,14 @@
 #include "deposit/printing/BillPrintFile.h"
 #include "deposit/printing/PrintOutput.h"
 #include "deposit/printing/TfrmShowFastReports.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <optional>
 
 using namespace dc;
 using namespace dc::deposit;
@@ -34,6 +37,7 @@ class TestPrintingForm : public QObject {
     QStringList m_messages;
     PdfPrintOutput *m_output = nullptr;
     std::unique_ptr<QTemporaryDir> m_pdfDir;
+    std::optional<test::SessionScope> m_session;
 
     void bindTemplate(int sort, const QString &fileName)
     {
@@ -46,6 +50,7 @@ class TestPrintingForm : public QObject {
 private Q_SLOTS:
     void init()
     {
+        m_session.emplace();
         test::capturePrinting(m_messages, m_output, m_pdfDir);
     }
 
@@ -53,6 +58,7 @@ private Q_SLOTS:
     {
         setPrintOutput(nullptr);
         setMessageHook({});
+        m_session.reset();
     }
 
     void templateLookup()
@@ -138,7 +144,7 @@ private Q_SLOTS:
         QFETCH(QStringList, calls);
         QFETCH(int, printed);
         QFETCH(QString, message);
-        PrinterCount = printers;
+        m_session->printers(printers);
         m_output->failing = failing;
         TfrmShowFastReports form;
         QVERIFY(form.MainReport.loadFromText("{{%page roll=58 margin=2}}<p>寄存单 第{{=Check_UnionNumber}}{{/Check_UnionNumber}}联</p>"));
@@ -221,7 +227,7 @@ private Q_SLOTS:
         QCOMPARE(m_output->calls, QStringList{"preview"});
         QVERIFY(test::pdfHas(test::pdfText(m_output->files.last()), "没有记录"));
 
-        PrinterCount = 0;
+        m_session->printers(0);
         m_output->calls.clear();
         TfrmShowFastReports noPrinter;
         noPrinter.PrintQueryReport(rows, "c", "i");
@@ -246,7 +252,7 @@ private Q_SLOTS:
         QFETCH(QString, model);
         test::TestDatabase t;
         DC_OPEN_DB(t);
-        MachineIP = "10.0.0.21";
+        m_session->machine("10.0.0.21");
         MachineMAC = "AA-BB-CC-DD-EE-FF";
         if (printerType.isValid())
             db::exec(t.db(), "INSERT INTO BL_TBL_MachineUse (MachineIP, PrinterType) VALUES (?, ?)",
@@ -261,8 +267,6 @@ private Q_SLOTS:
         QCOMPARE(q.value(2).toString(), MachineMAC);
         QCOMPARE(q.value(3).toString(), MachineIP);
         QCOMPARE(q.value(4).toString(), QString("0"));
-        MachineIP.clear();
-        MachineMAC.clear();
     }
 };
 

@@ -20,11 +20,14 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <optional>
 
 using namespace dc;
 using namespace dc::deposit;
@@ -74,6 +77,7 @@ class TestVoucherPrinting : public QObject {
     Q_OBJECT
 
     std::unique_ptr<test::PrintingDatabase> m_p;
+    std::optional<test::SessionScope> m_session;
 
     QString allText() const
     {
@@ -86,6 +90,7 @@ class TestVoucherPrinting : public QObject {
 private Q_SLOTS:
     void init()
     {
+        m_session.emplace();
         m_p = std::make_unique<test::PrintingDatabase>();
         DC_OPEN_DB(m_p->t);
         QVERIFY(m_p->start(loadFixture));
@@ -94,6 +99,7 @@ private Q_SLOTS:
     void cleanup()
     {
         m_p.reset();
+        m_session.reset();
     }
 
     void depositVoucherReadsBack()
@@ -174,7 +180,7 @@ private Q_SLOTS:
         QFETCH(int, takeOutCount);
         QFETCH(int, transferCount);
         QFETCH(int, printerReports);
-        PrinterCount = printers;
+        m_session->printers(printers);
         AllPrint_Prevew = preview;
         ConsignInPrintCopies = 2;
         ConsignOutPrintCopies = 2;

@@ -19,6 +19,7 @@
 #include "support/PrintCapture.h"
 #include "support/DepositFixture.h"
 #include "support/PdfText.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QDateEdit>
@@ -28,6 +29,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+
+#include <optional>
 
 using namespace dc;
 using namespace dc::deposit;
@@ -52,13 +55,10 @@ class TstRegisterRegister : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase()
-    {
-        MachineIP = QStringLiteral("10.0.0.9");
-    }
-
     void init()
     {
+        session.emplace();
+        session->machine(QStringLiteral("10.0.0.9"));
         messages.clear();
         written.clear();
         printed.clear();
@@ -81,8 +81,7 @@ private Q_SLOTS:
         addStaff(t->db(), QStringLiteral("902"), QStringLiteral("李服务"), QStringLiteral("A"));
         f->setParameter(QStringLiteral("Consignation_Staff_CardSort"), QStringLiteral("2"));
         f->setParameter(QStringLiteral("Consignation_TypeDay"), QStringLiteral("30"));
-        CurrentStaffID = QStringLiteral("901");
-        CurrentStaffName = QStringLiteral("张经办");
+        session->staff(QStringLiteral("901"), QStringLiteral("张经办"));
     }
     void cleanup()
     {
@@ -90,6 +89,7 @@ private Q_SLOTS:
         f.reset();
         t.reset();
         setMessageHook({});
+        session.reset();
     }
 
     void guestDepositIsSavedCardWrittenAndVoucherPrinted()
@@ -225,7 +225,7 @@ private Q_SLOTS:
         services::setPrintingService(&printing);
         AllPrint_Prevew = 0;
         ConsignInPrintCopies = 1;
-        PrinterCount = 1;
+        session->printers(1);
 
         RegisterServices s = RegisterServices::installed();
         s.identifyStaff = [] { return std::pair<QString, QString>{QStringLiteral("902"), QStringLiteral("李服务")}; };
@@ -511,6 +511,7 @@ private:
         window->Edit_MaterCode->clear();
     }
 
+    std::optional<test::SessionScope> session;
     std::unique_ptr<test::TestDatabase> t;
     std::unique_ptr<test::DepositFixture> f;
     std::unique_ptr<TFrm_Register_Register> window;

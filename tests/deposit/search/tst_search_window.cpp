@@ -7,6 +7,7 @@
 #include "core/services/PrintingService.h"
 #include "deposit/search/TfrmConsignationSearch.h"
 #include "SearchFixture.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -20,6 +21,8 @@
 #include <QTableView>
 #include <QTimeEdit>
 #include <QtTest>
+
+#include <optional>
 
 using namespace dc;
 using namespace dc::deposit;
@@ -72,6 +75,7 @@ QStringList vouchersOf(const DataGrid *grid)
 // The search window offscreen over the search fixture.
 class TstSearchWindow : public QObject {
     Q_OBJECT
+    std::optional<test::SessionScope> session;
     std::unique_ptr<test::TestDatabase> t;
     std::unique_ptr<test::SearchFixture> f;
     std::unique_ptr<TfrmConsignationSearch> w;
@@ -89,6 +93,7 @@ class TstSearchWindow : public QObject {
 private Q_SLOTS:
     void init()
     {
+        session.emplace();
         setMessageHook([this](const QString &text, int) {
             messages << text;
             return 1;
@@ -103,7 +108,7 @@ private Q_SLOTS:
         db::exec(t->db(), QStringLiteral("INSERT INTO RAZ_TBL_GroupPopedomRef (GroupID, PopedomID) VALUES ('A', 1202)"));
         f->setParameter(QStringLiteral("Consignation_Staff_CardSort"), QStringLiteral("3"));
         f->setParameter(QStringLiteral("Consignation_User_CardSort"), QStringLiteral("0"));
-        CurrentStaffID = QStringLiteral("S1");
+        session->staff(QStringLiteral("S1"));
         cards.written.clear();
         printing.printed.clear();
         services::installCardService(&cards);
@@ -118,6 +123,7 @@ private Q_SLOTS:
         services::installCardService(nullptr);
         services::setPrintingService(nullptr);
         setMessageHook({});
+        session.reset();
     }
 
     // At show: the voucher page with every voucher by number and the lines
@@ -244,7 +250,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, staff);
         QFETCH(bool, menuItem);
-        CurrentStaffID = staff;
+        session->staff(staff);
         open();
         w->dbg_Voucher->setCurrentRow(1);
         QTest::keyClick(w->edt_Voucher, Qt::Key_F4);

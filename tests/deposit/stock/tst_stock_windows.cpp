@@ -10,6 +10,7 @@
 #include "deposit/stock/Tfrm_BatchToStock.h"
 #include "deposit/stock/Tfrm_OldConsignationToStorage.h"
 #include "support/StockFixture.h"
+#include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QCheckBox>
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
+
+#include <optional>
 
 using namespace dc;
 using namespace dc::deposit;
@@ -29,10 +32,10 @@ class TstStockWindows : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void initTestCase() { MachineIP = QStringLiteral("10.0.0.5"); }
-
     void init()
     {
+        session.emplace();
+        session->machine(QStringLiteral("10.0.0.5"));
         messages.clear();
         setMessageHook([this](const QString &text, int) {
             messages << text;
@@ -48,8 +51,7 @@ private Q_SLOTS:
                      {QString::fromUtf8(id), QString::fromUtf8(id), QString::fromUtf8(name), QString::fromUtf8(id),
                       QString::fromUtf8(group)});
         db::exec(t->db(), QStringLiteral("INSERT INTO RAZ_TBL_GroupPopedomRef (GroupID, PopedomID) VALUES ('A', 1210), ('A', 1211)"));
-        CurrentStaffID = QStringLiteral("901");
-        CurrentStaffName = QStringLiteral("张经办");
+        session->staff(QStringLiteral("901"), QStringLiteral("张经办"));
         BusinessDayStart = f->serverNow();
     }
     void cleanup()
@@ -57,6 +59,7 @@ private Q_SLOTS:
         f.reset();
         t.reset();
         setMessageHook({});
+        session.reset();
     }
 
     void batchWindowTicksAndTransfers()
@@ -103,11 +106,11 @@ private Q_SLOTS:
         QCOMPARE(messages.takeLast(), QStringLiteral("入库仓库不能为空，请选择！"));
         w.cb_StorageUnit->setCurrentIndex(w.cb_StorageUnit->CodeItems.indexOf(QString::number(f->cellar)));
 
-        CurrentStaffID = QStringLiteral("902");  // the right is checked again at the transfer
+        session->staff(QStringLiteral("902"), QStringLiteral("李服务"));  // the right is checked again at the transfer
         w.btn_ToStock->click();
         QCOMPARE(messages.takeLast(), QStringLiteral("对不起，您没有批量转入库的权限！"));
         QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Draw_Detail")), 0);
-        CurrentStaffID = QStringLiteral("901");
+        session->staff(QStringLiteral("901"), QStringLiteral("张经办"));
 
         w.setGeometry(0, 0, 1024, 768);
         QApplication::processEvents();
@@ -158,6 +161,7 @@ private:
     // Vouchers are numbered after their business day: the business clock
     // stands still on the day the vouchers below name.
     const db::ServerClockPin clock{QDateTime(QDate(2026, 12, 12), QTime(10, 0))};
+    std::optional<test::SessionScope> session;
     std::unique_ptr<test::TestDatabase> t;
     std::unique_ptr<StockFixture> f;
     QStringList messages;

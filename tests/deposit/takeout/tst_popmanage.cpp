@@ -10,6 +10,7 @@
 #include "deposit/takeout/PopLineGrid.h"
 #include "deposit/takeout/TakeOutActions.h"
 #include "deposit/takeout/TfrmPOPManage.h"
+#include "support/SessionScope.h"
 #include "support/TakeOutFixture.h"
 #include "support/TestDatabase.h"
 
@@ -24,6 +25,8 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QtTest>
+
+#include <optional>
 
 using namespace dc;
 using namespace dc::deposit;
@@ -91,11 +94,14 @@ class TstPOPManage : public QObject {
 private Q_SLOTS:
     void init()
     {
-        MachineIP = QStringLiteral("10.0.0.9");
-        CurrentStaffID = QStringLiteral("S1");
-        CurrentStaffName = QStringLiteral("李四");
+        m_session.emplace();
+        m_session->machine(QStringLiteral("10.0.0.9")).staff(QStringLiteral("S1"), QStringLiteral("李四"));
     }
-    void cleanup() { setMessageHook({}); }
+    void cleanup()
+    {
+        setMessageHook({});
+        m_session.reset();
+    }
 
     void searchConditionsAreBound()
     {
@@ -422,6 +428,9 @@ private Q_SLOTS:
         for (qsizetype i = 1; i < rowByRow.size(); ++i)
             QVERIFY(chain.indexOf(rowByRow[i - 1]) < chain.indexOf(rowByRow[i]));
     }
+
+private:
+    std::optional<test::SessionScope> m_session;
 };
 
 QTEST_MAIN(TstPOPManage)

@@ -4,14 +4,17 @@
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
 #include "deposit/takeout/PopLineGrid.h"
+#include "deposit/takeout/PopQueries.h"
 #include "deposit/takeout/QuickPOPLogic.h"
-#include "deposit/takeout/TakeOutSave.h"
 #include "deposit/takeout/TfrmQuickPOP.h"
+#include "support/SessionScope.h"
 #include "support/TakeOutFixture.h"
 #include "support/TestDatabase.h"
 
 #include <QLineEdit>
 #include <QtTest>
+
+#include <optional>
 
 using namespace dc;
 using namespace dc::deposit;
@@ -22,11 +25,14 @@ class TstQuickPOP : public QObject {
 private Q_SLOTS:
     void init()
     {
-        MachineIP = QStringLiteral("10.0.0.8");
-        CurrentStaffID = QStringLiteral("S1");
-        CurrentStaffName = QStringLiteral("李四");
+        m_session.emplace();
+        m_session->machine(QStringLiteral("10.0.0.8")).staff(QStringLiteral("S1"), QStringLiteral("李四"));
     }
-    void cleanup() { setMessageHook({}); }
+    void cleanup()
+    {
+        setMessageHook({});
+        m_session.reset();
+    }
 
     void filtersAreBound()
     {
@@ -125,6 +131,9 @@ private Q_SLOTS:
         // The list is reloaded: the collected lines are gone from the take-out list.
         QVERIFY(w.basket().chosen().isEmpty());
     }
+
+private:
+    std::optional<test::SessionScope> m_session;
 };
 
 QTEST_MAIN(TstQuickPOP)

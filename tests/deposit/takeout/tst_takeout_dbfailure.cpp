@@ -6,11 +6,14 @@
 #include "deposit/takeout/TfrmPOPManage.h"
 #include "deposit/takeout/TfrmQuickPOP.h"
 #include "support/LoseConnection.h"
+#include "support/SessionScope.h"
 #include "support/TakeOutFixture.h"
 #include "support/TestDatabase.h"
 
 #include <QPushButton>
 #include <QtTest>
+
+#include <optional>
 
 using namespace dc;
 using namespace dc::deposit;
@@ -55,10 +58,10 @@ class TstTakeOutDbFailure : public QObject {
 private Q_SLOTS:
     void init()
     {
-        MachineIP = QStringLiteral("10.0.0.8");
-        CurrentStaffID = QStringLiteral("S1");
-        CurrentStaffName = QStringLiteral("李四");
+        m_session.emplace();
+        m_session->machine(QStringLiteral("10.0.0.8")).staff(QStringLiteral("S1"), QStringLiteral("李四"));
     }
+    void cleanup() { m_session.reset(); }
 
     void windows_data()
     {
@@ -87,6 +90,9 @@ private Q_SLOTS:
         }
         m_t = nullptr;
     }
+
+private:
+    std::optional<test::SessionScope> m_session;
 };
 
 QTEST_MAIN(TstTakeOutDbFailure)

@@ -9,6 +9,7 @@
 #include "deposit/printing/DepositPrinting.h"
 #include "deposit/printing/PrintOutput.h"
 #include "deposit/printing/RePrintPopVoucherQuery.h"
+#include "support/SessionScope.h"
 #include "support/TakeOutFixture.h"
 #include "support/TestDatabase.h"
 
@@ -60,7 +61,8 @@ private Q_SLOTS:
         setPrintOutput(std::move(output));
         AllPrint_Prevew = 0;
         ConsignOutPrintCopies = 1;
-        PrinterCount = 1;
+        test::SessionScope session;
+        session.printers(1);
         DepositPrinting printing;
         services::setPrintingService(&printing);
         QStringList messages;

@@ -8,14 +8,6 @@ namespace dc::db {
 
 namespace {
 
-// Locks the rows a rule is checked on until the transaction ends, so that a
-// workstation changing them at the same moment waits for the decision.
-// SQLite's BEGIN IMMEDIATE already holds the whole database.
-QString lockRows(const QSqlDatabase &db)
-{
-    return dialectOf(db) == Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
-}
-
 bool exists(const QSqlDatabase &db, const QString &sql, const QVariantList &args)
 {
     return exec(db, sql, args).next();
@@ -108,7 +100,7 @@ ProcResult BL_HV_CabinetArea(const QSqlDatabase &db, const CabinetAreaInput &in)
             return r;
         }
         // The area row is locked first: a cabinet being added to it waits.
-        if (!exists(db, QStringLiteral("SELECT AreaID FROM BL_TBL_CabinetArea WHERE AreaID = ?") + lockRows(db),
+        if (!exists(db, QStringLiteral("SELECT AreaID FROM BL_TBL_CabinetArea WHERE AreaID = ?") + dialect(db).forUpdate(),
                     {in.areaId}))
             return ProcResult::refuse(1, QStringLiteral("该寄存柜区域已不存在，请刷新后重试！"));
         const bool holdsCabinets =
@@ -141,7 +133,7 @@ ProcResult BL_HV_Cabinet(const QSqlDatabase &db, const CabinetInput &in)
         if (in.dealSign != DealAdd) {
             QSqlQuery c = exec(db,
                                QStringLiteral("SELECT CabinetState FROM BL_TBL_ConsignCabinet WHERE CabinetID = ?")
-                                   + lockRows(db),
+                                   + dialect(db).forUpdate(),
                                {in.cabinetId});
             if (!c.next())
                 return ProcResult::refuse(1, QStringLiteral("该寄存柜已不存在，请刷新后重试！"));
@@ -170,7 +162,7 @@ ProcResult BL_HV_Cabinet(const QSqlDatabase &db, const CabinetInput &in)
         // a cabinet goes into it.
         if (!exists(db,
                     QStringLiteral("SELECT AreaID FROM BL_TBL_CabinetArea WHERE AreaID = ? AND AreaSign = 0")
-                        + lockRows(db),
+                        + dialect(db).forUpdate(),
                     {in.areaId}))
             return ProcResult::refuse(1, QStringLiteral("所选区域不存在或已停用，请重新选择区域！"));
         if (in.dealSign == DealAdd) {
@@ -225,7 +217,7 @@ ProcResult BL_HV_DetailType_Edt(const QSqlDatabase &db, const DetailTypeInput &i
                                         {name}));
             return r;
         }
-        if (!exists(db, QStringLiteral("SELECT 1 FROM BL_TBL_DetailType WHERE DetailTypeID = ?") + lockRows(db),
+        if (!exists(db, QStringLiteral("SELECT 1 FROM BL_TBL_DetailType WHERE DetailTypeID = ?") + dialect(db).forUpdate(),
                     {in.detailTypeId}))
             return ProcResult::refuse(1, QStringLiteral("该寄存类型已不存在，请刷新后重试！"));
         if (in.type == DealDelete) {

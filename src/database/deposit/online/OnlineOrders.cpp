@@ -94,11 +94,10 @@ ProcResult acknowledge(const QSqlDatabase &db, const ReminderInput &in)
 
 ProcResult LockPendingOrder(const QSqlDatabase &db, int onlineBillId)
 {
-    const QString lock = dialectOf(db) == Dialect::Postgres ? QStringLiteral(" FOR UPDATE") : QString();
     const QVariant state = scalar(db,
                                   QStringLiteral("SELECT nStatus FROM BL_TBL_WXConsignation "
                                                  "WHERE onlinebillid = ? AND operatorType = 0")
-                                      + lock,
+                                      + dialect(db).forUpdate(),
                                   {onlineBillId});
     if (!state.isValid() || state.toInt() != OrderPending)
         return ProcResult::refuse(1, kOrderNotPending);

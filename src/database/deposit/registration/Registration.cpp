@@ -1,6 +1,7 @@
 #include "database/deposit/registration/Registration.h"
 
 #include "database/engine/Dialect.h"
+#include "database/engine/ServerClock.h"
 #include "database/shared/TextParam.h"
 #include "database/deposit/Consignation.h"
 #include "database/deposit/online/OnlineOrders.h"
@@ -13,11 +14,6 @@
 namespace dc::db {
 
 namespace {
-
-QDateTime serverNow(const QSqlDatabase &db)
-{
-    return toDateTime(scalar(db, QStringLiteral("SELECT ") + dialect(db).now()));
-}
 
 // The ids among `ids` that `sql` (ending in "IN (") finds.
 QSet<int> existing(const QSqlDatabase &db, const QString &sql, const QList<int> &ids)

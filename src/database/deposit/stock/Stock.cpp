@@ -147,9 +147,11 @@ ProcResult BL_HV_OldConsignationToStorage(const QSqlDatabase &db, const QString 
             return ProcResult::refuse(1, QStringLiteral("入库仓库不存在或已停用，请重新选择！"));
         // The unbooked deposits are locked in key order first, so two
         // bookings at once queue; the second then finds them booked.
-        if (dialectOf(db) == Dialect::Postgres)
+        // (SQLite's BEGIN IMMEDIATE already holds the whole database.)
+        if (const QString lock = dialect(db).forUpdate(); !lock.isEmpty())
             exec(db, QStringLiteral("SELECT ConsignationID FROM BL_TBL_Consignation WHERE MaterialInOutID IS NULL "
-                                    "ORDER BY ConsignationID FOR UPDATE"));
+                                    "ORDER BY ConsignationID")
+                         + lock);
         QSqlQuery mark = exec(db,
                               QStringLiteral("UPDATE BL_TBL_Consignation SET MaterialInOutID = ?, StorageUnitID = ? "
                                              "WHERE MaterialInOutID IS NULL AND EXISTS (SELECT 1 FROM "

@@ -269,6 +269,11 @@ ProcResult BL_HV_TempPOPConsignation_Ins(const QSqlDatabase &db, int consignatio
     });
 }
 
+void ClearPendingTakeOut(const QSqlDatabase &db, const QString &ip)
+{
+    exec(db, QStringLiteral("DELETE FROM BL_TBL_TempPOPConsignation WHERE IP = ?"), {ip});
+}
+
 ProcResult BL_HV_POPConsignation_Draw(const QSqlDatabase &db, const POPConsignationDraw &in)
 {
     const ProcResult refused = checkOutsideText({

@@ -16,6 +16,9 @@ namespace dc::db {
 ProcResult BL_HV_TempPOPConsignation_Ins(const QSqlDatabase &db, int consignationDetailId, Fixed2 quantity,
                                          const QString &ip);
 
+// Empties the pending take-out rows of the workstation `ip`.
+void ClearPendingTakeOut(const QSqlDatabase &db, const QString &ip);
+
 // One take-out (GoodsSign 1) or transfer to stock (GoodsSign 4) event.
 struct POPConsignationDraw {
     int CheckOutID = -1;

@@ -1,6 +1,7 @@
 #include "database/deposit/takeout/Extension.h"
 
 #include "database/engine/Dialect.h"
+#include "database/engine/ServerClock.h"
 #include "database/deposit/Consignation.h"
 #include "database/shared/TextParam.h"
 
@@ -41,7 +42,7 @@ ProcResult ExtendConsignationDetail(const QSqlDatabase &db, int consignationDeta
     if (!refused.ok())
         return refused;
     return runProcedure(db, [&] {
-        const QDate today = toDateTime(scalar(db, QStringLiteral("SELECT ") + dialect(db).now())).date();
+        const QDate today = serverNow(db).date();
         // The line is locked before it is checked: a take-out emptying it
         // at the same time is either seen here or waits for this.
         QSqlQuery q = exec(db,

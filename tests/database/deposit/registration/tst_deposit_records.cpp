@@ -1,5 +1,5 @@
-#include "database/engine/Dialect.h"
 #include "database/engine/Fixed2.h"
+#include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 #include "database/demo/Demo.h"
 #include "database/deposit/Consignation.h"
@@ -11,11 +11,6 @@
 using namespace dc;
 
 namespace {
-
-QDateTime serverNow(const QSqlDatabase &d)
-{
-    return db::toDateTime(db::scalar(d, QStringLiteral("SELECT ") + db::dialect(d).now()));
-}
 
 // A small deposit fixture: one area, one goods item, cabinets and lines made
 // on demand, end dates relative to the server's clock.
@@ -137,7 +132,7 @@ private Q_SLOTS:
         DC_OPEN_DB(t);
         for (const QString &v : existing)
             db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate) VALUES (?, ?)"),
-                     {v, db::dateTimeParam(serverNow(t.db()))});
+                     {v, db::dateTimeParam(db::serverNow(t.db()))});
         const QDate day = QString::fromLatin1(QTest::currentDataTag()) == QLatin1String("new day") ? QDate(2026, 12, 13)
                                                                                                    : QDate(2026, 12, 12);
         const db::ProcResult r = db::NextConsignationVoucher(t.db(), day);
@@ -163,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(propose(), QStringLiteral("2612120001"));
         QCOMPARE(propose(), QStringLiteral("2612120002"));
         db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate) VALUES (?, ?)"),
-                 {QStringLiteral("2612120003"), db::dateTimeParam(serverNow(t.db()))});
+                 {QStringLiteral("2612120003"), db::dateTimeParam(db::serverNow(t.db()))});
         QCOMPARE(propose(), QStringLiteral("2612120004"));
         QCOMPARE(db::NextConsignationVoucher(t.db(), day.addDays(1)).outputs.value(QStringLiteral("ConsignationVoucher")).toString(),
                  QStringLiteral("2612130001"));
@@ -176,7 +171,7 @@ private Q_SLOTS:
         const db::ProcResult r = db::NextConsignationVoucher(t.db());
         QVERIFY(r.ok());
         QCOMPARE(r.outputs.value(QStringLiteral("ConsignationVoucher")).toString(),
-                 serverNow(t.db()).date().toString(QStringLiteral("yyMMdd")) + QStringLiteral("0001"));
+                 db::serverNow(t.db()).date().toString(QStringLiteral("yyMMdd")) + QStringLiteral("0001"));
     }
 
     void constraintsKeepTheDataSound()
@@ -188,7 +183,7 @@ private Q_SLOTS:
         const int line = f.line(cabinet, 24, Fixed2::fromWhole(2));
         const QSqlDatabase d = t.db();
         QVERIFY(rejected(d, QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate) VALUES ('X1', ?)"),
-                         {db::dateTimeParam(serverNow(d))}));
+                         {db::dateTimeParam(db::serverNow(d))}));
         QVERIFY(rejected(d, QStringLiteral("INSERT INTO BL_TBL_ConsignCabinet (CabinetName, AreaID) VALUES ('A01', ?)"), {f.area}));
         QVERIFY(rejected(d, QStringLiteral("INSERT INTO BL_TBL_CabinetArea (AreaName) VALUES ('A区')")));
         QVERIFY(rejected(d, QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET OperationNumber = 0 WHERE ConsignationDetailID = ?"), {line}));
