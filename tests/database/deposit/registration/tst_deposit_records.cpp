@@ -1,5 +1,6 @@
 #include "database/engine/Dialect.h"
 #include "database/engine/Fixed2.h"
+#include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 #include "database/demo/Demo.h"
 #include "database/deposit/Consignation.h"
@@ -173,6 +174,7 @@ private Q_SLOTS:
     {
         test::TestDatabase t;
         DC_OPEN_DB(t);
+        const db::ServerClockPin clock(serverNow(t.db()));  // midnight cannot fall between the two reads
         const db::ProcResult r = db::NextConsignationVoucher(t.db());
         QVERIFY(r.ok());
         QCOMPARE(r.outputs.value(QStringLiteral("ConsignationVoucher")).toString(),
