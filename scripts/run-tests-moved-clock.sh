@@ -51,12 +51,19 @@ list_tests() { ctest -N -R "${TESTS:-.}" "$@" | sed -n 's/^ *Test *#[0-9]*: *\([
 mapfile -t pg_tests < <(list_tests -L pg)
 is_pg() { printf '%s\n' "${pg_tests[@]}" | grep -qx "$1"; }
 
-# Starts worker w's server at the moment, in the foreground of a background
-# job: faketime waits for every process it started, so pg_ctl cannot daemonise
-# it. Returns once the server takes connections.
+# A server under a moved clock never ends a lock wait by its lock_timeout: its
+# timer's signal handler reads the real clock while libfaketime waits in
+# epoll_wait, and puts the time-out off. Tests of that time-out get a server on
+# the real clock (their own process still runs on the moved one).
+needs_server_timeouts='^tst_takeout_concurrency_pg$'
+
+# Starts worker w's server for test `name` at the moment, in the foreground of
+# a background job: faketime waits for every process it started, so pg_ctl
+# cannot daemonise it. Returns once the server takes connections.
 start_server() {
-  local moment=$1 w=$2 dir="$work/pg$w" port=$((port_base + $2)) i
-  "${as_pg[@]}" faketime "$moment" "$pgbin/postgres" -D "$dir/data" -p "$port" -k "$dir" -c listen_addresses='' \
+  local moment=$1 w=$2 name=$3 dir="$work/pg$2" port=$((port_base + w)) i clock=(faketime "$moment")
+  [[ "$name" =~ $needs_server_timeouts ]] && clock=()
+  "${as_pg[@]}" "${clock[@]}" "$pgbin/postgres" -D "$dir/data" -p "$port" -k "$dir" -c listen_addresses='' \
     -c fsync=off -c max_connections=200 >> "$dir/server.log" 2>&1 &
   for ((i = 0; i < 300; i++)); do
     "$pgbin/pg_isready" -q -h "$dir" -p "$port" && return 0
@@ -72,7 +79,7 @@ worker() {
   while name=$(flock "$work/queue.lock" sh -c 'head -n 1 "$1"; sed -i 1d "$1"' - "$work/queue") && [ -n "$name" ]; do
     pg=0
     is_pg "$name" && pg=1
-    if [ "$pg" -eq 1 ] && ! start_server "$moment" "$w"; then
+    if [ "$pg" -eq 1 ] && ! start_server "$moment" "$w" "$name"; then
       echo "the server did not start: see $dir/server.log" > "$logs/$name.log"
       echo "$name" >> "$logs/FAILED"
       continue

@@ -46,13 +46,16 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         AppPaths::setProgramFolder(dir.path());
+        setErrorLogClock(&fakeNow);
+        g_now = QDateTime(QDate(2026, 3, 1), QTime(12, 0));
         WriteErrorLog(QStringLiteral("INSERT INTO RAZ_TBL_Client (RelationPhone)\nVALUES (?)"), QStringLiteral("Unit\r\nX"),
                       QStringLiteral("ERROR:  duplicate key value violates unique constraint \"uq_phone\"\n"
                                      "DETAIL:  Key (relationphone)=(13800138000) already exists.\n"
                                      "LINE 1: EXECUTE qpsqlpstmt_1 ('13800138000')"));
         WriteErrorLog(QStringLiteral("SELECT ?"), QStringLiteral("UnitPub"),
                       QStringLiteral("ERROR:  unterminated quoted string at or near \"'O'Brien\"\nLINE 1: ..."));
-        QFile f(errorLogFileFor(QDate::currentDate()));
+        setErrorLogClock(nullptr);
+        QFile f(errorLogFileFor(g_now.date()));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(f.readAll());
         QVERIFY(!text.contains(QLatin1String("13800138000")));

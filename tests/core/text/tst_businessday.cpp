@@ -104,9 +104,13 @@ private Q_SLOTS:
         BusinessDayStart = at("2001-01-01 00:00:00");
         QString b;
         QString e;
-        GetStatPeriod(2, &b, &e);
-        QCOMPARE(b, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
-        QCOMPARE(BusinessDayStart.date(), QDate::currentDate());
+        QDate today;
+        do {  // again when midnight passed meanwhile
+            today = QDate::currentDate();
+            GetStatPeriod(2, &b, &e);
+        } while (today != QDate::currentDate());
+        QCOMPARE(b, today.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
+        QCOMPARE(BusinessDayStart.date(), today);
     }
 
     void captions_data()

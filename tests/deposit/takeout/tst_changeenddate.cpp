@@ -1,6 +1,7 @@
 #include "core/MessageBox.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/grid/DataGrid.h"
+#include "database/engine/ServerClock.h"
 #include "deposit/takeout/Tfrm_ChangeDateRemark.h"
 #include "deposit/takeout/Tfrm_ChangeEndDate.h"
 #include "support/TakeOutFixture.h"
@@ -31,6 +32,7 @@ private Q_SLOTS:
         const int line = f.line(f.deposit(QStringLiteral("V1")), f.cabinet(QStringLiteral("B01")), qty("2"), -2, 2);
         QStringList messages;
         setMessageHook([&](const QString &text, int) { messages << text; return int(mrOk); });
+        const db::ServerClockPin clock(f.serverNow());  // the day cannot change under the test
         const QDate today = f.serverNow().date();
 
         Tfrm_ChangeDateRemark d(t.db());

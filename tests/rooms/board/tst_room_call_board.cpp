@@ -1,4 +1,3 @@
-#include "core/failures/ErrorLog.h"
 #include "core/login/IdleRelogin.h"
 #include "core/MessageBox.h"
 #include "core/settings/SystemParameters.h"
@@ -12,6 +11,7 @@
 
 #include "database/demo/Demo.h"
 
+#include "support/ErrorLogDay.h"
 #include "support/LoseConnection.h"
 #include "support/RoomFixture.h"
 #include "support/SessionScope.h"
@@ -230,6 +230,7 @@ private Q_SLOTS:
     // statistics, a click on a called room, a state-13 tile, an outage.
     void boardOnScreen()
     {
+        const test::ErrorLogDay logDay;
         test::TestDatabase t;
         DC_OPEN_DB(t);
         test::RoomFixture f(t.db());
@@ -277,7 +278,7 @@ private Q_SLOTS:
         board.RefreshRoomStatusExecute();
         QVERIFY(board.barText().startsWith(QStringLiteral("呼叫信息刷新失败，错误信息：")));
         QVERIFY(!board.barText().contains(QStringLiteral("BL_V_RoomCallInfo"), Qt::CaseInsensitive));
-        QFile log(errorLogFileFor(QDate::currentDate()));
+        QFile log(test::ErrorLogDay::file());
         QVERIFY(log.open(QIODevice::ReadOnly));
         QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("Tfrm_RoomCall.RefreshRoomStatusExecute")), 1);
         Tfrm_RoomCall::answerCalls() = nullptr;
@@ -312,6 +313,7 @@ private Q_SLOTS:
     // keeps the database's own text for it, not the words for the operator.
     void failedRecomputeLogsDatabaseText()
     {
+        const test::ErrorLogDay logDay;
         test::TestDatabase t;
         DC_OPEN_DB(t);
         test::RoomFixture f(t.db());
@@ -329,7 +331,7 @@ private Q_SLOTS:
         QTest::mouseClick(board.tile(1), Qt::LeftButton);
         Tfrm_RoomCall::answerCalls() = nullptr;
 
-        QFile log(errorLogFileFor(QDate::currentDate()));
+        QFile log(test::ErrorLogDay::file());
         QVERIFY(log.open(QIODevice::ReadOnly));
         const QString text = QString::fromUtf8(log.readAll());
         const qsizetype at = text.lastIndexOf(QStringLiteral("error pas:[Tfrm_RoomCall.UpdateSingleRoomCurrentInfo]"));

@@ -1,4 +1,3 @@
-#include "core/failures/ErrorLog.h"
 #include "core/SqlRoutines.h"
 #include "database/engine/Sql.h"
 #include "database/rooms/calls/RoomCalls.h"
@@ -6,6 +5,7 @@
 #include "rooms/calls/CallSoundWorker.h"
 #include "rooms/calls/TCallSoundThread.h"
 
+#include "support/ErrorLogDay.h"
 #include "support/RoomFixture.h"
 #include "support/TestDatabase.h"
 
@@ -47,7 +47,7 @@ void letCyclesPass(int n)
 
 int logEntries()
 {
-    QFile log(errorLogFileFor(QDate::currentDate()));
+    QFile log(test::ErrorLogDay::file());
     if (!log.open(QIODevice::ReadOnly))
         return 0;
     return int(QString::fromUtf8(log.readAll()).count(QStringLiteral("TCallSoundThread.Execute")));
@@ -137,6 +137,7 @@ private Q_SLOTS:
     // outage, no alert meanwhile, alerts again afterwards.
     void databaseGoneAndBack()
     {
+        const test::ErrorLogDay logDay;
         test::TestDatabase t;
         DC_OPEN_DB(t);
         venueWithCall(test::RoomFixture(t.db()), QStringLiteral("0"));

@@ -1,4 +1,3 @@
-#include "core/failures/ErrorLog.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/settings/SystemParameters.h"
@@ -8,6 +7,7 @@
 #include "rooms/calls/RoomCallResponse.h"
 #include "rooms/calls/TfrmRoomCallServiceInfo.h"
 
+#include "support/ErrorLogDay.h"
 #include "support/RecordMessages.h"
 #include "support/RoomFixture.h"
 #include "support/SessionScope.h"
@@ -261,6 +261,7 @@ private Q_SLOTS:
     // kept when only the message to the box fails.
     void refusedOrRecorded()
     {
+        const test::ErrorLogDay logDay;
         test::TestDatabase t;
         DC_OPEN_DB(t);
         const test::RoomFixture f(t.db());
@@ -281,7 +282,7 @@ private Q_SLOTS:
         QCOMPARE(d.result(), 1);
         QVERIFY(messages.isEmpty());
         QCOMPARE(f.openCalls(QStringLiteral("A01")), 0);
-        QFile log(errorLogFileFor(QDate::currentDate()));
+        QFile log(test::ErrorLogDay::file());
         QVERIFY(log.open(QIODevice::ReadOnly));
         QVERIFY(QString::fromUtf8(log.readAll()).contains(QStringLiteral("SendMsgToSTB is not loaded")));
         QCOMPARE(GetRoomIP(t.db(), QStringLiteral("C01")), QString());

@@ -1,3 +1,4 @@
+#include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 #include "database/deposit/Consignation.h"
 #include "database/deposit/registration/Registration.h"
@@ -205,6 +206,7 @@ private Q_SLOTS:
     void voucherOfAnotherDayTakesTodaysSequence()
     {
         const QSqlDatabase d = t->db();
+        const db::ServerClockPin clock(f->serverNow());  // the day cannot change under the test
         const QDate today = f->serverNow().date();
         QVERIFY(db::SavePendingLines(d, kIp, {line(cabinet, goods, 1, later)}).ok());
         const db::ProcResult r = db::BL_HV_Consignation(d, deposit(today.addDays(-1).toString(QStringLiteral("yyMMdd")) + QStringLiteral("0005")));

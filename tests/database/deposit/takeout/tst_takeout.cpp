@@ -1,5 +1,6 @@
 #include "support/TakeOutFixture.h"
 
+#include "database/engine/ServerClock.h"
 #include "database/deposit/Consignation.h"
 #include "database/deposit/takeout/Extension.h"
 #include "support/TestDatabase.h"
@@ -231,6 +232,7 @@ private Q_SLOTS:
         const int expired = f.line(dep, cabinet, qty("2"), -3, db::GoodsExpired);
         const int gone = f.line(dep, cabinet, qty("1"));
         QVERIFY(f.takeOut(t.db(), kIp, {{gone, qty("1")}}).ok());
+        const db::ServerClockPin clock(f.serverNow());  // the day cannot change under the test
         const QDate today = f.serverNow().date();
 
         // Yesterday by the server's clock is refused, today is taken.
