@@ -221,6 +221,22 @@ void TFrm_Register_Register::setUpLookups()
 
 void TFrm_Register_Register::buildLayout()
 {
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(buildHeaderBox());
+    layout->addLayout(buildEntryRow());
+    layout->addLayout(buildGoodsPanes(), 1);
+    layout->addLayout(buildButtonRow());
+    // The window handles Enter itself; a key that falls through (a closed lookup) must not press a side button.
+    for (QPushButton *side : {btnCustomValue, SpeedButton1, btnSvrName, btnSalesManager, Btn_AddWineOrder, suiButton1,
+                              suiButton2, suiButton3})
+        side->setAutoDefault(false);
+    // Saving and leaving come after the goods, not between the header and the goods entry.
+    setTabOrder(Grid_DataFrom, btn_save);
+    setTabOrder(btn_save, btn_return);
+}
+
+QGroupBox *TFrm_Register_Register::buildHeaderBox()
+{
     auto *header = new QGroupBox(QStringLiteral("凭单信息"), this);
     auto *h = new QGridLayout(header);
     const auto withButton = [this](QWidget *field, QPushButton *button) {
@@ -256,7 +272,11 @@ void TFrm_Register_Register::buildLayout()
     m_onlineRow = {onlineLabel, sourceLabel, edt_OnlineBillNo, edt_orderSource};
     for (QWidget *w : m_onlineRow)
         w->setVisible(false);
+    return header;
+}
 
+QHBoxLayout *TFrm_Register_Register::buildEntryRow()
+{
     auto *entry = new QHBoxLayout;
     entry->addWidget(new QLabel(QStringLiteral("存柜名称:"), this));
     entry->addWidget(ConsignCabinetName);
@@ -268,7 +288,11 @@ void TFrm_Register_Register::buildLayout()
     entry->addWidget(new QLabel(QStringLiteral("过期期限："), this));
     entry->addWidget(dtp_Material);
     entry->addWidget(Btn_AddWineOrder);
+    return entry;
+}
 
+QHBoxLayout *TFrm_Register_Register::buildGoodsPanes()
+{
     TrView_MaterialSort->setHeaderHidden(true);
     auto *sorts = new QTabWidget(this);
     sorts->addTab(TrView_MaterialSort, QStringLiteral("物品类别"));
@@ -311,26 +335,18 @@ void TFrm_Register_Register::buildLayout()
     lower->addWidget(goodsTabs, 3);
     lower->addWidget(linesTabs, 4);
     m_goodsPanes = {sorts, goodsTabs};
+    return lower;
+}
 
+QHBoxLayout *TFrm_Register_Register::buildButtonRow()
+{
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     btn_save->setMinimumSize(110, 36);
     btn_return->setMinimumSize(110, 36);
     buttons->addWidget(btn_save);
     buttons->addWidget(btn_return);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(header);
-    layout->addLayout(entry);
-    layout->addLayout(lower, 1);
-    layout->addLayout(buttons);
-    // The window handles Enter itself; a key that falls through (a closed lookup) must not press a side button.
-    for (QPushButton *side : {btnCustomValue, SpeedButton1, btnSvrName, btnSalesManager, Btn_AddWineOrder, suiButton1,
-                              suiButton2, suiButton3})
-        side->setAutoDefault(false);
-    // Saving and leaving come after the goods, not between the header and the goods entry.
-    setTabOrder(Grid_DataFrom, btn_save);
-    setTabOrder(btn_save, btn_return);
+    return buttons;
 }
 
 void TFrm_Register_Register::showEvent(QShowEvent *event)

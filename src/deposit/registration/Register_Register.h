@@ -9,6 +9,8 @@
 
 class QDateEdit;
 class QDateTimeEdit;
+class QGroupBox;
+class QHBoxLayout;
 class QLineEdit;
 class QPushButton;
 class QRadioButton;
@@ -112,6 +114,10 @@ protected:
 
 private:
     void buildLayout();
+    QGroupBox *buildHeaderBox();
+    QHBoxLayout *buildEntryRow();
+    QHBoxLayout *buildGoodsPanes();
+    QHBoxLayout *buildButtonRow();
     void setUpLookups();
     void loadGoods();
     void filterGoods();
