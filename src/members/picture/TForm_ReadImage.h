@@ -37,6 +37,10 @@ public:
     int PictureWidth = 0;
     int PictureHeight = 0;
 
+    // The file dialogs' type filters, worded for the operator.
+    static QString openFilter();
+    static QString saveFilter();
+
     // The dialogs the operator answers; tests replace them.
     std::function<QString()> askOpenFile;
     std::function<QString(const QString &offeredName)> askSaveFile;

@@ -17,6 +17,7 @@
 #include <QMediaDevices>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -211,6 +212,32 @@ private Q_SLOTS:
         camera.acquire(QString());
         QCOMPARE(failed.size(), 1);
         QCOMPARE(failed.first().first().toString(), QStringLiteral("没有找到摄像头"));
+    }
+
+    // The file dialogs' type filters name the kinds in Chinese and keep
+    // every picture pattern; the first one offers all kinds at once.
+    void fileFiltersInChinese_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("patterns");
+        QTest::newRow("open") << TForm_ReadImage::openFilter()
+                              << QStringList{"*.jpg *.jpeg *.bmp *.png", "*.jpg", "*.jpeg", "*.bmp", "*.png"};
+        QTest::newRow("save") << TForm_ReadImage::saveFilter() << QStringList{"*.bmp"};
+    }
+    void fileFiltersInChinese()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, patterns);
+        const QStringList entries = filter.split(QStringLiteral(";;"));
+        QCOMPARE(entries.size(), patterns.size());
+        static const QRegularExpression entryShape(QStringLiteral("^(.+) \\(([^()]+)\\)$"));
+        static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+        for (int i = 0; i < entries.size(); ++i) {
+            const QRegularExpressionMatch m = entryShape.match(entries.at(i));
+            QVERIFY2(m.hasMatch(), qPrintable(entries.at(i)));
+            QVERIFY2(m.captured(1).contains(han), qPrintable(entries.at(i)));
+            QCOMPARE(m.captured(2), patterns.at(i));
+        }
     }
 
     void zoomHalvesGoToTheEvenNeighbour()
