@@ -195,6 +195,14 @@ void TForm_ReadImage::setAspectLock(bool on)
         canvas->box.takeAspectRatio();
 }
 
+void TForm_ReadImage::offerCutTypes(const QList<int> &positions)
+{
+    for (int i = 0; i < cutTypeButtons.size(); ++i)
+        cutTypeButtons[i]->setVisible(positions.contains(i));
+    if (!positions.isEmpty() && !positions.contains(cutType()))
+        setCutType(positions.first());
+}
+
 int TForm_ReadImage::cutType() const
 {
     for (int i = 0; i < cutTypeButtons.size(); ++i)

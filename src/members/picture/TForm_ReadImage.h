@@ -48,6 +48,9 @@ public:
 
     void setAspectLock(bool on);
     void setCutType(int position);
+    // Only these cut types can be chosen (the first is taken when the
+    // chosen one is not among them).
+    void offerCutTypes(const QList<int> &positions);
     int cutType() const;
     bool openPictureFile(const QString &path);
     void zoom();

@@ -17,6 +17,7 @@
 #include <QMediaDevices>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -240,6 +241,20 @@ private Q_SLOTS:
         }
     }
 
+    // "设备选择" with no scanner or camera says so instead of an empty list.
+    void noDeviceSaysSo()
+    {
+        TForm_ReadImage editor({new test::FakePictureSource(QStringLiteral("扫描仪"))}, settingsFile);
+        bool asked = false;
+        editor.askDevice = [&asked](const QStringList &) {
+            asked = true;
+            return -1;
+        };
+        editor.btnSelectDevice->click();
+        QVERIFY(!asked);
+        QCOMPARE(messages, QStringList{QStringLiteral("没有找到扫描仪或摄像头！")});
+    }
+
     void zoomHalvesGoToTheEvenNeighbour()
     {
         QCOMPARE(picture::zoomedSize({301, 201}, 50), QSize(150, 100));
@@ -359,6 +374,11 @@ private Q_SLOTS:
             QVERIFY(editor);
             QVERIFY(editor->chkAspectLock->isChecked());
             QCOMPARE(editor->cutType(), picture::kMemberPhotoCutType);
+            QStringList kinds;
+            for (const QRadioButton *b : std::as_const(editor->cutTypeButtons))
+                if (b->isVisibleTo(editor))
+                    kinds << b->text();
+            QCOMPARE(kinds, QStringList{QStringLiteral("其它图")});
             QCOMPARE(editor->canvas->box.rect, QRect(0, 0, 299, 162));
             editor->askSaveFile = [&offered](const QString &name) {
                 offered = name;
