@@ -254,9 +254,11 @@ void TDictionaryExEdit::OpenLookup()
         grid->setColumnHidden(c, !Columns.at(c).Visible);
         grid->setColumnWidth(c, Columns.at(c).Width);
     }
+    // The list opens on the chosen row; an empty edit has chosen nothing,
+    // whatever value a window left behind, and opens on the first row.
     int current = 0;
     const int valueField = probe.fieldIndex(ValueFieldName);
-    if (!SelectedValue.trimmed().isEmpty() && valueField >= 0) {
+    if (!text().trimmed().isEmpty() && !SelectedValue.trimmed().isEmpty() && valueField >= 0) {
         for (int r = 0; r < rows.size(); ++r) {
             if (rows.at(r).at(valueField).toString() == SelectedValue) {
                 current = r;

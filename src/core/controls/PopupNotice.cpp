@@ -1,21 +1,36 @@
 #include "core/controls/PopupNotice.h"
 
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPropertyAnimation>
 #include <QVBoxLayout>
 
 namespace dc {
+
+namespace {
+
+constexpr int kMargin = 12;
+
+} // namespace
 
 TfrmPopMsg *TfrmPopMsg::ShowMsg(QWidget *parent, const QString &title, const QString &text)
 {
     auto *notice = new TfrmPopMsg(parent, title, text);
     notice->adjustSize();
-    notice->move(parent->width() - notice->width() - 12, parent->height() - notice->height() - 40);
+    // From just below the window's bottom edge up to its corner; the window
+    // clips the part not yet in.
+    const QPoint resting(parent->width() - notice->width() - kMargin, parent->height() - notice->height() - kMargin);
+    notice->m_slide->setStartValue(QPoint(resting.x(), parent->height()));
+    notice->m_slide->setEndValue(resting);
+    notice->move(resting.x(), parent->height());
     notice->show();
     notice->raise();
+    notice->m_slide->start();
     return notice;
 }
 
-TfrmPopMsg::TfrmPopMsg(QWidget *parent, const QString &title, const QString &text) : QFrame(parent)
+TfrmPopMsg::TfrmPopMsg(QWidget *parent, const QString &title, const QString &text)
+    : QFrame(parent), m_slide(new QPropertyAnimation(this, "pos", this))
 {
     setObjectName(QStringLiteral("frmPopMsg"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -28,12 +43,28 @@ TfrmPopMsg::TfrmPopMsg(QWidget *parent, const QString &title, const QString &tex
     caption->setFont(bold);
     m_text = new QLabel(text, this);
     m_text->setWordWrap(true);
+    QFont song(QStringLiteral("宋体"));
+    song.setPointSize(10);
+    song.setBold(true);
+    m_text->setFont(song);
+    QPalette red = m_text->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    m_text->setPalette(red);
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(caption);
     layout->addWidget(m_text);
-    m_close.setSingleShot(true);
-    connect(&m_close, &QTimer::timeout, this, &QWidget::close);
-    m_close.start(2000);
+
+    m_slide->setDuration(kSlideMs);
+    m_slide->setEasingCurve(QEasingCurve::OutCubic);
+    m_stay.setSingleShot(true);
+    m_stay.setInterval(kStayMs);
+    connect(m_slide, &QPropertyAnimation::finished, &m_stay, qOverload<>(&QTimer::start));
+    connect(&m_stay, &QTimer::timeout, this, &QWidget::close);
+}
+
+void TfrmPopMsg::mousePressEvent(QMouseEvent *event)
+{
+    event->accept(); // taken here, so neither the notice nor the window under it reacts
 }
 
 QString TfrmPopMsg::text() const

@@ -4,25 +4,37 @@
 #include <QTimer>
 
 class QLabel;
+class QPropertyAnimation;
 
 namespace dc {
 
-// A small notice in the bottom right corner of its window that closes by
-// itself after two seconds; for the login windows, where a message box
-// would stop the next try.
+// A small notice that slides up into the bottom right corner of its window,
+// stays a moment and closes by itself; for the login windows, where a
+// message box would stop the next try. A click does not close it.
 class TfrmPopMsg : public QFrame {
     Q_OBJECT
 public:
+    static constexpr int kSlideMs = 400;
+    static constexpr int kStayMs = 2000;
+
     // Shows a new notice over `parent` and returns it (it frees itself).
     static TfrmPopMsg *ShowMsg(QWidget *parent, const QString &title, const QString &text);
 
     QString text() const;
+    const QLabel *messageLabel() const { return m_text; }
+    // The slide in, then the stay that ends in closing.
+    QPropertyAnimation *slide() const { return m_slide; }
+    const QTimer &stay() const { return m_stay; }
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     TfrmPopMsg(QWidget *parent, const QString &title, const QString &text);
 
     QLabel *m_text = nullptr;
-    QTimer m_close;
+    QPropertyAnimation *m_slide = nullptr;
+    QTimer m_stay;
 };
 
 } // namespace dc

@@ -11,7 +11,8 @@ std::optional<QImage> editMemberPicture(QWidget *parent, int memberId, const QSt
 {
     TForm_ReadImage editor({new SanePictureSource, new CameraPictureSource}, ScanSettings::defaultFile(), parent);
     editor.setAspectLock(true);
-    editor.setCutType(kMemberPhotoCutType);
+    // The other cut types size goods and room pictures.
+    editor.offerCutTypes({kMemberPhotoCutType});
     editor.MemberIdText = QString::number(memberId);
     editor.MemberName = memberName;
     editor.exec();

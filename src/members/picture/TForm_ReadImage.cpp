@@ -28,9 +28,6 @@ namespace dc::picture {
 
 namespace {
 
-const QString kOpenFilter = QStringLiteral("All (*.jpg *.jpeg *.bmp *.png);;JPEG Image File (*.jpg);;"
-                                          "JPEG Image File (*.jpeg);;Bitmaps (*.bmp);;PNG Image File (*.png)");
-const QString kSaveFilter = QStringLiteral("BMP Image File (*.bmp)");
 const QStringList kZoomRates = {QStringLiteral("5"),   QStringLiteral("10"),  QStringLiteral("20"),
                                 QStringLiteral("30"),  QStringLiteral("50"),  QStringLiteral("75"),
                                 QStringLiteral("100"), QStringLiteral("120"), QStringLiteral("150"),
@@ -48,6 +45,17 @@ QString withoutSeparators(QString name)
 }
 
 } // namespace
+
+QString TForm_ReadImage::openFilter()
+{
+    return QStringLiteral("全部图片 (*.jpg *.jpeg *.bmp *.png);;JPEG 图片 (*.jpg);;JPEG 图片 (*.jpeg);;"
+                          "位图 (*.bmp);;PNG 图片 (*.png)");
+}
+
+QString TForm_ReadImage::saveFilter()
+{
+    return QStringLiteral("BMP 位图 (*.bmp)");
+}
 
 TForm_ReadImage::TForm_ReadImage(QList<PictureSource *> sources, QString settingsFile, QWidget *parent)
     : QDialog(parent), m_sources(std::move(sources)), m_settingsFile(std::move(settingsFile))
@@ -93,10 +101,10 @@ TForm_ReadImage::TForm_ReadImage(QList<PictureSource *> sources, QString setting
     setPictureButtons(false);
 
     askOpenFile = [this] {
-        return QFileDialog::getOpenFileName(this, QStringLiteral("读取图片"), {}, kOpenFilter);
+        return QFileDialog::getOpenFileName(this, QStringLiteral("读取图片"), {}, openFilter());
     };
     askSaveFile = [this](const QString &offered) {
-        return QFileDialog::getSaveFileName(this, QStringLiteral("剪载保存"), offered, kSaveFilter);
+        return QFileDialog::getSaveFileName(this, QStringLiteral("剪载保存"), offered, saveFilter());
     };
     askDevice = [this](const QStringList &devices) {
         bool ok = false;
@@ -185,6 +193,14 @@ void TForm_ReadImage::setAspectLock(bool on)
     canvas->box.aspectLock = on;
     if (on)
         canvas->box.takeAspectRatio();
+}
+
+void TForm_ReadImage::offerCutTypes(const QList<int> &positions)
+{
+    for (int i = 0; i < cutTypeButtons.size(); ++i)
+        cutTypeButtons[i]->setVisible(positions.contains(i));
+    if (!positions.isEmpty() && !positions.contains(cutType()))
+        setCutType(positions.first());
 }
 
 int TForm_ReadImage::cutType() const

@@ -37,6 +37,10 @@ public:
     int PictureWidth = 0;
     int PictureHeight = 0;
 
+    // The file dialogs' type filters, worded for the operator.
+    static QString openFilter();
+    static QString saveFilter();
+
     // The dialogs the operator answers; tests replace them.
     std::function<QString()> askOpenFile;
     std::function<QString(const QString &offeredName)> askSaveFile;
@@ -44,6 +48,9 @@ public:
 
     void setAspectLock(bool on);
     void setCutType(int position);
+    // Only these cut types can be chosen (the first is taken when the
+    // chosen one is not among them).
+    void offerCutTypes(const QList<int> &positions);
     int cutType() const;
     bool openPictureFile(const QString &path);
     void zoom();

@@ -1,5 +1,7 @@
 #include "rooms/board/RoomTileArtwork.h"
 
+#include "rooms/board/RvnRoomStatusPanel_sh.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -37,6 +39,26 @@ QList<QPixmap> RoomStatePictures()
         out << pm;
     }
     return out;
+}
+
+void ApplyBoardTileSettings(TRvnRoomStatusPanel_sh &t, const QList<QPixmap> &statePictures)
+{
+    t.setBackImages(statePictures);
+    t.ImageIndexIdel = 0;
+    t.ImageIndexOccupying = 1;
+    t.ImageIndexSellHour = 2;
+    t.ImageIndexReserved = 3;
+    t.ImageIndexTest = 4;
+    t.ImageIndexCashed = 5;
+    t.ImageIndexTrouble = 6;
+    t.ImageIndexLocked = 7;
+    t.ImageIndexGuest = 8;
+    t.ImageIndexClean = 9;
+    t.setBackColor(QColor(236, 245, 255));
+    t.FontColorIdel = t.FontColorSellHour = QColor(36, 58, 97);
+    t.FontColorClean = t.FontColorCallServer = t.FontColorTest = Qt::white;
+    t.RoomNameFontColor = 1;
+    t.RoomNameTop = 4;
 }
 
 } // namespace dc::rooms

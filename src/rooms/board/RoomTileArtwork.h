@@ -11,6 +11,13 @@ namespace dc::rooms {
 // Drawn, not loaded: no files to lose.
 QList<QPixmap> RoomStatePictures();
 
+class TRvnRoomStatusPanel_sh;
+
+// The board's tile settings: the state pictures (those of
+// RoomStatePictures, shared by all tiles) and their indexes, the pale
+// background of the states without a picture, and the font colours.
+void ApplyBoardTileSettings(TRvnRoomStatusPanel_sh &tile, const QList<QPixmap> &statePictures);
+
 // The legend colours of in use, bought hours and locked.
 QColor RoomStateColor(int pictureIndex);
 

@@ -1,9 +1,12 @@
 #include "rooms/board/RvnRoomStatusPanel_sh.h"
 
+#include "rooms/board/TextContrast.h"
+
 #include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace dc::rooms {
@@ -310,6 +313,51 @@ QRect TRvnRoomStatusPanel_sh::cornerRect(int corner) const
     return QRect(QPoint(x, y), m_cornerSize);
 }
 
+QImage TRvnRoomStatusPanel_sh::backdrop() const
+{
+    QImage image(m_inner.size(), QImage::Format_RGB32);
+    image.fill(m_innerColor);
+    if (m_shownImage >= 0) {
+        QPainter p(&image);
+        p.drawPixmap(image.rect(), m_images.at(m_shownImage));
+    }
+    return image;
+}
+
+QRect TRvnRoomStatusPanel_sh::shownNameRect() const
+{
+    const LabelItem &item = m_labels[RoomIDLabel];
+    int left = item.rect.left();
+    int right = item.rect.right();
+    constexpr int kGap = 2;
+    if (!m_markPictures[CallMark].isNull() && m_markRects[CallMark].intersects(item.rect))
+        left = std::max(left, m_markRects[CallMark].right() + 1 + kGap);
+    if (!m_markPictures[MemberMark].isNull() && m_markRects[MemberMark].intersects(item.rect))
+        right = std::min(right, m_markRects[MemberMark].left() - 1 - kGap);
+    const int room = std::max(0, right - left + 1);
+    const int width = std::min(QFontMetrics(item.font).horizontalAdvance(m_text[RoomIDLabel]), room);
+    const int x = std::clamp(item.rect.center().x() - width / 2, left, left + room - width);
+    return QRect(x, item.rect.top(), width, item.rect.height());
+}
+
+QRect TRvnRoomStatusPanel_sh::textRect(Label l) const
+{
+    return l == RoomIDLabel ? shownNameRect() : m_labels[l].rect;
+}
+
+QColor TRvnRoomStatusPanel_sh::readableColor(Label l, const QImage &background) const
+{
+    const QRect behind = textRect(l) & background.rect();
+    if (behind.isEmpty())
+        return m_labels[l].color;
+    return ReadableTextColor(m_labels[l].color, BackdropOf(background.copy(behind)));
+}
+
+QColor TRvnRoomStatusPanel_sh::shownLabelColor(Label l) const
+{
+    return readableColor(l, backdrop());
+}
+
 void TRvnRoomStatusPanel_sh::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
@@ -322,10 +370,8 @@ void TRvnRoomStatusPanel_sh::paintEvent(QPaintEvent *)
         for (int corner = 1; corner <= 4; ++corner)
             p.drawRect(cornerRect(corner).adjusted(2, 2, -2, -2));
     }
-    if (m_shownImage >= 0)
-        p.drawPixmap(m_inner, m_images.at(m_shownImage));
-    else
-        p.fillRect(m_inner, m_innerColor);
+    const QImage background = backdrop();
+    p.drawImage(m_inner.topLeft(), background);
     p.translate(m_inner.topLeft());
     for (int m = 0; m < MarkCount; ++m)
         if (!m_markPictures[m].isNull())
@@ -334,11 +380,12 @@ void TRvnRoomStatusPanel_sh::paintEvent(QPaintEvent *)
         const LabelItem &item = m_labels[l];
         if (!item.visible || m_text[l].isEmpty())
             continue;
+        const QRect where = textRect(Label(l));
         p.setFont(item.font);
-        p.setPen(item.color);
+        p.setPen(readableColor(Label(l), background));
         // Texts come from outside: shown plainly, elided to the label.
-        const QString shown = QFontMetrics(item.font).elidedText(m_text[l], Qt::ElideRight, item.rect.width());
-        p.drawText(item.rect, int(item.align) | Qt::TextSingleLine, shown);
+        const QString shown = QFontMetrics(item.font).elidedText(m_text[l], Qt::ElideRight, where.width());
+        p.drawText(where, int(item.align) | Qt::TextSingleLine, shown);
     }
 }
 

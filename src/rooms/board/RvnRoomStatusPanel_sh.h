@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QImage>
 #include <QList>
 #include <QPixmap>
 #include <QRect>
@@ -132,6 +133,14 @@ public:
     QRect labelRect(Label l) const { return m_labels[l].rect; }
     int labelPointSize(Label l) const { return m_labels[l].font.pointSize(); }
     QColor labelColor(Label l) const { return m_labels[l].color; }
+    // The colour a label is painted in: its own where it reads against the
+    // background behind it, else black or white.
+    QColor shownLabelColor(Label l) const;
+    // Where the room's name is written: centred, but beside a call or member
+    // mark rather than under it.
+    QRect shownNameRect() const;
+    // The inner panel's background as painted, before marks and texts.
+    QImage backdrop() const;
     bool labelVisible(Label l) const { return m_labels[l].visible; }
     QRect markRect(Mark m) const { return m_markRects[m]; }
     bool hasMarkPicture(Mark m) const { return !m_markPictures[m].isNull(); }
@@ -168,6 +177,8 @@ private:
                     Qt::Alignment align, QColor color, bool visible);
     void resizeOuter(int w, int h);
     QRect cornerRect(int corner) const;
+    QRect textRect(Label l) const;
+    QColor readableColor(Label l, const QImage &backdrop) const;
 
     int m_tag = 0;
     int m_status = 0;

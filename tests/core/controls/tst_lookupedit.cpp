@@ -256,8 +256,15 @@ private Q_SLOTS:
         QVERIFY(!w.edit->isDroppedDown());
         QCOMPARE(QApplication::focusWidget(), w.edit);
 
-        // With a chosen row the list opens on it.
+        // A value left behind in an empty edit is no choice: the first row.
         w.edit->SelectedValue = QStringLiteral("1"); // 张三, third by spell code
+        QTest::keyClick(w.edit, Qt::Key_Down);
+        QCOMPARE(w.edit->currentRow(), 0);
+        QTest::keyClick(w.edit, Qt::Key_Escape);
+
+        // With a chosen row the list opens on it.
+        w.edit->setText(QStringLiteral("张三"));
+        w.edit->SelectedValue = QStringLiteral("1");
         QTest::keyClick(w.edit, Qt::Key_Down);
         QCOMPARE(w.edit->currentRow(), 2);
         QTest::keyClick(w.edit, Qt::Key_Return);

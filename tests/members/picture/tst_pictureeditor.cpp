@@ -17,6 +17,8 @@
 #include <QMediaDevices>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -213,6 +215,46 @@ private Q_SLOTS:
         QCOMPARE(failed.first().first().toString(), QStringLiteral("没有找到摄像头"));
     }
 
+    // The file dialogs' type filters name the kinds in Chinese and keep
+    // every picture pattern; the first one offers all kinds at once.
+    void fileFiltersInChinese_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QStringList>("patterns");
+        QTest::newRow("open") << TForm_ReadImage::openFilter()
+                              << QStringList{"*.jpg *.jpeg *.bmp *.png", "*.jpg", "*.jpeg", "*.bmp", "*.png"};
+        QTest::newRow("save") << TForm_ReadImage::saveFilter() << QStringList{"*.bmp"};
+    }
+    void fileFiltersInChinese()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QStringList, patterns);
+        const QStringList entries = filter.split(QStringLiteral(";;"));
+        QCOMPARE(entries.size(), patterns.size());
+        static const QRegularExpression entryShape(QStringLiteral("^(.+) \\(([^()]+)\\)$"));
+        static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+        for (int i = 0; i < entries.size(); ++i) {
+            const QRegularExpressionMatch m = entryShape.match(entries.at(i));
+            QVERIFY2(m.hasMatch(), qPrintable(entries.at(i)));
+            QVERIFY2(m.captured(1).contains(han), qPrintable(entries.at(i)));
+            QCOMPARE(m.captured(2), patterns.at(i));
+        }
+    }
+
+    // "设备选择" with no scanner or camera says so instead of an empty list.
+    void noDeviceSaysSo()
+    {
+        TForm_ReadImage editor({new test::FakePictureSource(QStringLiteral("扫描仪"))}, settingsFile);
+        bool asked = false;
+        editor.askDevice = [&asked](const QStringList &) {
+            asked = true;
+            return -1;
+        };
+        editor.btnSelectDevice->click();
+        QVERIFY(!asked);
+        QCOMPARE(messages, QStringList{QStringLiteral("没有找到扫描仪或摄像头！")});
+    }
+
     void zoomHalvesGoToTheEvenNeighbour()
     {
         QCOMPARE(picture::zoomedSize({301, 201}, 50), QSize(150, 100));
@@ -332,6 +374,11 @@ private Q_SLOTS:
             QVERIFY(editor);
             QVERIFY(editor->chkAspectLock->isChecked());
             QCOMPARE(editor->cutType(), picture::kMemberPhotoCutType);
+            QStringList kinds;
+            for (const QRadioButton *b : std::as_const(editor->cutTypeButtons))
+                if (b->isVisibleTo(editor))
+                    kinds << b->text();
+            QCOMPARE(kinds, QStringList{QStringLiteral("其它图")});
             QCOMPARE(editor->canvas->box.rect, QRect(0, 0, 299, 162));
             editor->askSaveFile = [&offered](const QString &name) {
                 offered = name;

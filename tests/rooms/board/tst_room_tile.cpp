@@ -1,4 +1,6 @@
+#include "rooms/board/RoomTileArtwork.h"
 #include "rooms/board/RvnRoomStatusPanel_sh.h"
+#include "rooms/board/TextContrast.h"
 
 #include <QtTest>
 
@@ -135,6 +137,98 @@ private Q_SLOTS:
         s.DoScale();
         QCOMPARE(s.size(), QSize(266, 180));
         QCOMPARE(s.markRect(Tile::CallMark), QRect(8, 0, 66, 52));
+    }
+
+    // Known ratios: the extremes, and the grey either side of 4.5 on white.
+    void contrastRatio_data()
+    {
+        QTest::addColumn<QColor>("a");
+        QTest::addColumn<QColor>("b");
+        QTest::addColumn<double>("ratio");
+        QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+        QTest::newRow("white on black") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+        QTest::newRow("same colour") << QColor(236, 245, 255) << QColor(236, 245, 255) << 1.0;
+        QTest::newRow("#777777 on white") << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48;
+        QTest::newRow("#767676 on white") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54;
+        QTest::newRow("pure red on white") << QColor(Qt::red) << QColor(Qt::white) << 4.0;
+    }
+    void contrastRatio()
+    {
+        QFETCH(QColor, a);
+        QFETCH(QColor, b);
+        QFETCH(double, ratio);
+        QVERIFY2(qAbs(ContrastRatio(a, b) - ratio) < 0.01, qPrintable(QString::number(ContrastRatio(a, b))));
+    }
+
+    void readableColourKeepsTheWantedOneWhenItReads()
+    {
+        QImage pale(10, 10, QImage::Format_RGB32);
+        pale.fill(QColor(236, 245, 255));
+        QCOMPARE(ReadableTextColor(Qt::white, BackdropOf(pale)), QColor(Qt::black));
+        QCOMPARE(ReadableTextColor(QColor(36, 58, 97), BackdropOf(pale)), QColor(36, 58, 97));
+        // A backdrop from black to white: the wanted colour never passes.
+        QImage split(10, 10, QImage::Format_RGB32);
+        split.fill(Qt::black);
+        split.setPixelColor(5, 5, Qt::white);
+        QCOMPARE(ReadableTextColor(QColor(Qt::red), BackdropOf(split)), QColor(Qt::black));
+    }
+
+    // Every state of the board's tiles, with its pictures and colours: each
+    // text reads at 4.5:1 against every pixel painted behind it.
+    void textContrastPerState_data()
+    {
+        QTest::addColumn<int>("status");
+        for (int status : {1, 2, 3, 4, 5, 7, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22})
+            QTest::addRow("status %d", status) << status;
+    }
+    void textContrastPerState()
+    {
+        QFETCH(int, status);
+        const QList<QPixmap> pictures = RoomStatePictures();
+        Tile t;
+        ApplyBoardTileSettings(t, pictures);
+        t.setStatus(status);
+        const QImage painted = t.grab().toImage(); // no texts yet: the background alone
+        t.setRoomID(QStringLiteral("110"));
+        t.setSecRowLeftValue(QStringLiteral("12:30:05"));
+        t.setSecRowRightValue(QStringLiteral("(3分钟)"));
+        t.setThirdRowLeftValue(QStringLiteral("加冰块"));
+        t.setFourRowLeftValue(QStringLiteral("预订"));
+        t.setMemberGradeValue(QStringLiteral("金"));
+        const QPoint inner = t.innerRect().topLeft();
+        const std::pair<Tile::Label, QRect> texts[] = {
+            {Tile::RoomIDLabel, t.shownNameRect()},           {Tile::SecRowLeft, t.labelRect(Tile::SecRowLeft)},
+            {Tile::SecRowRight, t.labelRect(Tile::SecRowRight)}, {Tile::ThirdRowLeft, t.labelRect(Tile::ThirdRowLeft)},
+            {Tile::FourRowLeft, t.labelRect(Tile::FourRowLeft)}, {Tile::MemberGradeLabel, t.labelRect(Tile::MemberGradeLabel)}};
+        for (const auto &[label, rect] : texts) {
+            if (!t.labelVisible(label))
+                continue;
+            const QColor ink = t.shownLabelColor(label);
+            const QRect behind = rect.translated(inner) & t.innerRect();
+            double worst = 21;
+            for (int y = behind.top(); y <= behind.bottom(); ++y)
+                for (int x = behind.left(); x <= behind.right(); ++x)
+                    worst = qMin(worst, ContrastRatio(ink, painted.pixelColor(x, y)));
+            QVERIFY2(worst >= 4.5, qPrintable(QStringLiteral("label %1: %2").arg(int(label)).arg(worst)));
+        }
+    }
+
+    // The call mark stands beside the name, never over it; without a mark
+    // the name stays centred.
+    void nameBesideTheCallMark()
+    {
+        Tile t;
+        const QString name = QStringLiteral("豪华包110");
+        t.setRoomID(name);
+        const QRect centred = t.shownNameRect();
+        QVERIFY(qAbs(centred.center().x() - t.labelRect(Tile::RoomIDLabel).center().x()) <= 1);
+        t.setCallStatus(tRoomCall);
+        QVERIFY(t.hasMarkPicture(Tile::CallMark));
+        const QRect beside = t.shownNameRect();
+        QVERIFY(!beside.intersects(t.markRect(Tile::CallMark)));
+        QCOMPARE(beside.width(), centred.width()); // still whole
+        t.setCallStatus(tCallEmpty);
+        QCOMPARE(t.shownNameRect(), centred);
     }
 };
 
