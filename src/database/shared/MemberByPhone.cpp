@@ -1,23 +1,23 @@
 #include "database/shared/MemberByPhone.h"
 
+#include "database/engine/GuardedRead.h"
+
 namespace dc::db {
 
 ProcResult BL_HV_GetMemberInfoByTelphone(const QSqlDatabase &db, const QString &phone)
 {
     const QString p = phone.trimmed();
-    ProcResult r;
     if (p.isEmpty())
-        return r;
-    try {
+        return {};
+    return guardedRead(QStringLiteral("BL_HV_GetMemberInfoByTelphone"), [&] {
         QSqlQuery q = exec(db,
                            QStringLiteral("SELECT MemberID, CardNum, CustomerName FROM RAZ_TBL_Customer "
                                           "WHERE RelationPhone = ? AND Status = 0 ORDER BY MemberID"),
                            {p});
+        ProcResult r;
         r.rows = readAll(q);
-    } catch (const SqlFailure &f) {
-        r = databaseFailure(f, QStringLiteral("BL_HV_GetMemberInfoByTelphone"));
-    }
-    return r;
+        return r;
+    });
 }
 
 } // namespace dc::db
