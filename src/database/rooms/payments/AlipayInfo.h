@@ -111,7 +111,8 @@ struct AlipayInfoFilter {
 
 // The payment list: rows with AlipayInfoID, PayStatus, CPayStatus, payType,
 // payName, StaffName, staffID, DealPayMoney, DealPayNO, oldDealPayNO,
-// BuyerID, CreateDatetime, CQuiteAlipayInfoID, CheckOutVoucher,
+// oldDealPayMoney and oldQbPayID (a refund row's order: a refund is re-sent
+// with them), BuyerID, CreateDatetime, CQuiteAlipayInfoID, CheckOutVoucher,
 // AlipayInfoAccount, Remark, QbPayCode, QbPayID, QbPaymode, PrintFlag,
 // newest first.
 ProcResult BL_HV_GetAlipayInfo(const QSqlDatabase &db, const AlipayInfoFilter &filter);
