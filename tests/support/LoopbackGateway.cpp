@@ -17,6 +17,23 @@ QByteArray hmac(const QString &key, const QByteArray &path, const QByteArray &no
     return mac.result().toHex();
 }
 
+// An amount in fen from the yuan text of a request ("25.50"); -1 when it is none.
+qint64 fenOf(const QJsonValue &yuan)
+{
+    bool ok = false;
+    const double v = yuan.toString().toDouble(&ok);
+    return ok ? qRound64(v * 100) : -1;
+}
+
+// The amount of a payment or pre-order request, in fen.
+qint64 orderAmount(const QString &path, const QJsonObject &in)
+{
+    if (path.startsWith(QLatin1String("pay/")))
+        return in.value(QStringLiteral("total_fee")).toString().toLongLong();
+    return fenOf(in.value(path.startsWith(QLatin1String("alipay")) ? QStringLiteral("total_amount")
+                                                                    : QStringLiteral("amount")));
+}
+
 bool isPayment(const QString &path)
 {
     return path == QLatin1String("pay/micropay") || path == QLatin1String("alipay/trade/pay")
@@ -137,6 +154,7 @@ void LoopbackGateway::handle(QTcpSocket *socket, const QByteArray &rawPath, cons
 
     if (isPreOrder(path)) {
         m_seen.insert(order);
+        m_amounts.insert(order, orderAmount(path, in));
         out.insert(path.startsWith(QLatin1String("pay/")) ? QStringLiteral("code_url")
                    : path.startsWith(QLatin1String("alipay")) ? QStringLiteral("qr_code") : QStringLiteral("qrcode"),
                    m_qrcode);
@@ -150,6 +168,7 @@ void LoopbackGateway::handle(QTcpSocket *socket, const QByteArray &rawPath, cons
             charge(order);
     } else if (isPayment(path)) {
         m_seen.insert(order);
+        m_amounts.insert(order, orderAmount(path, in));
         switch (s) {
         case Script::Refuse:
             return send(socket, QJsonDocument(refusal(1001, QStringLiteral("余额不足"))).toJson(QJsonDocument::Compact), key,
@@ -209,7 +228,13 @@ void LoopbackGateway::handle(QTcpSocket *socket, const QByteArray &rawPath, cons
         const QString refundNo = in.value(path == QLatin1String("alipay/trade/refund") ? QStringLiteral("out_request_no")
                                                                                       : QStringLiteral("out_refund_no"))
                                      .toString();
+        if (const QString wrong = refundMismatch(path, in, order, refundNo); !wrong.isEmpty())
+            return send(socket, QJsonDocument(refusal(1003, wrong)).toJson(QJsonDocument::Compact), key, nonce, false);
         m_refunds.insert(refundNo, order);
+        if (s == Script::ChargedThenDropped) {
+            socket->abort();   // refunded, but the answer is lost
+            return;
+        }
         if (path == QLatin1String("qbpay/refund")) {
             out.insert(QStringLiteral("pay_id"), 9000 + static_cast<int>(m_refunds.size()));
             out.insert(QStringLiteral("code"), QStringLiteral("QBR"));
@@ -226,6 +251,37 @@ void LoopbackGateway::handle(QTcpSocket *socket, const QByteArray &rawPath, cons
     if (s == Script::Malformed)
         return send(socket, QByteArrayLiteral("<html>gateway error</html>"), key, nonce, false);
     send(socket, QJsonDocument(out).toJson(QJsonDocument::Compact), key, nonce, s == Script::BadSignature);
+}
+
+// What a platform checks of a refund: the order was paid, the refund takes
+// at most its amount, the order's total (WeChat kind) and pay id (app brand)
+// are the order's own, and a refund number sent again carries exactly what
+// it carried the first time. Empty when the refund is sound.
+QString LoopbackGateway::refundMismatch(const QString &path, const QJsonObject &in, const QString &order,
+                                        const QString &refundNo)
+{
+    if (!m_charges.value(order) || !m_amounts.contains(order))
+        return QStringLiteral("订单不存在");
+    const qint64 paid = m_amounts.value(order);
+    qint64 refund = 0;
+    if (path == QLatin1String("secapi/pay/refund")) {
+        if (in.value(QStringLiteral("total_fee")).toString().toLongLong() != paid)
+            return QStringLiteral("订单金额不符");
+        refund = in.value(QStringLiteral("refund_fee")).toString().toLongLong();
+    } else if (path == QLatin1String("alipay/trade/refund")) {
+        refund = fenOf(in.value(QStringLiteral("refund_amount")));
+    } else {
+        if (m_qbOrders.value(in.value(QStringLiteral("pay_id")).toString().toInt()) != order)
+            return QStringLiteral("支付单号不符");
+        refund = fenOf(in.value(QStringLiteral("amount")));
+    }
+    if (refund <= 0 || refund > paid)
+        return QStringLiteral("退款金额不符");
+    const auto first = m_refundRequests.constFind(refundNo);
+    if (first != m_refundRequests.constEnd() && *first != in)
+        return QStringLiteral("退款请求与原请求不符");
+    m_refundRequests.insert(refundNo, in);
+    return {};
 }
 
 // Like the platforms, one payment per order number: a request repeated

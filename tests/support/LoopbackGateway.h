@@ -31,8 +31,8 @@ public:
         Malformed,          // answers with something that is not the protocol
         DuplicateNotify,    // paid; every later query says paid again
         WriteOff6408,       // paid; the write-off answers errcode 6408
-        ChargedThenDropped, // charges, then drops the connection unanswered;
-                            // queries say paid
+        ChargedThenDropped, // charges (or refunds), then drops the connection
+                            // unanswered; queries say paid
         TimeOutThenUnknown, // never answers the payment; queries say USERPAYING
     };
 
@@ -73,6 +73,7 @@ private:
     void handle(QTcpSocket *socket, const QByteArray &path, const QHash<QByteArray, QByteArray> &headers,
                 const QByteArray &body);
     void charge(const QString &order);
+    QString refundMismatch(const QString &path, const QJsonObject &in, const QString &order, const QString &refundNo);
     void send(QTcpSocket *socket, const QByteArray &body, const QString &key, const QByteArray &nonce, bool badSignature);
 
     QTcpServer *m_server = nullptr;
@@ -90,6 +91,8 @@ private:
     QHash<QString, int> m_charges;
     QHash<QString, int> m_queries;
     QHash<QString, QString> m_refunds;   // refund number -> refunded order
+    QHash<QString, QJsonObject> m_refundRequests;   // refund number -> its first request
+    QHash<QString, qint64> m_amounts;    // order number -> amount in fen
     QHash<int, QString> m_qbOrders;      // app-brand pay id -> order number
 };
 

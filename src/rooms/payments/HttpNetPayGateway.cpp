@@ -9,11 +9,17 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTimer>
 #include <QUrl>
+
+#include <memory>
 
 namespace dc::rooms {
 
 namespace {
+
+// The largest answer read: far above any the gateway gives.
+constexpr qint64 kMaxAnswerBytes = 64 * 1024;
 
 // What the library's buffers held: a longer output is malformed, not cut.
 constexpr int kCodeBuffer = 1024;
@@ -155,14 +161,35 @@ void HttpNetPayGateway::post(const QObject *context, const TAlipay_Set &channel,
     request.setTransferTimeout(static_cast<int>(m_timeout.count()));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     QNetworkReply *reply = m_network->post(request, body);
+    // One deadline for the whole call: the transfer time-out alone restarts
+    // with every byte, so a peer dripping its answer would hold the call open.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline->start(m_timeout);
+    // No answer of the gateway comes near this size: a larger one is
+    // malformed and is not read whole.
+    reply->setReadBufferSize(kMaxAnswerBytes + 1);
+    auto oversized = std::make_shared<bool>(false);
+    auto checkSize = [reply, oversized] {
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+        if (reply->bytesAvailable() > kMaxAnswerBytes || (announced.isValid() && announced.toLongLong() > kMaxAnswerBytes)) {
+            *oversized = true;
+            reply->abort();
+        }
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, reply, checkSize);
+    connect(reply, &QNetworkReply::readyRead, reply, checkSize);
     // The key is taken now: the answer is checked with the key it was asked with.
     const QString key = channel.Password;
     // An answer that comes after its context was destroyed is dropped.
     const QPointer<QObject> guard(receiver);
-    connect(reply, &QNetworkReply::finished, this, [reply, key, nonce, read, failed, guard] {
+    connect(reply, &QNetworkReply::finished, this, [reply, key, nonce, read, failed, guard, oversized] {
         reply->deleteLater();
         if (!guard)
             return;
+        if (*oversized)
+            return failed(fault(GatewayMalformed));
         switch (reply->error()) {
         case QNetworkReply::NoError:
             break;
@@ -179,6 +206,10 @@ void HttpNetPayGateway::post(const QObject *context, const TAlipay_Set &channel,
             return failed(fault(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid() ? GatewayHttpError
                                                                                                      : GatewayUnreachable));
         }
+        // Only a plain answer counts: a redirect or any other status is not
+        // the gateway's word, whatever it carries.
+        if (reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt() != 200)
+            return failed(fault(GatewayHttpError));
         const QByteArray answer = reply->readAll();
         const QByteArray expected = sign(key, QByteArrayLiteral("answer"), nonce, answer);
         const QByteArray given = reply->rawHeader("X-Sign");

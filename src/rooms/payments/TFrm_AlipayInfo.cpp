@@ -384,13 +384,18 @@ void TFrm_AlipayInfo::btn_QueryClick()
     r.SourceAlipayInfoID = current(QStringLiteral("AlipayInfoID")).toInt();
     r.OldDealPayNO = r.DealPayNO;
     r.CheckoutID = -1;
-    if (status == db::PayRefundRequested) {
-        r.OldDealPayNO = current(QStringLiteral("oldDealPayNO")).toString();
-        r.DealPayMoney = -r.DealPayMoney;
-        r.CheckoutID = kRefundConfirmation;
-    }
     r.StaffID = current(QStringLiteral("staffID")).toString();
     r.QbPayID = current(QStringLiteral("QbPayID")).toString();
+    if (status == db::PayRefundRequested) {
+        // The confirmation may send the refund again: it must carry exactly
+        // what the first request carried, the refunded order's amount and
+        // pay id included, or the platform refuses it.
+        r.OldDealPayNO = current(QStringLiteral("oldDealPayNO")).toString();
+        r.DealPayMoney = -r.DealPayMoney;
+        r.RefundedOrderMoney = Fixed2::fromVariant(current(QStringLiteral("oldDealPayMoney")));
+        r.RefundedQbPayID = current(QStringLiteral("oldQbPayID")).toString();
+        r.CheckoutID = kRefundConfirmation;
+    }
     r.QbPaymode = current(QStringLiteral("QbPaymode")).toInt();
     r.subject = ShopNo;
     runDialog(TFrm_NetPayMan::ModeQuery, current(QStringLiteral("payType")).toInt(), r);

@@ -217,6 +217,60 @@ private Q_SLOTS:
         QCOMPARE(f->record(QStringLiteral("PayStatus"), second).toInt(), 3);
     }
 
+    // A refund the platform took but whose answer was lost is confirmed from
+    // the list by sending it again exactly as first sent (the gateway
+    // refuses a re-sent refund that differs), on every channel kind.
+    void lostRefundConfirmedAsFirstSent_data()
+    {
+        QTest::addColumn<int>("platform");
+        QTest::newRow("Alipay kind") << kAlipay;
+        QTest::newRow("WeChat kind") << kWxpay;
+        QTest::newRow("app brand") << kQbpay;
+    }
+    void lostRefundConfirmedAsFirstSent()
+    {
+        QFETCH(int, platform);
+        f->server->setQbPaidAmount(QStringLiteral("50.00"));
+        const int order = paidOrder(platform, QStringLiteral("50"));
+        QVERIFY(order > 0);
+        TFrm_AlipayInfo list(*f->client, f->t->db());
+        list.show();
+        list.runPayDialog = [&](TFrm_NetPayMan &form) {
+            if (form.PageControl->currentWidget() == form.TS_Refund) {
+                form.Btn_Refund->click();
+                (void)QTest::qWaitFor([&] { return form.state() != TFrm_NetPayMan::State::Calling; }, 15000);
+            } else {
+                form.Btn_Query->click();
+                (void)QTest::qWaitFor([&] { return form.result() != 0; }, 15000);
+            }
+            return form.result();
+        };
+        f->server->script(number(order), Script::ChargedThenDropped);
+        QVERIFY(selectRow(list, order));
+        list.btn_Refund->click();
+        const int refund = db::scalar(f->t->db(), QStringLiteral("SELECT AlipayInfoID FROM BL_TBL_AlipayInfo WHERE RefundOfID = ?"),
+                                      {order})
+                               .toInt();
+        QVERIFY2(f->record(QStringLiteral("PayStatus"), refund).toInt() == db::PayRefundRequested,
+                 qPrintable(f->messages.join(QLatin1Char('\n'))));
+        QCOMPARE(f->server->refundsAccepted(), 1);
+
+        f->server->script(number(order), Script::Success);
+        list.btn_Search->click();
+        QVERIFY(selectRow(list, refund));
+        list.btn_Query->click();
+        QCOMPARE(f->record(QStringLiteral("PayStatus"), refund).toInt(), int(db::PayRefundDone));
+        QCOMPARE(f->server->refundsAccepted(), 1);
+        // Every send of the refund carried the same body.
+        QList<QByteArray> sends;
+        for (const auto &r : f->server->requests())
+            if (r.path.endsWith(QLatin1String("refund")))
+                sends << r.body;
+        QVERIFY(sends.size() >= 2);
+        for (const QByteArray &again : sends)
+            QCOMPARE(again, sends.first());
+    }
+
     // Filters take any text as data; an empty list prints nothing.
     void filtersAndEmptyList()
     {

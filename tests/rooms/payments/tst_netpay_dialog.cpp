@@ -232,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(quick->request().DealPayMoney, Fixed2::fromWhole(20));
         QCOMPARE(f->record(QStringLiteral("PayStatus"), id).toInt(), 1);
 
-        QVERIFY(db::MarkAlipayInfoUsed(f->t->db(), id).ok());
+        QVERIFY(db::MarkAlipayInfoUsed(f->t->db(), id, Fixed2::fromWhole(20)).ok());
         auto again = dialog(kQbpay, QStringLiteral("0"), Script::Success);
         const QString before = again->request().DealPayNO;
         again->Edt_QuickCode->setText(code);

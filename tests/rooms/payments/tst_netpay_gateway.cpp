@@ -7,6 +7,10 @@
 #include <QJsonObject>
 #include <QSslKey>
 #include <QSslServer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <QElapsedTimer>
 #include <QtTest>
 
 #include <optional>
@@ -197,6 +201,60 @@ private Q_SLOTS:
         const OrderQueryReply r =
             wait<OrderQueryReply>([&](auto done) { client->wx_orderquery(this, channel, QStringLiteral("NP1"), done); });
         QCOMPARE(r.result, int(GatewayUnreachable));
+    }
+
+    // A hostile peer on the loopback address: the call ends by its deadline
+    // whatever the peer does, a huge answer is refused without being read
+    // whole, and only a 200 answer counts.
+    void hostilePeer_data()
+    {
+        QTest::addColumn<QByteArray>("head");   // sent at once
+        QTest::addColumn<int>("drip");          // then one byte per interval (ms); 0: none
+        QTest::addColumn<qint64>("bulk");       // then this many bytes at once
+        QTest::addColumn<int>("result");
+        QTest::newRow("dripping answer") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 1000\r\n\r\n") << 400
+                                         << qint64(0) << int(GatewayTimedOut);
+        QTest::newRow("10 MB answer") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10485760\r\n\r\n") << 0
+                                      << qint64(10485760) << int(GatewayMalformed);
+        QTest::newRow("10 MB answer, no length") << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n") << 0
+                                                 << qint64(10485760) << int(GatewayMalformed);
+        QTest::newRow("redirect") << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/\r\n"
+                                                "Content-Length: 13\r\n\r\n{\"errcode\":0}")
+                                  << 0 << qint64(0) << int(GatewayHttpError);
+    }
+    void hostilePeer()
+    {
+        QFETCH(QByteArray, head);
+        QFETCH(int, drip);
+        QFETCH(qint64, bulk);
+        QFETCH(int, result);
+        QTcpServer peer;
+        QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
+        QTimer dripper;
+        connect(&peer, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket *s = peer.nextPendingConnection();
+            connect(s, &QTcpSocket::readyRead, s, [&, s] {
+                s->readAll();
+                if (s->property("answered").toBool())
+                    return;
+                s->setProperty("answered", true);
+                s->write(head);
+                if (bulk > 0)
+                    s->write(QByteArray(bulk, 'x'));
+                if (drip > 0) {
+                    connect(&dripper, &QTimer::timeout, s, [s] { s->write("x"); });
+                    dripper.start(drip);
+                }
+            });
+        });
+        TAlipay_Set channel = wx;
+        channel.Gateway = QStringLiteral("http://127.0.0.1:%1/").arg(peer.serverPort());
+        QElapsedTimer clock;
+        clock.start();
+        const OrderQueryReply r =
+            wait<OrderQueryReply>([&](auto done) { client->wx_orderquery(this, channel, QStringLiteral("NP1"), done); });
+        QCOMPARE(r.result, result);
+        QVERIFY2(clock.elapsed() < 3500, qPrintable(QString::number(clock.elapsed())));
     }
 
     // The time-out setting: whole seconds above 0, else 30.

@@ -255,6 +255,7 @@ private Q_SLOTS:
         q.DealPayNO = lost->request.DealPayNO;
         q.OldDealPayNO = pay->request.DealPayNO;
         q.DealPayMoney = Fixed2::parse(QStringLiteral("4"));
+        q.RefundedOrderMoney = Fixed2::parse(QStringLiteral("10"));
         q.SourceAlipayInfoID = lost->request.AlipayInfoID;
         q.CheckoutID = kRefundConfirmation;
         NetPayOrderService confirm(*client, t->db());

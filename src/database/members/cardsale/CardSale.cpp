@@ -7,6 +7,7 @@
 #include <QList>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -225,16 +226,22 @@ ProcResult BL_HV_SellCards(const QSqlDatabase &db, const SellCardsInput &in)
                 if (!scalar(db, QStringLiteral("SELECT 1 FROM %1 = ?").arg(table), {p.id}).isValid())
                     return refuse(QStringLiteral("赠送物品或欢唱劵[%1]不存在，不能售卡！").arg(p.id));
 
-        for (int k = 0; k < 3; ++k) {
-            const int record = in.onlinePayRecordId[k];
-            if (record > 0
-                && scalar(db, QStringLiteral("SELECT 1 FROM BL_TBL_MemberCreditPayment WHERE NetPayRecordID = ?"), {record})
-                       .isValid())
+        // Each paid order becomes used with the sale, carrying exactly its
+        // paid amount, or the sale is refused. Orders are locked in ascending
+        // id, so two sales naming the same orders queue instead of deadlocking.
+        QList<std::pair<int, Fixed2>> onlineLines;
+        const Fixed2 otherPays[] = {in.payOther1, in.payOther2, in.payOther3};
+        for (int k = 0; k < 3; ++k)
+            if (in.onlinePayRecordId[k] > 0)
+                onlineLines.append({in.onlinePayRecordId[k], otherPays[k]});
+        std::sort(onlineLines.begin(), onlineLines.end(),
+                  [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (const auto &[record, amount] : onlineLines) {
+            if (scalar(db, QStringLiteral("SELECT 1 FROM BL_TBL_MemberCreditPayment WHERE NetPayRecordID = ?"), {record})
+                    .isValid())
                 return refuse(QStringLiteral("该线上支付已用于其他售卡，请重新支付！"));
-            // The paid order becomes used with the sale, or the sale is refused.
-            if (record > 0)
-                if (ProcResult used = MarkAlipayInfoUsed(db, record); !used.ok())
-                    return used;
+            if (ProcResult used = MarkAlipayInfoUsed(db, record, amount); !used.ok())
+                return used;
         }
 
         const Fixed2 presentMoney = activityPresent ? *activityPresent

@@ -5,6 +5,8 @@
 #include "database/engine/ServerClock.h"
 #include "database/shared/TextParam.h"
 
+#include <utility>
+
 namespace dc::db {
 
 namespace {
@@ -16,6 +18,7 @@ const QString kNotRefundable = QStringLiteral("只有已付款未使用的帐单
 const QString kRefundTooMuch = QStringLiteral("退单金额超过了可退金额");
 const QString kOrderNoTaken = QStringLiteral("订单号已被其他支付单使用");
 const QString kAlreadyRefunded = QStringLiteral("该支付单已申请退单，不能再使用");
+const QString kLineNotOrderAmount = QStringLiteral("线上支付金额与支付单的实付金额%1不符，请重新支付！");
 
 ProcResult refuse(const QString &message)
 {
@@ -98,6 +101,20 @@ std::optional<LockedRecord> lockById(const QSqlDatabase &db, int id)
     return lockRecord(db, QStringLiteral("WHERE AlipayInfoID = ?"), id);
 }
 
+// The paid order and the id of a refund order, read without a lock: the
+// order row is locked first, like every money step on it, before the refund.
+// A refund row never changes the order it belongs to.
+std::optional<std::pair<int, int>> refundByNumber(const QSqlDatabase &db, const QString &dealPayNo)
+{
+    QSqlQuery q = exec(db,
+                       QStringLiteral("SELECT RefundOfID, AlipayInfoID FROM BL_TBL_AlipayInfo "
+                                      "WHERE DealPayNO = ? AND RefundOfID IS NOT NULL"),
+                       {dealPayNo});
+    if (!q.next())
+        return std::nullopt;
+    return std::pair{q.value(0).toInt(), q.value(1).toInt()};
+}
+
 ProcResult written(int id, bool changed)
 {
     ProcResult r;
@@ -149,10 +166,10 @@ ProcResult createOrder(const QSqlDatabase &db, const AlipayInfoInput &in, const 
 
 // A requested refund confirmed; the paid order counts as refunded once its
 // refunds took its whole amount. The order is locked before the refund.
-ProcResult confirmRefund(const QSqlDatabase &db, const LockedRecord &refund, const AlipayInfoInput &in)
+ProcResult confirmRefund(const QSqlDatabase &db, int refundOf, int refundId, const AlipayInfoInput &in)
 {
-    const auto order = lockById(db, refund.refundOf);
-    const auto locked = lockById(db, refund.id);
+    const auto order = lockById(db, refundOf);
+    const auto locked = lockById(db, refundId);
     if (!order || !locked)
         return refuse(kOrderMissing);
     if (locked->payStatus == PayRefundDone)
@@ -173,11 +190,14 @@ ProcResult confirmRefund(const QSqlDatabase &db, const LockedRecord &refund, con
 
 ProcResult confirmPaid(const QSqlDatabase &db, const AlipayInfoInput &in, const QVariant &qbPayId)
 {
+    const auto refund = refundByNumber(db, in.dealPayNo);
+    if (refund)
+        return confirmRefund(db, refund->first, refund->second, in);
     const auto peek = lockByNumber(db, in.dealPayNo);
     if (!peek)
         return refuse(kOrderMissing);
     if (peek->refundOf != 0)
-        return confirmRefund(db, *peek, in);
+        return refuse(kOrderMissing);
     if (peek->payStatus != PayUnpaid)
         return written(peek->id, false);
     // App-brand pay reports the amount paid; the others keep the order's.
@@ -229,10 +249,10 @@ ProcResult requestRefund(const QSqlDatabase &db, const AlipayInfoInput &in)
 
 ProcResult finishRefund(const QSqlDatabase &db, const AlipayInfoInput &in)
 {
-    const auto peek = lockByNumber(db, in.dealPayNo);
-    if (!peek || peek->refundOf == 0)
+    const auto refund = refundByNumber(db, in.dealPayNo);
+    if (!refund)
         return refuse(kOrderMissing);
-    return confirmRefund(db, *peek, in);
+    return confirmRefund(db, refund->first, refund->second, in);
 }
 
 // Every list column, for the list and the receipt.
@@ -244,7 +264,8 @@ QString listSelect(const QSqlDatabase &db)
         "CASE a.PayStatus WHEN 0 THEN '客人未付款' WHEN 1 THEN '已付款未使用' WHEN 2 THEN '已使用' "
         "WHEN 3 THEN '已退款' WHEN 7 THEN '退单未确认' WHEN 8 THEN '已退单' END AS CPayStatus, "
         "a.payType, CASE a.payType WHEN 1 THEN '微信支付' WHEN 2 THEN 'Q贝支付' ELSE '支付宝支付' END AS payName, "
-        "s.StaffName, a.staffID, a.DealPayMoney, a.DealPayNO, o.DealPayNO AS oldDealPayNO, a.BuyerID, "
+        "s.StaffName, a.staffID, a.DealPayMoney, a.DealPayNO, o.DealPayNO AS oldDealPayNO, "
+        "o.DealPayMoney AS oldDealPayMoney, o.QbPayID AS oldQbPayID, a.BuyerID, "
         "a.CreateDatetime, CASE WHEN a.RefundOfID IS NULL THEN '收款' ELSE '退款' END AS CQuiteAlipayInfoID, "
         "CASE WHEN a.CheckoutID > 0 THEN CAST(a.CheckoutID AS VARCHAR(12)) ELSE '' END AS CheckOutVoucher, "
         "a.AlipayInfoAccount, a.remark AS Remark, a.QbPayCode, a.QbPayID, a.QbPaymode, a.PrintFlag, "
@@ -409,23 +430,25 @@ std::optional<TempAlipayPay> GetTempAlipayPay(const QSqlDatabase &db, const QStr
     return TempAlipayPay{Fixed2::fromVariant(q.value(0)), q.value(1).toInt()};
 }
 
-ProcResult MarkAlipayInfoUsed(const QSqlDatabase &db, int alipayInfoId)
+ProcResult MarkAlipayInfoUsed(const QSqlDatabase &db, int alipayInfoId, Fixed2 lineAmount)
 {
-    QSqlQuery q = exec(db,
-                       QStringLiteral("UPDATE BL_TBL_AlipayInfo SET PayStatus = 2 WHERE AlipayInfoID = ? AND PayStatus = 1 "
-                                      "AND NOT EXISTS (SELECT 1 FROM BL_TBL_AlipayInfo r WHERE r.RefundOfID = ?)"),
-                       {alipayInfoId, alipayInfoId});
-    if (q.numRowsAffected() == 1)
-        return {};
-    const QVariant status = scalar(db, QStringLiteral("SELECT PayStatus FROM BL_TBL_AlipayInfo WHERE AlipayInfoID = ?"),
-                                   {alipayInfoId});
-    if (!status.isValid())
+    // The order row first: a refund request or another sale of this order
+    // queues here, and the checks below read what it left. They are separate
+    // statements on purpose: a condition inside the locking statement (a
+    // subquery) would still see the rows as they were before the wait.
+    const auto order = lockById(db, alipayInfoId);
+    if (!order || order->refundOf != 0)
         return refuse(kOrderMissing);
-    if (status.toInt() == PayUsed)
+    if (order->payStatus == PayUsed)
         return refuse(kPayOrderUsed);
-    if (status.toInt() == PayPaidUnused)
+    if (order->payStatus != PayPaidUnused)
+        return refuse(kChoosePaidOrder);
+    if (scalar(db, QStringLiteral("SELECT 1 FROM BL_TBL_AlipayInfo WHERE RefundOfID = ?"), {order->id}).isValid())
         return refuse(kAlreadyRefunded);
-    return refuse(kChoosePaidOrder);
+    if (lineAmount.isNegative() || lineAmount.isZero() || lineAmount != order->money)
+        return refuse(kLineNotOrderAmount.arg(order->money.toString2()));
+    exec(db, QStringLiteral("UPDATE BL_TBL_AlipayInfo SET PayStatus = 2 WHERE AlipayInfoID = ?"), {order->id});
+    return {};
 }
 
 void SetAlipayPrintFlag(const QSqlDatabase &db, int alipayInfoId, int printFlag)

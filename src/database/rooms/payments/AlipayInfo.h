@@ -111,7 +111,8 @@ struct AlipayInfoFilter {
 
 // The payment list: rows with AlipayInfoID, PayStatus, CPayStatus, payType,
 // payName, StaffName, staffID, DealPayMoney, DealPayNO, oldDealPayNO,
-// BuyerID, CreateDatetime, CQuiteAlipayInfoID, CheckOutVoucher,
+// oldDealPayMoney and oldQbPayID (a refund row's order: a refund is re-sent
+// with them), BuyerID, CreateDatetime, CQuiteAlipayInfoID, CheckOutVoucher,
 // AlipayInfoAccount, Remark, QbPayCode, QbPayID, QbPaymode, PrintFlag,
 // newest first.
 ProcResult BL_HV_GetAlipayInfo(const QSqlDatabase &db, const AlipayInfoFilter &filter);
@@ -136,9 +137,11 @@ std::optional<TempAlipayPay> GetTempAlipayPay(const QSqlDatabase &db, const QStr
                                               int usePayType, int applicationTag = kApplicationTag);
 
 // Inside a sale's transaction: the paid order becomes used (1 -> 2) only
-// while it is paid and unused; refused (ErrorCode 1) otherwise, so that of
-// two sales of one payment only one goes through.
-ProcResult MarkAlipayInfoUsed(const QSqlDatabase &db, int alipayInfoId);
+// while it is paid and unused, no refund of it was requested, and the sale's
+// payment line `lineAmount` is exactly the order's paid amount, above 0;
+// refused (ErrorCode 1) otherwise. The order row is locked first, so that of
+// sales and refunds of one order only one goes through.
+ProcResult MarkAlipayInfoUsed(const QSqlDatabase &db, int alipayInfoId, Fixed2 lineAmount);
 
 // The direct record updates of the payment windows.
 void SetAlipayPrintFlag(const QSqlDatabase &db, int alipayInfoId, int printFlag);

@@ -173,6 +173,9 @@ private Q_SLOTS:
         QTest::newRow("online payment not paid") << "netPayUnpaid" << "请选择已付款类型的帐单";
         QTest::newRow("online payment used elsewhere") << "netPayMarkedUsed" << "该支付单已被使用过";
         QTest::newRow("fee differs from the grade") << "fee" << "不符";
+        QTest::newRow("online line above its order's amount") << "netPayMore" << "与支付单的实付金额100.00不符";
+        QTest::newRow("online line below its order's amount") << "netPayLess" << "与支付单的实付金额100.00不符";
+        QTest::newRow("online order of 0 with a line of 0") << "netPayZero" << "与支付单的实付金额0.00不符";
     }
     void refusals()
     {
@@ -197,7 +200,7 @@ private Q_SLOTS:
         if (what != QLatin1String("netPayUnpaid"))
             QVERIFY(db::BL_HV_AlipayInfo(t.db(), pay).ok());
         if (what == QLatin1String("netPayMarkedUsed"))
-            QVERIFY(db::MarkAlipayInfoUsed(t.db(), netPay).ok());
+            QVERIFY(db::MarkAlipayInfoUsed(t.db(), netPay, money("100")).ok());
         if (what == QLatin1String("netPayUsed")) {
             const int other = f.unsoldMember(QStringLiteral("8002"), gold);
             db::SellCardsInput first = test::CardSaleFixture::cashSale(other, QStringLiteral("8002"), QStringLiteral("50"),
@@ -246,6 +249,26 @@ private Q_SLOTS:
             in.fullPresentNumberList = QStringLiteral("1,");
         } else if (what == QLatin1String("stoppedSeller")) {
             in.sellCardStaffId = QStringLiteral("1003");
+        } else if (what == QLatin1String("netPayMore")) {
+            in.payCash = money("0");
+            in.payOther1 = money("150");
+            in.onlinePayRecordId[0] = netPay;
+        } else if (what == QLatin1String("netPayLess")) {
+            in.payOther1 = money("50");
+            in.payCash = money("100");
+            in.onlinePayRecordId[0] = netPay;
+        } else if (what == QLatin1String("netPayZero")) {
+            // App-brand pay may record an order of 0; it never pays a line.
+            db::AlipayInfoInput zero = pay;
+            zero.dealPayNo = QStringLiteral("NP0");
+            zero.payType = db::PlatformQbpay;
+            zero.dealPayMoney = money("0");
+            zero.dealSign = db::DealRequested;
+            QVERIFY(db::BL_HV_AlipayInfo(t.db(), zero).ok());
+            zero.dealSign = db::DealPaid;
+            const db::ProcResult paid = db::BL_HV_AlipayInfo(t.db(), zero);
+            QVERIFY(paid.ok());
+            in.onlinePayRecordId[0] = paid.outputs.value(QStringLiteral("AlipayInfoID")).toInt();
         } else if (what.startsWith(QLatin1String("netPay"))) {
             in.payCash = money("50");
             in.payOther1 = money("100");
@@ -260,6 +283,10 @@ private Q_SLOTS:
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_CardAccountChange")), changesBefore);
         if (what != QLatin1String("sold"))
             QCOMPARE(f.count(QStringLiteral("SELECT AcceptMoneySign FROM RAZ_TBL_Customer WHERE MemberID = ?"), {member}), 0);
+        // An online order the sale refused stays paid and unused.
+        if (what == QLatin1String("netPayMore") || what == QLatin1String("netPayLess") || what == QLatin1String("netPayZero"))
+            QCOMPARE(f.count(QStringLiteral("SELECT MIN(PayStatus) FROM BL_TBL_AlipayInfo WHERE PayStatus <> 0")),
+                     int(db::PayPaidUnused));
     }
 
     void soldMarkHeldToZeroOrOne()

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <latch>
 
 using namespace dc;
 using namespace dc::db;
@@ -171,7 +172,7 @@ private Q_SLOTS:
         QVERIFY(b.ok());
 
         // A paid order with a refund requested cannot pay a sale any more.
-        QCOMPARE(MarkAlipayInfoUsed(t->db(), order).ErrorCode, 1);
+        QCOMPARE(MarkAlipayInfoUsed(t->db(), order, yuan("10")).ErrorCode, 1);
 
         QVERIFY(changed(BL_HV_AlipayInfo(t->db(), step(QStringLiteral("R1"), DealRefunded, yuan("6")))));
         QCOMPARE(status(t->db(), order), int(PayPaidUnused));
@@ -192,7 +193,7 @@ private Q_SLOTS:
     {
         QVERIFY(BL_HV_AlipayInfo(t->db(), step(QStringLiteral("U1"), DealRequested, yuan("5"))).ok());
         const int used = paidOrder(t->db(), QStringLiteral("U2"), yuan("5"));
-        QVERIFY(MarkAlipayInfoUsed(t->db(), used).ok());
+        QVERIFY(MarkAlipayInfoUsed(t->db(), used, yuan("5")).ok());
         const int unpaid = idOf(BL_HV_AlipayInfo(t->db(), step(QStringLiteral("U1"), DealRequested, yuan("5"))));
         for (const int source : {unpaid, used, 999}) {
             AlipayInfoInput r = step(QStringLiteral("RX"), DealRefundRequested, yuan("1"));
@@ -205,12 +206,12 @@ private Q_SLOTS:
     void anOrderIsUsedOnce()
     {
         const int id = paidOrder(t->db(), QStringLiteral("M1"), yuan("3"));
-        QVERIFY(MarkAlipayInfoUsed(t->db(), id).ok());
-        const ProcResult again = MarkAlipayInfoUsed(t->db(), id);
+        QVERIFY(MarkAlipayInfoUsed(t->db(), id, yuan("3")).ok());
+        const ProcResult again = MarkAlipayInfoUsed(t->db(), id, yuan("3"));
         QCOMPARE(again.ErrorMessage, kPayOrderUsed);
         QVERIFY(BL_HV_AlipayInfo(t->db(), step(QStringLiteral("M2"), DealRequested, yuan("3"))).ok());
         const int unpaid = idOf(BL_HV_AlipayInfo(t->db(), step(QStringLiteral("M2"), DealRequested, yuan("3"))));
-        QCOMPARE(MarkAlipayInfoUsed(t->db(), unpaid).ErrorMessage, kChoosePaidOrder);
+        QCOMPARE(MarkAlipayInfoUsed(t->db(), unpaid, yuan("3")).ErrorMessage, kChoosePaidOrder);
     }
 
     // Hand-over rows: newest first, per workstation, tag, platform and use
@@ -237,7 +238,7 @@ private Q_SLOTS:
         // Not the record's amount or platform, or not a paid record: refused.
         QCOMPARE(hand(a, yuan("1.5"), PlatformWxpay, kIp, 1).ErrorCode, 1);
         QCOMPARE(hand(a, yuan("1"), PlatformAlipay, kIp, 1).ErrorCode, 1);
-        QVERIFY(MarkAlipayInfoUsed(t->db(), b).ok());
+        QVERIFY(MarkAlipayInfoUsed(t->db(), b, yuan("2")).ok());
         QCOMPARE(hand(b, yuan("2"), PlatformWxpay, kIp, 1).ErrorMessage, kPayOrderUsed);
 
         auto newest = GetTempAlipayPay(t->db(), kIp, PlatformWxpay, 1);
@@ -353,7 +354,7 @@ private Q_SLOTS:
                 w.fail(paid.logText());
             else if (changed(paid))
                 ++confirmations;
-            const ProcResult used = runProcedure(w.db, [&] { return MarkAlipayInfoUsed(w.db, use); });
+            const ProcResult used = runProcedure(w.db, [&] { return MarkAlipayInfoUsed(w.db, use, yuan("5")); });
             if (used.ok())
                 ++uses;
             else if (used.ErrorCode != 1)
@@ -376,6 +377,96 @@ private Q_SLOTS:
         QCOMPARE(uses.load(), 1);
         QCOMPARE(numbers.size(), 40);
         QCOMPARE(QSet<QString>(numbers.begin(), numbers.end()).size(), 40);
+    }
+
+    // A sale that reaches the order while a refund request holds it (and the
+    // other way round) reads what the first one left: never both.
+    void aMoneyStepWaitingOnTheOrderSeesWhatTheFirstLeft_data()
+    {
+        QTest::addColumn<bool>("refundFirst");
+        QTest::newRow("refund holds the order, sale waits") << true;
+        QTest::newRow("sale holds the order, refund waits") << false;
+    }
+    void aMoneyStepWaitingOnTheOrderSeesWhatTheFirstLeft()
+    {
+        if (!t->isPostgres())
+            QSKIP("several connections at once: PostgreSQL only");
+        QFETCH(bool, refundFirst);
+        const int order = paidOrder(t->db(), QStringLiteral("W1"), yuan("25.5"));
+        std::latch holding(1);
+        ProcResult first, second;
+        const QStringList failures = test::runWorkstations(*t, 2, QStringLiteral("10.2.0."), [&](const test::Workstation &w) {
+            auto refund = [&] {
+                AlipayInfoInput r = step(QStringLiteral("WR%1").arg(w.index), DealRefundRequested, yuan("25.5"));
+                r.sourceAlipayInfoId = order;
+                return BL_HV_AlipayInfo(w.db, r);
+            };
+            auto sale = [&] { return MarkAlipayInfoUsed(w.db, order, yuan("25.5")); };
+            if (w.index == 0) {
+                // Holds the order's lock a while after its step, so that the
+                // other one is already waiting for it when it commits.
+                first = runProcedure(w.db, [&] {
+                    ProcResult r = refundFirst ? refund() : sale();
+                    holding.count_down();
+                    QThread::msleep(400);
+                    return r;
+                });
+            } else {
+                holding.wait();
+                QThread::msleep(100);
+                second = runProcedure(w.db, [&] { return refundFirst ? sale() : refund(); });
+            }
+        });
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+        QVERIFY2(first.ok(), qPrintable(first.logText()));
+        QCOMPARE(second.ErrorCode, 1);
+        QCOMPARE(second.ErrorMessage, refundFirst ? QStringLiteral("该支付单已申请退单，不能再使用")
+                                                  : QStringLiteral("只有已付款未使用的帐单才能退单"));
+        QCOMPARE(status(t->db(), order), refundFirst ? int(PayPaidUnused) : int(PayUsed));
+    }
+
+    // Eight workstations race refunds of the whole amount and sales on one
+    // paid order at a time: exactly one of them goes through.
+    void eightStationsOnOneOrder_data()
+    {
+        QTest::addColumn<QString>("mix");   // what station n does: mix[n % size]
+        QTest::newRow("refund versus sale") << QStringLiteral("RS");
+        QTest::newRow("refund versus refund") << QStringLiteral("R");
+        QTest::newRow("sale versus sale") << QStringLiteral("S");
+    }
+    void eightStationsOnOneOrder()
+    {
+        if (!t->isPostgres())
+            QSKIP("several connections at once: PostgreSQL only");
+        QFETCH(QString, mix);
+        for (int round = 0; round < 5; ++round) {
+            const int order = paidOrder(t->db(), QStringLiteral("E%1").arg(round), yuan("50"));
+            std::latch start(8);
+            std::atomic<int> refunds = 0, sales = 0;
+            const QStringList failures = test::runWorkstations(*t, 8, QStringLiteral("10.3.0."), [&](const test::Workstation &w) {
+                const bool refund = mix.at(w.index % mix.size()) == u'R';
+                start.arrive_and_wait();
+                ProcResult r;
+                if (refund) {
+                    AlipayInfoInput in = step(QStringLiteral("E%1R%2").arg(round).arg(w.index), DealRefundRequested, yuan("50"));
+                    in.sourceAlipayInfoId = order;
+                    r = BL_HV_AlipayInfo(w.db, in);
+                } else {
+                    r = runProcedure(w.db, [&] { return MarkAlipayInfoUsed(w.db, order, yuan("50")); });
+                }
+                if (r.ok())
+                    ++(refund ? refunds : sales);
+                else if (r.ErrorCode != 1)
+                    w.fail(r.logText());
+            });
+            QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+            QCOMPARE(refunds.load() + sales.load(), 1);
+            const int refundRows = scalar(t->db(), QStringLiteral("SELECT COUNT(*) FROM BL_TBL_AlipayInfo WHERE RefundOfID = ?"),
+                                          {order})
+                                       .toInt();
+            QCOMPARE(refundRows, refunds.load());
+            QCOMPARE(status(t->db(), order), sales.load() == 1 ? int(PayUsed) : int(PayPaidUnused));
+        }
     }
 
 private:
