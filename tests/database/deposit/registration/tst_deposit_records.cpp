@@ -168,7 +168,7 @@ private Q_SLOTS:
     {
         test::TestDatabase t;
         DC_OPEN_DB(t);
-        const db::ServerClockPin clock(serverNow(t.db()));  // midnight cannot fall between the two reads
+        const db::ServerClockPin clock(db::serverNow(t.db()));  // midnight cannot fall between the two reads
         const db::ProcResult r = db::NextConsignationVoucher(t.db());
         QVERIFY(r.ok());
         QCOMPARE(r.outputs.value(QStringLiteral("ConsignationVoucher")).toString(),
