@@ -33,7 +33,7 @@ void generate(const QSqlDatabase &d, int cabinets, int lines)
     const db::SqlDialect dia = db::dialect(d);
     const bool pg = dia.dialect == db::Dialect::Postgres;
     const QString cat = pg ? QStringLiteral("CAST(g AS VARCHAR)") : QStringLiteral("g");
-    db::exec(d, pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    db::exec(d, dia.begin());
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_CabinetArea (AreaName) SELECT '区' || %1 FROM (%2) n").arg(cat, numbers(d, 50)));
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_ConsignCabinet (CabinetName, AreaID) "
                                "SELECT 'C' || %1, 1 + (g - 1) % 50 FROM (%2) n").arg(cat, numbers(d, cabinets)));

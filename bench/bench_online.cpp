@@ -9,6 +9,7 @@
 
 #include "BenchSupport.h"
 #include "database/engine/Dialect.h"
+#include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 #include "database/deposit/online/OnlineOrders.h"
 #include "deposit/online/OnlineVoucherQueue.h"
@@ -35,7 +36,7 @@ void generate(const QSqlDatabase &d, int deposits, int orders)
     const db::SqlDialect dia = db::dialect(d);
     const bool pg = dia.dialect == db::Dialect::Postgres;
     const QString cat = pg ? QStringLiteral("CAST(g AS VARCHAR)") : QStringLiteral("g");
-    db::exec(d, pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    db::exec(d, dia.begin());
     bench::addCabinetsAndGoods(d, 500, 200);
     db::exec(d, QStringLiteral("INSERT INTO RAZ_TBL_AREA (AreaName) VALUES ('大厅')"));
     db::exec(d, QStringLiteral("INSERT INTO RAZ_TBL_ROOM (RoomID, RoomName, AreaID) SELECT 'R' || %1, 'V' || %1, 1 FROM (%2) n")
@@ -84,7 +85,7 @@ void run(const QString &label, int deposits, int orders)
     generate(t.db(), deposits, orders);
     const qint64 genMs = gen.elapsed();
 
-    const QDateTime now = db::toDateTime(db::scalar(t.db(), QStringLiteral("SELECT ") + db::dialect(t.db()).now()));
+    const QDateTime now = db::serverNow(t.db());
     const Figure poll = measure(21, [&](int) {
         const db::ProcResult r = db::BL_HV_ConsignationReminderMsg(t.db(), {0, kIp, {}});
         if (!r.ok() || !r.rows.isEmpty())

@@ -9,6 +9,7 @@
 
 #include "BenchSupport.h"
 #include "database/deposit/reports/DepositReports.h"
+#include "database/engine/ServerClock.h"
 
 #include <QCoreApplication>
 
@@ -30,7 +31,7 @@ void generate(const QSqlDatabase &d)
     const db::SqlDialect dia = db::dialect(d);
     const bool pg = dia.dialect == db::Dialect::Postgres;
     const QString cat = pg ? QStringLiteral("CAST(g AS VARCHAR)") : QStringLiteral("g");
-    db::exec(d, pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    db::exec(d, dia.begin());
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_CabinetArea (AreaName) VALUES ('A区')"));
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_ConsignCabinet (CabinetName, AreaID) SELECT 'C' || %1, 1 FROM (%2) n")
                     .arg(cat, numbers(d, 500)));
@@ -85,7 +86,7 @@ void run(const QString &label)
         return;
     const QSqlDatabase d = t.db();
     generate(d);
-    const QDateTime now = db::toDateTime(db::scalar(d, QStringLiteral("SELECT ") + db::dialect(d).now()));
+    const QDateTime now = db::serverNow(d);
     const QDate thisMonth(now.date().year(), now.date().month(), 1);
     struct Period {
         QString name;

@@ -12,6 +12,7 @@
 #include "BenchSupport.h"
 #include "core/grid/DataGrid.h"
 #include "database/engine/Dialect.h"
+#include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 #include "deposit/search/ConsignationSearchQuery.h"
 #include "support/TestDatabase.h"
@@ -40,7 +41,7 @@ void generate(const QSqlDatabase &d, int lines)
     const QString cat = pg ? QStringLiteral("CAST(g AS VARCHAR)") : QStringLiteral("g");
     const QString staff = pg ? QStringLiteral("'S' || CAST(g % 50 AS VARCHAR)") : QStringLiteral("'S' || (g % 50)");
     const int deposits = lines / 5;
-    db::exec(d, pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    db::exec(d, dia.begin());
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_StorageUnit (StorageUnitID, StorageName) VALUES (1, '吧台'), (2, '酒库')"));
     bench::addCabinetsAndGoods(d, 500, 200);
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, ClientName, ClientTelephone, "
@@ -162,7 +163,7 @@ void run(const QString &label, int lines)
     out.flush();
 
     using namespace dc::deposit;
-    const QDateTime now = db::toDateTime(db::scalar(t.db(), QStringLiteral("SELECT ") + db::dialect(t.db()).now()));
+    const QDateTime now = db::serverNow(t.db());
     const MinutePeriod lastMonth{true, now.addDays(-30), now};
     measurePage(QStringLiteral("vouchers, no condition"), voucherSearchQuery({}), 3);
     VoucherSearchFilter phone;

@@ -95,9 +95,7 @@ ProcResult runProcedure(const QSqlDatabase &db, const std::function<ProcResult()
 {
     if (TransactionScope::isOpenOn(db))
         return body();
-    const QString begin = dialectOf(db) == Dialect::Sqlite    ? QStringLiteral("BEGIN IMMEDIATE")
-                          : isolation == Isolation::Serializable ? QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE")
-                                                                 : QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED");
+    const QString begin = dialect(db).begin(isolation);
     QElapsedTimer spent;
     spent.start();
     Backoff backoff;

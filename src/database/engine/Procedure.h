@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/engine/Dialect.h"
 #include "database/engine/Sql.h"
 
 #include <QList>
@@ -47,14 +48,6 @@ struct ProcResult {
         return r;
     }
 };
-
-// How a procedure's transaction sees what other workstations change, on
-// PostgreSQL (SQLite's BEGIN IMMEDIATE runs writers one at a time anyway).
-// ReadCommitted is for procedures that lock the rows they change and make
-// their checks on the locked rows, so conflicting work queues behind the
-// other. Serializable is for the few rules that rest on rows no lock can
-// cover (no other row holds this value); a conflict is then retried.
-enum class Isolation { ReadCommitted, Serializable };
 
 // Runs `body` as one transaction (SQLite: BEGIN IMMEDIATE). A body that
 // returns a refusal (ErrorCode != 0) is rolled back. Contention (deadlock,
