@@ -29,11 +29,12 @@ QString procedureName(const std::source_location &where)
     return name.mid(name.lastIndexOf(QLatin1String("::")) + (name.contains(QLatin1String("::")) ? 2 : 0));
 }
 
-ProcResult failure(const SqlFailure &f, const QString &procedure, bool contended)
+ProcResult failure(const SqlFailure &f, const QString &procedure)
 {
-    ProcResult r = ProcResult::refuse(-1, contended ? kSaveContended : kSaveFailed);
+    ProcResult r = ProcResult::refuse(-1, failureMessage(failureKind(f)));
     r.failedStatement = f.statement();
     r.databaseError = f.databaseError();
+    r.failedCode = f.nativeCode();
     FailureLog log;
     {
         QMutexLocker lock(&g_logLock);
@@ -87,7 +88,7 @@ void setFailureLog(FailureLog log)
 
 ProcResult databaseFailure(const SqlFailure &f, const QString &procedure)
 {
-    return failure(f, procedure, f.isContention());
+    return failure(f, procedure);
 }
 
 ProcResult runProcedure(const QSqlDatabase &db, const std::function<ProcResult()> &body, Isolation isolation,
@@ -115,7 +116,7 @@ ProcResult runProcedure(const QSqlDatabase &db, const std::function<ProcResult()
                     continue;
                 }
             }
-            return failure(f, procedureName(where), f.isContention());
+            return failure(f, procedureName(where));
         }
     }
 }

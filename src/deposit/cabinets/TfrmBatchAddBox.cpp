@@ -261,11 +261,11 @@ bool TfrmBatchAddBox::run(int begin, int end, int areaId)
                 ShowMsg(r.ErrorMessage, 1);
                 return false;
             }
-            throw db::SqlFailure(r.failedStatement, r.logText());
+            throw r.asFailure();
         }
     } catch (const db::SqlFailure &f) {
         WriteErrorLog(f.statement(), QStringLiteral("TfrmBatchAddBox.run"), f.databaseError());
-        ShowMsg(kBatchFailed + QStringLiteral("\r数据库操作失败，详细信息已记入错误日志。"), 1);
+        ShowMsg(kBatchFailed + QLatin1Char('\r') + DatabaseFailureMessage(f), 1);
         PB_Main->hide();
         return false;
     }
