@@ -14,7 +14,6 @@
 #include "core/settings/WorkstationGlobals.h"
 #include "core/controls/LookupEdit.h"
 #include "core/services/PrintingService.h"
-#include "core/services/RoomLibraries.h"
 #include "deposit/board/CabinetBoard.h"
 #include "deposit/board/RegisterMain.h"
 #include "deposit/cabinets/CabinetActions.h"
@@ -30,7 +29,7 @@
 #include "members/MemberServices.h"
 #include "members/picture/PictureEditor.h"
 #include "members/records/MemberRecordWindows.h"
-#include "rooms/RoomLibraries.h"
+#include "rooms/RoomLibraryService.h"
 #include "rooms/board/RoomCallBoardService.h"
 #include "rooms/payments/RoomsPaymentService.h"
 #include "rooms/payments/ShowNetPayDialog.h"
@@ -99,14 +98,6 @@ QWidget *createMainWindow()
     return main;
 }
 
-void wireRoomLibraries()
-{
-    auto &rooms = dc::services::roomLibraries();
-    rooms.loadMsgToSTBLibrary = &dc::rooms::LoadMsgToSTBLibrary;
-    rooms.loadSceneControlLibrary = &dc::rooms::LoadSceneControlLibrary;
-    rooms.unload = &dc::rooms::FreeMsgToSTBLibrary;
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -115,7 +106,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("deposit-counter"));
     dc::LoadQtTranslations(app);
     dc::AppPaths::initFromArguments(QApplication::arguments());
-    wireRoomLibraries();
+    dc::rooms::installRoomLibraryService();
     dc::rooms::installRoomCallBoard();
     dc::members::installMemberServices();
     dc::rooms::installNetPayDialog(dc::rooms::installPaymentService());
@@ -123,7 +114,7 @@ int main(int argc, char *argv[])
     dc::SingleInstance single;
     QObject::connect(&single, &dc::SingleInstance::activationRequested, &dc::ActivateRunningInstance);
     dc::deposit::DepositPrinting printing;
-    dc::services::setPrintingService(&printing);
+    dc::services::installPrintingService(&printing);
 
     dc::TfrmPublicData data;
 

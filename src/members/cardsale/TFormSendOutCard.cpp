@@ -665,11 +665,8 @@ void TFormSendOutCard::activityChanged()
 
 void TFormSendOutCard::approve(bool avoid)
 {
-    auto *cardService = services::cards();
-    if (!cardService)
-        return;
-    const services::StaffIdentity who = cardService->ValidateStaffIdentity(avoid ? services::IdentityMode::AvoidRight
-                                                                                 : services::IdentityMode::AdjustRight);
+    const services::StaffIdentity who = services::cards().ValidateStaffIdentity(
+        avoid ? services::IdentityMode::AvoidRight : services::IdentityMode::AdjustRight);
     if (who.staffId <= 0)
         return;
     if (avoid) {
@@ -871,8 +868,7 @@ void TFormSendOutCard::afterSale(int changeId)
 void TFormSendOutCard::writeCard(int changeId)
 {
     const int tool = GetMemberCardToolType(m_opening.memberId);
-    auto *cardService = services::cards();
-    if (tool == kReadOnlyTool || !cardService)
+    if (tool == kReadOnlyTool)
         return;
     if (ShowMsg(QStringLiteral("是否写卡？"), 2) != mrYes)
         return;
@@ -882,9 +878,9 @@ void TFormSendOutCard::writeCard(int changeId)
     };
     const int before = writes();
     if (tool != kRewritableTool)
-        cardService->WriteCardNumber(kMemberCardSort, tool, EdtCardNumber->text().trimmed());
+        services::cards().WriteCardNumber(kMemberCardSort, tool, EdtCardNumber->text().trimmed());
     else
-        cardService->PrintVisualCard(m_opening.memberId, QString::number(changeId), 1, true, true, false);
+        services::cards().PrintVisualCard(m_opening.memberId, QString::number(changeId), 1, true, true, false);
     QSqlQuery q = db::exec(acnRAZCharge(),
                            QStringLiteral("SELECT CardNum, WriteCardTime FROM RAZ_TBL_Customer WHERE MemberID = ?"),
                            {m_opening.memberId});

@@ -29,12 +29,26 @@ struct PadCall {
     bool dialog;
 };
 
+// Keeps every opening of the pad.
+class RecordingPad : public services::HandWritePadService {
+public:
+    explicit RecordingPad(QList<PadCall> &calls) : m_calls(calls) {}
+    void ShowHandWritePad(QWidget *host, QWidget *target, int left, int top, int mode, bool dialog) override
+    {
+        m_calls << PadCall{host, target, QRect(left, top, 788, 375), mode, dialog};
+    }
+
+private:
+    QList<PadCall> &m_calls;
+};
+
 } // namespace
 
 class TstTouchLogin : public QObject {
     Q_OBJECT
     QStringList messages;
     QList<PadCall> pads;
+    RecordingPad recordingPad{pads};
 
     // Types as the pad would, then confirms.
     static void login(TfrmCmLogin &dialog, const QString &number, const QString &password)
@@ -65,14 +79,12 @@ private Q_SLOTS:
         LoginThrottle::instance().clear();
         resetLoginGlobals();
         setMessageHook([this](const QString &text, int) { messages << text; return 1; });
-        services::handWritePad() = [this](QWidget *host, QWidget *target, int left, int top, int mode, bool dialog) {
-            pads << PadCall{host, target, QRect(left, top, 788, 375), mode, dialog};
-        };
+        services::installHandWritePadService(&recordingPad);
     }
     void cleanup()
     {
         setMessageHook(nullptr);
-        services::handWritePad() = nullptr;
+        services::installHandWritePadService(nullptr);
     }
 
     void padOpensUnderTheFieldBeingFilled()

@@ -288,7 +288,7 @@ private Q_SLOTS:
         AllPrint_Prevew = 1;
         PrinterCount = 1;
         DepositPrinting printing;
-        services::setPrintingService(&printing);
+        services::installPrintingService(&printing);
         setPrintOutput(nullptr);
         const QString voucher = db::scalar(m_t.db(), QStringLiteral("SELECT MIN(ConsignationVoucher) FROM BL_TBL_Consignation")).toString();
 
@@ -308,7 +308,7 @@ private Q_SLOTS:
         });
         poll.start();
         PrintRegisterVoucher(voucher, false);
-        services::setPrintingService(nullptr);
+        services::installPrintingService(nullptr);
         AllPrint_Prevew = 0;
         QVERIFY(seen);
     }

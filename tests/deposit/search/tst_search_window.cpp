@@ -107,7 +107,7 @@ private Q_SLOTS:
         cards.written.clear();
         printing.printed.clear();
         services::installCardService(&cards);
-        services::setPrintingService(&printing);
+        services::installPrintingService(&printing);
     }
 
     void cleanup()
@@ -116,7 +116,7 @@ private Q_SLOTS:
         f.reset();
         t.reset();
         services::installCardService(nullptr);
-        services::setPrintingService(nullptr);
+        services::installPrintingService(nullptr);
         setMessageHook({});
     }
 
