@@ -58,12 +58,9 @@ inline QString loadAverage()
 // measured work keeps the time-out.
 inline void beginGeneration(const QSqlDatabase &d)
 {
-    if (db::dialectOf(d) == db::Dialect::Postgres) {
-        db::exec(d, QStringLiteral("BEGIN"));
+    db::exec(d, db::dialect(d).begin());
+    if (db::dialectOf(d) == db::Dialect::Postgres)
         db::exec(d, QStringLiteral("SET LOCAL statement_timeout = 0"));
-    } else {
-        db::exec(d, QStringLiteral("BEGIN IMMEDIATE"));
-    }
 }
 
 inline void endGeneration(const QSqlDatabase &d)

@@ -9,6 +9,7 @@
 
 #include "BenchSupport.h"
 #include "database/engine/Dialect.h"
+#include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 #include "database/deposit/online/OnlineOrders.h"
 #include "deposit/online/OnlineVoucherQueue.h"
@@ -83,7 +84,7 @@ void run(const QString &label, int deposits, int orders)
     generate(t.db(), deposits, orders);
     const qint64 genMs = gen.elapsed();
 
-    const QDateTime now = db::toDateTime(db::scalar(t.db(), QStringLiteral("SELECT ") + db::dialect(t.db()).now()));
+    const QDateTime now = db::serverNow(t.db());
     const Figure poll = measure(21, [&](int) {
         const db::ProcResult r = db::BL_HV_ConsignationReminderMsg(t.db(), {0, kIp, {}});
         if (!r.ok() || !r.rows.isEmpty())

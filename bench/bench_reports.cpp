@@ -15,6 +15,7 @@
 #include "BenchSupport.h"
 #include "core/grid/DataGrid.h"
 #include "database/deposit/reports/DepositReports.h"
+#include "database/engine/ServerClock.h"
 #include "database/rooms/payments/AlipayInfo.h"
 
 #include <QApplication>
@@ -120,7 +121,7 @@ void run(const QString &label)
         return;
     const QSqlDatabase d = t.db();
     generate(d);
-    const QDateTime now = db::toDateTime(db::scalar(d, QStringLiteral("SELECT ") + db::dialect(d).now()));
+    const QDateTime now = db::serverNow(d);
     const QDate thisMonth(now.date().year(), now.date().month(), 1);
     struct Period {
         QString name;

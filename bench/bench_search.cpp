@@ -16,6 +16,7 @@
 #include "core/SqlRoutines.h"
 #include "core/grid/DataGrid.h"
 #include "database/engine/Dialect.h"
+#include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 #include "deposit/search/ConsignationSearchQuery.h"
 #include "support/TestDatabase.h"
@@ -147,8 +148,7 @@ void measureBatches(const QSqlDatabase &d, const QString &name, const GridBatchQ
 void measurePages()
 {
     using namespace dc::deposit;
-    const QSqlDatabase d = acnRAZCharge();
-    const QDateTime now = db::toDateTime(db::scalar(d, QStringLiteral("SELECT ") + db::dialect(d).now()));
+    const QDateTime now = db::serverNow(acnRAZCharge());
     const MinutePeriod lastMonth{true, now.addDays(-30), now};
     measurePage(QStringLiteral("vouchers, no condition"), voucherSearchQuery({}), 3);
     VoucherSearchFilter phone;

@@ -9,28 +9,23 @@
 #include "core/startup/SingleInstance.h"
 #include "core/SqlRoutines.h"
 #include "core/startup/Startup.h"
-#include "core/settings/SystemParameters.h"
 #include "core/startup/UpdateCheck.h"
 #include "core/settings/WorkstationGlobals.h"
-#include "core/controls/LookupEdit.h"
 #include "core/services/PrintingService.h"
-#include "core/services/RoomLibraries.h"
-#include "deposit/board/CabinetBoard.h"
 #include "deposit/board/RegisterMain.h"
 #include "deposit/cabinets/CabinetActions.h"
-#include "deposit/online/TFrm_OnlineRegister.h"
-#include "deposit/registration/Register_Register.h"
-#include "deposit/reports/ReportActions.h"
-#include "deposit/search/TfrmConsignationSearch.h"
+#include "deposit/online/OnlineActions.h"
 #include "deposit/printing/DepositPrinting.h"
-#include "deposit/printing/Tfrm_RePrintPopVoucher.h"
-#include "deposit/stock/Tfrm_BatchToStock.h"
-#include "deposit/stock/Tfrm_OldConsignationToStorage.h"
+#include "deposit/printing/PrintingActions.h"
+#include "deposit/registration/RegistrationActions.h"
+#include "deposit/reports/ReportActions.h"
+#include "deposit/search/SearchActions.h"
+#include "deposit/stock/StockActions.h"
 #include "deposit/takeout/TakeOutActions.h"
 #include "members/MemberServices.h"
 #include "members/picture/PictureEditor.h"
 #include "members/records/MemberRecordWindows.h"
-#include "rooms/RoomLibraries.h"
+#include "rooms/RoomLibraryService.h"
 #include "rooms/board/RoomCallBoardService.h"
 #include "rooms/payments/RoomsPaymentService.h"
 #include "rooms/payments/ShowNetPayDialog.h"
@@ -60,51 +55,19 @@ QWidget *createMainWindow()
             dc::Form_LoginBackGround->close();
     };
     auto *main = new dc::deposit::TfrmRegisterMain(dc::acnRAZCharge(), services);
-    main->setActionWindow(QStringLiteral("act_RePrintPopVoucher"), [](dc::deposit::TfrmRegisterMain &owner) {
-        dc::deposit::Tfrm_RePrintPopVoucher window(&owner);
-        window.exec();
-    });
-    main->setActionWindow(QStringLiteral("Act_Register"), [](dc::deposit::TfrmRegisterMain &owner) {
-        dc::deposit::RegisterServices s = dc::deposit::RegisterServices::installed();
-        s.refreshBoard = [&owner] { owner.RefreshFilterBoxExecute(); };
-        dc::deposit::TFrm_Register_Register registration(s, &owner);
-        registration.ConsignCabinetName->setText(owner.board()->SelectedCabinetName);
-        registration.ConsignCabinetName->SelectedValue = owner.board()->SelectedCabinetID;
-        registration.exec();
-    });
-    main->setActionWindow(QStringLiteral("Act_OnlineRegister"), [](dc::deposit::TfrmRegisterMain &owner) {
-        dc::deposit::TFrm_OnlineRegister orders(&owner);
-        orders.DefaultCabinetID = owner.board()->SelectedCabinetID;
-        orders.DefaultCabinetName = owner.board()->SelectedCabinetName;
-        orders.exec();
-    });
-    main->setActionWindow(QStringLiteral("Act_Search"), [](dc::deposit::TfrmRegisterMain &owner) {
-        dc::deposit::TfrmConsignationSearch window(&owner);
-        window.exec();
-    });
-    main->setActionWindow(QStringLiteral("act_BatchToStock"), [](dc::deposit::TfrmRegisterMain &owner) {
-        dc::deposit::Tfrm_BatchToStock window(&owner);
-        window.exec();
-    });
-    main->setActionWindow(QStringLiteral("act_OldConsignationToStorage"), [](dc::deposit::TfrmRegisterMain &owner) {
-        dc::deposit::Tfrm_OldConsignationToStorage window(&owner);
-        window.exec();
-    });
-    dc::deposit::installTakeOutWindows(*main, dc::deposit::defaultTakeOutServices());
-    dc::deposit::installCabinetWindows(*main, dc::deposit::defaultTakeOutServices());
+    const dc::deposit::TakeOutServices takeOut = dc::deposit::defaultTakeOutServices();
+    dc::deposit::installRegistrationWindows(*main);
+    dc::deposit::installOnlineWindows(*main);
+    dc::deposit::installSearchWindows(*main);
+    dc::deposit::installTakeOutWindows(*main, takeOut);
+    dc::deposit::installCabinetWindows(*main, takeOut);
+    dc::deposit::installStockWindows(*main);
+    dc::deposit::installPrintingWindows(*main);
     dc::deposit::installReportWindows(*main);
     dc::records::CustomerEditServices memberForm;
     memberForm.editPicture = &dc::picture::editMemberPicture;
     dc::records::installMemberRecordWindows(main, memberForm);
     return main;
-}
-
-void wireRoomLibraries()
-{
-    auto &rooms = dc::services::roomLibraries();
-    rooms.loadMsgToSTBLibrary = &dc::rooms::LoadMsgToSTBLibrary;
-    rooms.loadSceneControlLibrary = &dc::rooms::LoadSceneControlLibrary;
-    rooms.unload = &dc::rooms::FreeMsgToSTBLibrary;
 }
 
 } // namespace
@@ -115,7 +78,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("deposit-counter"));
     dc::LoadQtTranslations(app);
     dc::AppPaths::initFromArguments(QApplication::arguments());
-    wireRoomLibraries();
+    dc::rooms::installRoomLibraryService();
     dc::rooms::installRoomCallBoard();
     dc::members::installMemberServices();
     dc::rooms::installNetPayDialog(dc::rooms::installPaymentService());
@@ -123,7 +86,7 @@ int main(int argc, char *argv[])
     dc::SingleInstance single;
     QObject::connect(&single, &dc::SingleInstance::activationRequested, &dc::ActivateRunningInstance);
     dc::deposit::DepositPrinting printing;
-    dc::services::setPrintingService(&printing);
+    dc::services::installPrintingService(&printing);
 
     dc::TfrmPublicData data;
 

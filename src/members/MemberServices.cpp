@@ -1,14 +1,12 @@
 #include "members/MemberServices.h"
 
 #include "core/services/GuestSearch.h"
-#include "core/services/HandWritePad.h"
-#include "core/services/StaffCardReader.h"
 #include "members/records/CustomerInfo.h"
 #include "members/cards/MemberCardService.h"
 #include "members/cardsale/CardSaleEntry.h"
 #include "members/fingerprint/FingerprintRoutines.h"
-#include "members/handwrite/TFrm_CMHandWrite.h"
-#include "members/readcard/StaffCardSession.h"
+#include "members/handwrite/OnScreenPad.h"
+#include "members/readcard/StaffCardReading.h"
 
 namespace dc::members {
 
@@ -24,10 +22,14 @@ void installMemberServices()
     services::installCardService(&cards);
 
     static CustomerInfoSearchService guests;
-    services::setGuestSearch(&guests);
+    services::installGuestSearchService(&guests);
 
-    services::staffCardReader() = &StaffCardReaderService::create;
-    services::handWritePad() = &ShowHandWritePad;
+    static StaffCardReading staffCards;
+    services::installStaffCardReadingService(&staffCards);
+
+    static OnScreenPad pad;
+    services::installHandWritePadService(&pad);
+
     installCardSale();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/engine/Dialect.h"
+#include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 
 #include <QDateTime>
@@ -32,7 +33,7 @@ struct RoomFixture {
 
     QDateTime serverNow() const
     {
-        return db::toDateTime(db::scalar(d, QStringLiteral("SELECT ") + db::dialect(d).now()));
+        return db::serverNow(d);
     }
 
     // A call made `minutesAgo` minutes before the server's present time

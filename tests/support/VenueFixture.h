@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/engine/Dialect.h"
+#include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 
 #include <QDateTime>
@@ -27,7 +28,7 @@ struct VenueFixture {
 
     QDateTime serverNow() const
     {
-        return db::toDateTime(db::scalar(d, QStringLiteral("SELECT ") + db::dialect(d).now()));
+        return db::serverNow(d);
     }
 
     // One goods item '1001' 干红 of the category.

@@ -12,12 +12,9 @@ void ReportSaveFailure(const db::SqlFailure &failure, const QString &source)
 
 void showRefusal(const db::ProcResult &result, const QString &source)
 {
-    if (!isDatabaseFailure(result)) {
-        ShowMsg(result.ErrorMessage, 1);
-        return;
-    }
-    WriteErrorLog(result.failedStatement, source, result.logText());
-    ShowMsg(QStringLiteral("数据库操作失败，请稍后重试！详细信息已记入错误日志。"), 1);
+    if (isDatabaseFailure(result))
+        WriteErrorLog(result.failedStatement, source, result.logText());
+    ShowMsg(result.ErrorMessage, 1);
 }
 
 } // namespace dc

@@ -19,8 +19,9 @@ inline bool isDatabaseFailure(const db::ProcResult &result)
 // does (the error log, and plain words for the operator by its kind).
 void ReportSaveFailure(const db::SqlFailure &failure, const QString &source);
 
-// Shows why a procedure refused: its own message for a rule, the house's
-// words (and a log entry) for a failure of the database.
+// Shows why a procedure refused: its own message for a rule; for a failure
+// of the database (ErrorCode -1) its message, which is the wording for the
+// failure's kind, after a log entry under `source`.
 void showRefusal(const db::ProcResult &result, const QString &source);
 
 } // namespace dc

@@ -20,7 +20,7 @@ bool guarded(const QString &source, const std::function<void()> &work, bool show
     if (!EnsureSharedConnection(&error)) {
         WriteErrorLog(QStringLiteral("reconnect"), source, error);
         if (show)
-            ShowMsg(QStringLiteral("数据库操作失败：") + DatabaseUnreachableWords(), 1);
+            ShowMsg(db::failureMessage(db::FailureKind::Unreachable), 1);
         return false;
     }
     try {
@@ -38,23 +38,17 @@ bool guarded(const QString &source, const std::function<void()> &work, bool show
 
 QString DatabaseUnreachableWords()
 {
-    return QStringLiteral("无法连接数据库，请检查网络和数据库服务器后重试。");
+    return db::failureWords(db::FailureKind::Unreachable);
 }
 
 QString DatabaseFailureWords(const db::SqlFailure &failure)
 {
-    if (failure.isConnectionLoss())
-        return DatabaseUnreachableWords();
-    if (failure.isContention())
-        return QStringLiteral("数据正被其他工作站使用，请稍后重试。");
-    if (failure.isUniqueViolation())
-        return QStringLiteral("该记录已存在，请刷新后重试。");
-    return QStringLiteral("详细信息已记入错误日志。");
+    return db::failureWords(db::failureKind(failure));
 }
 
 QString DatabaseFailureMessage(const db::SqlFailure &failure)
 {
-    return QStringLiteral("数据库操作失败：") + DatabaseFailureWords(failure);
+    return db::failureMessage(db::failureKind(failure));
 }
 
 void ReportDatabaseFailure(const db::SqlFailure &failure, const QString &source)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/engine/FailureWords.h"
 #include "database/engine/Sql.h"
 
 #include <QApplication>
@@ -9,13 +10,25 @@
 
 namespace dc {
 
-// The boundary between the windows and a database failure. Every handler or
-// timer that can reach the database runs its work through it:
+// How a window meets a failure of the database: four helpers, no others.
+//   GuardDatabase (GuardedSlot for connect)  every action or handler that can
+//                                            reach the database;
+//   GuardDatabaseQuietly                     timers and background refreshes;
+//   showRefusal (DatabaseFailure.h)          a procedure's refusal or its -1;
+//   ReportDatabaseFailure                    only in a hand-written catch that
+//                                            must restore the window's own
+//                                            state first (a comment says why).
+// Whichever way a failure comes, the operator reads "数据库操作失败：" and the
+// words for its kind (db::FailureKind): the server cannot be reached, another
+// workstation holds the rows, the record exists already, or see the error
+// log. The database's own text goes to the error log only.
+//
+// The guard:
 //   - before the work, a shared connection that was lost (closed, or its
 //     server session ended) is opened again with its session settings;
 //   - a db::SqlFailure out of the work is written to the error log with
-//     `source` and the database's message, and shown as "数据库操作失败："
-//     with plain words for its kind (the database's own text stays in the log);
+//     `source` and the database's message, and shown in the words for its
+//     kind;
 //   - the window keeps what the operator entered: the guard only returns
 //     false, and the caller leaves its fields as they are.
 bool GuardDatabase(const QString &source, const std::function<void()> &work);
@@ -32,9 +45,8 @@ auto GuardedSlot(Object *object, void (Object::*method)(), const QString &source
 // logged, so a dead server does not stack up messages every tick.
 bool GuardDatabaseQuietly(const QString &source, const std::function<void()> &work);
 
-// Plain words for the operator on what kind of failure it was: the server
-// cannot be reached, another workstation holds the rows, the row exists
-// already, or (anything else) see the error log. Never the database's text.
+// The plain words for the kind of a failure, for a message that leads in
+// with the window's own words; never the database's text.
 QString DatabaseFailureWords(const db::SqlFailure &failure);
 QString DatabaseUnreachableWords();
 

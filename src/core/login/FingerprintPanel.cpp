@@ -64,17 +64,17 @@ FingerprintPanel::~FingerprintPanel()
 
 bool FingerprintPanel::start()
 {
-    services::FingerprintService *service = services::fingerprints();
-    if (m_running || !service)
-        return m_running;
-    m_engine = service->createEngine();
+    if (m_running)
+        return true;
+    services::FingerprintService &service = services::fingerprints();
+    m_engine = service.createEngine();
     QString status;
-    if (!m_engine || !service->InitFingerprint(m_engine.get(), status)) {
+    if (!m_engine || !service.InitFingerprint(m_engine.get(), status)) {
         m_engine.reset();
         return false;
     }
     m_cache = m_engine->createCache();
-    service->LoadFingerTemplates(m_cache, *m_engine, m_kind);
+    service.LoadFingerTemplates(m_cache, *m_engine, m_kind);
     m_engine->identifyWith(m_cache, kMatchThreshold);
     connect(m_engine.get(), &services::FingerprintEngine::imageReceived, this, &FingerprintPanel::showImage);
     connect(m_engine.get(), &services::FingerprintEngine::featureInfo, this,
@@ -107,7 +107,7 @@ void FingerprintPanel::onCaptured(bool ok, int templateId)
         return;
     }
     IMErro->hide();
-    const QString value = services::fingerprints()->IdentifyFinger(templateId, m_kind, m_field);
+    const QString value = services::fingerprints().IdentifyFinger(templateId, m_kind, m_field);
     if (value.isEmpty()) {
         IMErro->show();
         Q_EMIT notIdentified();

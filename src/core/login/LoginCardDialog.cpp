@@ -136,10 +136,9 @@ void TfrmLogin_Card::showEvent(QShowEvent *event)
 
 void TfrmLogin_Card::startReading()
 {
-    const auto &factory = services::staffCardReader();
-    if (!factory)
+    m_reader = services::staffCardReading().createReader();
+    if (!m_reader)
         return;
-    m_reader = factory();
     connect(m_reader.get(), &services::StaffCardReader::numberRead, this, &TfrmLogin_Card::cardNumberRead);
     switch (m_reader->start()) {
     case services::StaffCardReader::Start::Reading:
@@ -230,8 +229,7 @@ void TfrmLogin_Card::showRoomCallTick()
         m_reader->pause();
     tmr_ShowRoomCall.stop();
     const QPointer<TfrmLogin_Card> self(this);
-    if (const auto &board = services::showRoomCallBoard())
-        board();
+    services::roomCallBoard().showRoomCallBoard();
     if (!self || m_finished)
         return;
     m_restFrom = idle.now();

@@ -45,12 +45,9 @@ bool CheckCashier(const QString &staffId)
 
 bool RequirePopedom(int right)
 {
-    services::CardService *cards = services::cards();
-    if (!cards)
-        return false;
     QString staffId;
     QString staffName;
-    cards->IdentifyStaff(staffId, staffName);
+    services::cards().IdentifyStaff(staffId, staffName);
     if (staffId.isEmpty())
         return false;
     if (HasPopedom(right, staffId))

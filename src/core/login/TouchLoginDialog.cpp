@@ -148,7 +148,7 @@ void TfrmCmLogin::fieldEntry(QLineEdit *field)
     pnl_CallWrite->show();
     const int x = static_cast<int>(std::lround((width() - 794) / 2.0));
     const int y = Pnl_Login->y() + Pnl_Login->height() + 10;
-    services::ShowHandWritePad(pnl_CallWrite, field, x, y, 1, true);
+    services::handWritePad().ShowHandWritePad(pnl_CallWrite, field, x, y, 1, true);
 }
 
 bool TfrmCmLogin::previewKey(const QKeyEvent &key)

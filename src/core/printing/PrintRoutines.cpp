@@ -13,13 +13,8 @@ namespace {
 template <typename Call>
 bool withPrinting(Call call)
 {
-    services::PrintingService *service = services::printingService();
-    if (!service) {
-        WriteErrorLog(QStringLiteral("no printing form is wired"), QStringLiteral("UnitPub"));
-        return false;
-    }
     try {
-        return call(*service);
+        return call(services::printing());
     } catch (const db::SqlFailure &f) {
         // Not a guard: the operator must read that the printout, not the save, failed.
         WriteErrorLog(f.statement(), QStringLiteral("UnitPub"), f.databaseError());

@@ -3,21 +3,18 @@
 namespace dc::services {
 
 namespace {
-CardService *&installed()
-{
-    static CardService *service = nullptr;
-    return service;
-}
+CardService *g_installed = nullptr;
 } // namespace
 
-CardService *cards()
+CardService &cards()
 {
-    return installed();
+    static NoCardService none;
+    return g_installed ? *g_installed : none;
 }
 
 void installCardService(CardService *service)
 {
-    installed() = service;
+    g_installed = service;
 }
 
 } // namespace dc::services

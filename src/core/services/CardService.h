@@ -62,9 +62,24 @@ public:
                                  bool verify) = 0;
 };
 
-// The installed service; null until the application installs one.
-CardService *cards();
-void installCardService(CardService *service);
+// Until the application installs a card service: no card is read or
+// written, nobody is identified, and no rewritable card is printed.
+class NoCardService : public CardService {
+public:
+    bool ReadCard(int, QString &, bool, bool) override { return false; }
+    bool WriteCardNumber(int, int, const QString &) override { return false; }
+    int GetCardToolID(int) override { return 9; }
+    bool ValidateCard(int, int, QString &) override { return false; }
+    StaffIdentity ValidateStaffIdentity(IdentityMode, const QString &, const QString &) override { return {}; }
+    void IdentifyStaff(QString &, QString &) override {}
+    bool GetVisualCardFields(int) override { return false; }
+    bool VisualCardPrintsDepositList() override { return false; }
+    void PrintVisualCard(int, const QString &, int, bool, bool, bool) override {}
+};
+
+// The installed service, or the one above; never null.
+CardService &cards();
+void installCardService(CardService *service); // nullptr: the one above
 
 } // namespace dc::services
 

@@ -3,21 +3,18 @@
 namespace dc::services {
 
 namespace {
-FingerprintService *&installed()
-{
-    static FingerprintService *service = nullptr;
-    return service;
-}
+FingerprintService *g_installed = nullptr;
 } // namespace
 
-FingerprintService *fingerprints()
+FingerprintService &fingerprints()
 {
-    return installed();
+    static NoFingerprintService none;
+    return g_installed ? *g_installed : none;
 }
 
 void installFingerprintService(FingerprintService *service)
 {
-    installed() = service;
+    g_installed = service;
 }
 
 } // namespace dc::services

@@ -62,8 +62,18 @@ public:
     virtual QString IdentifyFinger(int fingerId, FingerKind kind, FingerField field) = 0;
 };
 
-// The installed service; null until the application installs one.
-FingerprintService *fingerprints();
-void installFingerprintService(FingerprintService *service);
+// Until the application installs one: no engine, so the windows identify
+// nobody by finger and work on with their other inputs.
+class NoFingerprintService : public FingerprintService {
+public:
+    std::unique_ptr<FingerprintEngine> createEngine() override { return {}; }
+    bool InitFingerprint(FingerprintEngine *, QString &) override { return false; }
+    void LoadFingerTemplates(int, FingerprintEngine &, FingerKind) override {}
+    QString IdentifyFinger(int, FingerKind, FingerField) override { return {}; }
+};
+
+// The installed service, or the one above; never null.
+FingerprintService &fingerprints();
+void installFingerprintService(FingerprintService *service); // nullptr: the one above
 
 } // namespace dc::services

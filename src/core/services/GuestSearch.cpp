@@ -3,17 +3,18 @@
 namespace dc::services {
 
 namespace {
-GuestSearchService *g_service = nullptr;
+GuestSearchService *g_installed = nullptr;
 } // namespace
 
-GuestSearchService *guestSearch()
+GuestSearchService &guestSearch()
 {
-    return g_service;
+    static NoGuestSearchService none;
+    return g_installed ? *g_installed : none;
 }
 
-void setGuestSearch(GuestSearchService *service)
+void installGuestSearchService(GuestSearchService *service)
 {
-    g_service = service;
+    g_installed = service;
 }
 
 } // namespace dc::services

@@ -22,8 +22,15 @@ public:
     virtual GuestChoice searchGuest(int searchPage, bool onlyActiveRows) = 0;
 };
 
-// Wired by the application at start-up; nullptr until then.
-GuestSearchService *guestSearch();
-void setGuestSearch(GuestSearchService *service);
+// Until the application installs one: the search closes at once without a
+// choice.
+class NoGuestSearchService : public GuestSearchService {
+public:
+    GuestChoice searchGuest(int, bool) override { return {}; }
+};
+
+// The installed service, or the one above; never null.
+GuestSearchService &guestSearch();
+void installGuestSearchService(GuestSearchService *service); // nullptr: the one above
 
 } // namespace dc::services

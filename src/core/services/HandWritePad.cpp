@@ -2,16 +2,19 @@
 
 namespace dc::services {
 
-HandWritePadRoutine &handWritePad()
+namespace {
+HandWritePadService *g_installed = nullptr;
+} // namespace
+
+HandWritePadService &handWritePad()
 {
-    static HandWritePadRoutine routine;
-    return routine;
+    static NoHandWritePadService none;
+    return g_installed ? *g_installed : none;
 }
 
-void ShowHandWritePad(QWidget *host, QWidget *target, int left, int top, int padMode, bool dialog)
+void installHandWritePadService(HandWritePadService *service)
 {
-    if (const HandWritePadRoutine &routine = handWritePad())
-        routine(host, target, left, top, padMode, dialog);
+    g_installed = service;
 }
 
 } // namespace dc::services

@@ -1,9 +1,6 @@
 #pragma once
 
-#include <QPointer>
-#include <QWidget>
-
-#include <functional>
+class QWidget;
 
 namespace dc::services {
 
@@ -13,11 +10,20 @@ namespace dc::services {
 // its keyboard page, 0 on its handwriting page; its delete key first clears
 // shown candidates. `dialog` True: the pad of this host; False: the one pad
 // of the process, retargeted (a null host keeps its host).
-using HandWritePadRoutine =
-    std::function<void(QWidget *host, QWidget *target, int left, int top, int padMode, bool dialog)>;
-HandWritePadRoutine &handWritePad();
+class HandWritePadService {
+public:
+    virtual ~HandWritePadService() = default;
+    virtual void ShowHandWritePad(QWidget *host, QWidget *target, int left, int top, int padMode, bool dialog) = 0;
+};
 
-// Calls the installed routine; nothing happens without one.
-void ShowHandWritePad(QWidget *host, QWidget *target, int left, int top, int padMode, bool dialog);
+// Until the application installs one: no pad opens.
+class NoHandWritePadService : public HandWritePadService {
+public:
+    void ShowHandWritePad(QWidget *, QWidget *, int, int, int, bool) override {}
+};
+
+// The installed service, or the one above; never null.
+HandWritePadService &handWritePad();
+void installHandWritePadService(HandWritePadService *service); // nullptr: the one above
 
 } // namespace dc::services

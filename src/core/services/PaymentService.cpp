@@ -5,11 +5,7 @@
 namespace dc::services {
 
 namespace {
-PaymentService *&installed()
-{
-    static PaymentService *service = nullptr;
-    return service;
-}
+PaymentService *g_installed = nullptr;
 } // namespace
 
 QString NoPaymentService::notSetUpText()
@@ -31,13 +27,12 @@ int NoPaymentService::BuyCardPresent(QString &reply)
 PaymentService &payments()
 {
     static NoPaymentService none;
-    PaymentService *s = installed();
-    return s ? *s : none;
+    return g_installed ? *g_installed : none;
 }
 
 void installPaymentService(PaymentService *service)
 {
-    installed() = service;
+    g_installed = service;
 }
 
 } // namespace dc::services

@@ -59,8 +59,8 @@ public:
     static QString notSetUpText();
 };
 
-// The installed service, or the default above; never null.
+// The installed service, or the one above; never null.
 PaymentService &payments();
-void installPaymentService(PaymentService *service);   // nullptr: the default
+void installPaymentService(PaymentService *service); // nullptr: the one above
 
 } // namespace dc::services

@@ -57,8 +57,17 @@ public:
     virtual bool printNetPayReceipt(const NetPayReceipt & /*receipt*/) { return false; }
 };
 
-// Wired by the application at start-up; nullptr until then.
-PrintingService *printingService();
-void setPrintingService(PrintingService *service);
+// Until the application installs a printing form: nothing is printed, every
+// printout answers false, and the error log says why.
+class NoPrintingService : public PrintingService {
+public:
+    bool printRegisterVoucher(const QString &voucher, bool rePrint) override;
+    bool printPopVoucher(const QString &voucherList, const QString &moment, int rePrint) override;
+    void printQueryList(const QueryListSource &rows, const QString &condition, const QString &info) override;
+};
+
+// The installed service, or the one above; never null.
+PrintingService &printing();
+void installPrintingService(PrintingService *service); // nullptr: the one above
 
 } // namespace dc::services

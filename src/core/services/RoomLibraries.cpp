@@ -2,10 +2,19 @@
 
 namespace dc::services {
 
-RoomLibraryLoader &roomLibraries()
+namespace {
+RoomLibraryService *g_installed = nullptr;
+} // namespace
+
+RoomLibraryService &roomLibraries()
 {
-    static RoomLibraryLoader loader;
-    return loader;
+    static NoRoomLibraryService none;
+    return g_installed ? *g_installed : none;
+}
+
+void installRoomLibraryService(RoomLibraryService *service)
+{
+    g_installed = service;
 }
 
 } // namespace dc::services

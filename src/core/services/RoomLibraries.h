@@ -1,17 +1,27 @@
 #pragma once
 
-#include <functional>
-
 namespace dc::services {
 
-// The rooms subsystem loads its set-top-box and light-scene libraries at
-// start; the application wires the loader. Without one nothing is loaded.
-struct RoomLibraryLoader {
-    std::function<void()> loadMsgToSTBLibrary;
-    std::function<void()> loadSceneControlLibrary;
-    std::function<void()> unload;
+// The rooms subsystem's set-top-box and light-scene libraries, loaded at
+// start and the set-top-box one freed at the end.
+class RoomLibraryService {
+public:
+    virtual ~RoomLibraryService() = default;
+    virtual void loadMsgToSTBLibrary() = 0;
+    virtual void loadSceneControlLibrary() = 0;
+    virtual void unload() = 0;
 };
 
-RoomLibraryLoader &roomLibraries();
+// Until the application installs one: nothing is loaded.
+class NoRoomLibraryService : public RoomLibraryService {
+public:
+    void loadMsgToSTBLibrary() override {}
+    void loadSceneControlLibrary() override {}
+    void unload() override {}
+};
+
+// The installed service, or the one above; never null.
+RoomLibraryService &roomLibraries();
+void installRoomLibraryService(RoomLibraryService *service); // nullptr: the one above
 
 } // namespace dc::services

@@ -1,18 +1,20 @@
 #include "core/services/StaffCardLogin.h"
-#include "core/services/StaffCardReader.h"
 
 namespace dc::services {
 
-std::function<void()> &showRoomCallBoard()
+namespace {
+RoomCallBoardService *g_installed = nullptr;
+} // namespace
+
+RoomCallBoardService &roomCallBoard()
 {
-    static std::function<void()> board = [] {};
-    return board;
+    static NoRoomCallBoardService none;
+    return g_installed ? *g_installed : none;
 }
 
-std::function<std::unique_ptr<StaffCardReader>()> &staffCardReader()
+void installRoomCallBoardService(RoomCallBoardService *service)
 {
-    static std::function<std::unique_ptr<StaffCardReader>()> factory;
-    return factory;
+    g_installed = service;
 }
 
 } // namespace dc::services

@@ -3,7 +3,6 @@
 #include <QObject>
 #include <QString>
 
-#include <functional>
 #include <memory>
 
 class QKeyEvent;
@@ -45,8 +44,22 @@ Q_SIGNALS:
     void numberRead(const QString &number);
 };
 
-// Makes the reader of one dialog. Empty until the members subsystem is
-// installed; the dialog then reads nothing, as with no device.
-std::function<std::unique_ptr<StaffCardReader>()> &staffCardReader();
+// Makes the reader of one card login dialog.
+class StaffCardReadingService {
+public:
+    virtual ~StaffCardReadingService() = default;
+    virtual std::unique_ptr<StaffCardReader> createReader() = 0;
+};
+
+// Until the application installs one: no reader, so the dialog reads
+// nothing, as with no device.
+class NoStaffCardReadingService : public StaffCardReadingService {
+public:
+    std::unique_ptr<StaffCardReader> createReader() override { return {}; }
+};
+
+// The installed service, or the one above; never null.
+StaffCardReadingService &staffCardReading();
+void installStaffCardReadingService(StaffCardReadingService *service); // nullptr: the one above
 
 } // namespace dc::services

@@ -112,11 +112,8 @@ TfrmPublicData::StartupResult TfrmPublicData::DataModuleCreate()
         loadWorkstationRows();
         computeBusinessDay();
         computeVersionText();
-        auto &rooms = services::roomLibraries();
-        if (rooms.loadMsgToSTBLibrary)
-            rooms.loadMsgToSTBLibrary();
-        if (rooms.loadSceneControlLibrary)
-            rooms.loadSceneControlLibrary();
+        services::roomLibraries().loadMsgToSTBLibrary();
+        services::roomLibraries().loadSceneControlLibrary();
         qry_Font = QSqlQuery(db);
         db::execOn(qry_Font, QStringLiteral("SELECT * FROM BL_TBL_Font "));
         loadPinyinTable(qry_Font);
@@ -158,9 +155,7 @@ void TfrmPublicData::applySkin()
 
 void TfrmPublicData::DataModuleDestroy()
 {
-    auto &rooms = services::roomLibraries();
-    if (rooms.unload)
-        rooms.unload();
+    services::roomLibraries().unload();
     qryGeneral = QSqlQuery();
     ExecGeneral = QSqlQuery();
     Ado_Temp = QSqlQuery();

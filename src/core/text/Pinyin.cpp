@@ -67,7 +67,7 @@ int fillFontTable(const QSqlDatabase &db)
         return db::ProcResult{};
     });
     if (!r.ok())
-        throw db::SqlFailure(r.failedStatement, r.logText());
+        throw r.asFailure();
     return static_cast<int>(rows.size());
 }
 

@@ -7,7 +7,7 @@ namespace dc::db::demo {
 
 void loadDemo(const QSqlDatabase &db, QTextStream &out)
 {
-    exec(db, dialectOf(db) == Dialect::Postgres ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+    exec(db, dialect(db).begin());
     // The procedures the demo calls join this transaction.
     TransactionScope transaction(db);
     loadCoreDemo(db, out);

@@ -1,7 +1,7 @@
 #include "database/demo/Demo.h"
 
-#include "database/engine/Dialect.h"
 #include "database/engine/Fixed2.h"
+#include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 #include "database/deposit/Consignation.h"
 #include "database/deposit/stock/Stock.h"
@@ -105,7 +105,7 @@ struct Demo {
 
 void loadDepositDemo(const QSqlDatabase &db, QTextStream &out)
 {
-    Demo d{db, toDateTime(scalar(db, QStringLiteral("SELECT ") + dialect(db).now())), {}, {}, {}};
+    Demo d{db, serverNow(db), {}, {}, {}};
     QSqlQuery staff = exec(db, QStringLiteral("SELECT StaffID FROM RAZ_TBL_STAFF ORDER BY StaffID"));
     while (staff.next())
         d.staff << staff.value(0).toString();

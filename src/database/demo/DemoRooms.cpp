@@ -1,6 +1,6 @@
 #include "database/demo/Demo.h"
 
-#include "database/engine/Dialect.h"
+#include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 
 #include <QDateTime>
@@ -27,7 +27,7 @@ void loadRoomsDemo(const QSqlDatabase &db, QTextStream &)
              {id, id + QStringLiteral("小包"), id + QStringLiteral("XB"), hall, QStringLiteral("小包"), state});
     }
 
-    const QDateTime now = toDateTime(scalar(db, QStringLiteral("SELECT ") + dialect(db).now()));
+    const QDateTime now = serverNow(db);
     // Earlier calls stay inside today even just after midnight.
     const QDateTime morning = qMax(QDateTime(now.date(), QTime(0, 0)), now.addSecs(-3 * 3600));
     struct Call {

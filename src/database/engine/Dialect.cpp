@@ -39,6 +39,14 @@ QString serverDate(Dialect dialect)
 
 } // namespace
 
+QString SqlDialect::begin(Isolation isolation) const
+{
+    if (dialect == Dialect::Sqlite)
+        return QStringLiteral("BEGIN IMMEDIATE");
+    return isolation == Isolation::Serializable ? QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE")
+                                                : QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED");
+}
+
 QString SqlDialect::now() const
 {
     return pinnedServerTime().isValid() ? pinnedLiteral(dialect) : serverClock(dialect);
@@ -68,6 +76,15 @@ QString SqlDialect::daysBetween(const QString &from, const QString &to) const
     if (dialect == Dialect::Postgres)
         return QStringLiteral("((%2) - (%1))").arg(from, to);
     return QStringLiteral("CAST(julianday(%2) - julianday(%1) AS INTEGER)").arg(from, to);
+}
+
+QString SqlDialect::minutesBetween(const QString &from, const QString &to) const
+{
+    if (dialect == Dialect::Postgres)
+        return QStringLiteral("CAST(FLOOR(EXTRACT(EPOCH FROM ((%2) - (%1))) / 60) AS INTEGER)").arg(from, to);
+    // julianday() is a floating day count: round to whole seconds first, or
+    // nine minutes may come out as eight.
+    return QStringLiteral("(CAST(ROUND((julianday(%2) - julianday(%1)) * 86400) AS INTEGER) / 60)").arg(from, to);
 }
 
 QString SqlDialect::forUpdate(const QString &alias) const
@@ -112,9 +129,10 @@ QString SqlDialect::expandTokens(const QString &sql) const
     // Whole minutes from a stored time to now by the server's clock, never
     // below 0: {{MINUTES_SINCE(column)}}.
     static const QRegularExpression minutesSince(QStringLiteral("\\{\\{MINUTES_SINCE\\(([^()]*)\\)\\}\\}"));
-    out.replace(minutesSince,
-                pg ? QStringLiteral("GREATEST(0, CAST(FLOOR(EXTRACT(EPOCH FROM (LOCALTIMESTAMP(0) - \\1)) / 60) AS INTEGER))")
-                   : QStringLiteral("MAX(0, CAST(ROUND((julianday('now', 'localtime') - julianday(\\1)) * 86400) AS INTEGER) / 60)"));
+    for (auto m = minutesSince.match(out); m.hasMatch(); m = minutesSince.match(out))
+        out.replace(m.capturedStart(), m.capturedLength(),
+                    QStringLiteral("%1(0, %2)").arg(pg ? QStringLiteral("GREATEST") : QStringLiteral("MAX"),
+                                                     minutesBetween(m.captured(1), serverClock(dialect))));
     // The schema keeps the real clock, also while a test pins it.
     out.replace(QLatin1String("{{NOW}}"), serverClock(dialect));
     out.replace(QLatin1String("{{TODAY}}"), serverDate(dialect));

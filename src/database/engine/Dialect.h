@@ -7,12 +7,25 @@ namespace dc::db {
 
 enum class Dialect { Sqlite, Postgres };
 
+// How a transaction sees what other workstations change, on PostgreSQL
+// (SQLite's BEGIN IMMEDIATE runs writers one at a time anyway).
+// ReadCommitted is for work that locks the rows it changes and makes its
+// checks on the locked rows, so conflicting work queues behind the other.
+// Serializable is for the few rules that rest on rows no lock can cover (no
+// other row holds this value); a conflict is then retried.
+enum class Isolation { ReadCommitted, Serializable };
+
 Dialect dialectOf(const QSqlDatabase &db);
 
 // The few pieces of SQL that differ between the two databases. Everything
 // else is written once in portable SQL.
 struct SqlDialect {
     Dialect dialect;
+
+    // Starts a transaction. SQLite takes the write lock at once (BEGIN
+    // IMMEDIATE), so two writers queue instead of failing when the second
+    // one would upgrade its read lock.
+    QString begin(Isolation isolation = Isolation::ReadCommitted) const;
 
     // The database server's current time, to the second: the business clock.
     QString now() const;
@@ -25,6 +38,9 @@ struct SqlDialect {
     // The whole days from the date `from` to the date `to` (both SQL date
     // expressions, as dateOf gives them); negative when `to` comes first.
     QString daysBetween(const QString &from, const QString &to) const;
+    // Whole minutes from `from` to `to` (timestamp expressions, `from` not
+    // after `to`), rounded down, as an integer.
+    QString minutesBetween(const QString &from, const QString &to) const;
     // Appended to a SELECT: locks the rows it reads (of table `alias` only,
     // when given) until the transaction ends; waits for a row another
     // transaction holds and then reads the row as that one left it.

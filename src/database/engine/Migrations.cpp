@@ -152,13 +152,13 @@ int migrate(const QSqlDatabase &db, int upTo)
     ensureVersionTable(db);
     const int current = schemaVersion(db);
     int applied = 0;
-    const bool pg = dialectOf(db) == Dialect::Postgres;
+    const QString begin = dialect(db).begin();
     for (const Migration &m : availableMigrations(db)) {
         if (m.version <= current)
             continue;
         if (m.version > upTo)
             break;
-        exec(db, pg ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        exec(db, begin);
         try {
             for (const QString &stmt : splitStatements(m.sql))
                 exec(db, stmt);

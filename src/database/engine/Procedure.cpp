@@ -29,11 +29,12 @@ QString procedureName(const std::source_location &where)
     return name.mid(name.lastIndexOf(QLatin1String("::")) + (name.contains(QLatin1String("::")) ? 2 : 0));
 }
 
-ProcResult failure(const SqlFailure &f, const QString &procedure, bool contended)
+ProcResult failure(const SqlFailure &f, const QString &procedure)
 {
-    ProcResult r = ProcResult::refuse(-1, contended ? kSaveContended : kSaveFailed);
+    ProcResult r = ProcResult::refuse(-1, failureMessage(failureKind(f)));
     r.failedStatement = f.statement();
     r.databaseError = f.databaseError();
+    r.failedCode = f.nativeCode();
     FailureLog log;
     {
         QMutexLocker lock(&g_logLock);
@@ -79,7 +80,7 @@ void setFailureLog(FailureLog log)
 
 ProcResult databaseFailure(const SqlFailure &f, const QString &procedure)
 {
-    return failure(f, procedure, f.isContention());
+    return failure(f, procedure);
 }
 
 ProcResult runProcedure(const QSqlDatabase &db, const std::function<ProcResult()> &body, Isolation isolation,
@@ -87,9 +88,7 @@ ProcResult runProcedure(const QSqlDatabase &db, const std::function<ProcResult()
 {
     if (TransactionScope::isOpenOn(db))
         return body();
-    const QString begin = dialectOf(db) == Dialect::Sqlite    ? QStringLiteral("BEGIN IMMEDIATE")
-                          : isolation == Isolation::Serializable ? QStringLiteral("BEGIN ISOLATION LEVEL SERIALIZABLE")
-                                                                 : QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED");
+    const QString begin = dialect(db).begin(isolation);
     QElapsedTimer spent;
     spent.start();
     Backoff backoff;
@@ -109,7 +108,7 @@ ProcResult runProcedure(const QSqlDatabase &db, const std::function<ProcResult()
                     continue;
                 }
             }
-            return failure(f, procedureName(where), f.isContention());
+            return failure(f, procedureName(where));
         }
     }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "database/engine/ResultRows.h"
+#include "database/engine/Dialect.h"
+#include "database/engine/FailureWords.h"
 #include "database/engine/Sql.h"
 
 #include <QList>
@@ -14,14 +16,6 @@
 
 namespace dc::db {
 
-// What the operator reads when a procedure could not be carried out in the
-// database: nothing of it was written. The database's own text goes to the
-// error log only.
-inline const QString kSaveContended =
-    QStringLiteral("另一台工作站正在保存相同的物品，本次没有保存。请稍候再试。");
-inline const QString kSaveFailed =
-    QStringLiteral("数据库暂时无法完成本次操作，没有保存任何内容。请稍候再试，如仍不成功请联系管理员。");
-
 // What a stored procedure gives back: ErrorCode 0 = done; otherwise
 // ErrorMessage says why, in words the operator can be shown unchanged.
 // Outputs and result rows as the procedure defines them.
@@ -32,13 +26,17 @@ struct ProcResult {
     ResultRows rows;
     // Set when the failure came from the database rather than a rule
     // (ErrorCode -1): the failing statement with its placeholders and the
-    // database's own text, for the error log.
+    // database's own text, for the error log, and its code.
     QString failedStatement;
     QString databaseError;
+    QString failedCode;
 
     bool ok() const { return ErrorCode == 0; }
     // The text an error log keeps: the database's own one when there is one.
     const QString &logText() const { return databaseError.isEmpty() ? ErrorMessage : databaseError; }
+    // The database's failure again, of the same kind, for work that hands it
+    // on as thrown.
+    SqlFailure asFailure() const { return SqlFailure(failedStatement, logText(), failedCode); }
     static ProcResult refuse(int code, const QString &message)
     {
         ProcResult r;
@@ -47,14 +45,6 @@ struct ProcResult {
         return r;
     }
 };
-
-// How a procedure's transaction sees what other workstations change, on
-// PostgreSQL (SQLite's BEGIN IMMEDIATE runs writers one at a time anyway).
-// ReadCommitted is for procedures that lock the rows they change and make
-// their checks on the locked rows, so conflicting work queues behind the
-// other. Serializable is for the few rules that rest on rows no lock can
-// cover (no other row holds this value); a conflict is then retried.
-enum class Isolation { ReadCommitted, Serializable };
 
 // Runs `body` as one transaction (SQLite: BEGIN IMMEDIATE). A body that
 // returns a refusal (ErrorCode != 0) is rolled back. Contention (deadlock,

@@ -1,5 +1,6 @@
 #include "database/engine/Sql.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
 
 #include <atomic>
@@ -145,6 +146,11 @@ void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args)
         for (TransactionScope *s = t_scope; s; s = s->m_outer)
             if (s->m_open && s->m_db.driver() == q.driver())
                 s->rollback();
+        // The driver refuses a statement on a closed connection without an
+        // error of its own: it is a lost connection (SQLSTATE 08003,
+        // connection does not exist) on either database.
+        if (q.driver() && !q.driver()->isOpen())
+            throw SqlFailure(sql, QStringLiteral("the connection is not open"), QStringLiteral("08003"));
         const QSqlError e = q.lastError();
         QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
         throw SqlFailure(sql, text, e.nativeErrorCode());

@@ -15,8 +15,7 @@ namespace dc::deposit {
 
 bool readMemberCard(QString &number)
 {
-    services::CardService *cards = services::cards();
-    return cards && cards->ReadCard(1, number);
+    return services::cards().ReadCard(1, number);
 }
 
 void installCabinetWindows(TfrmRegisterMain &main, const TakeOutServices &takeOut)

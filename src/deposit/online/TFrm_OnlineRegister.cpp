@@ -1,8 +1,8 @@
 #include "deposit/online/TFrm_OnlineRegister.h"
 
 #include "core/controls/CaptionKeys.h"
+#include "core/failures/DatabaseFailure.h"
 #include "core/failures/DatabaseGuard.h"
-#include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/settings/PublicData.h"
 #include "core/controls/ChildForm.h"
@@ -292,8 +292,7 @@ void TFrm_OnlineRegister::btn_DelClick()
     const int order = dbg_Voucher->fieldValue(r, QStringLiteral("onlinebillid")).toInt();
     const db::ProcResult cancelled = db::CancelOnlineOrder(acnRAZCharge(), order);
     if (cancelled.ErrorCode == -1) {
-        WriteErrorLog(cancelled.failedStatement, kSection, cancelled.logText());
-        ShowMsg(QStringLiteral("数据库操作失败：") + cancelled.ErrorMessage, 1);
+        showRefusal(cancelled, kSection);
         return;
     }
     // Refused: another workstation confirmed or cancelled it meanwhile.

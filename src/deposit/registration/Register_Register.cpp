@@ -57,39 +57,22 @@ QList<TDictionaryExColumn> staffColumns(bool withCode)
 RegisterServices RegisterServices::installed()
 {
     RegisterServices s;
-    s.readMemberCard = [](QString &number) {
-        services::CardService *cards = services::cards();
-        return cards && cards->ReadCard(kMemberCardSort, number);
-    };
+    s.readMemberCard = [](QString &number) { return services::cards().ReadCard(kMemberCardSort, number); };
     s.writeDepositCard = [](int cardTool, const QString &voucher) {
-        if (services::CardService *cards = services::cards())
-            cards->WriteCardNumber(kDepositCardSort, cardTool, voucher);
+        services::cards().WriteCardNumber(kDepositCardSort, cardTool, voucher);
     };
     // Through the print routine, so a failure reading the print data is reported, not thrown.
     s.printVoucher = [](const QString &voucher) { PrintRegisterVoucher(voucher, false); };
-    s.visualCardHasFields = [](int memberId) {
-        services::CardService *cards = services::cards();
-        return cards && cards->GetVisualCardFields(memberId);
-    };
-    s.printVisualCard = [](int memberId) {
-        if (services::CardService *cards = services::cards())
-            cards->PrintVisualCard(memberId, {}, 98, true, false, true);
-    };
-    s.visualCardPrintsDepositList = [] {
-        services::CardService *cards = services::cards();
-        return cards && cards->VisualCardPrintsDepositList();
-    };
+    s.visualCardHasFields = [](int memberId) { return services::cards().GetVisualCardFields(memberId); };
+    s.printVisualCard = [](int memberId) { services::cards().PrintVisualCard(memberId, {}, 98, true, false, true); };
+    s.visualCardPrintsDepositList = [] { return services::cards().VisualCardPrintsDepositList(); };
     s.identifyStaff = [] {
         // The staff id as stored: text, so letters and leading zeros survive.
         std::pair<QString, QString> who;
-        if (services::CardService *cards = services::cards())
-            cards->IdentifyStaff(who.first, who.second);
+        services::cards().IdentifyStaff(who.first, who.second);
         return who;
     };
-    s.searchGuest = [] {
-        services::GuestSearchService *guests = services::guestSearch();
-        return guests ? guests->searchGuest(0, true) : services::GuestChoice{};
-    };
+    s.searchGuest = [] { return services::guestSearch().searchGuest(0, true); };
     return s;
 }
 

@@ -562,8 +562,7 @@ void TfrmConsignationSearch::Btn_SetCardClick()
         ShowMsg(QStringLiteral("卡设置无卡,若要写卡请修改基础参数!"), 1);
         return;
     }
-    if (services::CardService *cards = services::cards())
-        cards->WriteCardNumber(kDepositCardSort, m_staffCardSort, voucher);
+    services::cards().WriteCardNumber(kDepositCardSort, m_staffCardSort, voucher);
 }
 
 void TfrmConsignationSearch::btn_WM_SearchClick()

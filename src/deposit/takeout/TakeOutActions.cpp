@@ -41,14 +41,10 @@ TakeOutServices defaultTakeOutServices()
     TakeOutServices s;
     s.holdsRight = &GetPopedomCount;
     s.requireRight = &RequirePopedom;
-    s.readCard = [](int cardSort, QString &number) {
-        services::CardService *cards = services::cards();
-        return cards && cards->ReadCard(cardSort, number);
-    };
+    s.readCard = [](int cardSort, QString &number) { return services::cards().ReadCard(cardSort, number); };
     s.identifyStaff = [](QString &staffId, QString &staffName) {
         // The identity dialog without a right check, with the staff id as stored.
-        if (services::CardService *cards = services::cards())
-            cards->IdentifyStaff(staffId, staffName);
+        services::cards().IdentifyStaff(staffId, staffName);
     };
     s.askQuantity = [](const QString &goodsName, Fixed2 &quantity) {
         int whole = 0;
@@ -59,14 +55,8 @@ TakeOutServices defaultTakeOutServices()
     };
     s.printPopVoucher = &PrintPopVoucher;
     s.printRegisterVoucher = &PrintRegisterVoucher;
-    s.printVisualCard = [](int memberId) {
-        if (services::CardService *cards = services::cards())
-            cards->PrintVisualCard(memberId, {}, 98, true, false, true);
-    };
-    s.visualCardPrintsDepositList = [] {
-        services::CardService *cards = services::cards();
-        return cards && cards->VisualCardPrintsDepositList();
-    };
+    s.printVisualCard = [](int memberId) { services::cards().PrintVisualCard(memberId, {}, 98, true, false, true); };
+    s.visualCardPrintsDepositList = [] { return services::cards().VisualCardPrintsDepositList(); };
     return s;
 }
 

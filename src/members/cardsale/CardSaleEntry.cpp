@@ -44,12 +44,9 @@ bool sellCard(const QString &cardNumber)
     if (!CheckCashier(CurrentStaffID))
         return false;
     if (!HasPopedom(kSellCardRight, CurrentStaffID)) {
-        auto *cardService = services::cards();
-        if (!cardService
-            || cardService->ValidateStaffIdentity(services::IdentityMode::GroupRight, QString::number(kSellCardRight),
-                                                  QStringLiteral("售卡"))
-                       .staffId
-                == 0)
+        const services::StaffIdentity vouching = services::cards().ValidateStaffIdentity(
+            services::IdentityMode::GroupRight, QString::number(kSellCardRight), QStringLiteral("售卡"));
+        if (vouching.staffId == 0)
             return false;
     }
 

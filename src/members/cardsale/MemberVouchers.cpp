@@ -6,14 +6,12 @@ namespace dc::members {
 
 void PrintMemberRechargeVoucher(int cardAccountChangeId, int rePrint)
 {
-    if (auto *printing = services::printingService())
-        printing->printMemberRechargeBill(cardAccountChangeId, rePrint != 0);
+    services::printing().printMemberRechargeBill(cardAccountChangeId, rePrint != 0);
 }
 
 void PrintCustomerCardVoucher(int memberId, int rePrint, int renewCard)
 {
-    if (auto *printing = services::printingService())
-        printing->printCustomerCardBill(memberId, rePrint, renewCard);
+    services::printing().printCustomerCardBill(memberId, rePrint, renewCard);
 }
 
 } // namespace dc::members

@@ -173,11 +173,8 @@ void TFormSendOutCard::ClearPaymentType()
 
 void TFormSendOutCard::approve(bool avoid)
 {
-    auto *cardService = services::cards();
-    if (!cardService)
-        return;
-    const services::StaffIdentity who = cardService->ValidateStaffIdentity(avoid ? services::IdentityMode::AvoidRight
-                                                                                 : services::IdentityMode::AdjustRight);
+    const services::StaffIdentity who = services::cards().ValidateStaffIdentity(
+        avoid ? services::IdentityMode::AvoidRight : services::IdentityMode::AdjustRight);
     if (who.staffId <= 0)
         return;
     if (avoid) {

@@ -133,16 +133,15 @@ void TFormSendOutCard::afterSale(int changeId)
 void TFormSendOutCard::writeCard(int changeId)
 {
     const int tool = GetMemberCardToolType(m_opening.memberId);
-    auto *cardService = services::cards();
-    if (tool == kReadOnlyTool || !cardService)
+    if (tool == kReadOnlyTool)
         return;
     if (ShowMsg(QStringLiteral("是否写卡？"), 2) != mrYes)
         return;
     const int before = memberCardWrites(m_opening.memberId);
     if (tool != kRewritableTool)
-        cardService->WriteCardNumber(kMemberCardSort, tool, EdtCardNumber->text().trimmed());
+        services::cards().WriteCardNumber(kMemberCardSort, tool, EdtCardNumber->text().trimmed());
     else
-        cardService->PrintVisualCard(m_opening.memberId, QString::number(changeId), 1, true, true, false);
+        services::cards().PrintVisualCard(m_opening.memberId, QString::number(changeId), 1, true, true, false);
     const std::optional<MemberCardWrites> after = memberCardWriteState(m_opening.memberId);
     // Only a write that the card layer counted is logged.
     if (!after || after->writes <= before)

@@ -77,7 +77,7 @@ private:
     void resetPad();
 };
 
-// Opens the pad (see services::HandWritePadRoutine).
+// Opens the pad (see services::HandWritePadService).
 void ShowHandWritePad(QWidget *host, QWidget *target, int left, int top, int padMode, bool createNew);
 
 } // namespace dc::members

@@ -50,7 +50,7 @@ QStringList memberDepositLines(int memberId, bool narrow, bool cutTo22)
 {
     const db::ProcResult r = db::BL_HV_GetMemberCabinetList(acnRAZCharge(), memberId);
     if (!r.ok())
-        throw db::SqlFailure(r.failedStatement, r.logText());
+        throw r.asFailure();
     QStringList lines;
     for (const QSqlRecord &rec : r.rows) {
         QList<std::pair<QString, QVariant>> columns;
@@ -73,7 +73,7 @@ bool GetVisualCardFields(int memberId)
         return false;
     const db::ProcResult r = db::BL_HV_GetMemberCabinetList(acnRAZCharge(), memberId);
     if (!r.ok())
-        throw db::SqlFailure(r.failedStatement, r.logText());
+        throw r.asFailure();
     return !r.rows.isEmpty();
 }
 

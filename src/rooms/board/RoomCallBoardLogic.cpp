@@ -13,7 +13,7 @@ namespace {
 void throwIfFailed(const db::ProcResult &r)
 {
     if (!r.ok())
-        throw db::SqlFailure(r.failedStatement, r.logText());
+        throw r.asFailure();
 }
 
 } // namespace

@@ -11,17 +11,28 @@
 
 namespace dc::rooms {
 
-void installRoomCallBoard()
-{
-    installCallSound();
-    installCallAnswer();
-    services::showRoomCallBoard() = [] {
+namespace {
+
+class FullScreenRoomCallBoard : public services::RoomCallBoardService {
+public:
+    void showRoomCallBoard() override
+    {
         Tfrm_RoomCall board(acnRAZCharge(), QApplication::activeWindow());
         if (const QScreen *screen = QGuiApplication::primaryScreen())
             board.setGeometry(screen->availableGeometry());
         board.btnBack->show();
         board.exec();
-    };
+    }
+};
+
+} // namespace
+
+void installRoomCallBoard()
+{
+    installCallSound();
+    installCallAnswer();
+    static FullScreenRoomCallBoard board;
+    services::installRoomCallBoardService(&board);
 }
 
 } // namespace dc::rooms

@@ -2,7 +2,7 @@
 
 namespace dc::rooms {
 
-// Makes the login's room-call board hook show Tfrm_RoomCall over the whole
+// Installs the card login's room-call board: Tfrm_RoomCall over the whole
 // screen on the shared connection, with its way back to the login, its
 // call sound and its answer dialog.
 void installRoomCallBoard();

@@ -62,9 +62,6 @@ QImage MakeQRPicture(const QString &text)
 
 bool PrintPayReceipt(const QSqlDatabase &db, int alipayInfoId, bool rePrint)
 {
-    services::PrintingService *printing = services::printingService();
-    if (!printing)
-        return false;
     services::NetPayReceipt receipt;
     receipt.rePrint = rePrint;
     bool read = GuardDatabase(kSource, [&] {
@@ -86,7 +83,7 @@ bool PrintPayReceipt(const QSqlDatabase &db, int alipayInfoId, bool rePrint)
         if (!qrcode.isEmpty())
             receipt.codePicture = MakeQRPicture(qrcode);
     }
-    const bool printed = printing->printNetPayReceipt(receipt);
+    const bool printed = services::printing().printNetPayReceipt(receipt);
     if (printed && !receipt.paid && !qrcode.isEmpty())
         GuardDatabase(kSource, [&] { db::SetPrintAlipay(db, MachineIP); });
     return printed;

@@ -1,3 +1,4 @@
+#include "core/failures/DatabaseFailure.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
@@ -5,9 +6,19 @@
 #include "support/LoseConnection.h"
 #include "support/TestDatabase.h"
 
+#include <QScopeGuard>
 #include <QtTest>
 
+#include <optional>
+
 using namespace dc;
+
+namespace {
+// How a test makes the database fail.
+enum class Provoke { Duplicate, MissingTable, LockedRows, LostConnection };
+} // namespace
+Q_DECLARE_METATYPE(Provoke)
+Q_DECLARE_METATYPE(dc::db::FailureKind)
 
 // The one boundary between the windows and a database failure.
 class TstDatabaseGuard : public QObject {
@@ -81,6 +92,63 @@ private Q_SLOTS:
             QCOMPARE(GetSQLString(QStringLiteral("SHOW statement_timeout")), QStringLiteral("1min"));
         else
             QCOMPARE(GetSQLInt(QStringLiteral("PRAGMA foreign_keys")), 1);
+    }
+
+    // One failure reads the same whether the guard caught it or a procedure
+    // answered it with -1 and the window showed that through showRefusal.
+    void sameFailureReadsTheSameThroughGuardAndProcedure_data()
+    {
+        QTest::addColumn<Provoke>("provoke");
+        QTest::addColumn<db::FailureKind>("kind");
+        QTest::newRow("record exists") << Provoke::Duplicate << db::FailureKind::Exists;
+        QTest::newRow("other: see the log") << Provoke::MissingTable << db::FailureKind::Other;
+        QTest::newRow("another workstation holds the rows") << Provoke::LockedRows << db::FailureKind::Contended;
+        QTest::newRow("server cannot be reached") << Provoke::LostConnection << db::FailureKind::Unreachable;
+    }
+    void sameFailureReadsTheSameThroughGuardAndProcedure()
+    {
+        QFETCH(Provoke, provoke);
+        QFETCH(db::FailureKind, kind);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        ExecSQLText(QStringLiteral("CREATE TABLE t_probe (k INTEGER NOT NULL UNIQUE)"));
+        ExecSQLText(QStringLiteral("INSERT INTO t_probe (k) VALUES (1)"));
+        std::function<void()> work = [] { ExecSQLText(QStringLiteral("UPDATE t_probe SET k = 2 WHERE k = 1")); };
+        QSqlDatabase holder;
+        std::optional<test::LoseConnection> lost;
+        const std::chrono::milliseconds budget = db::retryBudget();
+        const auto restoreBudget = qScopeGuard([budget] { db::setRetryBudget(budget); });
+        switch (provoke) {
+        case Provoke::Duplicate:
+            work = [] { ExecSQLText(QStringLiteral("INSERT INTO t_probe (k) VALUES (1)")); };
+            break;
+        case Provoke::MissingTable:
+            work = [] { GetSQLInt(QStringLiteral("SELECT COUNT(*) FROM t_missing")); };
+            break;
+        case Provoke::LockedRows:
+            // Another workstation holds the row; this one gives up waiting soon.
+            holder = t.openExtra(QStringLiteral("holder"));
+            db::exec(holder, db::dialect(holder).begin());
+            db::exec(holder, QStringLiteral("UPDATE t_probe SET k = 1 WHERE k = 1"));
+            ExecSQLText(t.isPostgres() ? QStringLiteral("SET lock_timeout TO 100") : QStringLiteral("PRAGMA busy_timeout = 100"));
+            db::setRetryBudget(std::chrono::milliseconds(300));
+            break;
+        case Provoke::LostConnection:
+            QVERIFY(GuardDatabase(QStringLiteral("TstGuard"), [] { GetSQLInt(QStringLiteral("SELECT 1")); }));
+            lost.emplace(t);
+            break;
+        }
+        QVERIFY(!GuardDatabase(QStringLiteral("TstGuard"), work));
+        const db::ProcResult r = db::runProcedure(t.db(), [&] {
+            work();
+            return db::ProcResult{};
+        });
+        QCOMPARE(r.ErrorCode, -1);
+        showRefusal(r, QStringLiteral("TstGuard"));
+        const QString expected = db::failureMessage(kind);
+        QCOMPARE(m_messages, (QStringList{expected, expected}));
+        if (lost)
+            lost->back();
     }
 
     // A closed connection is simply opened again before the action.

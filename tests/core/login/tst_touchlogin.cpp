@@ -32,6 +32,19 @@ struct PadCall {
     bool dialog;
 };
 
+// Keeps every opening of the pad.
+class RecordingPad : public services::HandWritePadService {
+public:
+    explicit RecordingPad(QList<PadCall> &calls) : m_calls(calls) {}
+    void ShowHandWritePad(QWidget *host, QWidget *target, int left, int top, int mode, bool dialog) override
+    {
+        m_calls << PadCall{host, target, QRect(left, top, 788, 375), mode, dialog};
+    }
+
+private:
+    QList<PadCall> &m_calls;
+};
+
 } // namespace
 
 class TstTouchLogin : public QObject {
@@ -39,6 +52,7 @@ class TstTouchLogin : public QObject {
     QStringList messages;
     QList<PadCall> pads;
     std::optional<test::SessionScope> session;
+    RecordingPad recordingPad{pads};
 
     // Types as the pad would, then confirms.
     static void login(TfrmCmLogin &dialog, const QString &number, const QString &password)
@@ -70,14 +84,12 @@ private Q_SLOTS:
         session.emplace();
         session->loggedOut();
         setMessageHook([this](const QString &text, int) { messages << text; return 1; });
-        services::handWritePad() = [this](QWidget *host, QWidget *target, int left, int top, int mode, bool dialog) {
-            pads << PadCall{host, target, QRect(left, top, 788, 375), mode, dialog};
-        };
+        services::installHandWritePadService(&recordingPad);
     }
     void cleanup()
     {
         setMessageHook(nullptr);
-        services::handWritePad() = nullptr;
+        services::installHandWritePadService(nullptr);
         session.reset();
     }
 

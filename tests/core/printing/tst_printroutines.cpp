@@ -54,11 +54,11 @@ private Q_SLOTS:
         });
 
         // Nothing wired: nothing printed, nothing thrown.
-        services::setPrintingService(nullptr);
+        services::installPrintingService(nullptr);
         QVERIFY(!PrintRegisterVoucher("2512120001", false));
 
         FakePrinting fake;
-        services::setPrintingService(&fake);
+        services::installPrintingService(&fake);
         QVERIFY(PrintRegisterVoucher("2512120001", true));
         QVERIFY(PrintPopVoucher("2512120001,2512120002", "2025-12-12 10:00:00", 1));
         PrintQueryList({"SELECT 1", {}, {}}, "cond", "info");
@@ -89,7 +89,7 @@ private Q_SLOTS:
 
         QVERIFY(CheckPrinterReady());
         QVERIFY(!IsCapRecycleGoods(7));
-        services::setPrintingService(nullptr);
+        services::installPrintingService(nullptr);
         setMessageHook({});
     }
 };

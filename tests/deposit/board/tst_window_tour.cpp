@@ -289,7 +289,7 @@ private Q_SLOTS:
         AllPrint_Prevew = 1;
         m_session->printers(1);
         DepositPrinting printing;
-        services::setPrintingService(&printing);
+        services::installPrintingService(&printing);
         setPrintOutput(nullptr);
         const QString voucher = db::scalar(m_t.db(), QStringLiteral("SELECT MIN(ConsignationVoucher) FROM BL_TBL_Consignation")).toString();
 
@@ -309,7 +309,7 @@ private Q_SLOTS:
         });
         poll.start();
         PrintRegisterVoucher(voucher, false);
-        services::setPrintingService(nullptr);
+        services::installPrintingService(nullptr);
         AllPrint_Prevew = 0;
         QVERIFY(seen);
     }

@@ -80,11 +80,11 @@ private Q_SLOTS:
         printing.d = t->db();
         printing.printed.clear();
         printing.printerInstalled = true;
-        services::setPrintingService(&printing);
+        services::installPrintingService(&printing);
     }
     void cleanup()
     {
-        services::setPrintingService(nullptr);
+        services::installPrintingService(nullptr);
         f.reset();
         t.reset();
     }

@@ -37,13 +37,13 @@ struct PrintingDatabase {
         if (!installShippedTemplates(t.folder(), t.db()))
             return false;
         capturePrinting(messages, output, pdfDir);
-        services::setPrintingService(&printing);
+        services::installPrintingService(&printing);
         return true;
     }
 
     ~PrintingDatabase()
     {
-        services::setPrintingService(nullptr);
+        services::installPrintingService(nullptr);
         deposit::setPrintOutput(nullptr);
         setMessageHook({});
     }

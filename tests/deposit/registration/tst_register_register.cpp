@@ -222,7 +222,7 @@ private Q_SLOTS:
         PdfPrintOutput *pdf = output.get();
         setPrintOutput(std::move(output));
         DepositPrinting printing;
-        services::setPrintingService(&printing);
+        services::installPrintingService(&printing);
         AllPrint_Prevew = 0;
         ConsignInPrintCopies = 1;
         session->printers(1);
@@ -247,7 +247,7 @@ private Q_SLOTS:
             w.Btn_AddWineOrder->click();
         }
         w.btn_save->click();
-        services::setPrintingService(nullptr);
+        services::installPrintingService(nullptr);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
         QCOMPARE(pdf->files.size(), 1);
         const QString text = test::pdfText(pdf->files.first());

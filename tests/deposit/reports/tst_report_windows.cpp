@@ -284,7 +284,7 @@ private Q_SLOTS:
             w.Btn_FoundClick();
             lost.back();
         }
-        QCOMPARE(messages, QStringList{db::kSaveFailed});
+        QCOMPARE(messages, QStringList{db::failureMessage(db::FailureKind::Unreachable)});
         QVERIFY(w.DBGE_ConsignationInOut->isEmpty());
         setMessageHook({});
     }

@@ -112,7 +112,7 @@ private Q_SLOTS:
         cards.written.clear();
         printing.printed.clear();
         services::installCardService(&cards);
-        services::setPrintingService(&printing);
+        services::installPrintingService(&printing);
     }
 
     void cleanup()
@@ -121,7 +121,7 @@ private Q_SLOTS:
         f.reset();
         t.reset();
         services::installCardService(nullptr);
-        services::setPrintingService(nullptr);
+        services::installPrintingService(nullptr);
         setMessageHook({});
         session.reset();
     }

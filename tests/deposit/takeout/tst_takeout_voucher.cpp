@@ -64,7 +64,7 @@ private Q_SLOTS:
         test::SessionScope session;
         session.printers(1);
         DepositPrinting printing;
-        services::setPrintingService(&printing);
+        services::installPrintingService(&printing);
         QStringList messages;
         setMessageHook([&](const QString &text, int) { messages << text; return int(mrOk); });
 
@@ -87,7 +87,7 @@ private Q_SLOTS:
         const db::BoundSql events = rePrintEventsQuery(filter);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM (") + events.sql + QStringLiteral(") x"), events.args), 2);
 
-        services::setPrintingService(nullptr);
+        services::installPrintingService(nullptr);
         setPrintOutput(nullptr);
         setMessageHook({});
     }

@@ -5,6 +5,7 @@
 #include "core/settings/WorkstationGlobals.h"
 #include "core/controls/HandwriteEx.h"
 #include "core/services/HandWritePad.h"
+#include "members/handwrite/OnScreenPad.h"
 #include "members/handwrite/TFrm_CMHandWrite.h"
 #include "support/RenderedText.h"
 
@@ -159,7 +160,8 @@ private Q_SLOTS:
 
     void bothLoginsAt1024x768()
     {
-        services::handWritePad() = &members::ShowHandWritePad;
+        members::OnScreenPad onScreenPad;
+        services::installHandWritePadService(&onScreenPad);
         QWidget screen;
         screen.resize(1024, 768);
         screen.setStyleSheet(QStringLiteral("QWidget#screen { background: #0b2545; }"));
@@ -186,7 +188,7 @@ private Q_SLOTS:
         const QString cardText = test::renderedText(&screen, QStringLiteral("card_login_1024x768"));
         QVERIFY2(cardText.contains(QStringLiteral("请刷员工卡登录")), qPrintable(cardText));
         card.reject();
-        services::handWritePad() = nullptr;
+        services::installHandWritePadService(nullptr);
     }
 };
 

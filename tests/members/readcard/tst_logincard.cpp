@@ -13,6 +13,7 @@
 #include "core/controls/PopupNotice.h"
 #include "core/services/StaffCardLogin.h"
 #include "members/cards/CardCommon.h"
+#include "members/readcard/StaffCardReading.h"
 #include "members/readcard/StaffCardSession.h"
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
@@ -73,6 +74,30 @@ bool cursorHidden()
     return QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::BlankCursor;
 }
 
+// Readers over the fake card reader, with the tool the test chose.
+class FakeStaffCardReading : public services::StaffCardReadingService {
+public:
+    FakeStaffCardReading(FakeCardReader &cards, const int &tool) : m_cards(cards), m_tool(tool) {}
+    std::unique_ptr<services::StaffCardReader> createReader() override
+    {
+        return std::make_unique<members::StaffCardReaderService>(m_cards, m_tool);
+    }
+
+private:
+    FakeCardReader &m_cards;
+    const int &m_tool;
+};
+
+// The room-call board as a test watches it.
+class WatchedBoard : public services::RoomCallBoardService {
+public:
+    explicit WatchedBoard(std::function<void()> shown) : m_shown(std::move(shown)) {}
+    void showRoomCallBoard() override { m_shown(); }
+
+private:
+    std::function<void()> m_shown;
+};
+
 void typeKeys(QWidget &target, const QString &keys, qint64 &clockMs, int stepMs)
 {
     for (QChar c : keys) {
@@ -90,13 +115,13 @@ class TstLoginCard : public QObject {
     FakeCardReader fake;
     int tool = 3;
     qint64 clockMs = 0;
+    FakeStaffCardReading fakeReading{fake, tool};
+    members::StaffCardReading realReading;
 
     void useFake(int cardTool)
     {
         tool = cardTool;
-        services::staffCardReader() = [this] {
-            return std::make_unique<members::StaffCardReaderService>(fake, tool);
-        };
+        services::installStaffCardReadingService(&fakeReading);
     }
 
 private Q_SLOTS:
@@ -118,8 +143,8 @@ private Q_SLOTS:
     {
         m_session.reset();
         setMessageHook(nullptr);
-        services::staffCardReader() = nullptr;
-        services::showRoomCallBoard() = [] {};
+        services::installStaffCardReadingService(nullptr);
+        services::installRoomCallBoardService(nullptr);
         IdleMonitor::instance().setClock(nullptr);
         QVERIFY(!QApplication::overrideCursor());
     }
@@ -229,7 +254,7 @@ private Q_SLOTS:
         if (!pty.ok())
             QSKIP("no pseudo-terminal here");
         CardToolPorts.Tool13ComPort = pty.slaveName();
-        services::staffCardReader() = &members::StaffCardReaderService::create;
+        services::installStaffCardReadingService(&realReading);
         TfrmLogin_Card dialog;
         dialog.show();
         QCOMPARE(dialog.reader()->cardTool(), 13);
@@ -312,19 +337,20 @@ private Q_SLOTS:
         useStaffCardTool(t.db(), 4);
         cards::useCardDeviceBackend(drivers::DeviceBackend::Simulator);
         drivers::SimulatedCardField &field = cards::cardDrivers().simulator();
-        services::staffCardReader() = &members::StaffCardReaderService::create;
+        services::installStaffCardReadingService(&realReading);
         IdleMonitor::instance().install();
         CarordCall = seconds;
         int boards = 0;
         int opensDuringBoard = -1;
         int closesDuringBoard = -1;
         bool cursorShownDuringBoard = false;
-        services::showRoomCallBoard() = [&] {
+        WatchedBoard watchedBoard([&] {
             ++boards;
             opensDuringBoard = field.count(QStringLiteral("open"));
             closesDuringBoard = field.count(QStringLiteral("close"));
             cursorShownDuringBoard = !QApplication::overrideCursor();
-        };
+        });
+        services::installRoomCallBoardService(&watchedBoard);
 
         const auto dialog = TfrmLogin_Card::CreateWithMode(nullptr, fullScreen);
         dialog->show();

@@ -338,7 +338,7 @@ private Q_SLOTS:
         QVERIFY(at >= 0);
         const QString entry = text.mid(at).section(QStringLiteral("\r\n"), 1, 1);
         QVERIFY2(entry.contains(QStringLiteral(" database:[")), qPrintable(entry));
-        QVERIFY2(!entry.contains(db::kSaveFailed), qPrintable(entry));
+        QVERIFY2(!entry.contains(db::failureMessage(db::FailureKind::Other)), qPrintable(entry));
     }
 
     // The board over the demo venue at 1024x768: calls waiting in several

@@ -79,13 +79,13 @@ struct NetPayWindowFixture {
         capturePrinting(messages, output, pdfDir);
         AlipayInfo = 1;
         AlipayInfoQuery = 1;
-        services::setPrintingService(&printing);
+        services::installPrintingService(&printing);
         return true;
     }
 
     ~NetPayWindowFixture()
     {
-        services::setPrintingService(nullptr);
+        services::installPrintingService(nullptr);
         deposit::setPrintOutput(nullptr);
         setMessageHook({});
     }

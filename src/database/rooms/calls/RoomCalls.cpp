@@ -22,16 +22,6 @@ QSqlField field(const QString &name, const QVariant &value)
     return f;
 }
 
-// Whole minutes from `from` to `to` (SQL expressions), rounded down.
-QString minutesBetween(const QSqlDatabase &db, const QString &from, const QString &to)
-{
-    if (dialectOf(db) == Dialect::Postgres)
-        return QStringLiteral("FLOOR(EXTRACT(EPOCH FROM ((%2) - (%1))) / 60)").arg(from, to);
-    // julianday() is a floating day count: round to whole seconds first, or
-    // nine minutes may come out as eight.
-    return QStringLiteral("(CAST(ROUND((julianday(%2) - julianday(%1)) * 86400) AS INTEGER) / 60)").arg(from, to);
-}
-
 int timeOutMinutes(const QSqlDatabase &db)
 {
     bool ok = false;
@@ -94,10 +84,10 @@ ProcResult BL_HV_CurCallAccount(const QSqlDatabase &db, int flag, int curPageNum
         }
         if (curPageNum <= 0 || curPageNo <= 0 || recordsPerPage <= 0)
             return r;
-        const QString now = dialect(db).now();
-        const QString waited = minutesBetween(db, QStringLiteral("c.CallDatetime"),
-                                              QStringLiteral("COALESCE(c.ResponseDatetime, %1)").arg(now));
-        const QString answered = minutesBetween(db, QStringLiteral("c.CallDatetime"), QStringLiteral("c.ResponseDatetime"));
+        const SqlDialect d = dialect(db);
+        const QString waited = d.minutesBetween(QStringLiteral("c.CallDatetime"),
+                                                QStringLiteral("COALESCE(c.ResponseDatetime, %1)").arg(d.now()));
+        const QString answered = d.minutesBetween(QStringLiteral("c.CallDatetime"), QStringLiteral("c.ResponseDatetime"));
         QSqlQuery q = exec(db,
                            QStringLiteral("SELECT COALESCE(r.RoomPriceName, '') AS RoomPriceSortName, COUNT(*) AS CallTimes, "
                                           "SUM(CASE WHEN (%1) > ? THEN 1 ELSE 0 END) AS TimeOutResponseTimes, "

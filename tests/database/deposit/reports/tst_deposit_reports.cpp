@@ -601,7 +601,7 @@ private Q_SLOTS:
         s.EndDate = ReportFixture::at("2024-05-04 07:59:59");
         const db::ProcResult r = db::BL_HV_GetConsignCirculate(t.db(), s);
         QCOMPARE(r.ErrorCode, -1);
-        QCOMPARE(r.ErrorMessage, db::kSaveFailed);
+        QCOMPARE(r.ErrorMessage, db::failureMessage(db::FailureKind::Unreachable));
     }
 };
 

@@ -158,7 +158,7 @@ private Q_SLOTS:
         db::setRetryBudget(std::chrono::milliseconds(8000));
         db::setFailureLog({});
         QCOMPARE(r.ErrorCode, -1);
-        QCOMPARE(r.ErrorMessage, db::kSaveContended);
+        QCOMPARE(r.ErrorMessage, db::failureMessage(db::FailureKind::Contended));
         QVERIFY(!r.databaseError.isEmpty());
         QCOMPARE(logged.size(), 3);
         QCOMPARE(logged.at(0), QStringLiteral("BL_HV_POPConsignation_Draw"));

@@ -220,7 +220,7 @@ private Q_SLOTS:
         };
         for (const db::ProcResult &r : answers) {
             QCOMPARE(r.ErrorCode, -1);
-            QCOMPARE(r.ErrorMessage, db::kSaveFailed);
+            QCOMPARE(r.ErrorMessage, db::failureMessage(db::FailureKind::Unreachable));
         }
     }
 };

@@ -1,0 +1,16 @@
+#include "deposit/search/SearchActions.h"
+
+#include "deposit/board/RegisterMain.h"
+#include "deposit/search/TfrmConsignationSearch.h"
+
+namespace dc::deposit {
+
+void installSearchWindows(TfrmRegisterMain &main)
+{
+    main.setActionWindow(QStringLiteral("Act_Search"), [](TfrmRegisterMain &owner) {
+        TfrmConsignationSearch window(&owner);
+        window.exec();
+    });
+}
+
+} // namespace dc::deposit
