@@ -5,11 +5,6 @@
 
 namespace dc {
 
-void ReportSaveFailure(const db::SqlFailure &failure, const QString &source)
-{
-    ReportDatabaseFailure(failure, source);
-}
-
 void showRefusal(const db::ProcResult &result, const QString &source)
 {
     if (isDatabaseFailure(result))

@@ -15,10 +15,6 @@ inline bool isDatabaseFailure(const db::ProcResult &result)
     return !result.ok() && (result.ErrorCode == -1 || !result.failedStatement.isEmpty());
 }
 
-// A save the database could not make: reported as ReportDatabaseFailure
-// does (the error log, and plain words for the operator by its kind).
-void ReportSaveFailure(const db::SqlFailure &failure, const QString &source);
-
 // Shows why a procedure refused: its own message for a rule; for a failure
 // of the database (ErrorCode -1) its message, which is the wording for the
 // failure's kind, after a log entry under `source`.
