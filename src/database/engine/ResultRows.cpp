@@ -88,7 +88,8 @@ ResultRows::operator QList<QSqlRecord>() const
 void SharedTexts::share(qsizetype field, QVariant &value)
 {
     constexpr qsizetype kMostDistinct = 512;
-    if (m_off.at(field) || value.metaType().id() != QMetaType::QString)
+    // A NULL stays NULL: shared with an empty text it would read as ''.
+    if (m_off.at(field) || value.isNull() || value.metaType().id() != QMetaType::QString)
         return;
     QSet<QString> &texts = m_texts[field];
     const QString text = value.toString();

@@ -111,7 +111,7 @@ private Q_SLOTS:
         f.goodsSign = 2;
         const db::BoundSql s = popManageSearchSql(f);
         QVERIFY(!s.sql.contains(QStringLiteral("O'Brien")));
-        QCOMPARE(s.args, (QVariantList{2, QStringLiteral("O'Brien%"), 1}));
+        QCOMPARE(s.args, (QVariantList{2, QStringLiteral("o'brien%"), 1}));
     }
 
     void saveChecksInOrder()
