@@ -3,11 +3,15 @@
 #include "core/settings/AppPaths.h"
 #include "core/MessageBox.h"
 #include "platform/IniFile.h"
+#include "platform/LatinStrokeRecognizer.h"
 
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTouchEvent>
+
+#include <algorithm>
+#include <limits>
 
 namespace dc {
 
@@ -16,6 +20,12 @@ namespace {
 constexpr int kCandidates = 10;
 // Asked of the recogniser when a mode keeps only some kinds of character.
 constexpr int kFilteredPool = 60;
+// Where a mode also takes Chinese characters, a digit or letter is offered
+// only when the writing is plausibly one, so that a written 十 does not
+// fill the buttons with the digits nearest to it...
+constexpr double kPlausibleLatin = 0.8;
+// ... and it goes first when the writing matches it this closely.
+constexpr double kCloseLatin = 0.65;
 
 bool isAsciiDigit(QChar c)
 {
@@ -51,7 +61,53 @@ bool keeps(THandwiteMode mode, const QString &word)
     return true;
 }
 
+bool takesChinese(THandwiteMode mode)
+{
+    return mode == THandwiteMode::csHaiZhi || mode == THandwiteMode::csWordsAndNumber
+           || mode == THandwiteMode::csTotalWords;
+}
+
+// Takes from each list in turn, from `first` first, leaving out repeats.
+QStringList alternate(const QStringList &first, const QStringList &second, int max)
+{
+    QStringList merged;
+    for (qsizetype i = 0; i < std::max(first.size(), second.size()) && merged.size() < max; ++i) {
+        for (const QStringList *list : {&first, &second}) {
+            if (i < list->size() && !merged.contains(list->at(i)) && merged.size() < max)
+                merged << list->at(i);
+        }
+    }
+    return merged;
+}
+
 } // namespace
+
+std::optional<QStringList> recognizeCharacter(platform::HandwritingRecognizer *model,
+                                              const QList<platform::Stroke> &strokes, THandwiteMode mode, int max)
+{
+    QStringList latin;
+    double closest = std::numeric_limits<double>::max();
+    if (mode != THandwiteMode::csHaiZhi) {
+        for (const platform::StrokeMatch &match : platform::LatinStrokeRecognizer::shared().rank(strokes)) {
+            const QString word(match.character);
+            if (!keeps(mode, word) || (takesChinese(mode) && match.distance > kPlausibleLatin))
+                continue;
+            closest = std::min(closest, match.distance);
+            latin << word;
+        }
+    }
+    if (!takesChinese(mode))
+        return latin.mid(0, max);
+    QStringList chinese;
+    if (model) {
+        const int pool = mode == THandwiteMode::csTotalWords ? max : kFilteredPool;
+        const auto found = model->classify(strokes, pool);
+        if (!found)
+            return std::nullopt;
+        chinese = filterCandidates(*found, mode, max);
+    }
+    return closest <= kCloseLatin ? alternate(latin, chinese, max) : alternate(chinese, latin, max);
+}
 
 QStringList filterCandidates(const QStringList &candidates, THandwiteMode mode, int max)
 {
@@ -161,14 +217,11 @@ void THandwriteEx::recognize()
     if (!isSignalConnected(QMetaMethod::fromSignal(&THandwriteEx::OnReceiveWords)))
         return;
     QStringList words;
-    if (m_ready) {
-        const int pool = m_mode == THandwiteMode::csTotalWords ? kCandidates : kFilteredPool;
-        if (const auto found = m_recognizer->classify(m_strokes, pool))
-            words = filterCandidates(*found, m_mode, kCandidates);
-        else
-            tellFailure(m_mode == THandwiteMode::csTotalWords ? QStringLiteral("HandWriteEx调用失败!")
-                                                              : QStringLiteral("调用失败!"));
-    }
+    if (const auto found = recognizeCharacter(m_ready ? m_recognizer.get() : nullptr, m_strokes, m_mode, kCandidates))
+        words = *found;
+    else
+        tellFailure(m_mode == THandwiteMode::csTotalWords ? QStringLiteral("HandWriteEx调用失败!")
+                                                          : QStringLiteral("调用失败!"));
     Q_EMIT OnReceiveWords(words);
 }
 

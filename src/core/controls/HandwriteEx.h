@@ -69,4 +69,11 @@ private:
 // Keeps the candidates of `mode`'s kind, at most `max`, in their order.
 QStringList filterCandidates(const QStringList &candidates, THandwiteMode mode, int max);
 
+// Up to `max` candidates of `mode`'s kind for one written character, best
+// first. Digits and Latin letters come from our own recogniser, Chinese
+// characters from `model` (null when it could not start: none then); the
+// modes that take both offer them in turn. nullopt when `model` failed.
+std::optional<QStringList> recognizeCharacter(platform::HandwritingRecognizer *model,
+                                              const QList<platform::Stroke> &strokes, THandwiteMode mode, int max);
+
 } // namespace dc

@@ -85,7 +85,8 @@ private Q_SLOTS:
         stroke(p.get(), {100, 10}, {100, 150});
         QCOMPARE(words.size(), 2);
         QCOMPARE(script.log.last(), QStringLiteral("classify 2 strokes, 10"));
-        QCOMPARE(words.last().first().toStringList(), (QStringList{"十", "7", "干", "T", "x"}));
+        // The cross is also a plausible letter t, offered after the best Chinese.
+        QCOMPARE(words.last().first().toStringList(), (QStringList{"十", "t", "7", "干", "T", "x"}));
         QCOMPARE(p->strokes().last().first(), QPoint(100, 10));
         QCOMPARE(p->strokes().last().last(), QPoint(100, 150));
         // A new character starts from nothing.

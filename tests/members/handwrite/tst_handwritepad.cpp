@@ -96,6 +96,17 @@ private Q_SLOTS:
         pad->candidateButtons[captions(pad->candidateButtons).indexOf(QStringLiteral("十"))]->click();
         QCOMPARE(edit->text(), QStringLiteral("十"));
         QVERIFY(area->strokes().isEmpty());
+
+        // A staff number's digit, written as the touch login's pad takes it.
+        stroke({w * 3 / 8, h / 8}, {w * 5 / 8, h / 8});
+        QTest::mousePress(area, Qt::LeftButton, {}, {w * 5 / 8, h / 8});
+        for (int i = 1; i <= 8; ++i)
+            QTest::mouseMove(area, QPoint(w * 5 / 8 - w * i / 48, h / 8 + h * 6 * i / 64));
+        QTest::mouseRelease(area, Qt::LeftButton, {}, {w * 11 / 24, h * 7 / 8});
+        const QStringList shown = captions(pad->candidateButtons);
+        QVERIFY2(shown.mid(0, 3).contains(QStringLiteral("7")), qPrintable(shown.join(u' ')));
+        pad->candidateButtons[shown.indexOf(QStringLiteral("7"))]->click();
+        QCOMPARE(edit->text(), QStringLiteral("十7"));
     }
 
     void deleteClearsCandidatesFirstThenDeletes()
