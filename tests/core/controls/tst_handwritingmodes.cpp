@@ -25,6 +25,15 @@ const QList<Stroke> kFive = {{{30, 10}, {27, 50}, {42, 43}, {58, 48}, {67, 66}, 
                              {{30, 10}, {48, 10}, {67, 12}}};
 const QList<Stroke> kS = {{{66, 22}, {53, 8}, {34, 9}, {23, 25}, {31, 44}, {50, 55}, {65, 69}, {65, 89}, {48, 103},
                            {28, 101}, {17, 88}}};
+const QList<Stroke> kTwo = {{{18, 30}, {26, 14}, {42, 6}, {58, 10}, {66, 26}, {62, 44}, {48, 62}, {30, 82}, {16, 106},
+                             {40, 104}, {70, 106}}};
+const QList<Stroke> kThree = {{{18, 16}, {36, 6}, {56, 8}, {66, 22}, {60, 40}, {42, 50}, {36, 52}, {50, 54}, {66, 66},
+                               {70, 86}, {58, 102}, {36, 108}, {16, 98}}};
+const QList<Stroke> kFour = {{{50, 6}, {32, 40}, {14, 72}, {46, 72}, {76, 72}}, {{58, 40}, {58, 75}, {58, 110}}};
+const QList<Stroke> kEight = {{{62, 20}, {50, 7}, {32, 8}, {22, 22}, {30, 40}, {48, 52}, {64, 66}, {68, 86}, {56, 104},
+                               {36, 106}, {22, 94}, {24, 74}, {40, 58}, {56, 46}, {64, 30}, {62, 20}}};
+const QList<Stroke> kNine = {{{64, 22}, {52, 8}, {34, 8}, {22, 22}, {24, 40}, {38, 50}, {56, 46}, {66, 30}, {64, 22},
+                              {66, 30}, {62, 70}, {56, 110}}};
 const QList<Stroke> kA = {{{12, 110}, {26, 60}, {40, 8}, {55, 60}, {70, 110}}, {{25, 70}, {56, 68}}};
 const QList<Stroke> kB = {{{22, 4}, {22, 60}, {23, 110}},
                           {{23, 72}, {35, 59}, {52, 58}, {65, 72}, {65, 94}, {50, 108}, {34, 107}, {23, 97}}};
@@ -106,6 +115,10 @@ private Q_SLOTS:
         const Case cases[] = {
             {QStringLiteral("1"), kOne, digitModes}, {QStringLiteral("1"), kOneWithFlag, digitModes},
             {QStringLiteral("7"), kSeven, digitModes}, {QStringLiteral("0"), kZero, digitModes},
+            {QStringLiteral("2"), kTwo, digitModes}, {QStringLiteral("3"), kThree, digitModes},
+            {QStringLiteral("4"), kFour, digitModes}, {QStringLiteral("5"), kFive, digitModes},
+            {QStringLiteral("6"), kSix, digitModes}, {QStringLiteral("8"), kEight, digitModes},
+            {QStringLiteral("9"), kNine, digitModes},
             {QStringLiteral("A"), kA, letterModes}, {QStringLiteral("b"), kB, letterModes},
         };
         for (const Hand &hand : kHands) {
