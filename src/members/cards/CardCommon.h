@@ -55,4 +55,8 @@ QString composeCardData(const QString &cardNumber, int cardSort, int writeCount,
 drivers::CardDriverSet &cardDrivers();
 void useCardDeviceBackend(drivers::DeviceBackend backend);
 
+// The workstation's identity-card reader (tool 15) for filling a member's
+// record; nullptr after the no-driver message where the backend has none.
+std::unique_ptr<drivers::idcard::IdCardPort> openIdCardPort();
+
 } // namespace dc::cards

@@ -52,14 +52,23 @@ printers::NatecPrinter natecPrinter()
 
 } // namespace
 
+bool visualCardPrinterReachable()
+{
+    return cardDrivers().backend() == drivers::DeviceBackend::Simulator;
+}
+
 bool visualCardPrintsDepositList()
 {
-    return printers::printsDepositList(family());
+    return visualCardPrinterReachable() && printers::printsDepositList(family());
 }
 
 bool PrintVisualCard(int memberId, const QString &accountChangeIdList, int printType, bool promptCard,
                      bool writeNumber, bool verifyCard)
 {
+    if (!visualCardPrinterReachable()) {
+        ShowMsg(drivers::noDriverMessage(kVisualCardTool));
+        return false;
+    }
     if (printType == 98)
         printType = 0;
     else if (printType == 99)
@@ -115,6 +124,8 @@ bool PrintVisualCard(int memberId, const QString &accountChangeIdList, int print
 
 bool ResetVisualCard()
 {
+    if (!visualCardPrinterReachable())
+        return true;
     switch (family()) {
     case PrinterFamily::Trw:
     case PrinterFamily::TrwSerial:
@@ -138,6 +149,10 @@ bool ResetVisualCard()
 drivers::CardRead ReadVisualCard()
 {
     drivers::CardRead read;
+    if (!visualCardPrinterReachable()) {
+        read.message = drivers::noDriverMessage(kVisualCardTool);
+        return read;
+    }
     switch (family()) {
     case PrinterFamily::Trw:
     case PrinterFamily::TrwSerial: {
