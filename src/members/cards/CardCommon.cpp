@@ -13,7 +13,6 @@
 #include "members/cards/VisualCard.h"
 #include "members/cards/WriteCardTimes.h"
 #include "members/drivers/CardDeviceSettings.h"
-#include "members/drivers/idcard/IdCardPort.h"
 
 #include <QSerialPort>
 #include <QSet>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "members/drivers/CardDriverSet.h"
+#include "members/drivers/idcard/IdCardPort.h"
 
 #include <QByteArray>
 #include <QString>

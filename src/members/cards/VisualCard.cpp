@@ -54,7 +54,11 @@ printers::NatecPrinter natecPrinter()
 
 bool visualCardPrinterReachable()
 {
-    return cardDrivers().backend() == drivers::DeviceBackend::Simulator;
+    // Logged only: a workstation whose setting cannot be read is offered no printer.
+    bool reachable = false;
+    GuardDatabaseQuietly(QStringLiteral("visualCardPrinterReachable"),
+                         [&] { reachable = cardDrivers().backend() == drivers::DeviceBackend::Simulator; });
+    return reachable;
 }
 
 bool visualCardPrintsDepositList()
