@@ -23,6 +23,7 @@
 #include "deposit/stock/StockActions.h"
 #include "deposit/takeout/TakeOutActions.h"
 #include "members/MemberServices.h"
+#include "members/cards/CardCommon.h"
 #include "members/picture/PictureEditor.h"
 #include "members/records/MemberRecordWindows.h"
 #include "rooms/RoomLibraryService.h"
@@ -66,6 +67,7 @@ QWidget *createMainWindow()
     dc::deposit::installReportWindows(*main);
     dc::records::CustomerEditServices memberForm;
     memberForm.editPicture = &dc::picture::editMemberPicture;
+    memberForm.openIdCardPort = &dc::cards::openIdCardPort;
     dc::records::installMemberRecordWindows(main, memberForm);
     return main;
 }

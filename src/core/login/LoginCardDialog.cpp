@@ -31,6 +31,9 @@ QPointer<TfrmLogin_Card> frmLogin_Card;
 namespace {
 
 const QString kNoticeTitle = QStringLiteral("刷卡登录");
+// A reader that types like a keyboard presses a key per digit: key presses
+// and numbers report the reader at most once in this time.
+constexpr qint64 kReaderReportPauseMs = 5000;
 
 } // namespace
 
@@ -140,6 +143,7 @@ void TfrmLogin_Card::startReading()
     if (!m_reader)
         return;
     connect(m_reader.get(), &services::StaffCardReader::numberRead, this, &TfrmLogin_Card::cardNumberRead);
+    connect(m_reader.get(), &services::StaffCardReader::serialBlock, this, [this] { reportReader(false); });
     switch (m_reader->start()) {
     case services::StaffCardReader::Start::Reading:
         break;
@@ -154,6 +158,9 @@ void TfrmLogin_Card::startReading()
 
 void TfrmLogin_Card::keyPressEvent(QKeyEvent *event)
 {
+    // Every key reports the reader, so that a workstation whose device
+    // never delivers a number still tells which reader it is set up with.
+    reportReader(true);
     switch (event->key()) {
     case Qt::Key_Escape:
         reject();
@@ -173,11 +180,20 @@ void TfrmLogin_Card::cardNumberRead(const QString &number)
 {
     if (m_finished)
         return;
-    // Once per number: a keyboard-like reader must not wait for a database
-    // write at each of its digits.
-    UploadCardReaderInfo(m_reader->cardTool());
+    reportReader(true);
     if (loginByCardNumber(number))
         accept();
+}
+
+void TfrmLogin_Card::reportReader(bool throttled)
+{
+    if (!m_reader)
+        return;
+    const qint64 now = IdleMonitor::instance().now();
+    if (throttled && m_readerReportedAt && now - *m_readerReportedAt < kReaderReportPauseMs)
+        return;
+    m_readerReportedAt = now;
+    UploadCardReaderInfo(m_reader->cardTool());
 }
 
 bool TfrmLogin_Card::loginByCardNumber(const QString &number)

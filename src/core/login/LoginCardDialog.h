@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QMovie;
@@ -51,6 +52,7 @@ private:
     TfrmLogin_Card(QWidget *parent, bool fullScreen);
     void startReading();
     void cardNumberRead(const QString &number);
+    void reportReader(bool throttled);
     bool loginByCardNumber(const QString &number);
     void switchToPasswordLogin();
     void loadAnimation();
@@ -64,6 +66,7 @@ private:
     bool m_cursorHidden = false;
     QString m_cardBuffer;
     qint64 m_restFrom = 0;
+    std::optional<qint64> m_readerReportedAt;
     std::unique_ptr<services::StaffCardReader> m_reader;
     QMovie *m_movie = nullptr;
 };

@@ -55,6 +55,8 @@ public:
     virtual void IdentifyStaff(QString &staffId, QString &staffName) = 0;
 
     // Rewritable member cards.
+    // Whether this workstation has a card printer to print on.
+    virtual bool VisualCardPrinterReachable() = 0;
     virtual bool GetVisualCardFields(int memberId) = 0;
     // Whether this workstation's card printer prints the deposit list.
     virtual bool VisualCardPrintsDepositList() = 0;
@@ -72,6 +74,7 @@ public:
     bool ValidateCard(int, int, QString &) override { return false; }
     StaffIdentity ValidateStaffIdentity(IdentityMode, const QString &, const QString &) override { return {}; }
     void IdentifyStaff(QString &, QString &) override {}
+    bool VisualCardPrinterReachable() override { return false; }
     bool GetVisualCardFields(int) override { return false; }
     bool VisualCardPrintsDepositList() override { return false; }
     void PrintVisualCard(int, const QString &, int, bool, bool, bool) override {}

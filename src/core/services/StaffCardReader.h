@@ -42,6 +42,8 @@ public:
 Q_SIGNALS:
     // A staff card number, validated by the card layer. Once per card.
     void numberRead(const QString &number);
+    // Bytes came from a serial reader, whether or not they made a number.
+    void serialBlock();
 };
 
 // Makes the reader of one card login dialog.

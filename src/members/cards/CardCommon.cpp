@@ -31,23 +31,22 @@ drivers::CardDriver *driverOrMessage(int tool)
 {
     drivers::CardDriver *d = cardDrivers().driver(tool);
     if (!d)
-        ShowMsg(QStringLiteral("卡具[%1]没有可用的设备驱动").arg(tool));
+        ShowMsg(drivers::noDriverMessage(tool));
     return d;
 }
 
 constexpr int kIdCardTool = 15;
-constexpr int kPrinterTool = 5;
 
 // The rewritable-card printers differ by kind: the RFID printer (7) reads
 // like a typed number, the TRW RFID printer (6) reports the card's own UID.
 int validationInputType(const CardToolTraits &t)
 {
-    return t.tool == kPrinterTool && VisualCardType == 7 ? 1 : t.validationInputType;
+    return t.tool == kVisualCardTool && VisualCardType == 7 ? 1 : t.validationInputType;
 }
 
 UidSource uidSource(const CardToolTraits &t)
 {
-    return t.tool == kPrinterTool && VisualCardType == 6 ? UidSource::Driver : t.uid;
+    return t.tool == kVisualCardTool && VisualCardType == 6 ? UidSource::Driver : t.uid;
 }
 
 // Track-2 text comes as ";" number "?", possibly behind a frame byte.
@@ -89,6 +88,14 @@ void useCardDeviceBackend(drivers::DeviceBackend backend)
     driverSetSlot() = std::make_unique<drivers::CardDriverSet>(backend);
 }
 
+std::unique_ptr<drivers::idcard::IdCardPort> openIdCardPort()
+{
+    std::unique_ptr<drivers::idcard::IdCardPort> port = cardDrivers().idCardPort();
+    if (!port)
+        ShowMsg(drivers::noDriverMessage(kIdCardTool));
+    return port;
+}
+
 QString composeCardData(const QString &cardNumber, int cardSort, int writeCount, const QString &userUnitId)
 {
     return cardNumber + db::cardDataSuffix(userUnitId, cardSort, writeCount + 1);
@@ -96,6 +103,11 @@ QString composeCardData(const QString &cardNumber, int cardSort, int writeCount,
 
 bool OpenCardDevice(int cardToolId, QSerialPort *port)
 {
+    // The card printers' reads need no device opened, but a printer there must be.
+    if (cardToolId == kVisualCardTool && !visualCardPrinterReachable()) {
+        ShowMsg(drivers::noDriverMessage(cardToolId));
+        return false;
+    }
     const CardToolTraits &t = cardToolTraits(cardToolId);
     switch (t.open) {
     case OpenKind::Driver: {
@@ -134,7 +146,7 @@ bool ReadCardNumber(int cardSort, int cardToolId, QString &cardNumber, bool skip
     if (t.input != NumberInput::Polled)
         return false;
     drivers::CardRead read;
-    if (cardToolId == kPrinterTool) {
+    if (cardToolId == kVisualCardTool) {
         read = ReadVisualCard();
     } else {
         drivers::CardDriver *d = cardDrivers().driver(cardToolId);

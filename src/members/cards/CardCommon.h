@@ -1,6 +1,7 @@
 #pragma once
 
 #include "members/drivers/CardDriverSet.h"
+#include "members/drivers/idcard/IdCardPort.h"
 
 #include <QByteArray>
 #include <QString>
@@ -54,5 +55,9 @@ QString composeCardData(const QString &cardNumber, int cardSort, int writeCount,
 // when first used). Tests and the demo script the simulator through it.
 drivers::CardDriverSet &cardDrivers();
 void useCardDeviceBackend(drivers::DeviceBackend backend);
+
+// The workstation's identity-card reader (tool 15) for filling a member's
+// record; nullptr after the no-driver message where the backend has none.
+std::unique_ptr<drivers::idcard::IdCardPort> openIdCardPort();
 
 } // namespace dc::cards

@@ -193,6 +193,11 @@ bool MemberCardService::showIdentityDialog(const QString &rightColumn, const QSt
     return true;
 }
 
+bool MemberCardService::VisualCardPrinterReachable()
+{
+    return cards::visualCardPrinterReachable();
+}
+
 bool MemberCardService::GetVisualCardFields(int memberId)
 {
     return cards::GetVisualCardFields(memberId);

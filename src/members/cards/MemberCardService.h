@@ -23,6 +23,7 @@ public:
     services::StaffIdentity ValidateStaffIdentity(services::IdentityMode mode, const QString &popedomId = {},
                                                   const QString &rightCaption = {}) override;
     void IdentifyStaff(QString &staffId, QString &staffName) override;
+    bool VisualCardPrinterReachable() override;
     bool GetVisualCardFields(int memberId) override;
     bool VisualCardPrintsDepositList() override;
     void PrintVisualCard(int memberId, const QString &fieldCodes, int printType, bool prompt, bool write,

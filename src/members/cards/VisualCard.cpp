@@ -52,14 +52,27 @@ printers::NatecPrinter natecPrinter()
 
 } // namespace
 
+bool visualCardPrinterReachable()
+{
+    // Logged only: a workstation whose setting cannot be read is offered no printer.
+    bool reachable = false;
+    GuardDatabaseQuietly(QStringLiteral("visualCardPrinterReachable"),
+                         [&] { reachable = cardDrivers().backend() == drivers::DeviceBackend::Simulator; });
+    return reachable;
+}
+
 bool visualCardPrintsDepositList()
 {
-    return printers::printsDepositList(family());
+    return visualCardPrinterReachable() && printers::printsDepositList(family());
 }
 
 bool PrintVisualCard(int memberId, const QString &accountChangeIdList, int printType, bool promptCard,
                      bool writeNumber, bool verifyCard)
 {
+    if (!visualCardPrinterReachable()) {
+        ShowMsg(drivers::noDriverMessage(kVisualCardTool));
+        return false;
+    }
     if (printType == 98)
         printType = 0;
     else if (printType == 99)
@@ -115,6 +128,8 @@ bool PrintVisualCard(int memberId, const QString &accountChangeIdList, int print
 
 bool ResetVisualCard()
 {
+    if (!visualCardPrinterReachable())
+        return true;
     switch (family()) {
     case PrinterFamily::Trw:
     case PrinterFamily::TrwSerial:
@@ -138,6 +153,10 @@ bool ResetVisualCard()
 drivers::CardRead ReadVisualCard()
 {
     drivers::CardRead read;
+    if (!visualCardPrinterReachable()) {
+        read.message = drivers::noDriverMessage(kVisualCardTool);
+        return read;
+    }
     switch (family()) {
     case PrinterFamily::Trw:
     case PrinterFamily::TrwSerial: {

@@ -12,6 +12,7 @@
 #include "members/cardsale/CardSaleQueries.h"
 #include "members/cardsale/CardSaleWidgets.h"
 #include "members/cardsale/MemberVouchers.h"
+#include "members/drivers/CardDriverSet.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -135,6 +136,11 @@ void TFormSendOutCard::writeCard(int changeId)
     const int tool = GetMemberCardToolType(m_opening.memberId);
     if (tool == kReadOnlyTool)
         return;
+    // Without a card printer to print on, the print is not offered.
+    if (tool == kRewritableTool && !services::cards().VisualCardPrinterReachable()) {
+        ShowMsg(drivers::noDriverMessage(tool));
+        return;
+    }
     if (ShowMsg(QStringLiteral("是否写卡？"), 2) != mrYes)
         return;
     const int before = memberCardWrites(m_opening.memberId);

@@ -12,6 +12,7 @@
 #include "members/drivers/m1/M1Driver.h"
 #include "members/drivers/magnetic/MagneticDriver.h"
 #include "members/drivers/magnetic/SimulatedTrack.h"
+#include "members/drivers/magnetic/TYDCardControl.h"
 #include "members/drivers/m1/SimulatedM1.h"
 #include "members/drivers/pcsc/PcscChannel.h"
 #include "members/drivers/pcsc/PcscM1.h"
@@ -20,7 +21,7 @@
 #include "members/drivers/sle4442/Sle4442Driver.h"
 #include "members/drivers/swipe/SerialSwipePort.h"
 #include "members/drivers/swipe/SimulatedSwipe.h"
-#include "members/drivers/swipe/SwipeDriver.h"
+#include "members/drivers/swipe/TYDCardRead.h"
 #include "core/settings/WorkstationGlobals.h"
 
 namespace dc::drivers {
@@ -76,6 +77,11 @@ QList<SimulatedDeckCard> simulatedCardDeck()
     return deck;
 }
 
+QString noDriverMessage(int tool)
+{
+    return QStringLiteral("卡具[%1]没有可用的设备驱动").arg(tool);
+}
+
 CardDriverSet::CardDriverSet(DeviceBackend backend) : m_backend(backend) {}
 
 CardDriver *CardDriverSet::driver(int tool)
@@ -89,6 +95,13 @@ CardDriver *CardDriverSet::driver(int tool)
     return d;
 }
 
+std::unique_ptr<idcard::IdCardPort> CardDriverSet::idCardPort()
+{
+    if (m_backend == DeviceBackend::Simulator)
+        return std::make_unique<idcard::SimulatedIdCard>(m_field);
+    return nullptr;
+}
+
 std::unique_ptr<CardDriver> CardDriverSet::simulatedDriver(int tool)
 {
     const CardDeviceSettings defaults;
@@ -99,15 +112,13 @@ std::unique_ptr<CardDriver> CardDriverSet::simulatedDriver(int tool)
         return std::make_unique<m1::M1Driver>(*model, std::make_unique<m1::SimulatedM1>(m_field), defaults.m1KeyA);
     switch (tool) {
     case 1:
-        return std::make_unique<magnetic::MagneticDriver>(magnetic::Model::Motorised,
-                                                          std::make_unique<magnetic::SimulatedTrack>(m_field, false));
+        return std::make_unique<magnetic::MagneticDriver>(std::make_unique<magnetic::SimulatedTrack>(m_field, false));
     case 11:
-        return std::make_unique<magnetic::MagneticDriver>(magnetic::Model::Swiped,
-                                                          std::make_unique<magnetic::SimulatedTrack>(m_field, true));
+        return std::make_unique<magnetic::TYDCardControl>(std::make_unique<magnetic::SimulatedTrack>(m_field, true));
     case 10:
         return std::make_unique<camera::CodeCamera>(std::make_unique<camera::SimulatedFrames>(m_field));
     case 12:
-        return std::make_unique<swipe::SwipeDriver>(std::make_unique<swipe::SimulatedSwipe>(m_field));
+        return std::make_unique<swipe::TYDCardRead>(std::make_unique<swipe::SimulatedSwipe>(m_field));
     case 15:
         return std::make_unique<idcard::IdCardDriver>(std::make_unique<idcard::SimulatedIdCard>(m_field));
     case 20:
@@ -122,7 +133,7 @@ std::unique_ptr<CardDriver> CardDriverSet::hardwareDriver(int tool)
     if (tool == 10)
         return std::make_unique<camera::CodeCamera>(std::make_unique<camera::CameraFrames>());
     if (tool == 12)
-        return std::make_unique<swipe::SwipeDriver>(
+        return std::make_unique<swipe::TYDCardRead>(
             std::make_unique<swipe::SerialSwipePort>(CardDeviceSettings::serialDevice(CardToolPorts.Tool11ComPort)));
     const auto sle = sle4442Model(tool);
     const auto m1 = m1Model(tool);

@@ -11,6 +11,10 @@
 
 namespace dc::drivers {
 
+namespace idcard {
+class IdCardPort;
+}
+
 // Which devices a workstation's card tools talk to.
 enum class DeviceBackend { Hardware, Simulator };
 
@@ -25,6 +29,9 @@ struct SimulatedDeckCard {
 };
 QList<SimulatedDeckCard> simulatedCardDeck();
 
+// What a tool answers on a workstation whose backend has no driver for it.
+QString noDriverMessage(int tool);
+
 // The drivers of one backend, one per tool, created when first used: each
 // family's driver over its simulated medium, or over the device Linux
 // reaches it by (PC/SC, a serial port, a camera).
@@ -35,6 +42,9 @@ public:
     DeviceBackend backend() const { return m_backend; }
     // The tool's driver; nullptr when the backend has none for it.
     CardDriver *driver(int tool);
+    // A reader of identity cards for filling a member's record, opened anew
+    // for each fill; nullptr when the backend has none.
+    std::unique_ptr<idcard::IdCardPort> idCardPort();
     // The simulated card field (used by the simulated backend's drivers).
     SimulatedCardField &simulator() { return *m_field; }
 

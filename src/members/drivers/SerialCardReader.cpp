@@ -2,6 +2,7 @@
 
 #include "members/cards/CardCommon.h"
 
+#include <QPointer>
 #include <QSerialPort>
 
 namespace dc::drivers {
@@ -25,10 +26,17 @@ SerialCardReader::SerialCardReader(int cardToolId, int cardSort, QSerialPort *po
 
 void SerialCardReader::readAvailable()
 {
-    for (const QByteArray &frame : m_framer.feed(m_port->readAll()))
-        handFrame(frame);
+    Q_EMIT blockReceived();
+    const QList<QByteArray> frames = m_framer.feed(m_port->readAll());
     if (m_framer.hasPending())
         m_quiet.start();
+    // A number handed on may end the reading and this reader with it.
+    const QPointer<SerialCardReader> alive(this);
+    for (const QByteArray &frame : frames) {
+        handFrame(frame);
+        if (!alive)
+            return;
+    }
 }
 
 void SerialCardReader::handFrame(const QByteArray &frame)

@@ -22,6 +22,8 @@ public:
 
 Q_SIGNALS:
     void cardNumberRead(const QString &cardNumber);
+    // Bytes came from the reader, whether or not they make a number.
+    void blockReceived();
 
 private:
     void readAvailable();

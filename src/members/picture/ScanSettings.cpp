@@ -3,7 +3,10 @@
 #include "core/settings/AppPaths.h"
 #include "platform/IniFile.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 #include <optional>
 
@@ -39,7 +42,22 @@ std::optional<bool> flag(const platform::IniFile &ini, const QString &key)
 
 QString ScanSettings::defaultFile()
 {
-    return AppPaths::inProgramFolder(QStringLiteral("scan.ini"));
+    const QString name = QStringLiteral("scan.ini");
+    return writableFile(AppPaths::inProgramFolder(name),
+                        QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + QLatin1Char('/') + name);
+}
+
+QString ScanSettings::writableFile(const QString &programFile, const QString &userFile)
+{
+    // A file is saved by replacing it, so its folder must take new files;
+    // only trying tells (an installed program's folder usually does not).
+    QTemporaryFile probe(QFileInfo(programFile).absolutePath() + QStringLiteral("/.scan-XXXXXX"));
+    if (probe.open())
+        return programFile;
+    QDir().mkpath(QFileInfo(userFile).absolutePath());
+    if (!QFileInfo::exists(userFile) && QFileInfo::exists(programFile))
+        QFile::copy(programFile, userFile);
+    return userFile;
 }
 
 ScanSettings ScanSettings::load(const QString &file)

@@ -284,8 +284,10 @@ bool Abs1231Printer::printAfterWait(int memberId, const QString &changeIdList, i
         m_steps.pause(5);
     }
     m_steps.step(QStringLiteral("正在打印视窗卡…"));
+    GetVisualCardPrintMode(memberId);
     const db::VisualCardText text = db::composeVisualCardText(acnRAZCharge(), memberId, *ids, printType);
-    for (const AbsLine &line : absLines(text.topMargin, text.fieldLines, text.customPieces)) {
+    const QStringList customPieces = db::splitGbkPieces(VisualCardCustomInfo, db::kVisualCardLineBytes);
+    for (const AbsLine &line : absLines(VisualCardTopMargin, text.fieldLines, customPieces)) {
         if (!ABSPrintLine(line.lastFlag, line.text))
             return false;
         m_steps.pause(5);

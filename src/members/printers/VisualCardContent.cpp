@@ -46,6 +46,16 @@ std::optional<PrintInfo> GetVisualCardPrintInfo(int memberId, const QString &cha
     return info;
 }
 
+void GetVisualCardPrintMode(int memberId)
+{
+    const db::ProcResult r = db::BL_HV_VisualCardGetPrintMode(acnRAZCharge(), memberId);
+    if (!r.ok())
+        throw r.asFailure();
+    VisualCardTitle = r.outputs.value(QStringLiteral("Title")).toString();
+    VisualCardTopMargin = r.outputs.value(QStringLiteral("TopMargin")).toInt();
+    VisualCardCustomInfo = r.outputs.value(QStringLiteral("CustomInfo")).toString();
+}
+
 QStringList memberDepositLines(int memberId, bool narrow, bool cutTo22)
 {
     const db::ProcResult r = db::BL_HV_GetMemberCabinetList(acnRAZCharge(), memberId);

@@ -28,6 +28,11 @@ struct PrintInfo {
 // nullopt after a message when the server refused or failed.
 std::optional<PrintInfo> GetVisualCardPrintInfo(int memberId, const QString &changeIdList, int printType);
 
+// The member's print layout: runs BL_HV_VisualCardGetPrintMode and keeps
+// its title, top margin and custom text in VisualCardTitle,
+// VisualCardTopMargin and VisualCardCustomInfo. Throws.
+void GetVisualCardPrintMode(int memberId);
+
 // The member's deposit lines as the family prints them. Throws.
 QStringList memberDepositLines(int memberId, bool narrow, bool cutTo22);
 

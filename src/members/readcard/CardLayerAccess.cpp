@@ -24,6 +24,7 @@ bool CardLayerAccess::open(int cardTool, int cardSort)
     if (cards::cardToolTraits(cardTool).input == cards::NumberInput::Serial) {
         m_serial = std::make_unique<drivers::SerialCardReader>(cardTool, cardSort, &Comm1);
         connect(m_serial.get(), &drivers::SerialCardReader::cardNumberRead, this, &CardReaderAccess::serialNumber);
+        connect(m_serial.get(), &drivers::SerialCardReader::blockReceived, this, &CardReaderAccess::serialBlock);
     }
     return true;
 }

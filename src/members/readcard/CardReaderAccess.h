@@ -27,6 +27,8 @@ public:
 Q_SIGNALS:
     // A complete, validated number from a serial reader of the open tool.
     void serialNumber(const QString &number);
+    // Bytes came from the serial reader of the open tool.
+    void serialBlock();
     // A code text from the code camera.
     void cameraCode(const QString &code);
 };

@@ -39,11 +39,16 @@ bool StaffCardSession::start()
         return true;
     if (!openAndRead())
         return false;
-    if (cards::cardToolTraits(m_tool).input == cards::NumberInput::Serial)
+    if (cards::cardToolTraits(m_tool).input == cards::NumberInput::Serial) {
         connect(&m_cards, &CardReaderAccess::serialNumber, this, [this](const QString &number) {
             if (!m_done && !number.isEmpty())
                 Q_EMIT numberRead(number);
         });
+        connect(&m_cards, &CardReaderAccess::serialBlock, this, [this] {
+            if (!m_done)
+                Q_EMIT serialBlock();
+        });
+    }
     return true;
 }
 
@@ -108,6 +113,7 @@ StaffCardReaderService::StaffCardReaderService(CardReaderAccess &cards, int card
     : services::StaffCardReader(parent), m_session(cards, cardTool)
 {
     connect(&m_session, &StaffCardSession::numberRead, this, &services::StaffCardReader::numberRead);
+    connect(&m_session, &StaffCardSession::serialBlock, this, &services::StaffCardReader::serialBlock);
 }
 
 std::unique_ptr<services::StaffCardReader> StaffCardReaderService::create()

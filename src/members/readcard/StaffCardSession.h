@@ -26,6 +26,7 @@ public:
 
 Q_SIGNALS:
     void numberRead(const QString &number);
+    void serialBlock();
 
 protected:
     void keyboardNumber(const QString &number) override;

@@ -93,8 +93,8 @@ Tfrm_CustomerEdit::Tfrm_CustomerEdit(CustomerEditServices services, QWidget *par
 
     const int maxRemainder = std::max(0, 13 - int(ShopNo.size()));
     const bool shopCodes = MultipleShopMode == QLatin1String("0");
-    edtShopNo->setVisible(shopCodes);
-    edtCode->setVisible(shopCodes);
+    for (QWidget *w : std::initializer_list<QWidget *>{lblShopNo, edtShopNo, lblCode, edtCode})
+        w->setVisible(shopCodes);
     edit_Code->setVisible(!shopCodes);
     edtCode->setMaxLength(maxRemainder);
     edtShopNo->setText(ShopNo);
@@ -166,6 +166,11 @@ QGroupBox *Tfrm_CustomerEdit::buildMemberGroup(QWidget *page)
     edt_CardNum = line(20);
     edt_CardNum->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9A-Za-z]*")), edt_CardNum));
+    // The card number comes from the card sale that opens the form: every
+    // opener keeps the form's own card-read button hidden.
+    btnReadCard = new QPushButton(QStringLiteral("刷卡[F6]"), group);
+    btnReadCard->setAutoDefault(false);
+    btnReadCard->hide();
     CB_kjlx = new QComboBox(group);
     edit_name = line(20);
     CB_Sex = new QComboBox(group);
@@ -243,11 +248,20 @@ void Tfrm_CustomerEdit::placeMemberFields(QGroupBox *group)
     auto *codeRow = new QWidget(group);
     auto *codeLayout = new QHBoxLayout(codeRow);
     codeLayout->setContentsMargins(0, 0, 0, 0);
+    lblShopNo = new QLabel(QStringLiteral("分店号"), codeRow);
+    lblCode = new QLabel(QStringLiteral("会员编码"), codeRow);
     codeLayout->addWidget(edit_Code);
+    codeLayout->addWidget(lblShopNo);
     codeLayout->addWidget(edtShopNo);
+    codeLayout->addWidget(lblCode);
     codeLayout->addWidget(edtCode);
+    auto *cardRow = new QWidget(group);
+    auto *cardLayout = new QHBoxLayout(cardRow);
+    cardLayout->setContentsMargins(0, 0, 0, 0);
+    cardLayout->addWidget(edt_CardNum, 1);
+    cardLayout->addWidget(btnReadCard);
     pair(row, 0, QStringLiteral("会员编号:"), codeRow);
-    pair(row++, 1, QStringLiteral("会员卡号:"), edt_CardNum);
+    pair(row++, 1, QStringLiteral("会员卡号:"), cardRow);
     pair(row, 0, QStringLiteral("卡具类型:"), CB_kjlx);
     pair(row++, 1, QStringLiteral("会员姓名:"), edit_name);
     auto *birthRow = new QWidget(group);

@@ -65,9 +65,12 @@ public:
 
     QTabWidget *pages = nullptr;
     QLineEdit *edit_Code = nullptr;
+    QLabel *lblShopNo = nullptr;
     QLineEdit *edtShopNo = nullptr;
+    QLabel *lblCode = nullptr;
     QLineEdit *edtCode = nullptr;
     QLineEdit *edt_CardNum = nullptr;
+    QPushButton *btnReadCard = nullptr;
     QComboBox *CB_kjlx = nullptr;
     QLineEdit *edit_name = nullptr;
     QComboBox *CB_Sex = nullptr;

@@ -31,6 +31,7 @@ public:
     {
         return {};
     }
+    bool VisualCardPrinterReachable() override { return false; }
     bool GetVisualCardFields(int) override { return false; }
     bool VisualCardPrintsDepositList() override { return false; }
     void PrintVisualCard(int, const QString &, int, bool, bool, bool) override {}

@@ -71,6 +71,8 @@ struct FakeCards : services::CardService {
     int vouch = 0;
     bool writes = true;
     int writeCalls = 0;
+    bool printerReachable = true;
+    int printCalls = 0;
     bool ReadCard(int, QString &, bool, bool) override { return false; }
     bool WriteCardNumber(int, int, const QString &number) override
     {
@@ -88,8 +90,9 @@ struct FakeCards : services::CardService {
         return {vouch, QStringLiteral("经理")};
     }
     void IdentifyStaff(QString &, QString &) override {}
+    bool VisualCardPrinterReachable() override { return printerReachable; }
     bool GetVisualCardFields(int) override { return false; }
-    void PrintVisualCard(int, const QString &, int, bool, bool, bool) override {}
+    void PrintVisualCard(int, const QString &, int, bool, bool, bool) override { ++printCalls; }
     bool VisualCardPrintsDepositList() override { return false; }
 };
 
@@ -467,9 +470,12 @@ private Q_SLOTS:
         QTest::addColumn<bool>("written");
         QTest::addColumn<bool>("asked");
         QTest::addColumn<int>("logRows");
-        QTest::newRow("written and logged") << 1 << true << true << 1;
-        QTest::newRow("write failed: no log row") << 1 << false << true << 0;
-        QTest::newRow("read-only tool 2 never asked") << 2 << true << false << 0;
+        QTest::addColumn<bool>("printerReachable");
+        QTest::newRow("written and logged") << 1 << true << true << 1 << true;
+        QTest::newRow("write failed: no log row") << 1 << false << true << 0 << true;
+        QTest::newRow("read-only tool 2 never asked") << 2 << true << false << 0 << true;
+        QTest::newRow("rewritable card printed") << 5 << true << true << 0 << true;
+        QTest::newRow("no card printer: not offered") << 5 << true << false << 0 << false;
     }
     void dialogWritesAndLogsTheCard()
     {
@@ -477,17 +483,21 @@ private Q_SLOTS:
         QFETCH(bool, written);
         QFETCH(bool, asked);
         QFETCH(int, logRows);
+        QFETCH(bool, printerReachable);
         test::TestDatabase t;
         DC_OPEN_DB(t);
         Venue v(t.db());
         db::exec(t.db(), QStringLiteral("UPDATE RAZ_TBL_Customer SET CardToolType = ? WHERE MemberID = ?"), {tool, v.member});
         FakeCards cards;
         cards.writes = written;
+        cards.printerReachable = printerReachable;
         services::installCardService(&cards);
         Messages m;
         whenShown([](TFormSendOutCard &d) { d.BtnOk->click(); });
         QVERIFY(SellCardIfNotSold(QStringLiteral("8001")));
         QCOMPARE(m.saw(QStringLiteral("是否写卡？")), asked);
+        QCOMPARE(cards.printCalls, tool == 5 && asked ? 1 : 0);
+        QCOMPARE(m.saw(QStringLiteral("卡具[5]没有可用的设备驱动")), !printerReachable);
         QVERIFY(m.saw(QStringLiteral("售卡成功！")));
         QCOMPARE(v.logRows(), logRows);
         if (logRows)

@@ -54,32 +54,57 @@ std::pair<RecordedChannel *, std::unique_ptr<Driver>> rig(Model model, const QBy
 class TstPcscPorts : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // Readers of the CCID class select the card type (SLE4432/4442) and
+    // accept it; a reader that chooses the card type itself refuses the
+    // command as unknown, and the card is read all the same.
+    void sle4442Commands_data()
+    {
+        QTest::addColumn<QByteArray>("selectAnswer");
+        QTest::newRow("CCID contact reader") << QByteArray("9000");
+        QTest::newRow("reader without card-type selection") << QByteArray("6D00");
+    }
     void sle4442Commands()
     {
+        QFETCH(QByteArray, selectAnswer);
         auto [ch, driver] = rig<pcsc::PcscSle4442, sle4442::Sle4442Driver>(sle4442::Model::Usb,
                                                                           QByteArray::fromHex("A1B2C3"));
+        const auto selectCardType = [ch = ch, &selectAnswer] { ch->expect("FFA400000106", selectAnswer.constData()); };
         QVERIFY(driver->open());
-        // A read: READ BINARY of the 10 bytes at 32, no code presented.
+        // A read: the card type once for the connection, then READ BINARY of
+        // the 10 bytes at 32, no code presented.
+        selectCardType();
         ch->expect("FFB000200A", "38303031323300000000" "9000");
         QCOMPARE(driver->read().data, QStringLiteral("800123"));
-        // A write: VERIFY once, UPDATE BINARY, read back.
+        ch->expect("FFB000200A", "38303031323300000000" "9000");
+        QCOMPARE(driver->read().data, QStringLiteral("800123"));
+        // A write (on a connection of its own): VERIFY once, UPDATE BINARY, read back.
+        selectCardType();
         ch->expect("FF20000003A1B2C3", "9000");
         ch->expect("FFD600200A31323334350000000000", "9000");
         ch->expect("FFB000200A", "31323334350000000000" "9000");
         QVERIFY(driver->write({QStringLiteral("12345"), QStringLiteral("12345"), 1, {}, {}, false}).ok);
         // The card refuses the code (63 Cx: tries left): nothing written.
+        selectCardType();
         ch->expect("FF20000003A1B2C3", "63C2");
         QCOMPARE(driver->write({QStringLiteral("12345"), QStringLiteral("12345"), 1, {}, {}, false}).message,
                  QStringLiteral("核对密码错误"));
         // Taken away after the update: the read-back gets no answer.
+        selectCardType();
         ch->expect("FF20000003A1B2C3", "9000");
         ch->expect("FFD600200A31323334350000000000", "9000");
         ch->expect("FFB000200A", "");
         QCOMPARE(driver->write({QStringLiteral("12345"), QStringLiteral("12345"), 1, {}, {}, false}).message,
                  QStringLiteral("写入卡号信息失败"));
         // A short or malformed answer is a failed read, never a number.
+        selectCardType();
         ch->expect("FFB000200A", "3830" "9000");
         QCOMPARE(driver->read().message, QStringLiteral("读取卡号信息失败"));
+        // A card taken away mid-read: the next card is selected anew.
+        ch->expect("FFB000200A", "");
+        QCOMPARE(driver->read().data, QString());
+        selectCardType();
+        ch->expect("FFB000200A", "38303031323300000000" "9000");
+        QCOMPARE(driver->read().data, QStringLiteral("800123"));
         ch->link = pcsc::ApduChannel::Link::NoCard;
         QCOMPARE(driver->read().message, QStringLiteral("没有插入卡"));
         ch->reader = false;
@@ -133,11 +158,22 @@ private Q_SLOTS:
         QCOMPARE(r.data, QStringLiteral("80012301105"));
         QCOMPARE(r.uid, QStringLiteral("-1294967296"));
 
-        // Key refused by the card: a failed write, nothing updated.
+        // Key refused by the card: the key's message, nothing updated.
         ch->expect("FFCA000000", "005ED0B2" "9000");
         ch->expect("FF82000006FFFFFFFFFFFF", "9000");
         ch->expect("FF860000050100016000", "6300");
         CardWriteResult w = driver->write({QStringLiteral("800123"), QStringLiteral("800123"), 1, {}, {}, false});
+        QCOMPARE(w.message, QStringLiteral("下载卡密码失败"));
+        // The reader refuses to load the key: the same.
+        ch->expect("FFCA000000", "005ED0B2" "9000");
+        ch->expect("FF82000006FFFFFFFFFFFF", "6300");
+        w = driver->write({QStringLiteral("800123"), QStringLiteral("800123"), 1, {}, {}, false});
+        QCOMPARE(w.message, QStringLiteral("下载卡密码失败"));
+        // The card leaves while authenticating: not the key's fault.
+        ch->expect("FFCA000000", "005ED0B2" "9000");
+        ch->expect("FF82000006FFFFFFFFFFFF", "9000");
+        ch->expect("FF860000050100016000", "");
+        w = driver->write({QStringLiteral("800123"), QStringLiteral("800123"), 1, {}, {}, false});
         QCOMPARE(w.message, QStringLiteral("写卡失败或写入的数据有误"));
         // A write, read back.
         ch->expect("FFCA000000", "005ED0B2" "9000");

@@ -3,9 +3,10 @@
 #include "members/drivers/idtag/SimulatedTag.h"
 #include "members/drivers/idtag/TagDriver.h"
 #include "members/drivers/magnetic/MagneticDriver.h"
+#include "members/drivers/magnetic/TYDCardControl.h"
 #include "members/drivers/magnetic/SimulatedTrack.h"
 #include "members/drivers/swipe/SerialSwipePort.h"
-#include "members/drivers/swipe/SwipeDriver.h"
+#include "members/drivers/swipe/TYDCardRead.h"
 
 #include <QtTest>
 
@@ -32,8 +33,7 @@ private Q_SLOTS:
     void trackTwo()
     {
         auto field = std::make_shared<SimulatedCardField>();
-        magnetic::MagneticDriver motorised(magnetic::Model::Motorised,
-                                           std::make_unique<magnetic::SimulatedTrack>(field, false));
+        magnetic::MagneticDriver motorised(std::make_unique<magnetic::SimulatedTrack>(field, false));
         struct Case { QString data; QString notice; QString message; bool touched; };
         const Case cases[] = {
             {QStringLiteral("800123"), {}, {}, true},
@@ -51,7 +51,7 @@ private Q_SLOTS:
             QCOMPARE(field->count(QStringLiteral("write")) > 0, c.touched);
         }
 
-        magnetic::MagneticDriver swiped(magnetic::Model::Swiped, std::make_unique<magnetic::SimulatedTrack>(field, true));
+        magnetic::TYDCardControl swiped(std::make_unique<magnetic::SimulatedTrack>(field, true));
         // The end sentinel is dropped; a track ending in a digit keeps all of it.
         field->present(card(QStringLiteral("800123")));
         QCOMPARE(swiped.read().data, QStringLiteral("800123"));
@@ -72,7 +72,7 @@ private Q_SLOTS:
             {"\x02" + QByteArray(45, '9'), QString(40, QLatin1Char('9'))},
         };
         for (const auto &c : cases)
-            QCOMPARE(swipe::SwipeDriver::swipeText(c.frame), c.text);
+            QCOMPARE(swipe::TYDCardRead::swipeText(c.frame), c.text);
     }
 
     void swipeOnAPty()
@@ -81,7 +81,7 @@ private Q_SLOTS:
         int slave = -1;
         char name[128] = {};
         QCOMPARE(openpty(&master, &slave, name, nullptr, nullptr), 0);
-        swipe::SwipeDriver driver(std::make_unique<swipe::SerialSwipePort>(QString::fromLocal8Bit(name)));
+        swipe::TYDCardRead driver(std::make_unique<swipe::SerialSwipePort>(QString::fromLocal8Bit(name)));
         QVERIFY(driver.open());
         auto send = [master](const QByteArray &bytes) { QCOMPARE(::write(master, bytes.constData(), bytes.size()), bytes.size()); };
         // Nothing yet: the read never waits.

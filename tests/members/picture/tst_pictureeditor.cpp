@@ -143,6 +143,32 @@ private Q_SLOTS:
         QCOMPARE(kept.showScannerSettings, !showSettings);
     }
 
+    // An installed program's folder does not take new files (not even for
+    // root where it is no folder at all, or /proc): the settings go to the
+    // user's own file, which starts from the program folder's.
+    void settingsGoWhereTheyCanBeWritten()
+    {
+        const QString user = dir.filePath(QStringLiteral("user/config/scan.ini"));
+        const QString program = dir.filePath(QStringLiteral("scan.ini"));
+        QCOMPARE(picture::ScanSettings::writableFile(program, user), program);
+        QFile blocker(dir.filePath(QStringLiteral("blocked")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QCOMPARE(picture::ScanSettings::writableFile(dir.filePath(QStringLiteral("blocked/scan.ini")), user), user);
+        QVERIFY(!QFileInfo::exists(user));
+        picture::ScanSettings s;
+        s.box = QRect(5, 6, 70, 80);
+        QVERIFY(s.save(user));
+        QCOMPARE(picture::ScanSettings::load(user).box, QRect(5, 6, 70, 80));
+
+        const QString programCopy = QStringLiteral("/proc/version");
+        const QString fresh = dir.filePath(QStringLiteral("fresh/scan.ini"));
+        QCOMPARE(picture::ScanSettings::writableFile(programCopy, fresh), fresh);
+        QFile copied(fresh);
+        QVERIFY(copied.open(QIODevice::ReadOnly));
+        QVERIFY(copied.readAll().startsWith("Linux"));
+    }
+
     void acceptTakesAFreshCutOut()
     {
         TForm_ReadImage editor({}, settingsFile);

@@ -104,6 +104,7 @@ private Q_SLOTS:
         steps = instant.get();
         resetPrinterStation(std::move(instant));
         CardToolPorts = TCardPortList{};
+        cards::useCardDeviceBackend(drivers::DeviceBackend::Simulator);
     }
 
     void cleanup()
@@ -321,6 +322,9 @@ private Q_SLOTS:
         QVERIFY(printCalls.first().startsWith(QStringLiteral("CRWLPrintL(1, 0, 1, ")));
         QVERIFY(printCalls.at(1).startsWith(QStringLiteral("CRWLPrintL(1, 1, 2, ")));
         QCOMPARE(printCalls.last(), QStringLiteral("CRWLPrintL(0, 1, 6, 谢谢光临！)"));
+        // The print took the member's layout into the workstation's settings.
+        QCOMPARE(VisualCardTitle, QStringLiteral("会员寄存卡"));
+        QCOMPARE(VisualCardTopMargin, 2);
         QCOMPARE(station().abs.callNames().count(QStringLiteral("CRWLReadStatus")), 3);
         QCOMPARE(station().abs.callNames().mid(station().abs.callNames().size() - 2),
                  (QStringList{QStringLiteral("CRWLDischargeCard"), QStringLiteral("CRWTerminate")}));
@@ -416,6 +420,56 @@ private Q_SLOTS:
 
     // The demo: member 80000001's card lies in the simulated printer, and a
     // deposit of the member prints on it.
+    // A workstation set to real devices has no card printer: nothing is
+    // offered, printed, counted or read, whatever the simulated machines hold.
+    void realDevicesHaveNoCardPrinter_data()
+    {
+        QTest::addColumn<int>("type");
+        QTest::newRow("Star") << 0;
+        QTest::newRow("ABS1231") << 1;
+        QTest::newRow("Natec") << 4;
+        QTest::newRow("TRW") << 5;
+        QTest::newRow("TRW RFID") << 6;
+    }
+    void realDevicesHaveNoCardPrinter()
+    {
+        QFETCH(int, type);
+        VisualCardType = type;
+        insertDeckPrinterCard(station());
+        SimulatedPrinterCard c;
+        c.track2 = card.toLatin1();
+        c.chip = card.toLatin1();
+        for (PrinterSimulator *printer : QList<PrinterSimulator *>{&station().trw, &station().star, &station().abs,
+                                                                    &station().natec})
+            printer->insertCard(c);
+        cards::useCardDeviceBackend(drivers::DeviceBackend::Hardware);
+        const QString noDriver = QStringLiteral("卡具[5]没有可用的设备驱动");
+
+        QVERIFY(!cards::visualCardPrinterReachable());
+        QVERIFY(!cards::visualCardPrintsDepositList());
+        QVERIFY(!cards::PrintVisualCard(member, QString(), 98, true, true, true));
+        QCOMPARE(messages, QStringList{noDriver});
+        QCOMPARE(writeCount(), 4);
+        QVERIFY(!swipeRecorded());
+        QCOMPARE(boundUid(), QString());
+        // A swipe dialog cannot open the tool; a read gets nothing.
+        messages.clear();
+        QVERIFY(!cards::OpenCardDevice(5, nullptr));
+        QCOMPARE(messages, QStringList{noDriver});
+        const drivers::CardRead read = cards::ReadVisualCard();
+        QVERIFY(read.data.isEmpty());
+        QCOMPARE(read.message, noDriver);
+        QVERIFY(cards::ResetVisualCard());
+        for (PrinterSimulator *printer : QList<PrinterSimulator *>{&station().trw, &station().star, &station().abs,
+                                                                    &station().natec})
+            QCOMPARE(printer->calls, QStringList());
+
+        // The same workstation set to the simulators reaches the printer.
+        cards::useCardDeviceBackend(drivers::DeviceBackend::Simulator);
+        QVERIFY(cards::visualCardPrinterReachable());
+        QVERIFY(cards::OpenCardDevice(5, nullptr));
+    }
+
     void demoMemberCardPrints()
     {
         f.reset();
@@ -426,6 +480,8 @@ private Q_SLOTS:
         db::demo::loadDemo(t->db(), out);
         m_session->machine(db::demo::kDemoMachineIP);
         loadSystemParameters();
+        // The demo workstation is set to the simulators.
+        cards::useCardDeviceBackend(drivers::configuredDeviceBackend(MachineIP));
         const int demoMember =
             GetSQLInt(QStringLiteral("SELECT MemberID FROM RAZ_TBL_Customer WHERE CardNum = '80000001'"));
         ExecSQLText(QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, MemberID, CardNum) "

@@ -221,7 +221,7 @@ private Q_SLOTS:
         QVERIFY(LoggedIn);
     }
 
-    void keyboardReaderMustBeQuickAndIsReportedOncePerNumber()
+    void keyboardReaderMustBeQuickAndItsKeysAreReportedThrottled()
     {
         test::TestDatabase t;
         DC_OPEN_DB(t);
@@ -235,13 +235,18 @@ private Q_SLOTS:
         typeKeys(dialog, QStringLiteral("80001"), clockMs, 300);
         QVERIFY(!LoggedIn);
         QVERIFY(!fake.log.contains(QStringLiteral("validate 0 80001")));
-        QCOMPARE(cardReaderReports(), 0);
+        // The keys report the reader, once for all of them.
+        QCOMPARE(cardReaderReports(), 1);
         fake.log.clear();
+        // A key after the pause reports it again.
+        clockMs += 5000;
+        QTest::keyClick(&dialog, Qt::Key_A);
+        QCOMPARE(cardReaderReports(), 2);
         // Other keys pass on; the digits of a reader and its Enter log in.
         typeKeys(dialog, QStringLiteral("80001"), clockMs, 20);
         QVERIFY(LoggedIn);
         QCOMPARE(fake.log, QStringList{QStringLiteral("validate 0 80001")});
-        QCOMPARE(cardReaderReports(), 1);
+        QCOMPARE(cardReaderReports(), 2);
     }
 
     void serialReaderOnPseudoTerminal()
@@ -263,7 +268,9 @@ private Q_SLOTS:
         QVERIFY(pty.send("80001\r\n"));
         QTRY_VERIFY(LoggedIn);
         QTRY_VERIFY(!dialog.isVisible());
-        QCOMPARE(cardReaderReports(), 2);
+        // Each block the reader sent reported it (the clock stands still,
+        // so the numbers themselves add nothing).
+        QVERIFY(cardReaderReports() >= 2);
         QVERIFY(messages.isEmpty());
     }
 
@@ -296,6 +303,9 @@ private Q_SLOTS:
 
     void deviceThatFailsToOpenIsToldAndEscStillLeads()
     {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        seedCardStaff(t.db());
         useFake(3);
         fake.opens = false;
         bool cursorShownForMessage = false;
@@ -310,9 +320,12 @@ private Q_SLOTS:
         QVERIFY(cursorShownForMessage);
         QVERIFY(cursorHidden());
         QVERIFY(!readerOf(dialog).session().poller());
+        QCOMPARE(cardReaderReports(), 0);
+        // No number will come: the key still reports the reader.
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QVERIFY(!dialog.isVisible());
         QVERIFY(!LoggedIn);
+        QCOMPARE(cardReaderReports(), 1);
     }
 
     void roomCallBoardAfterRest_data()

@@ -7,7 +7,9 @@
 #include "database/engine/Sql.h"
 #include "database/members/records/Members.h"
 #include "members/cards/AppMemberServices.h"
+#include "members/cards/CardCommon.h"
 #include "members/cards/CardValidation.h"
+#include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "members/drivers/idcard/SimulatedIdCard.h"
 #include "members/records/MemberRecordWindows.h"
@@ -399,6 +401,63 @@ private Q_SLOTS:
         QVERIFY(clock.elapsed() >= 1000);
         QVERIFY(wait.PersonInfo.idNumber.isEmpty());
         QCOMPARE(messages, QStringList{QStringLiteral("放卡超时")});
+    }
+
+    // Member codes that begin with the shop number show the two parts
+    // under their own labels instead of the one code.
+    void shopNumberAndCodeLabels()
+    {
+        const QString mode = MultipleShopMode;
+        for (const QString &shopMode : {QStringLiteral("0"), QStringLiteral("1")}) {
+            MultipleShopMode = shopMode;
+            Tfrm_CustomerEdit form;
+            form.show();
+            const bool parts = shopMode == QLatin1String("0");
+            QCOMPARE(form.lblShopNo->text(), QStringLiteral("分店号"));
+            QCOMPARE(form.lblCode->text(), QStringLiteral("会员编码"));
+            for (QWidget *w : std::initializer_list<QWidget *>{form.lblShopNo, form.edtShopNo, form.lblCode, form.edtCode})
+                QCOMPARE(w->isVisible(), parts);
+            QCOMPARE(form.edit_Code->isVisible(), !parts);
+            QCOMPARE(form.btnReadCard->text(), QStringLiteral("刷卡[F6]"));
+            QVERIFY(!form.btnReadCard->isVisible());
+        }
+        MultipleShopMode = mode;
+    }
+
+    // The reader the application gives the form: the workstation's driver
+    // set, the simulator on a simulated workstation, "no driver" on a real one.
+    void identityCardOfTheWorkstation()
+    {
+        session->machine(QStringLiteral("10.0.0.9"));
+        db::exec(t->db(), QStringLiteral("INSERT INTO BL_TBL_MachineCardToolSet (MachineIP, CardSortID, CardToolID) "
+                                         "VALUES ('10.0.0.9', 1, 15)"));
+        records::CustomerEditServices services;
+        services.openIdCardPort = &cards::openIdCardPort;
+        cards::useCardDeviceBackend(drivers::DeviceBackend::Simulator);
+        const QString number = QStringLiteral("110101199001020011");
+        answer(messages, mrYes);
+        {
+            Tfrm_CustomerEdit form(services);
+            form.show();
+            QVERIFY(form.btnReadIdCard->isVisible());
+            QCOMPARE(form.btnReadIdCard->text(), QStringLiteral("刷身份证"));
+            whenShown<records::TFrm_ReadSFZ>(
+                [number](records::TFrm_ReadSFZ &) { cards::cardDrivers().simulator().present({number}); });
+            form.btnReadIdCard->click();
+            QCOMPARE(messages, QStringList{QStringLiteral("请放入身份证！")});
+            QCOMPARE(form.edt_CardNum->text(), number);
+            QCOMPARE(form.edit_name->text(), QStringLiteral("张三"));
+            QCOMPARE(form.dtp_date->date(), QDate(1990, 1, 2));
+        }
+        cards::useCardDeviceBackend(drivers::DeviceBackend::Hardware);
+        answer(messages, mrYes);
+        Tfrm_CustomerEdit form(services);
+        form.show();
+        QVERIFY(form.btnReadIdCard->isVisible());
+        form.btnReadIdCard->click();
+        QCOMPARE(messages, (QStringList{QStringLiteral("请放入身份证！"), QStringLiteral("卡具[15]没有可用的设备驱动")}));
+        QVERIFY(form.edt_CardNum->text().isEmpty());
+        QVERIFY(form.btnReadIdCard->isEnabled());
     }
 
     // The photo comes from the picture editor over the form; showing the

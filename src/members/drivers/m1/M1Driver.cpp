@@ -57,6 +57,11 @@ QString M1Driver::uidText(quint32 serial, bool signedForm)
     return signedForm ? QString::number(static_cast<qint32>(serial)) : QString::number(serial);
 }
 
+bool M1Driver::keyRefusal(int c) const
+{
+    return m_model == Model::SerialMW || (c == code::KeyRefused && m_port->loadsKeyWhenAuthenticating());
+}
+
 bool M1Driver::open()
 {
     if (m_model == Model::SerialMW) {
@@ -86,9 +91,9 @@ M1Driver::Outcome M1Driver::readCard()
     else if ((c = m_port->request(serial)) != code::Ok)
         o = {Outcome::Request, c, {}, {}};
     else if (!keyFirst && (c = m_port->loadKey(m_key)) != code::Ok)
-        o = {m_model == Model::SerialMW ? Outcome::Key : Outcome::Read, c, {}, {}};
+        o = {keyRefusal(c) ? Outcome::Key : Outcome::Read, c, {}, {}};
     else if ((c = m_port->authenticate(kBlock)) != code::Ok)
-        o = {m_model == Model::SerialMW ? Outcome::Key : Outcome::Read, c, {}, {}};
+        o = {keyRefusal(c) ? Outcome::Key : Outcome::Read, c, {}, {}};
     else {
         QByteArray block;
         c = m_port->readBlock(kBlock, block);
@@ -138,9 +143,9 @@ M1Driver::Outcome M1Driver::writeCard(const QByteArray &data, const CardWriteReq
         else if (request.uidBound && request.boundUid.isEmpty() && request.uidBound(cardUid))
             o = {Outcome::BoundElsewhere, -101, {}, {}};
         else if (!keyFirst && (c = m_port->loadKey(m_key)) != code::Ok)
-            o = {m_model == Model::SerialMW ? Outcome::Key : Outcome::Write, c, {}, {}};
+            o = {keyRefusal(c) ? Outcome::Key : Outcome::Write, c, {}, {}};
         else if ((c = m_port->authenticate(kBlock)) != code::Ok)
-            o = {m_model == Model::SerialMW ? Outcome::Key : Outcome::Write, c, {}, {}};
+            o = {keyRefusal(c) ? Outcome::Key : Outcome::Write, c, {}, {}};
         else if ((c = m_port->writeBlock(kBlock, data)) != code::Ok)
             o = {Outcome::Write, c, {}, {}};
         else {

@@ -41,6 +41,9 @@ private:
     Outcome writeCard(const QByteArray &data, const CardWriteRequest &request, QString &uid);
     QString text(const Outcome &o, bool writing, const QString &number) const;
     bool signedUid() const { return m_model == Model::SerialMW || m_model == Model::UsbMW; }
+    // Whether the refusal `c` of a key load or an authentication is the
+    // key's: always on tool 4, else where the reader loads the key then.
+    bool keyRefusal(int c) const;
 
     Model m_model;
     std::unique_ptr<M1Port> m_port;

@@ -30,6 +30,9 @@ public:
     // its first four UID bytes, least significant first.
     virtual int request(quint32 &serial) = 0;
     virtual int authenticate(int block) = 0;
+    // True for a reader that takes the key only when it authenticates: its
+    // refusal there is the key's.
+    virtual bool loadsKeyWhenAuthenticating() const { return false; }
     virtual int readBlock(int block, QByteArray &data) = 0;
     virtual int writeBlock(int block, const QByteArray &data) = 0;
     virtual void beep() = 0;

@@ -14,12 +14,10 @@ const QString kWriteFailed = QStringLiteral("写卡失败,请重新写卡");
 
 } // namespace
 
-MagneticDriver::MagneticDriver(Model model, std::unique_ptr<TrackPort> port) : m_model(model), m_port(std::move(port)) {}
+MagneticDriver::MagneticDriver(std::unique_ptr<TrackPort> port) : m_port(std::move(port)) {}
 
 bool MagneticDriver::open()
 {
-    if (m_model == Model::Swiped)
-        return true;
     m_port->close();
     if (m_port->open())
         return true;
@@ -29,40 +27,15 @@ bool MagneticDriver::open()
 
 CardRead MagneticDriver::read()
 {
-    if (m_model == Model::Motorised) {
-        QByteArray track;
-        if (m_port->readTrack2(track, kReadLimit) != 0)
-            return {};
-        return {cardMemoryText(track), {}, {}};
-    }
-    if (!m_port->open()) {
-        m_port->close();
-        return {};
-    }
     QByteArray track;
-    const int answer = m_port->readTrack2(track, kReadLimit);
-    QString text;
-    if (answer == TrackPort::kTimeOut)
-        m_port->reset();
-    else if (answer == 0) {
-        text = cardMemoryText(track);
-        // The end sentinel may come with the data: a track ends in a digit.
-        if (!text.isEmpty() && !text.back().isDigit())
-            text.chop(1);
-    }
-    m_port->reset();
-    m_port->close();
-    return {text.trimmed(), {}, {}};
+    if (m_port->readTrack2(track, kReadLimit) != 0)
+        return {};
+    return {cardMemoryText(track), {}, {}};
 }
 
 CardWriteResult MagneticDriver::write(const CardWriteRequest &request)
 {
     const QString data = request.data.trimmed();
-    return m_model == Model::Motorised ? writeMotorised(data) : writeSwiped(data);
-}
-
-CardWriteResult MagneticDriver::writeMotorised(const QString &data)
-{
     if (data.isEmpty())
         return {false, QStringLiteral("卡号不能为空"), {}};
     static const QRegularExpression digits(QStringLiteral("^[0-9]{1,37}$"));
@@ -77,26 +50,9 @@ CardWriteResult MagneticDriver::writeMotorised(const QString &data)
     return {ok, ok ? QString() : kWriteFailed, {}};
 }
 
-CardWriteResult MagneticDriver::writeSwiped(const QString &data)
-{
-    const auto bytes = cardMemoryBytes(data.left(40), 40);
-    if (!bytes || !m_port->open()) {
-        m_port->close();
-        return {false, {}, {}};
-    }
-    const int answer = m_port->writeTrack2(data.left(40).toLatin1(), kWriteLimit);
-    if (answer == TrackPort::kTimeOut)
-        m_port->reset();
-    m_port->close();
-    if (answer == TrackPort::kTimeOut)
-        return {false, QStringLiteral("写卡超时！"), {}};
-    return {answer == 0, {}, {}};
-}
-
 void MagneticDriver::close()
 {
-    if (m_model == Model::Motorised)
-        m_port->close();
+    m_port->close();
 }
 
 } // namespace dc::drivers::magnetic

@@ -7,15 +7,11 @@
 
 namespace dc::drivers::magnetic {
 
-enum class Model {
-    Motorised,  // tool 1: digits only, at most 37; kept open while a dialog reads
-    Swiped,     // tool 11: at most 40 characters; the port per operation
-};
-
-// Track-2 readers/writers. Reads fail silently with no data.
+// The motorised track-2 reader/writer of tool 1: digits only, at most 37;
+// kept open while a dialog reads. Reads fail silently with no data.
 class MagneticDriver : public CardDriver {
 public:
-    MagneticDriver(Model model, std::unique_ptr<TrackPort> port);
+    explicit MagneticDriver(std::unique_ptr<TrackPort> port);
 
     bool open() override;
     CardRead read() override;
@@ -23,10 +19,6 @@ public:
     void close() override;
 
 private:
-    CardWriteResult writeMotorised(const QString &data);
-    CardWriteResult writeSwiped(const QString &data);
-
-    Model m_model;
     std::unique_ptr<TrackPort> m_port;
 };
 

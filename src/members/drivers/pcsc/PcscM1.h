@@ -19,6 +19,7 @@ public:
     int loadKey(const QByteArray &keyA) override;
     int request(quint32 &serial) override;
     int authenticate(int block) override;
+    bool loadsKeyWhenAuthenticating() const override { return true; }
     int readBlock(int block, QByteArray &data) override;
     int writeBlock(int block, const QByteArray &data) override;
     void beep() override {}

@@ -9,7 +9,10 @@ namespace dc::drivers::pcsc {
 
 // An SLE4442 card in a contact reader whose PC/SC driver offers the
 // storage-card commands: READ BINARY and UPDATE BINARY of main memory, and
-// VERIFY of the security code.
+// VERIFY of the security code. The contact readers of the CCID class talk
+// to a memory card only once it is selected as one: each new connection
+// first selects the SLE4432/4442 card type; a reader that does not know the
+// command finds the card type itself and goes on.
 class PcscSle4442 : public sle4442::Sle4442Port {
 public:
     explicit PcscSle4442(std::unique_ptr<ApduChannel> channel);
@@ -23,7 +26,12 @@ public:
     void beep() override {}
 
 private:
+    // The answer; the connection is gone (and the card type must be
+    // selected again) when nothing came back.
+    std::optional<QByteArray> transmit(const QByteArray &command);
+
     std::unique_ptr<ApduChannel> m_channel;
+    bool m_cardTypeSelected = false;
 };
 
 } // namespace dc::drivers::pcsc

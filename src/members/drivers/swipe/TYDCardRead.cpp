@@ -1,4 +1,4 @@
-#include "members/drivers/swipe/SwipeDriver.h"
+#include "members/drivers/swipe/TYDCardRead.h"
 
 #include "members/drivers/CardMemoryText.h"
 
@@ -10,9 +10,9 @@ constexpr int kBufferSize = 41;
 
 } // namespace
 
-SwipeDriver::SwipeDriver(std::unique_ptr<SwipePort> port) : m_port(std::move(port)) {}
+TYDCardRead::TYDCardRead(std::unique_ptr<SwipePort> port) : m_port(std::move(port)) {}
 
-QString SwipeDriver::swipeText(const QByteArray &frame)
+QString TYDCardRead::swipeText(const QByteArray &frame)
 {
     // The reader's buffer holds 41 bytes: the leading byte and 40 of text.
     const QByteArray text = frame.left(kBufferSize).mid(1);
@@ -21,7 +21,7 @@ QString SwipeDriver::swipeText(const QByteArray &frame)
     return cardMemoryText(text);
 }
 
-bool SwipeDriver::open()
+bool TYDCardRead::open()
 {
     m_frames.clear();
     m_framer.flush();
@@ -29,7 +29,7 @@ bool SwipeDriver::open()
     return m_open;
 }
 
-CardRead SwipeDriver::read()
+CardRead TYDCardRead::read()
 {
     if (!m_open && !open())
         return {{}, {}, QStringLiteral("初始化设备失败，请确认是否正确连接！"), true};
@@ -48,12 +48,12 @@ CardRead SwipeDriver::read()
     return {};
 }
 
-CardWriteResult SwipeDriver::write(const CardWriteRequest &)
+CardWriteResult TYDCardRead::write(const CardWriteRequest &)
 {
     return {false, QStringLiteral("无法识别的类型"), {}};
 }
 
-void SwipeDriver::close()
+void TYDCardRead::close()
 {
     m_port->close();
     m_open = false;

@@ -15,9 +15,9 @@ namespace dc::drivers::swipe {
 // 40 bytes. Each read takes what has arrived so far and never waits, so the
 // dialog's once-a-second poll stands in for the reader's tries and the GUI
 // is never held. Bytes that are no card text are a failed read.
-class SwipeDriver : public CardDriver {
+class TYDCardRead : public CardDriver {
 public:
-    explicit SwipeDriver(std::unique_ptr<SwipePort> port);
+    explicit TYDCardRead(std::unique_ptr<SwipePort> port);
 
     bool open() override;
     CardRead read() override;
