@@ -60,7 +60,9 @@ Outcome ofSearch(const QSqlDatabase &db, const QList<db::OutsideText> &texts, co
     }
 }
 
-enum class Rule { Accepted, Control, Unreadable, TooLong };
+// How a text is refused: by a character it holds, or (Text) only when it
+// is longer than the column.
+enum class Rule { Text, Control, Unreadable, TooLong, Accepted };
 
 struct Hostile {
     const char *name;
@@ -314,23 +316,23 @@ private Q_SLOTS:
         };
 
         const QList<Hostile> corpus = {
-            {"quotes", [](int) { return QStringLiteral("O'B\"'--"); }, Rule::Accepted},
-            {"percent", [](int) { return QStringLiteral("%"); }, Rule::Accepted},
-            {"underscore", [](int) { return QStringLiteral("_"); }, Rule::Accepted},
-            {"migration token", [](int) { return QStringLiteral("{{ID}}"); }, Rule::Accepted},
-            {"backslashes", [](int) { return QStringLiteral("\\'\\\\"); }, Rule::Accepted},
+            {"quotes", [](int) { return QStringLiteral("O'B\"'--"); }, Rule::Text},
+            {"percent", [](int) { return QStringLiteral("%"); }, Rule::Text},
+            {"underscore", [](int) { return QStringLiteral("_"); }, Rule::Text},
+            {"migration token", [](int) { return QStringLiteral("{{ID}}"); }, Rule::Text},
+            {"backslashes", [](int) { return QStringLiteral("\\'\\\\"); }, Rule::Text},
             {"NUL", [](int) { return QStringLiteral("8") + QChar(0) + QStringLiteral("1"); }, Rule::Control},
             {"escape sequence", [](int) { return QStringLiteral("a\x1b[2J"); }, Rule::Control},
             {"line break", [](int) { return QStringLiteral("a\nb"); }, Rule::Control},
-            {"10 kB", [](int) { return QString(10240, QLatin1Char('x')); }, Rule::TooLong},
+            {"10 kB", [](int) { return QString(10240, QLatin1Char('x')); }, Rule::Text},
             // Bytes that are no UTF-8 reach a QString as U+FFFD: an ordinary character.
-            {"invalid UTF-8", [](int) { return QString::fromUtf8("\xff\xfe"); }, Rule::Accepted},
+            {"invalid UTF-8", [](int) { return QString::fromUtf8("\xff\xfe"); }, Rule::Text},
             {"lone high surrogate", [](int) { return QString(QChar(0xD83C)) + QStringLiteral("x"); }, Rule::Unreadable},
             {"lone low surrogate", [](int) { return QStringLiteral("1") + QChar(0xDF77); }, Rule::Unreadable},
-            {"emoji at the column's end", [](int width) { return QString(std::min(width, 40) - 1, QLatin1Char('a')) + kEmoji; },
-             Rule::Accepted},
-            {"emoji past the column's end", [](int width) { return QString(std::min(width, 40), QLatin1Char('a')) + kEmoji; },
-             Rule::TooLong},
+            {"emoji at the column's end", [](int width) { return QString(std::min(width, 200) - 1, QLatin1Char('a')) + kEmoji; },
+             Rule::Text},
+            {"emoji past the column's end", [](int width) { return QString(std::min(width, 200), QLatin1Char('a')) + kEmoji; },
+             Rule::Text},
         };
 
         const QStringList tables = {QStringLiteral("RAZ_TBL_Customer"), QStringLiteral("BL_TBL_MemberFriendsInfo"),
@@ -356,7 +358,7 @@ private Q_SLOTS:
                     {Rule::TooLong, target.field + QStringLiteral("不能超过%1个字符").arg(target.width)},
                 };
                 const bool fits = text.toUcs4().size() <= target.width;
-                const Rule rule = h.rule == Rule::TooLong && fits ? Rule::Accepted : h.rule;
+                const Rule rule = h.rule != Rule::Text ? h.rule : fits ? Rule::Accepted : Rule::TooLong;
 
                 const Outcome o = target.run(text);
                 QVERIFY2(!o.databaseFailure, qPrintable(where + QStringLiteral(": database failure")));
