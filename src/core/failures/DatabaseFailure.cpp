@@ -17,7 +17,7 @@ bool searchable(const QList<db::OutsideText> &texts)
     const db::ProcResult refused = db::checkOutsideText(texts);
     if (refused.ok())
         return true;
-    ShowMsg(refused.ErrorMessage, 1);
+    showRefusal(refused, QString()); // a rule's refusal: nothing to log
     return false;
 }
 
