@@ -12,4 +12,13 @@ void showRefusal(const db::ProcResult &result, const QString &source)
     ShowMsg(result.ErrorMessage, 1);
 }
 
+bool searchable(const QList<db::OutsideText> &texts)
+{
+    const db::ProcResult refused = db::checkOutsideText(texts);
+    if (refused.ok())
+        return true;
+    showRefusal(refused, QString()); // a rule's refusal: nothing to log
+    return false;
+}
+
 } // namespace dc

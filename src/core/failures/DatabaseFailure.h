@@ -3,6 +3,7 @@
 #include "core/failures/DatabaseGuard.h"
 #include "database/engine/Procedure.h"
 #include "database/engine/Sql.h"
+#include "database/shared/TextParam.h"
 
 #include <QString>
 
@@ -19,5 +20,10 @@ inline bool isDatabaseFailure(const db::ProcResult &result)
 // of the database (ErrorCode -1) its message, which is the wording for the
 // failure's kind, after a log entry under `source`.
 void showRefusal(const db::ProcResult &result, const QString &source);
+
+// The edge of a search: true when every text typed or read may be searched
+// for; otherwise shows the refusal naming the field (see checkOutsideText)
+// and answers false, before any statement runs.
+bool searchable(const QList<db::OutsideText> &texts);
 
 } // namespace dc

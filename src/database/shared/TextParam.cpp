@@ -21,11 +21,25 @@ QString withoutControls(const QString &text)
     return out;
 }
 
+bool hasLoneSurrogate(const QString &text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+            ++i;
+        else if (c.isSurrogate())
+            return true;
+    }
+    return false;
+}
+
 ProcResult checkOutsideText(const QList<OutsideText> &texts)
 {
     for (const OutsideText &t : texts) {
         if (hasControlCharacters(t.text))
             return ProcResult::refuse(1, t.field + QStringLiteral("含有不可用的控制字符，请重新录入"));
+        if (hasLoneSurrogate(t.text))
+            return ProcResult::refuse(1, t.field + QStringLiteral("含有无法识别的字符，请重新录入"));
         // A column's width counts characters, an emoji being one.
         if (t.text.toUcs4().size() > t.width)
             return ProcResult::refuse(1, t.field + QStringLiteral("不能超过%1个字符").arg(t.width));

@@ -41,6 +41,14 @@ inline bool hasControlCharacters(const QString &text)
     return false;
 }
 
+// True when the text holds half of a surrogate pair: no character at all,
+// which each database would store as some other one.
+bool hasLoneSurrogate(const QString &text);
+
+// The width of every card number column: what a card reader gives is held
+// to it wherever a card number is looked up or written.
+inline constexpr int kCardNumberWidth = 50;
+
 // One text from outside (a window, a card, a peer) and the column it goes to.
 struct OutsideText {
     QString field;   // the field's name as the operator knows it
@@ -48,9 +56,16 @@ struct OutsideText {
     int width;       // characters the column holds
 };
 
-// The edge of a procedure: nothing is written when a text holds a control
-// character (NUL included) or is longer than its column; the refusal
-// (ErrorCode 1) names the field. An ok result when every text may be written.
+// A member card number as a reader or the operator gives it.
+inline OutsideText memberCardText(const QString &cardNum)
+{
+    return {QStringLiteral("会员卡号"), cardNum, kCardNumberWidth};
+}
+
+// The edge of a procedure or a search: nothing is written or searched when a
+// text holds a control character (NUL included) or half of a surrogate pair,
+// or is longer than its column; the refusal (ErrorCode 1) names the field.
+// An ok result when every text may be used.
 ProcResult checkOutsideText(const QList<OutsideText> &texts);
 
 } // namespace dc::db

@@ -1,5 +1,6 @@
 #include "deposit/board/CabinetBoard.h"
 
+#include "core/failures/DatabaseFailure.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "database/engine/Sql.h"
@@ -598,10 +599,11 @@ void TCabinetBoard::setRightPanelShown(bool shown)
 
 void TCabinetBoard::btn_FindClick()
 {
-    const bool found = GuardDatabase(kSource, [this] {
-        const int field = cmb_Fields->currentIndex();
-        m_searchRows = m_data.search(field, field == 0 ? edt_FindText->text() : cmb_RoomState->currentText());
-    });
+    const int field = cmb_Fields->currentIndex();
+    const QString text = field == 0 ? edt_FindText->text() : cmb_RoomState->currentText();
+    if (!searchable(CabinetBoardData::searchTexts(field, text)))
+        return;
+    const bool found = GuardDatabase(kSource, [&] { m_searchRows = m_data.search(field, text); });
     if (!found)
         return;
     const QSignalBlocker block(DBGridEh2);

@@ -132,6 +132,13 @@ QList<CabinetSearchRow> CabinetBoardData::search(int field, const QString &text)
     return rows;
 }
 
+QList<db::OutsideText> CabinetBoardData::searchTexts(int field, const QString &text)
+{
+    if (field != 0)
+        return {};
+    return {{QStringLiteral("寄存柜名称"), text, 20}};
+}
+
 int CabinetBoardData::arrowTarget(int key, int i, const BoardGrid &grid, const std::function<bool(int)> &hasCabinet)
 {
     const int C = grid.cols, R = grid.rows, P = grid.perPage();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/engine/Fixed2.h"
+#include "database/shared/TextParam.h"
 
 #include <QDateTime>
 #include <QList>
@@ -89,6 +90,9 @@ public:
     // The cabinet search: field 0 by name (part of it), 1 by state text
     // ("空闲", "使用", "过期", "预过期"; anything else: no condition).
     QList<CabinetSearchRow> search(int field, const QString &text) const;
+    // What that search takes from the operator, with its column, for the
+    // search's edge: the name typed (field 0).
+    static QList<db::OutsideText> searchTexts(int field, const QString &text);
 
     // The tile that an arrow key selects from tile `i`; 0 for none.
     // `hasCabinet(n)` tells whether tile n shows a cabinet.

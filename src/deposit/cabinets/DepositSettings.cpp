@@ -105,6 +105,13 @@ SettingsCheck DepositSettings::check(const DepositSettingsValues &v)
 {
     if (v.staffCardOption == 0 || v.staffCardOption == 2)
         return {QStringLiteral("寄存卡不支持IC卡(明华)和射频卡"), SettingsFocus::None};
+    // The registration dates every deposit by these days: 0 or none would
+    // end a deposit the moment it is made.
+    const QString days = v.typeDay.trimmed();
+    if (days.isEmpty())
+        return {QStringLiteral("寄存过期期限录入方式-默认过期天数不能为空"), SettingsFocus::KeepingDays};
+    if (const std::optional<int> n = wholeNumber(days); !n || *n < 1)
+        return {QStringLiteral("寄存过期期限录入方式-默认过期天数必须是大于0的整数"), SettingsFocus::KeepingDays};
     if (v.cycleNote == 1) {
         const QString minutes = v.cycleNoteTime.trimmed();
         if (minutes.isEmpty())
@@ -126,7 +133,9 @@ QList<QPair<QString, QString>> DepositSettings::writes(const DepositSettingsValu
         if (option >= 0)
             w.append({QLatin1String(key), QString::number(option)});
     };
-    w.append({QStringLiteral("Consignation_AlarmDate"), v.alarmDate.trimmed()});
+    // Empty means no warning, which the readers know as "0".
+    const QString alarmDays = v.alarmDate.trimmed();
+    w.append({QStringLiteral("Consignation_AlarmDate"), alarmDays.isEmpty() ? QStringLiteral("0") : alarmDays});
     w.append({QStringLiteral("Consignation_TypeDay"), v.typeDay.trimmed()});
     radio("Consignation_EndDateEditType", v.endDateEditType);
     if (v.staffCardOption >= 0)

@@ -34,7 +34,7 @@ inline constexpr int kNoCardOption = 5;
 inline constexpr int kNoCardStored = -99;
 
 // Which control a refused save sends the operator to.
-enum class SettingsFocus { None, CycleMinutes };
+enum class SettingsFocus { None, KeepingDays, CycleMinutes };
 
 struct SettingsCheck {
     QString message;
@@ -54,7 +54,7 @@ public:
 
     // The key/value pairs a save writes, in order: a radio group with no
     // option chosen is left out (its stored value stays), the reminder
-    // minutes only while the reminder repeats.
+    // minutes only while the reminder repeats, empty alarm days as "0".
     static QList<QPair<QString, QString>> writes(const DepositSettingsValues &v);
 
     // Writes every pair in one transaction: a key without its row gets one.

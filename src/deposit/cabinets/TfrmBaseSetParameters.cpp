@@ -187,6 +187,8 @@ void TfrmBaseSet::Btn_SaveClick()
     const SettingsCheck check = DepositSettings::check(v);
     if (!check.ok()) {
         ShowMsg(check.message, 1);
+        if (check.focus == SettingsFocus::KeepingDays)
+            edt_Consignation_TypeDay->setFocus();
         if (check.focus == SettingsFocus::CycleMinutes && edt_QBcycleNoteTime->isEnabled())
             edt_QBcycleNoteTime->setFocus();
         return;

@@ -20,6 +20,20 @@ BoundSql onlineOrdersQuery(const OnlineOrderFilter &f)
             c.args()};
 }
 
+QList<db::OutsideText> onlineOrderSearchTexts(const OnlineOrderFilter &f)
+{
+    QList<db::OutsideText> texts;
+    const auto add = [&texts](const QString &field, const QString &text, int width) {
+        if (!text.trimmed().isEmpty())
+            texts.append({field, text.trimmed(), width});
+    };
+    add(QStringLiteral("在线寄存单编号"), f.voucher, 50);
+    add(QStringLiteral("会员卡号"), f.customerId, 30);
+    add(QStringLiteral("寄存人"), f.clientName, 16);
+    add(QStringLiteral("联系电话"), f.phone, 30);
+    return texts;
+}
+
 BoundSql onlineOrderLinesQuery(int onlineBillId)
 {
     return {QStringLiteral("SELECT * FROM BL_V_WXConsignation_Detail WHERE operatorType = 0 AND onlinebillid = ?"),

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SqlRoutines.h"
+#include "database/shared/TextParam.h"
 
 #include <QDateTime>
 #include <QString>
@@ -25,6 +26,9 @@ struct OnlineOrderFilter {
 // The deposit orders matching `filter`, by order id. Typed texts match as
 // parts of the column, literally (% and _ are no wildcards).
 BoundSql onlineOrdersQuery(const OnlineOrderFilter &filter);
+// The texts that query searches for, with their columns, for the search's
+// edge (blank texts are not searched).
+QList<db::OutsideText> onlineOrderSearchTexts(const OnlineOrderFilter &filter);
 // The lines of one order.
 BoundSql onlineOrderLinesQuery(int onlineBillId);
 

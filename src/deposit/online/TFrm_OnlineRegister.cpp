@@ -237,6 +237,8 @@ void TFrm_OnlineRegister::open(DataGrid *grid, const BoundSql &sql)
 
 void TFrm_OnlineRegister::btn_SearchClick()
 {
+    if (!searchable(onlineOrderSearchTexts(filter())))
+        return;
     open(dbg_Voucher, onlineOrdersQuery(filter()));
     if (!dbg_Voucher->isEmpty())
         dbg_Voucher->setCurrentRow(0);

@@ -2,10 +2,22 @@
 
 #include "core/SqlRoutines.h"
 #include "core/failures/DatabaseGuard.h"
+#include "core/failures/ErrorLog.h"
 #include "database/shared/MemberByPhone.h"
 #include "database/deposit/online/OnlineOrders.h"
 
 namespace dc::deposit {
+
+namespace {
+
+std::optional<int> positiveWholeNumber(const QString &text)
+{
+    bool ok = false;
+    const int n = text.trimmed().toInt(&ok);
+    return ok && n > 0 ? std::optional<int>(n) : std::nullopt;
+}
+
+} // namespace
 
 RegisterSettings RegisterSettings::load()
 {
@@ -26,12 +38,16 @@ RegisterSettings RegisterSettings::load()
         else if (name == QLatin1String("Consignation_Print"))
             s.print = number;
         else if (name == QLatin1String("Consignation_TypeDay"))
-            s.typeDay = number;
+            s.typeDay = positiveWholeNumber(value);
         else if (name == QLatin1String("Consignation_EndDateEditType"))
             s.endDateEditType = number;
         else
             s.wxOnlineBillClientName = value;
     }
+    // Read as 0 the default would end a deposit the moment it is made.
+    if (!s.typeDay)
+        WriteErrorLog(QStringLiteral("参数[Consignation_TypeDay]没有设置为大于0的整数，寄存登记不建议过期期限"),
+                      QStringLiteral("RegisterSettings.load"));
     return s;
 }
 
@@ -39,14 +55,18 @@ namespace RegisterRegister {
 
 QDateTime proposedEndDate(const QDateTime &now, const RegisterSettings &s)
 {
-    return s.endDateEditType == 0 ? now.addDays(s.typeDay) : now;
+    if (s.endDateEditType != 0)
+        return now;
+    return s.typeDay ? now.addDays(*s.typeDay) : QDateTime();
 }
 
 QDate lineEndDate(const QDate &entryDate, const RegisterSettings &s, int days)
 {
     if (s.endDateEditType != 1)
         return entryDate;
-    return entryDate.addDays(days > 0 ? days : s.typeDay);
+    if (days > 0)
+        return entryDate.addDays(days);
+    return s.typeDay ? entryDate.addDays(*s.typeDay) : QDate();
 }
 
 int keepDays(int wineMaterialId)
@@ -85,6 +105,11 @@ FoundMember memberByPhone(const QString &phone)
              row.value(QStringLiteral("CustomerName")).toString(), phone.trimmed()};
     }
     return m;
+}
+
+db::OutsideText depositorPhoneText(const QString &phone)
+{
+    return {QStringLiteral("联系电话"), phone, 30};
 }
 
 QString activeMemberCard(int memberId)

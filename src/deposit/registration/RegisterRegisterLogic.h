@@ -1,21 +1,26 @@
 #pragma once
 
 #include "database/deposit/registration/Registration.h"
+#include "database/shared/TextParam.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 namespace dc::deposit {
 
 // The deposit settings the registration window reads when it shows; a
-// missing row leaves 0 (text: empty).
+// missing row leaves 0 (text: empty). The default keeping days are never
+// guessed: a value that is missing or not a whole number above 0 leaves
+// none, with one error-log entry per load.
 struct RegisterSettings {
     int staffCardSort = 0;      // Consignation_Staff_CardSort: deposit card tool, -99 = none
     int userCardSort = 0;       // Consignation_User_CardSort: 0 = write deposit cards
     int print = 0;              // Consignation_Print: 0 = print the voucher
-    int typeDay = 0;            // Consignation_TypeDay: default keeping days
+    std::optional<int> typeDay; // Consignation_TypeDay: default keeping days
     int endDateEditType = 0;    // Consignation_EndDateEditType: 1 = per goods
     QString wxOnlineBillClientName;
 
@@ -82,19 +87,25 @@ struct OnlineOrderLine {
 
 namespace RegisterRegister {
 
-// The end date the entry row proposes for new lines.
+// The end date the entry row proposes for new lines; invalid (none
+// proposed) when the default keeping days are not set.
 QDateTime proposedEndDate(const QDateTime &now, const RegisterSettings &s);
 // The end date of a new line of goods with `keepDays` (0 or less = none):
 // the entry row's date, or with per-goods dates that date moved by the goods'
-// keeping days, by the default keeping days for goods without their own.
+// keeping days, by the default keeping days for goods without their own
+// (invalid when those are not set either).
 QDate lineEndDate(const QDate &entryDate, const RegisterSettings &s, int keepDays);
 // The goods' keeping days; 0 when it has none.
 int keepDays(int wineMaterialId);
 
 // The active member with the card; memberId 0 when there is none.
 FoundMember memberByCard(const QString &cardNum);
-// The first active member with the phone; memberId 0 when there is none.
+// The first active member with the phone; memberId 0 when there is none
+// (also for a phone longer than a member's can be).
 FoundMember memberByPhone(const QString &phone);
+// The phone the look-up takes from the operator, with the column of the
+// deposit's phone, for the look-up's edge.
+db::OutsideText depositorPhoneText(const QString &phone);
 // The card of an active member, empty when the member is not one.
 QString activeMemberCard(int memberId);
 

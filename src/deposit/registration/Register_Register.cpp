@@ -14,6 +14,7 @@
 #include "core/services/CardService.h"
 #include "database/deposit/Consignation.h"
 #include "deposit/registration/CabinetLookup.h"
+#include "deposit/registration/EndDateField.h"
 #include "deposit/registration/UnitRegisterSelect.h"
 
 #include <QDateEdit>
@@ -126,6 +127,7 @@ TFrm_Register_Register::TFrm_Register_Register(RegisterServices services, QWidge
     Edit_MaterName->setEnabled(false);
     dtp_Material->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
     dtp_Material->setCalendarPopup(true);
+    allowNoEndDate(dtp_Material);
     RB_MaterialPy->setChecked(true);
 
     setUpLookups();
@@ -398,7 +400,7 @@ void TFrm_Register_Register::clearWindow()
     proposeVoucher();
     const QDateTime now = ServerClockNow();
     dtp_date->setDateTime(now);
-    dtp_Material->setDate(RegisterRegister::proposedEndDate(now, m_settings).date());
+    showEndDate(dtp_Material, RegisterRegister::proposedEndDate(now, m_settings).date());
     suiEdit1->setFocus();
     for (QLineEdit *e : {suiEdit1, edt_Telephone, edt_remark, edt_CustomerID})
         e->clear();
@@ -466,12 +468,12 @@ void TFrm_Register_Register::addGoodsLine()
     dialog.Edit_MaterName->setText(Edit_MaterName->text());
     dialog.setCabinet(ConsignCabinetName->text(), ConsignCabinetName->SelectedValue);
     const int days = m_settings.endDateEditType == 1 ? RegisterRegister::keepDays(materialId) : 0;
-    dialog.dtp_Material->setDate(RegisterRegister::lineEndDate(dtp_Material->date(), m_settings, days));
+    showEndDate(dialog.dtp_Material, RegisterRegister::lineEndDate(shownEndDate(dtp_Material), m_settings, days));
     const int result = m_runLineDialog ? m_runLineDialog(dialog) : dialog.exec();
     if (result != mrOk)
         return;
     appendLine({materialCode, Edit_MaterName->text(), dialog.nedt_insum->text().trimmed(), dialog.ConsignCabinetName->text(),
-                dialog.dtp_Material->date(), materialId, dialog.ConsignCabinetName->SelectedValue.toInt(),
+                shownEndDate(dialog.dtp_Material), materialId, dialog.ConsignCabinetName->SelectedValue.toInt(),
                 dialog.Cbc_DetailType->currentText(), dialog.Edit_DetailRemark->text()});
 }
 

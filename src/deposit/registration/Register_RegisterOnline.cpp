@@ -3,6 +3,7 @@
 #include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/controls/LookupEdit.h"
+#include "deposit/registration/EndDateField.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -95,7 +96,7 @@ void TFrm_Register_Register::loadOnlineLines()
         const int cabinetId = ConsignCabinetName->SelectedValue.toInt();
         for (const OnlineOrderLine &l : RegisterRegister::onlineOrderLines(OnlineBillID))
             appendLine({l.materialCode, l.materialName, l.quantity, cabinetName,
-                        RegisterRegister::lineEndDate(dtp_Material->date(), m_settings, l.keepDays), l.wineMaterialId,
+                        RegisterRegister::lineEndDate(shownEndDate(dtp_Material), m_settings, l.keepDays), l.wineMaterialId,
                         cabinetId, l.typeName, l.remark});
     });
 }

@@ -1,5 +1,6 @@
 #include "deposit/registration/Register_Register.h"
 
+#include "core/failures/DatabaseFailure.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
@@ -32,7 +33,8 @@ void TFrm_Register_Register::setMember(const FoundMember &member)
 void TFrm_Register_Register::readMemberCard()
 {
     QString card;
-    if (!m_services.readMemberCard || !m_services.readMemberCard(card) || card.trimmed().isEmpty())
+    if (!m_services.readMemberCard || !m_services.readMemberCard(card) || card.trimmed().isEmpty()
+        || !searchable({db::memberCardText(card.trimmed())}))
         return;
     setMember({});
     const FoundMember m = RegisterRegister::memberByCard(card.trimmed());
@@ -49,7 +51,7 @@ void TFrm_Register_Register::lookUpPhone()
 {
     setMember({});
     const QString phone = edt_Telephone->text().trimmed();
-    if (phone.isEmpty())
+    if (phone.isEmpty() || !searchable({RegisterRegister::depositorPhoneText(phone)}))
         return;
     GuardDatabase(kSource, [&] {
         const FoundMember m = RegisterRegister::memberByPhone(phone);

@@ -7,6 +7,7 @@
 #include "core/controls/LookupEdit.h"
 #include "database/engine/Sql.h"
 #include "deposit/registration/CabinetLookup.h"
+#include "deposit/registration/EndDateField.h"
 #include "deposit/registration/UnitRegisterSelectLogic.h"
 
 #include <QButtonGroup>
@@ -66,6 +67,7 @@ Tfrm_UnitRegisterSelect::Tfrm_UnitRegisterSelect(QWidget *parent)
 
     dtp_Material->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
     dtp_Material->setCalendarPopup(true);
+    allowNoEndDate(dtp_Material);
     dtp_Material->installEventFilter(this);
 
     RG_IsInt->addButton(RB_Whole, 0);
@@ -184,7 +186,7 @@ void Tfrm_UnitRegisterSelect::confirm()
     line.cabinetEnabled = ConsignCabinetName->isEnabled();
     line.cabinetText = ConsignCabinetName->text();
     line.cabinetValue = ConsignCabinetName->SelectedValue;
-    line.endDate = dtp_Material->date();
+    line.endDate = shownEndDate(dtp_Material);
     line.today = serverToday();
     line.partBottle = RG_IsInt->checkedId() == 1;
     line.detailType = Cbc_DetailType->currentText();

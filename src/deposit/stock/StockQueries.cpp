@@ -25,6 +25,13 @@ BoundSql batchVoucherQuery(const QDate &begin, const QDate &end, int state, cons
     return q;
 }
 
+QList<db::OutsideText> batchVoucherSearchTexts(const QString &voucherPrefix)
+{
+    if (voucherPrefix.trimmed().isEmpty())
+        return {};
+    return {{QStringLiteral("寄存单号"), voucherPrefix, 10}};
+}
+
 BoundSql batchPickQuery(const QString &machineIp)
 {
     return {QStringLiteral("SELECT d.MaterName, d.MaterialUnit, a.OperationNumber, c.ConsignationVoucher, b.EndDate "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SqlRoutines.h"
+#include "database/shared/TextParam.h"
 
 #include <QDate>
 #include <QString>
@@ -12,6 +13,9 @@ namespace dc::deposit {
 // BL_TBL_TempCheck; `state` -1 for any line state, else only vouchers with
 // a line in it; `voucherPrefix` matched literally at the start.
 BoundSql batchVoucherQuery(const QDate &begin, const QDate &end, int state, const QString &voucherPrefix);
+// The text that query searches for, with its column, for the search's edge
+// (a blank prefix is not searched).
+QList<db::OutsideText> batchVoucherSearchTexts(const QString &voucherPrefix);
 
 // The workstation's picked lines.
 BoundSql batchPickQuery(const QString &machineIp);

@@ -155,6 +155,8 @@ Tfrm_BatchToStock::Tfrm_BatchToStock(QWidget *parent)
 
 void Tfrm_BatchToStock::openVoucherList()
 {
+    if (!searchable(batchVoucherSearchTexts(edt_Voucher->text())))
+        return;
     const BoundSql sql = batchVoucherQuery(dtp_BeginDate->date(), dtp_EndDate->date(),
                                            cbb_State->currentIndex() < 0 ? -1 : cbb_State->GetSelectedCode().toInt(),
                                            edt_Voucher->text());

@@ -3,6 +3,8 @@
 #include "core/SqlRoutines.h"
 #include "database/engine/Dialect.h"
 
+#include <limits>
+
 namespace dc::deposit {
 
 namespace {
@@ -25,6 +27,23 @@ void addDepositorConditions(db::BoundSql &s, const QString &clientName, const QS
         addCondition(s, QStringLiteral(" AND ") + db::dialect(acnRAZCharge()).likeText(QStringLiteral("ClientTelephone")), db::likeStartsWith(phone));
     if (source >= 0)
         addCondition(s, QStringLiteral(" AND isqb = ?"), source);
+}
+
+QList<db::OutsideText> depositorSearchTexts(const QString &clientName, const QString &phone)
+{
+    QList<db::OutsideText> texts;
+    if (!clientName.trimmed().isEmpty())
+        texts.append({QStringLiteral("寄存人"), clientName, 16});
+    if (!phone.trimmed().isEmpty())
+        texts.append({QStringLiteral("联系电话"), phone, 30});
+    return texts;
+}
+
+db::OutsideText depositCardText(const QString &number)
+{
+    // What a card holds besides the number is not ours to limit here: a
+    // number that is no voucher simply finds nothing.
+    return {QStringLiteral("寄存卡号"), number, std::numeric_limits<int>::max()};
 }
 
 TakeOutParameters readTakeOutParameters(const QSqlDatabase &db)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/engine/Sql.h"
+#include "database/shared/TextParam.h"
 #include "deposit/takeout/TakeOutBasket.h"
 
 #include <QDate>
@@ -20,6 +21,12 @@ void addCondition(db::BoundSql &s, const QString &condition, const QVariant &val
 // The depositor conditions both take-out searches offer: name and phone
 // that begin with the text typed, the source (isqb) when not -1.
 void addDepositorConditions(db::BoundSql &s, const QString &clientName, const QString &phone, int source);
+// The texts those conditions search for, with their columns, for the
+// searches' edge (blank texts are not searched).
+QList<db::OutsideText> depositorSearchTexts(const QString &clientName, const QString &phone);
+
+// A deposit card's number as a reader gives it, for the searches by voucher.
+db::OutsideText depositCardText(const QString &number);
 
 // The deposit settings the windows read when they open; a missing key is 0
 // (Consignation_Staff_CardSort: -99 means no deposit card).

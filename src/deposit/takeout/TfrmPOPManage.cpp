@@ -1,6 +1,7 @@
 #include "deposit/takeout/TfrmPOPManage.h"
 
 #include "core/controls/CaptionKeys.h"
+#include "core/failures/DatabaseFailure.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
@@ -397,6 +398,8 @@ void TfrmPOPManage::btn_SearchClick()
     f.clientName = Edit_ClientName->text();
     f.phone = Edit_ClientTelephone->text();
     f.source = cb_OrderType->currentIndex() > 0 ? cb_OrderType->currentIndex() - 1 : -1;
+    if (!searchable(depositorSearchTexts(f.clientName, f.phone)))
+        return;
     openDeposits(popManageSearchSql(f));
 }
 
@@ -423,14 +426,15 @@ void TfrmPOPManage::SB_CardClick()
     if (!m_s.readCard || !m_s.readCard(kDepositCard, number))
         return;
     edt_VoucherCode->setText(number);
-    if (!number.trimmed().isEmpty())
+    if (!number.trimmed().isEmpty() && searchable({depositCardText(number.trimmed())}))
         openDeposits(takeOutDepositByVoucherQuery(number.trimmed()));
 }
 
 void TfrmPOPManage::btnCustomValueClick()
 {
     QString number;
-    if (!m_s.readCard || !m_s.readCard(kMemberCard, number) || number.trimmed().isEmpty())
+    if (!m_s.readCard || !m_s.readCard(kMemberCard, number) || number.trimmed().isEmpty()
+        || !searchable({db::memberCardText(number.trimmed())}))
         return;
     edt_CustomerID->setText(number.trimmed());
     MemberCardSwiped = 1;

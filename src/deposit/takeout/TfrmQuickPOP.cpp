@@ -1,6 +1,7 @@
 #include "deposit/takeout/TfrmQuickPOP.h"
 
 #include "core/controls/CaptionKeys.h"
+#include "core/failures/DatabaseFailure.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
@@ -236,6 +237,8 @@ void TfrmQuickPOP::loadList()
     f.clientName = Edit_ClientName->text();
     f.phone = Edit_ClientTelephone->text();
     f.source = cb_OrderType->currentIndex() > 0 ? cb_OrderType->currentIndex() - 1 : -1;
+    if (!searchable(depositorSearchTexts(f.clientName, f.phone)))
+        return;
     const QList<PopLine> lines = readPopLines(m_db, quickPopLinesSql(f));
     m_basket.clear();
     m_basket.setAvailable(lines);
@@ -272,7 +275,8 @@ void TfrmQuickPOP::SB_CardClick()
         return;
     }
     QString number;
-    if (!m_s.readCard || !m_s.readCard(kDepositCard, number) || number.trimmed().isEmpty())
+    if (!m_s.readCard || !m_s.readCard(kDepositCard, number) || number.trimmed().isEmpty()
+        || !searchable({depositCardText(number.trimmed())}))
         return;
     const QVariant deposit = depositIdOfVoucher(m_db, number.trimmed());
     // No such deposit lists no line rather than every line.

@@ -1,6 +1,7 @@
 #include "deposit/takeout/Tfrm_ChangeEndDate.h"
 
 #include "core/controls/CaptionKeys.h"
+#include "core/failures/DatabaseFailure.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/controls/ComboBoxCode.h"
@@ -138,7 +139,8 @@ void Tfrm_ChangeEndDate::SB_CardClick()
         return;
     }
     QString number;
-    if (!m_s.readCard || !m_s.readCard(6, number) || number.trimmed().isEmpty())
+    if (!m_s.readCard || !m_s.readCard(6, number) || number.trimmed().isEmpty()
+        || !searchable({depositCardText(number.trimmed())}))
         return;
     showLines(takeOutLinesOfVoucherQuery(number.trimmed()));
 }

@@ -1,5 +1,6 @@
 #include "members/records/CustomerInfo.h"
 
+#include "core/failures/DatabaseFailure.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/grid/DataGrid.h"
@@ -95,6 +96,8 @@ bool TFrmCustomerInfo::search()
     filter.phone = edt_Phone->text();
     filter.kind = cmb_Kind->currentIndex();
     filter.cardNum = edt_CardNum->text();
+    if (!searchable(customerInfoSearchTexts(filter)))
+        return false;
     const CustomerInfoStatement s = customerInfoStatement(filter);
     if (!GuardDatabase(QStringLiteral("TFrmCustomerInfo"), [&] { dbg_Client->loadQuery(s.sql, s.args); }))
         return false;

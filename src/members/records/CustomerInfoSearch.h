@@ -1,5 +1,8 @@
 #pragma once
 
+#include "database/shared/TextParam.h"
+
+#include <QList>
 #include <QString>
 #include <QVariantList>
 
@@ -22,5 +25,9 @@ struct CustomerInfoStatement {
     QVariantList args;
 };
 CustomerInfoStatement customerInfoStatement(const CustomerInfoFilter &filter);
+
+// The texts that statement searches for, with their columns, for the
+// search's edge (blank texts are not searched).
+QList<db::OutsideText> customerInfoSearchTexts(const CustomerInfoFilter &filter);
 
 } // namespace dc

@@ -1,6 +1,7 @@
 #include "members/records/MemberRules.h"
 
 #include "database/engine/Sql.h"
+#include "database/shared/TextParam.h"
 
 #include <unicode/calendar.h>
 #include <unicode/locid.h>
@@ -123,6 +124,10 @@ std::optional<SaveCheckFailure> checkMemberSave(const MemberFormValues &v, const
         return fail(QStringLiteral("联系电话不能为空！"), F::Phone);
     if (v.phoneLockNum >= 1 && v.phone.trimmed().size() > v.phoneLockNum)
         return fail(QStringLiteral("联系电话位数已超过%1位,请重输！").arg(v.phoneLockNum), F::None);
+    // The phone is looked up among the members before the member is written.
+    if (const db::ProcResult unusable = db::checkOutsideText({{QStringLiteral("联系电话"), v.phone.trimmed(), 20}});
+        !unusable.ok())
+        return fail(unusable.ErrorMessage, F::Phone);
     if (!phoneReuseAllowed())
         return fail(QString(), F::Phone);
     if (v.cardToolId < 0)

@@ -355,7 +355,9 @@ void Tfrm_CustomerEdit::fillFromAppMember(const QSqlRecord &m)
     QDateTime birth = QDateTime::fromString(birthday, Qt::ISODate);
     if (!birth.isValid())
         birth = QDate::fromString(birthday, Qt::ISODate).startOfDay();
-    dtp_date->setDateTime(birth.isValid() ? birth : QDateTime::currentDateTime());
+    // A birthday the app did not give as a date leaves the form's own
+    // default, today, which its birth-date check accepts.
+    dtp_date->setDateTime(birth.isValid() ? birth : todayStart());
     EdtEmail->setText(m.value(QStringLiteral("Email")).toString().left(EdtEmail->maxLength()));
     QBID = m.value(QStringLiteral("QBID")).toString();
     CB_GradeSelect();

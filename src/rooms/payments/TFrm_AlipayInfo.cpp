@@ -1,5 +1,6 @@
 #include "rooms/payments/TFrm_AlipayInfo.h"
 
+#include "core/failures/DatabaseFailure.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
@@ -264,12 +265,20 @@ void TFrm_AlipayInfo::LoadPaymentList()
     f.dealPayNo = edt_DealPayNO->text().trimmed();
     f.payType = cmb_PayType->GetSelectedCode().toInt();
     db::ResultRows rows;
+    db::ProcResult refused;
     // A failed list shows what it holds; the failure is logged, not shown.
     GuardDatabaseQuietly(kSection, [&] {
         db::ProcResult r = db::BL_HV_GetAlipayInfo(m_db, f);
         if (r.ok())
             rows = std::move(r.rows);
+        else if (!isDatabaseFailure(r))
+            refused = std::move(r);
     });
+    // A filter the list cannot search by is refused; the list stays as it was.
+    if (!refused.ok()) {
+        showRefusal(refused, kSection);
+        return;
+    }
     dbg_AlipayInfo->setRows(rows);
     dbg_AlipayInfo->view()->setToolTip(rows.isEmpty() ? QString() : kChooseHint);
     const int kept = keep < 0 ? -1 : dbg_AlipayInfo->findRow(QStringLiteral("AlipayInfoID"), keep);

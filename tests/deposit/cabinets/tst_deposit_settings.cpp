@@ -189,6 +189,49 @@ private Q_SLOTS:
         QCOMPARE(stored(t->db(), QStringLiteral("Consignation_AlarmDate")), QStringLiteral("3"));
     }
 
+    // The default keeping days date every deposit: the page saves only a
+    // whole number above 0 and otherwise keeps the field focused. Alarm days
+    // cleared and saved with F4 while their field has the focus are "0".
+    void keepingDaysMustBeAWholeNumberAboveZero_data()
+    {
+        QTest::addColumn<QString>("days");
+        QTest::addColumn<QString>("refusal");
+        const QString notSet = QStringLiteral("寄存过期期限录入方式-默认过期天数不能为空");
+        const QString notAbove0 = QStringLiteral("寄存过期期限录入方式-默认过期天数必须是大于0的整数");
+        QTest::newRow("empty") << "" << notSet;
+        QTest::newRow("blank") << "  " << notSet;
+        QTest::newRow("0") << "0" << notAbove0;
+        QTest::newRow("-3") << "-3" << notAbove0;
+        QTest::newRow("abc") << "abc" << notAbove0;
+        QTest::newRow("45") << "45" << "";
+    }
+
+    void keepingDaysMustBeAWholeNumberAboveZero()
+    {
+        QFETCH(QString, days);
+        QFETCH(QString, refusal);
+        QStringList messages;
+        setMessageHook([&](const QString &text, int) { messages << text; return int(mrOk); });
+        TfrmBaseSet w(t->db());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.suiPageControl1->setCurrentIndex(2);
+        w.edt_Consignation_TypeDay->setText(days);
+        w.edt_AlarmDate->setFocus();
+        w.edt_AlarmDate->clear();
+        QTest::keyClick(&w, Qt::Key_F4);
+        if (refusal.isEmpty()) {
+            QCOMPARE(messages, QStringList{QStringLiteral("参数保存成功！重启寄存系统，使参数生效！")});
+            QCOMPARE(stored(t->db(), QStringLiteral("Consignation_TypeDay")), days);
+            QCOMPARE(stored(t->db(), QStringLiteral("Consignation_AlarmDate")), QStringLiteral("0"));
+            return;
+        }
+        QCOMPARE(messages, QStringList{refusal});
+        QVERIFY(w.edt_Consignation_TypeDay->hasFocus());
+        QCOMPARE(stored(t->db(), QStringLiteral("Consignation_TypeDay")), QStringLiteral("30"));
+        QCOMPARE(stored(t->db(), QStringLiteral("Consignation_AlarmDate")), QStringLiteral("3"));
+    }
+
     void pageShowsAndSavesThroughItsControls()
     {
         f->setParameter(QStringLiteral("Consignation_Staff_CardSort"), QStringLiteral("-99"));

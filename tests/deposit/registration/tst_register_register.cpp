@@ -10,6 +10,7 @@
 #include "database/deposit/Consignation.h"
 #include "deposit/printing/DepositPrinting.h"
 #include "deposit/printing/PrintOutput.h"
+#include "deposit/registration/EndDateField.h"
 #include "deposit/registration/Register_Register.h"
 #include "deposit/registration/UnitRegisterSelect.h"
 #include "members/cards/MemberCardService.h"
@@ -18,6 +19,7 @@
 #include "members/readcard/TFrm_ReadCard.h"
 #include "support/PrintCapture.h"
 #include "support/DepositFixture.h"
+#include "support/ErrorLogDay.h"
 #include "support/PdfText.h"
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
@@ -418,6 +420,43 @@ private Q_SLOTS:
         window->suiButton2->click();
         QCOMPARE(messages, QStringList{QStringLiteral("是否撤销物品[啤酒]吗?")});
         QCOMPARE(window->Grid_DataFrom->rowCount(), 1);
+    }
+
+    // Default keeping days that are missing or no whole number above 0 are
+    // never read as 0 (a deposit ending the moment it is made): no end date
+    // is proposed, the error log says why once, and a line saved without an
+    // end date is refused.
+    void badDefaultKeepingDaysProposeNoEndDate_data()
+    {
+        QTest::addColumn<QString>("days");
+        QTest::newRow("missing") << QString();
+        QTest::newRow("empty") << "";
+        QTest::newRow("0") << "0";
+        QTest::newRow("-3") << "-3";
+        QTest::newRow("abc") << "abc";
+    }
+
+    void badDefaultKeepingDaysProposeNoEndDate()
+    {
+        QFETCH(QString, days);
+        if (days.isNull())
+            db::exec(t->db(), QStringLiteral("DELETE FROM BL_TBL_SystemParameter WHERE ParameterName = 'Consignation_TypeDay'"));
+        else
+            f->setParameter(QStringLiteral("Consignation_TypeDay"), days);
+        const test::ErrorLogDay logDay;
+        open();
+        QVERIFY(!shownEndDate(window->dtp_Material).isValid());
+        QCOMPARE(window->dtp_Material->text().trimmed(), QString());
+        window->suiEdit1->setText(QStringLiteral("周先生"));
+        chooseWaiter();
+        addLine(QStringLiteral("GH"), QStringLiteral("1"));
+        QVERIFY(!window->lines().at(0).endDate.isValid());
+        window->btn_save->click();
+        QCOMPARE(messages, QStringList{QStringLiteral("过期期限不可以小于当前时间")});
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation")), 0);
+        QFile log(test::ErrorLogDay::file());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("Consignation_TypeDay")), 1);
     }
 
     // Enter in a closed waiter lookup moves on; it never presses the guest search beside the depositor.

@@ -126,9 +126,9 @@ private Q_SLOTS:
         QCOMPARE(messages, QStringList{QStringLiteral("M1卡会员卡号不能超过11位")});
     }
 
-    // Filled from the app account; a birthday that does not convert leaves
-    // "now", which the save refuses until an earlier day is picked. The
-    // second save after "continue" changes the same member.
+    // Filled from the app account and saved as opened: a birthday that does
+    // not convert leaves today at 00:00, which the save accepts. The second
+    // save after "continue" changes the same member.
     void saveThenContinueChangesTheSameMember()
     {
         answer(messages, mrYes);
@@ -141,13 +141,12 @@ private Q_SLOTS:
         form.edt_CardNum->setText(QStringLiteral("80001"));
         form.edit_Carde_Pass->setText(QStringLiteral("8888"));
         form.edtConfirmPass->setText(QStringLiteral("8888"));
-        form.btnSave->click();
-        QCOMPARE(messages, QStringList{QStringLiteral("出生日期不能大于当前日期,请重新输入!")});
-
-        form.dtp_date->setDate(QDate(1990, 1, 1));
-        messages.clear();
+        const QDate before = QDate::currentDate();
         form.btnSave->click();
         QCOMPARE(messages, QStringList{QStringLiteral("会员信息保存成功,是否继续录入其他信息？")});
+        const QDateTime born = db::toDateTime(db::scalar(t->db(), QStringLiteral("SELECT BirthDate FROM RAZ_TBL_Customer")));
+        QCOMPARE(born.time(), QTime(0, 0));
+        QVERIFY(born.date() >= before && born.date() <= QDate::currentDate());
         QCOMPARE(form.EditMode, 1);
         QVERIFY(form.MemberID > 0);
         QVERIFY(form.pages->isTabVisible(1));

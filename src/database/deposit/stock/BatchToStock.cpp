@@ -3,6 +3,7 @@
 #include "database/deposit/Consignation.h"
 #include "database/deposit/stock/Stock.h"
 #include "database/deposit/takeout/ConsignationDraw.h"
+#include "database/shared/TextParam.h"
 
 #include <QStringList>
 
@@ -66,6 +67,8 @@ ProcResult BL_HV_BatchToStock_SaveToTemp(const QSqlDatabase &db, const QString &
 {
     if (MachineIP.trimmed().isEmpty())
         return ProcResult::refuse(1, QStringLiteral("工作站地址为空，不能选择转入库物品！"));
+    if (ProcResult r = checkOutsideText({{QStringLiteral("工作站地址"), MachineIP, kWorkstationAddressWidth}}); !r.ok())
+        return r;
     QList<int> ids;
     switch (DealSign) {
     case PickRemoveVoucher:
@@ -88,6 +91,14 @@ ProcResult BL_HV_BatchToStock_SaveToTemp(const QSqlDatabase &db, const QString &
 
 ProcResult BL_HV_BatchToStock(const QSqlDatabase &db, const BatchToStockInput &in)
 {
+    // Refused whole, as the take-out refuses them: a staff id or remark the
+    // columns cannot hold is never cut down to someone else's.
+    const ProcResult unusable = checkOutsideText({{QStringLiteral("工作站地址"), in.MachineIP, kWorkstationAddressWidth},
+                                                  {QStringLiteral("经办人"), in.Operator.trimmed(), 10},
+                                                  {QStringLiteral("服务员"), in.ServerMan.trimmed(), 10},
+                                                  {QStringLiteral("备注"), in.Remark.trimmed(), 500}});
+    if (!unusable.ok())
+        return unusable;
     return runProcedure(db, [&]() -> ProcResult {
         if (in.MachineIP.trimmed().isEmpty())
             return ProcResult::refuse(1, QStringLiteral("工作站地址为空，不能转入库！"));

@@ -247,6 +247,9 @@ ProcResult moveOutOfLines(const QSqlDatabase &db, QList<EventLine> &lines, const
 ProcResult BL_HV_TempPOPConsignation_Ins(const QSqlDatabase &db, int consignationDetailId, Fixed2 quantity,
                                          const QString &ip)
 {
+    const ProcResult unusable = checkOutsideText({{QStringLiteral("工作站地址"), ip, kWorkstationAddressWidth}});
+    if (!unusable.ok())
+        return unusable;
     return runProcedure(db, [&] {
         if (ip.trimmed().isEmpty())
             return ProcResult::refuse(1, QStringLiteral("工作站地址为空，不能支取！"));
@@ -261,7 +264,7 @@ ProcResult BL_HV_TempPOPConsignation_Ins(const QSqlDatabase &db, int consignatio
         QSqlQuery q = exec(db,
                            QStringLiteral("INSERT INTO BL_TBL_TempPOPConsignation (IP, ConsignationDetailID, OperationNumber) "
                                           "VALUES (?, ?, CAST(? AS NUMERIC(10,2))) RETURNING TempPOPConsignationID"),
-                           {textParam(ip, 100), consignationDetailId, quantity.toParam()});
+                           {ip, consignationDetailId, quantity.toParam()});
         q.next();
         ProcResult r;
         r.outputs.insert(QStringLiteral("TempPopConsignatioID"), q.value(0).toInt());
@@ -282,6 +285,7 @@ ProcResult BL_HV_POPConsignation_Draw(const QSqlDatabase &db, const POPConsignat
         {QStringLiteral("销售经理"), in.SellManagerID.trimmed(), 10},
         {QStringLiteral("包厢"), in.RoomID.trimmed(), 10},
         {QStringLiteral("备注"), in.POPDetail.trimmed(), 500},
+        {QStringLiteral("工作站地址"), in.OperatorIP, kWorkstationAddressWidth},
     });
     if (!refused.ok())
         return refused;

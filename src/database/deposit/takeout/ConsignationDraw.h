@@ -9,6 +9,10 @@
 
 namespace dc::db {
 
+// The work tables keep each workstation's rows apart by its address, in
+// columns of this many characters.
+inline constexpr int kWorkstationAddressWidth = 100;
+
 // Adds one pending take-out row for the workstation `ip`: `quantity` of the
 // deposit line `consignationDetailId`. Refused (nothing written) for a
 // quantity of 0 or less, an unknown line or a blank address. Output:

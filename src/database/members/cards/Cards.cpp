@@ -3,6 +3,7 @@
 #include "database/engine/Dialect.h"
 #include "database/engine/Sql.h"
 #include "database/members/cards/CardSortTables.h"
+#include "database/shared/TextParam.h"
 
 #include <QRegularExpression>
 
@@ -11,6 +12,9 @@
 namespace dc::db {
 
 namespace {
+
+// Card data from a device carries the five-character suffix behind the number.
+constexpr int kCardDataWidth = kCardNumberWidth + 5;
 
 struct CardState {
     int status = 0;
@@ -75,6 +79,9 @@ QString canonicalCardUID(const QString &uid)
 
 ProcResult BL_HV_ValidateCard(const QSqlDatabase &db, const ValidateCardInput &in)
 {
+    const ProcResult unusable = checkOutsideText({{QStringLiteral("卡号"), in.CardNumber.trimmed(), kCardDataWidth}});
+    if (!unusable.ok())
+        return unusable;
     return runProcedure(db, [&]() -> ProcResult {
         const QString number = in.CardNumber.trimmed();
         if (number.isEmpty())
@@ -132,6 +139,10 @@ ProcResult BL_HV_ValidateCard(const QSqlDatabase &db, const ValidateCardInput &i
 
 ProcResult BL_HV_OperateCardUID(const QSqlDatabase &db, const OperateCardUIDInput &in)
 {
+    const ProcResult unusable = checkOutsideText({{QStringLiteral("卡号"), in.CardNumber.trimmed(), kCardNumberWidth},
+                                                  {QStringLiteral("卡片UID"), canonicalCardUID(in.CardUID), kCardNumberWidth}});
+    if (!unusable.ok())
+        return unusable;
     return runProcedure(db, [&]() -> ProcResult {
         const QString number = in.CardNumber.trimmed();
         const QString uid = canonicalCardUID(in.CardUID);

@@ -141,6 +141,12 @@ RechargeRule chooseRechargeRule(const QSqlDatabase &db, int gradeId, Fixed2 rech
 
 ProcResult BL_HV_SellCards(const QSqlDatabase &db, const SellCardsInput &in)
 {
+    const ProcResult unusable = checkOutsideText({{QStringLiteral("卡号"), in.cardNumber.trimmed(), kCardNumberWidth},
+                                                  {QStringLiteral("售卡人"), in.sellCardStaffId.trimmed(), 10},
+                                                  {QStringLiteral("销售经理"), in.sellManager.trimmed(), 10},
+                                                  {QStringLiteral("线上售卡方案"), in.activityId.trimmed(), 50}});
+    if (!unusable.ok())
+        return unusable;
     return runProcedure(db, [&]() -> ProcResult {
         // The member row first: every sale of this card queues here. The sale
         // changes none of the row's keys, so rows that refer to the member

@@ -171,7 +171,10 @@ ProcResult BL_HV_Customer(const QSqlDatabase &db, const CustomerInput &in)
 
 ProcResult BL_HV_MemberFriends(const QSqlDatabase &db, const MemberFriendInput &in)
 {
-    const ProcResult refused = checkOutsideText({{QStringLiteral("亲友姓名"), in.friendsName.trimmed(), 20}});
+    const ProcResult refused = checkOutsideText({{QStringLiteral("亲友姓名"), in.friendsName.trimmed(), 20},
+                                                 {QStringLiteral("性别"), in.sex.trimmed(), 2},
+                                                 {QStringLiteral("与会员关系"), in.relationShip.trimmed(), 20},
+                                                 {QStringLiteral("联系电话"), in.telephone.trimmed(), 20}});
     if (!refused.ok())
         return refused;
     return runProcedure(db, [&]() -> ProcResult {
@@ -179,12 +182,13 @@ ProcResult BL_HV_MemberFriends(const QSqlDatabase &db, const MemberFriendInput &
             return ProcResult::refuse(1, QStringLiteral("操作类型错误"));
         ProcResult r;
         if (in.dealSign == 2) {
-            const QVariant owner = scalar(db, QStringLiteral("SELECT MemberID FROM BL_TBL_MemberFriendsInfo WHERE MemberFriendsInfoID = ?"),
-                                          {in.memberFriendsInfoId});
-            if (!owner.isValid())
+            // Only a relative of the member named: an id of another member's
+            // relative must not remove that one.
+            QSqlQuery q = exec(db, QStringLiteral("DELETE FROM BL_TBL_MemberFriendsInfo WHERE MemberFriendsInfoID = ? AND MemberID = ?"),
+                               {in.memberFriendsInfoId, in.memberId});
+            if (q.numRowsAffected() != 1)
                 return ProcResult::refuse(1, QStringLiteral("亲友信息不存在"));
-            exec(db, QStringLiteral("DELETE FROM BL_TBL_MemberFriendsInfo WHERE MemberFriendsInfoID = ?"), {in.memberFriendsInfoId});
-            logMemberOperation(db, kLogRelativeChanged, owner.toInt(), in.operatorId, in.machineIp);
+            logMemberOperation(db, kLogRelativeChanged, in.memberId, in.operatorId, in.machineIp);
             r.outputs.insert(QStringLiteral("MemberFriendsInfoID"), in.memberFriendsInfoId);
             return r;
         }
@@ -214,11 +218,12 @@ ProcResult BL_HV_MemberFriends(const QSqlDatabase &db, const MemberFriendInput &
             logMemberOperation(db, kLogRelativeChanged, in.memberId, in.operatorId, in.machineIp);
             return r;
         }
+        // A change never moves another member's relative to this member.
         QSqlQuery q = exec(db,
                            QStringLiteral("UPDATE BL_TBL_MemberFriendsInfo SET MemberID = ?, FriendsName = ?, Sex = ?, "
                                           "RelationShip = ?, Birthday = ?, LunarFlag = ?, Telephone = ? "
-                                          "WHERE MemberFriendsInfoID = ?"),
-                           values + QVariantList{in.memberFriendsInfoId});
+                                          "WHERE MemberFriendsInfoID = ? AND MemberID = ?"),
+                           values + QVariantList{in.memberFriendsInfoId, in.memberId});
         if (q.numRowsAffected() != 1)
             return ProcResult::refuse(1, QStringLiteral("亲友信息不存在"));
         logMemberOperation(db, kLogRelativeChanged, in.memberId, in.operatorId, in.machineIp);
@@ -241,6 +246,9 @@ ProcResult BL_HV_ClearMemberPhoto(const QSqlDatabase &db, int memberId, const QS
 ProcResult BL_HV_CompleteMemberGrade(const QSqlDatabase &db, const QString &cardNum, int gradeId,
                                      const QString &operatorId, const QString &machineIp)
 {
+    const ProcResult unusable = checkOutsideText({memberCardText(cardNum)});
+    if (!unusable.ok())
+        return unusable;
     return runProcedure(db, [&]() -> ProcResult {
         if (!scalar(db, QStringLiteral("SELECT 1 FROM BL_TBL_MemberGrade WHERE GradeID = ? AND GradeStatus = 0"), {gradeId})
                  .isValid())

@@ -365,6 +365,10 @@ ProcResult BL_HV_AlipayInfoNO(const QSqlDatabase &db, const QString &ipAddress, 
 
 ProcResult BL_HV_GetAlipayInfo(const QSqlDatabase &db, const AlipayInfoFilter &filter)
 {
+    if (ProcResult r = checkOutsideText({{QStringLiteral("操作员"), filter.staffId.trimmed(), 10},
+                                         {QStringLiteral("订单号"), filter.dealPayNo.trimmed(), kDealPayNoMax}});
+        !r.ok())
+        return r;
     return guardedRead(QStringLiteral("BL_HV_GetAlipayInfo"), [&] {
         QString sql = listSelect(db) + QStringLiteral("WHERE a.CreateDatetime >= ? AND a.CreateDatetime <= ?");
         QVariantList args{dateTimeParam(filter.begin), dateTimeParam(filter.end)};

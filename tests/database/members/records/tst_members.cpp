@@ -100,10 +100,23 @@ private Q_SLOTS:
         QCOMPARE(db::scalar(t.db(), QStringLiteral("SELECT Telephone FROM BL_TBL_MemberFriendsInfo")).toString(), QStringLiteral("137"));
         in.birthday = QStringLiteral("2001-02-30");
         QCOMPARE(db::BL_HV_MemberFriends(t.db(), in).ErrorMessage, QStringLiteral("生日日期格式错误"));
-        in.memberId = member + 1;
+        in.birthday = QStringLiteral("2001-02-03");
+        in.memberId = member + 1000;
         QCOMPARE(db::BL_HV_MemberFriends(t.db(), in).ErrorMessage, QStringLiteral("会员不存在"));
-        in.dealSign = 2;
+
+        // Another living member's id neither changes nor deletes the relative.
+        const int other = f.member(QStringLiteral("8002"), QStringLiteral("王五"), QStringLiteral("138"));
+        in.memberId = other;
+        for (const int sign : {1, 2}) {
+            in.dealSign = sign;
+            QCOMPARE(db::BL_HV_MemberFriends(t.db(), in).ErrorMessage, QStringLiteral("亲友信息不存在"));
+        }
+        QCOMPARE(f.count(QStringLiteral("SELECT MemberID FROM BL_TBL_MemberFriendsInfo WHERE MemberFriendsInfoID = ?"),
+                         {in.memberFriendsInfoId}),
+                 member);
+        in.memberId = member;
         QVERIFY(db::BL_HV_MemberFriends(t.db(), in).ok());
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_MemberFriendsInfo")), 0);
         QCOMPARE(db::BL_HV_MemberFriends(t.db(), in).ErrorMessage, QStringLiteral("亲友信息不存在"));
     }
 
