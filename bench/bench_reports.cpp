@@ -1,6 +1,7 @@
 // The deposit reports and the payment list on a big venue: 500,000 lines
 // (one deposit each) and 1,000,000 movements (a take-out and a transfer per
-// line) over two years, 200 goods in 10 categories, 3 storage units, and
+// line) over two years, 200 goods in 10 categories, 3 storage units, the
+// stock documents of the deposits booked into them and of their movements, and
 // 150,000 online payments in the last year. Measures each report for the
 // last whole month and the last year, and the payment list of the last
 // month and year, on SQLite and, when DC_TEST_PG_HOST names a server, on
@@ -34,6 +35,61 @@ QTextStream out(stdout);
 constexpr int kLines = 500000;
 constexpr int kPayments = 150000;
 
+// The stock documents the counter writes: three deposits in four are
+// booked into their unit, most when they are registered, one in four of
+// those older than two days two days later (its take-outs before then stay
+// out of every unit); each take-out or transfer of a booked deposit after
+// its booking, and every transfer, has its own document.
+void addStockDocuments(const QSqlDatabase &d)
+{
+    const db::SqlDialect dia = db::dialect(d);
+    const QString later =
+        QStringLiteral("c.ConsignationID % 4 = 2 AND c.HappenDate < %1").arg(dia.addDays(dia.now(), QStringLiteral("-2")));
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialInOut (MaterialInOutVoucher, InOutType, StorageUnitID, "
+                               "OperationDatetime, ConsignationID, Remark) "
+                               "SELECT 'A' || c.ConsignationVoucher, 'A', c.StorageUnitID, CASE WHEN %1 THEN %2 ELSE c.HappenDate END, "
+                               "c.ConsignationID, CASE WHEN %1 THEN '补录库存' END FROM BL_TBL_Consignation c "
+                               "WHERE c.ConsignationID % 4 <> 3")
+                    .arg(later, dia.addDays(QStringLiteral("c.HappenDate"), QStringLiteral("2"))));
+    db::exec(d, QStringLiteral("UPDATE BL_TBL_Consignation SET MaterialInOutID = (SELECT a.MaterialInOutID "
+                               "FROM BL_TBL_MaterialInOut a WHERE a.ConsignationID = BL_TBL_Consignation.ConsignationID "
+                               "AND a.InOutType = 'A')"));
+    // What each line held at its booking.
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialInOut_Detail (MaterialInOutID, ConsignationDetailID, WineMaterialID, "
+                               "StorageUnitID, InOutNumber) "
+                               "SELECT h.MaterialInOutID, h.ConsignationDetailID, h.WineMaterialID, h.StorageUnitID, h.Held FROM "
+                               "(SELECT a.MaterialInOutID, d.ConsignationDetailID, d.WineMaterialID, a.StorageUnitID, "
+                               "d.OperationNumber - COALESCE((SELECT SUM(w.OperationNumber) FROM BL_TBL_Draw_Detail w "
+                               "WHERE w.ConsignationDetailID = d.ConsignationDetailID "
+                               "AND w.POPHappenDate < a.OperationDatetime), 0) AS Held "
+                               "FROM BL_TBL_MaterialInOut a "
+                               "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = a.ConsignationID "
+                               "WHERE a.InOutType = 'A') h WHERE h.Held <> 0"));
+    // One event, and one document, per movement.
+    db::exec(d, QStringLiteral("UPDATE BL_TBL_Draw_Detail SET POPEventID = DrawDetailID"));
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialInOut (MaterialInOutVoucher, InOutType, StorageUnitID, ToStorageUnitID, "
+                               "OperationDatetime, ConsignationID, POPEventID) "
+                               "SELECT CASE w.GoodsSign WHEN 1 THEN 'F' ELSE 'Q' END || %1, "
+                               "CASE w.GoodsSign WHEN 1 THEN 'F' ELSE 'Q' END, "
+                               "CASE WHEN a.OperationDatetime <= w.POPHappenDate THEN c.StorageUnitID END, w.ToStorageUnitID, "
+                               "w.POPHappenDate, w.ConsignationID, w.POPEventID FROM BL_TBL_Draw_Detail w "
+                               "JOIN BL_TBL_Consignation c ON c.ConsignationID = w.ConsignationID "
+                               "LEFT JOIN BL_TBL_MaterialInOut a ON a.MaterialInOutID = c.MaterialInOutID "
+                               "WHERE w.GoodsSign = 4 OR a.OperationDatetime <= w.POPHappenDate")
+                    .arg(dia.dialect == db::Dialect::Postgres ? QStringLiteral("CAST(w.DrawDetailID AS VARCHAR)")
+                                                               : QStringLiteral("w.DrawDetailID")));
+    db::exec(d, QStringLiteral("UPDATE BL_TBL_Draw_Detail SET MaterialInOutID = (SELECT a.MaterialInOutID "
+                               "FROM BL_TBL_MaterialInOut a WHERE a.POPEventID = BL_TBL_Draw_Detail.POPEventID)"));
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialInOut_Detail (MaterialInOutID, ConsignationDetailID, DrawDetailID, "
+                               "WineMaterialID, StorageUnitID, InOutNumber) "
+                               "SELECT w.MaterialInOutID, w.ConsignationDetailID, w.DrawDetailID, w.WineMaterialID, a.StorageUnitID, "
+                               "-w.OperationNumber FROM BL_TBL_Draw_Detail w "
+                               "JOIN BL_TBL_MaterialInOut a ON a.MaterialInOutID = w.MaterialInOutID WHERE a.StorageUnitID IS NOT NULL "
+                               "UNION ALL "
+                               "SELECT MaterialInOutID, ConsignationDetailID, DrawDetailID, WineMaterialID, ToStorageUnitID, "
+                               "OperationNumber FROM BL_TBL_Draw_Detail WHERE GoodsSign = 4"));
+}
+
 void generate(const QSqlDatabase &d)
 {
     const db::SqlDialect dia = db::dialect(d);
@@ -65,6 +121,7 @@ void generate(const QSqlDatabase &d)
                                "CASE WHEN g % 2 = 0 THEN 0.5 ELSE 1 END, CASE WHEN g % 2 = 0 THEN 4 ELSE 1 END, %1, "
                                "CASE WHEN g % 2 = 0 THEN 1 + g % 3 END FROM (%2) n")
                     .arg(dia.addDays(dia.now(), QStringLiteral("-((1 + (g - 1) / 2) % 730) + g % 5")), numbers(d, 2 * kLines)));
+    addStockDocuments(d);
     // Online payments over the last year, a refund in twenty.
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_AlipayInfo (DealPayNO, DealPayMoney, payType, PayStatus, CreateDatetime, "
                                "PayDatetime, staffID, Applicationtag, BuyerID, tradeNO) "

@@ -24,22 +24,45 @@ QString keysAfter(const QStringList &keys, const QVariantList &values, QVariantL
 
 } // namespace
 
-db::BoundSql GridBatchQuery::batch(const QString &sortField, Qt::SortOrder order, const QVariantList &after,
-                                   qint64 limit) const
+QString GridBatchQuery::orderBy(const QString &sortField, Qt::SortOrder order) const
 {
-    Q_ASSERT(!keyFields.isEmpty());
-    const bool sorted = !sortField.isEmpty();
-    Q_ASSERT(!sorted || IsPlainIdentifier(sortField));
     QStringList terms;
-    if (sorted)
+    if (!sortField.isEmpty())
         terms << sortField
                      + (order == Qt::AscendingOrder ? QStringLiteral(" ASC NULLS FIRST") : QStringLiteral(" DESC NULLS LAST"));
     for (const QString &key : keyFields) {
         Q_ASSERT(IsPlainIdentifier(key));
         terms << key + QStringLiteral(" ASC");
     }
+    return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
+}
 
-    db::BoundSql q{QStringLiteral("SELECT * FROM (") + sql + QStringLiteral(") batched"), args};
+db::BoundSql GridBatchQuery::batch(const QString &sortField, Qt::SortOrder order, const QVariantList &after,
+                                   qint64 limit) const
+{
+    if (parts.isEmpty())
+        return batchOf({sql, args}, sortField, order, after, limit);
+    // The first `limit` rows of the whole are among the first `limit` of its parts.
+    db::BoundSql merged{QStringLiteral("SELECT * FROM ("), {}};
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const db::BoundSql part = batchOf(parts.at(i), sortField, order, after, limit);
+        merged.sql += (i == 0 ? QString() : QStringLiteral(" UNION ALL "))
+                      + QStringLiteral("SELECT * FROM (%1) part%2").arg(part.sql).arg(i);
+        merged.args << part.args;
+    }
+    merged.sql += QStringLiteral(") merged") + orderBy(sortField, order) + QStringLiteral(" LIMIT ?");
+    merged.args << limit;
+    return merged;
+}
+
+db::BoundSql GridBatchQuery::batchOf(const db::BoundSql &source, const QString &sortField, Qt::SortOrder order,
+                                     const QVariantList &after, qint64 limit) const
+{
+    Q_ASSERT(!keyFields.isEmpty());
+    const bool sorted = !sortField.isEmpty();
+    Q_ASSERT(!sorted || IsPlainIdentifier(sortField));
+
+    db::BoundSql q{QStringLiteral("SELECT * FROM (") + source.sql + QStringLiteral(") batched"), source.args};
     if (!after.isEmpty()) {
         Q_ASSERT(after.size() == keyFields.size() + (sorted ? 1 : 0));
         const QVariantList keyValues = sorted ? after.mid(1) : after;
@@ -65,7 +88,7 @@ db::BoundSql GridBatchQuery::batch(const QString &sortField, Qt::SortOrder order
             }
         }
     }
-    q.sql += QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT ?");
+    q.sql += orderBy(sortField, order) + QStringLiteral(" LIMIT ?");
     q.args << limit;
     return q;
 }

@@ -2,6 +2,7 @@
 
 #include "database/engine/Sql.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -28,6 +29,12 @@ struct GridBatchQuery {
     QVariantList args;
     QStringList keyFields;
     int batchSize = 2000;
+    // When `sql` is the UNION ALL of parts the database cannot read in order
+    // together (PostgreSQL gathers and sorts the whole union for every
+    // batch): those parts, with the same columns. A batch then reads each
+    // part's first rows after the last row on its own, in order, and merges
+    // them; the rows and their order are those of `sql`.
+    QList<db::BoundSql> parts{};
 
     // The statement of at most `limit` rows sorted by `sortField` (empty:
     // by the keys alone): the first ones when `after` is empty, else those
@@ -37,6 +44,11 @@ struct GridBatchQuery {
     db::BoundSql batch(const QString &sortField, Qt::SortOrder order, const QVariantList &after, qint64 limit) const;
     // How many rows the whole result has.
     db::BoundSql count() const;
+
+private:
+    db::BoundSql batchOf(const db::BoundSql &source, const QString &sortField, Qt::SortOrder order,
+                         const QVariantList &after, qint64 limit) const;
+    QString orderBy(const QString &sortField, Qt::SortOrder order) const;
 };
 
 // True for a plain SQL identifier (letters, digits, underscores).

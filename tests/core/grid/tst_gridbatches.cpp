@@ -27,9 +27,15 @@ void fillTable(int n)
                      id % 4 == 0 ? QVariant(QMetaType::fromType<int>()) : QVariant(id % 3)});
 }
 
-GridBatchQuery batches(int size)
+// The rows with ID > 0; `inParts`: read as the union of the odd and the even
+// IDs, each part in order on its own.
+GridBatchQuery batches(int size, bool inParts = false)
 {
-    return {QStringLiteral("SELECT ID, Name, Grp FROM t_batch WHERE ID > ?"), {0}, {QStringLiteral("ID")}, size};
+    GridBatchQuery q{QStringLiteral("SELECT ID, Name, Grp FROM t_batch WHERE ID > ?"), {0}, {QStringLiteral("ID")}, size};
+    if (inParts)
+        for (const int odd : {1, 0})
+            q.parts << db::BoundSql{QStringLiteral("SELECT ID, Name, Grp FROM t_batch WHERE ID > ? AND ID % 2 = ?"), {0, odd}};
+    return q;
 }
 
 QList<int> ids(const DataGrid &grid)
@@ -123,12 +129,21 @@ private Q_SLOTS:
     // A title click reads the rows again in that order from the database:
     // descending with nulls last, then ascending with nulls first, ties in
     // key order, whatever has been scrolled through; a new search keeps it.
+    // A result read in parts comes in the same order.
+    void titleClickSortsOnTheServer_data()
+    {
+        QTest::addColumn<bool>("inParts");
+        QTest::newRow("one statement") << false;
+        QTest::newRow("in parts") << true;
+    }
     void titleClickSortsOnTheServer()
     {
+        QFETCH(bool, inParts);
         fillTable(10);
         DataGrid grid;
         showGrid(grid);
-        grid.loadInBatches(batches(4));
+        grid.loadInBatches(batches(4, inParts));
+        QCOMPARE(ids(grid), (QList<int>{1, 2, 3, 4}));
         scrollToEnd(grid);
         QCOMPARE(grid.rowCount(), 8);
 
@@ -146,7 +161,7 @@ private Q_SLOTS:
         scrollToEnd(grid);
         QCOMPARE(ids(grid), (QList<int>{4, 8, 3, 6, 9, 1, 7, 10, 2, 5}));
 
-        grid.loadInBatches(batches(4));
+        grid.loadInBatches(batches(4, inParts));
         QCOMPARE(ids(grid), (QList<int>{4, 8, 3, 6}));
         QVERIFY(m_messages.isEmpty());
     }
