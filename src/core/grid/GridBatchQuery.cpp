@@ -12,14 +12,17 @@ bool IsPlainIdentifier(const QString &name)
 
 namespace {
 
-// "(k1, k2) > (?, ?)" with the key values bound; the first key alone again
-// as a range the database can seek in its index.
-QString keysAfter(const QStringList &keys, const QVariantList &values, QVariantList &args)
+// "(k1, k2) > (?, ?)" (going down: "<") with the key values bound; the first
+// key alone again as a range the database can seek in its index.
+QString keysAfter(const QStringList &keys, Qt::SortOrder keyOrder, const QVariantList &values, QVariantList &args)
 {
     const QString marks = db::placeholders(keys.size());
     args << values.first();
     args << values;
-    return QStringLiteral("%1 >= ? AND (%2) > (%3)").arg(keys.first(), keys.join(QStringLiteral(", ")), marks);
+    const bool up = keyOrder == Qt::AscendingOrder;
+    return QStringLiteral("%1 %2 ? AND (%3) %4 (%5)")
+        .arg(keys.first(), up ? QStringLiteral(">=") : QStringLiteral("<="), keys.join(QStringLiteral(", ")),
+             up ? QStringLiteral(">") : QStringLiteral("<"), marks);
 }
 
 } // namespace
@@ -32,7 +35,7 @@ QString GridBatchQuery::orderBy(const QString &sortField, Qt::SortOrder order) c
                      + (order == Qt::AscendingOrder ? QStringLiteral(" ASC NULLS FIRST") : QStringLiteral(" DESC NULLS LAST"));
     for (const QString &key : keyFields) {
         Q_ASSERT(IsPlainIdentifier(key));
-        terms << key + QStringLiteral(" ASC");
+        terms << key + (keyOrder == Qt::AscendingOrder ? QStringLiteral(" ASC") : QStringLiteral(" DESC"));
     }
     return QStringLiteral(" ORDER BY ") + terms.join(QStringLiteral(", "));
 }
@@ -67,7 +70,7 @@ db::BoundSql GridBatchQuery::batchOf(const db::BoundSql &source, const QString &
         Q_ASSERT(after.size() == keyFields.size() + (sorted ? 1 : 0));
         const QVariantList keyValues = sorted ? after.mid(1) : after;
         QVariantList keyArgs;
-        const QString keys = keysAfter(keyFields, keyValues, keyArgs);
+        const QString keys = keysAfter(keyFields, keyOrder, keyValues, keyArgs);
         if (!sorted) {
             q.sql += QStringLiteral(" WHERE ") + keys;
             q.args << keyArgs;
@@ -93,9 +96,14 @@ db::BoundSql GridBatchQuery::batchOf(const db::BoundSql &source, const QString &
     return q;
 }
 
-db::BoundSql GridBatchQuery::count() const
+db::BoundSql GridBatchQuery::totals(const QStringList &sumFields) const
 {
-    return {QStringLiteral("SELECT COUNT(*) FROM (") + sql + QStringLiteral(") batched"), args};
+    QString columns = QStringLiteral("COUNT(*)");
+    for (const QString &field : sumFields) {
+        Q_ASSERT(IsPlainIdentifier(field));
+        columns += QStringLiteral(", SUM(%1)").arg(field);
+    }
+    return {QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM (") + sql + QStringLiteral(") batched"), args};
 }
 
 } // namespace dc

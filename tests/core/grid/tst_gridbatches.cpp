@@ -166,6 +166,35 @@ private Q_SLOTS:
         QVERIFY(m_messages.isEmpty());
     }
 
+    // A list newest first reads its keys down. While rows remain unread
+    // the footers count and sum the whole result, not the rows read.
+    void keysDownAndWholeFooters()
+    {
+        fillTable(10);
+        DataGrid grid;
+        GridColumn id = GridColumn::make(QStringLiteral("ID"), QStringLiteral("号"));
+        id.footers = {{GridFooter::Count, {}}};
+        GridColumn group = GridColumn::make(QStringLiteral("Grp"), QStringLiteral("组"));
+        group.footers = {{GridFooter::Sum, {}}};
+        grid.setColumns({id, GridColumn::make(QStringLiteral("Name"), QStringLiteral("名称")), group});
+        grid.setFooterRowCount(1);
+        grid.setFieldKind(QStringLiteral("Grp"), FieldKind::Integer);
+        GridBatchQuery newestFirst = batches(4);
+        newestFirst.keyOrder = Qt::DescendingOrder;
+        grid.loadInBatches(newestFirst);
+        QCOMPARE(ids(grid), (QList<int>{10, 9, 8, 7}));
+        // Grp: 1 2 0 null 2 0 1 null 0 1
+        QCOMPARE(grid.footerText(0, 0), QStringLiteral("10"));
+        QCOMPARE(grid.footerText(0, 2), QStringLiteral("7"));
+        QAbstractItemModel *model = grid.view()->model();
+        while (model->canFetchMore({}))
+            model->fetchMore({});
+        QCOMPARE(ids(grid), (QList<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+        QCOMPARE(grid.footerText(0, 0), QStringLiteral("10"));
+        QCOMPARE(grid.footerText(0, 2), QStringLiteral("7"));
+        QVERIFY(m_messages.isEmpty());
+    }
+
     // Export goes over every row, read or not, in the order shown.
     void exportWritesEveryRow()
     {

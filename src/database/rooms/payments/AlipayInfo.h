@@ -116,6 +116,9 @@ struct AlipayInfoFilter {
 // AlipayInfoAccount, Remark, QbPayCode, QbPayID, QbPaymode, PrintFlag,
 // newest first.
 ProcResult BL_HV_GetAlipayInfo(const QSqlDatabase &db, const AlipayInfoFilter &filter);
+// Its rows in no order, for a list read in batches (newest first: down by
+// CreateDatetime, then AlipayInfoID, a key of its own).
+BoundSql AlipayInfoListStatement(const QSqlDatabase &db, const AlipayInfoFilter &filter);
 
 // The receipt data of one record: one row with every column of the list
 // plus qrcode, tradeNO, PayDatetime and CheckoutID. Refused when there is none.
