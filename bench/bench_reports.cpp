@@ -9,7 +9,8 @@
 // a grid. Median milliseconds of 3 runs beside the same statements read raw
 // (see bench::runRaw) and their ratio, the rows, the statements, and the
 // memory the grid's rows hold (kB per row; the peak while loading too),
-// with the machine's load average.
+// with the machine's load average. The statement, the balance report and
+// the payment list also as their windows read them, in batches.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_reports
 
@@ -18,6 +19,8 @@
 #include "database/deposit/reports/DepositReports.h"
 #include "database/engine/ServerClock.h"
 #include "database/rooms/payments/AlipayInfo.h"
+#include "deposit/reports/ReportQueries.h"
+#include "rooms/payments/PaymentListQueries.h"
 
 #include <QApplication>
 
@@ -171,6 +174,40 @@ void measureShown(const QSqlDatabase &d, const QString &name, const std::functio
     out.flush();
 }
 
+// A list as its window reads it in batches: the first batch shown, then
+// every row read for print or export (one consistent read), each beside
+// the same statements read raw, with the memory the rows hold.
+void measureBatched(const QSqlDatabase &d, const QString &name, const GridBatchQuery &query)
+{
+    DataGrid grid;
+    const Figure first = measureWithBaseline(d, 3, [&](int) {
+        grid.setRows({}, {});
+        grid.loadInBatches(query);
+    });
+    const Figure all = measureWithBaseline(d, 3, [&](int) {
+        grid.setRows({}, {});
+        grid.loadInBatches(query);
+        grid.loadAllRows();
+    });
+    grid.setRows({}, {});
+    bench::resetPeak();
+    const qint64 heapBefore = bench::heapBytes();
+    grid.loadInBatches(query);
+    grid.loadAllRows();
+    const double rows = double(std::max(1, grid.rowCount()));
+    const double held = double(bench::heapBytes() - heapBefore) / 1024;
+    out << QStringLiteral("  %1: first batch %2 ms (%3); every row %4 ms (%5), %6 rows, %7 kB per row held, %8\n")
+               .arg(name, -34)
+               .arg(first.ms, 0, 'f', 1)
+               .arg(bench::besideRaw(first.ms, first.rawMs, 1))
+               .arg(all.ms, 0, 'f', 1)
+               .arg(bench::besideRaw(all.ms, all.rawMs, 1))
+               .arg(grid.rowCount())
+               .arg(held / rows, 0, 'f', 2)
+               .arg(bench::loadAverage());
+    out.flush();
+}
+
 void run(const QString &label)
 {
     test::TestDatabase t;
@@ -208,14 +245,18 @@ void run(const QString &label)
         statement.MaterialID = db::KeyFilter::any();
         measureShown(d, QStringLiteral("statement of all goods, ") + p.name,
                      [&] { return db::BL_HV_GetConsignCirculate(d, statement); });
+        measureBatched(d, QStringLiteral("statement of all goods in batches, ") + p.name,
+                       deposit::circulationBatches(statement));
         measureShown(d, QStringLiteral("balance report, ") + p.name,
                      [&] { return db::BL_HV_ResidualCONSIGNATION(d, begin, end); });
+        measureBatched(d, QStringLiteral("balance report in batches, ") + p.name, deposit::residualBatches(begin, end));
         measureShown(d, QStringLiteral("summary report, ") + p.name,
                      [&] { return db::BL_HV_ConsignationTotal(d, begin, end, db::KeyFilter::any()); });
         measureShown(d, QStringLiteral("summary detail, ") + p.name,
                      [&] { return db::BL_HV_ConsignationDetail(d, begin, end, 7, db::KeyFilter::of(2)); });
         const db::AlipayInfoFilter payments{begin, end, {}, -999, {}, -999};
         measureShown(d, QStringLiteral("payment list, ") + p.name, [&] { return db::BL_HV_GetAlipayInfo(d, payments); });
+        measureBatched(d, QStringLiteral("payment list in batches, ") + p.name, rooms::paymentListBatches(d, payments));
     }
 }
 

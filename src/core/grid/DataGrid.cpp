@@ -320,11 +320,10 @@ void DataGrid::loadInBatches(const GridBatchQuery &query)
     if (m_table->isBatched()) {
         readWholeTotals(query);
         refreshFooter();
-    }
-    if (m_table->isBatched())
         m_rows->sort(-1); // the database's order
-    else
+    } else {
         reapplySort();
+    }
 }
 
 bool DataGrid::isBatched() const

@@ -17,10 +17,10 @@ namespace dc {
 // `sql` (no ORDER BY) in a fixed order, the rows after the last one read.
 //
 // `keyFields` is the order when no title is sorted (in `keyOrder`), and
-// breaks the ties of a sorted column. Together they must tell every row apart and hold no null:
-// a batch starts right after the last row read, so a row recorded or removed
-// meanwhile by another workstation shifts no row into a second batch and
-// none out of all of them. Reading on from a key, rather than skipping a
+// breaks the ties of a sorted column. Together they must tell every row
+// apart and hold no null: a batch starts right after the last row read, so
+// a row recorded or removed meanwhile by another workstation shifts no row
+// into a second batch and none out of all of them. Reading on from a key, rather than skipping a
 // number of rows, also lets the database walk an index in the list's order
 // instead of sorting the whole result for every batch. Field names are
 // identifiers written in code, never operator text.
