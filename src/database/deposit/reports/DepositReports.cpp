@@ -232,10 +232,12 @@ BoundSql periodFigures(const MovementFilter &f)
              .arg(kUnitNow, kind, kHeldNow),
          {end}},
         kUnitNow, {});
+    // Read from the movements since the end, through their time's index (a
+    // CROSS JOIN keeps SQLite from walking every deposit before the end).
     add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, SUM(w.OperationNumber), 0, 0, 0, 0 FROM BL_TBL_Draw_Detail w "
-                        "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = w.ConsignationDetailID "
-                        "JOIN BL_TBL_Consignation c ON c.ConsignationID = w.ConsignationID "
-                        "WHERE w.POPHappenDate >= ? AND c.HappenDate < ?")
+                        "CROSS JOIN BL_TBL_Consignation_Detail d CROSS JOIN BL_TBL_Consignation c "
+                        "WHERE d.ConsignationDetailID = w.ConsignationDetailID AND c.ConsignationID = w.ConsignationID "
+                        "AND w.POPHappenDate >= ? AND c.HappenDate < ?")
              .arg(kUnitNow, kind),
          {end, end}},
         kUnitNow, {});
