@@ -11,6 +11,7 @@
 // memory the grid's rows hold (kB per row; the peak while loading too),
 // with the machine's load average. The statement, the balance report and
 // the payment list also as their windows read them, in batches.
+// DC_BENCH_ONLY="summary report,payment list" measures only those.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_reports
 
@@ -135,6 +136,14 @@ void generate(const QSqlDatabase &d)
     bench::endGeneration(d);
 }
 
+// True for a measurement DC_BENCH_ONLY asks for (a comma-separated list of
+// the starts of measurement names), or for every one without it.
+bool chosen(const QString &name)
+{
+    const QStringList only = qEnvironmentVariable("DC_BENCH_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return only.isEmpty() || std::any_of(only.begin(), only.end(), [&](const QString &o) { return name.startsWith(o); });
+}
+
 // A report or list as its window runs it: the procedure, then its rows
 // handed to the grid (which shares them). The rows shown.
 qsizetype show(DataGrid &grid, const std::function<db::ProcResult()> &call)
@@ -148,6 +157,8 @@ qsizetype show(DataGrid &grid, const std::function<db::ProcResult()> &call)
 
 void measureShown(const QSqlDatabase &d, const QString &name, const std::function<db::ProcResult()> &call)
 {
+    if (!chosen(name))
+        return;
     DataGrid grid;
     qsizetype shown = 0;
     const Figure f = measureWithBaseline(d, 3, [&](int) {
@@ -179,6 +190,8 @@ void measureShown(const QSqlDatabase &d, const QString &name, const std::functio
 // the same statements read raw, with the memory the rows hold.
 void measureBatched(const QSqlDatabase &d, const QString &name, const GridBatchQuery &query)
 {
+    if (!chosen(name))
+        return;
     DataGrid grid;
     const Figure first = measureWithBaseline(d, 3, [&](int) {
         grid.setRows({}, {});
