@@ -1,6 +1,7 @@
 // The deposit reports and the payment list on a big venue: 500,000 lines
 // (one deposit each) and 1,000,000 movements (a take-out and a transfer per
-// line) over two years, 200 goods in 10 categories, 3 storage units, and
+// line) over two years, 200 goods in 10 categories, 3 storage units, the
+// stock documents of the deposits booked into them and of their movements, and
 // 150,000 online payments in the last year. Measures each report for the
 // last whole month and the last year, and the payment list of the last
 // month and year, on SQLite and, when DC_TEST_PG_HOST names a server, on
@@ -8,7 +9,9 @@
 // a grid. Median milliseconds of 3 runs beside the same statements read raw
 // (see bench::runRaw) and their ratio, the rows, the statements, and the
 // memory the grid's rows hold (kB per row; the peak while loading too),
-// with the machine's load average.
+// with the machine's load average. The statement, the balance report and
+// the payment list also as their windows read them, in batches.
+// DC_BENCH_ONLY="summary report,payment list" measures only those.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_reports
 
@@ -17,6 +20,8 @@
 #include "database/deposit/reports/DepositReports.h"
 #include "database/engine/ServerClock.h"
 #include "database/rooms/payments/AlipayInfo.h"
+#include "deposit/reports/ReportQueries.h"
+#include "rooms/payments/PaymentListQueries.h"
 
 #include <QApplication>
 
@@ -33,6 +38,61 @@ namespace {
 QTextStream out(stdout);
 constexpr int kLines = 500000;
 constexpr int kPayments = 150000;
+
+// The stock documents the counter writes: three deposits in four are
+// booked into their unit, most when they are registered, one in four of
+// those older than two days two days later (its take-outs before then stay
+// out of every unit); each take-out or transfer of a booked deposit after
+// its booking, and every transfer, has its own document.
+void addStockDocuments(const QSqlDatabase &d)
+{
+    const db::SqlDialect dia = db::dialect(d);
+    const QString later =
+        QStringLiteral("c.ConsignationID % 4 = 2 AND c.HappenDate < %1").arg(dia.addDays(dia.now(), QStringLiteral("-2")));
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialInOut (MaterialInOutVoucher, InOutType, StorageUnitID, "
+                               "OperationDatetime, ConsignationID, Remark) "
+                               "SELECT 'A' || c.ConsignationVoucher, 'A', c.StorageUnitID, CASE WHEN %1 THEN %2 ELSE c.HappenDate END, "
+                               "c.ConsignationID, CASE WHEN %1 THEN '补录库存' END FROM BL_TBL_Consignation c "
+                               "WHERE c.ConsignationID % 4 <> 3")
+                    .arg(later, dia.addDays(QStringLiteral("c.HappenDate"), QStringLiteral("2"))));
+    db::exec(d, QStringLiteral("UPDATE BL_TBL_Consignation SET MaterialInOutID = (SELECT a.MaterialInOutID "
+                               "FROM BL_TBL_MaterialInOut a WHERE a.ConsignationID = BL_TBL_Consignation.ConsignationID "
+                               "AND a.InOutType = 'A')"));
+    // What each line held at its booking.
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialInOut_Detail (MaterialInOutID, ConsignationDetailID, WineMaterialID, "
+                               "StorageUnitID, InOutNumber) "
+                               "SELECT h.MaterialInOutID, h.ConsignationDetailID, h.WineMaterialID, h.StorageUnitID, h.Held FROM "
+                               "(SELECT a.MaterialInOutID, d.ConsignationDetailID, d.WineMaterialID, a.StorageUnitID, "
+                               "d.OperationNumber - COALESCE((SELECT SUM(w.OperationNumber) FROM BL_TBL_Draw_Detail w "
+                               "WHERE w.ConsignationDetailID = d.ConsignationDetailID "
+                               "AND w.POPHappenDate < a.OperationDatetime), 0) AS Held "
+                               "FROM BL_TBL_MaterialInOut a "
+                               "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = a.ConsignationID "
+                               "WHERE a.InOutType = 'A') h WHERE h.Held <> 0"));
+    // One event, and one document, per movement.
+    db::exec(d, QStringLiteral("UPDATE BL_TBL_Draw_Detail SET POPEventID = DrawDetailID"));
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialInOut (MaterialInOutVoucher, InOutType, StorageUnitID, ToStorageUnitID, "
+                               "OperationDatetime, ConsignationID, POPEventID) "
+                               "SELECT CASE w.GoodsSign WHEN 1 THEN 'F' ELSE 'Q' END || %1, "
+                               "CASE w.GoodsSign WHEN 1 THEN 'F' ELSE 'Q' END, "
+                               "CASE WHEN a.OperationDatetime <= w.POPHappenDate THEN c.StorageUnitID END, w.ToStorageUnitID, "
+                               "w.POPHappenDate, w.ConsignationID, w.POPEventID FROM BL_TBL_Draw_Detail w "
+                               "JOIN BL_TBL_Consignation c ON c.ConsignationID = w.ConsignationID "
+                               "LEFT JOIN BL_TBL_MaterialInOut a ON a.MaterialInOutID = c.MaterialInOutID "
+                               "WHERE w.GoodsSign = 4 OR a.OperationDatetime <= w.POPHappenDate")
+                    .arg(dia.dialect == db::Dialect::Postgres ? QStringLiteral("CAST(w.DrawDetailID AS VARCHAR)")
+                                                               : QStringLiteral("w.DrawDetailID")));
+    db::exec(d, QStringLiteral("UPDATE BL_TBL_Draw_Detail SET MaterialInOutID = (SELECT a.MaterialInOutID "
+                               "FROM BL_TBL_MaterialInOut a WHERE a.POPEventID = BL_TBL_Draw_Detail.POPEventID)"));
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialInOut_Detail (MaterialInOutID, ConsignationDetailID, DrawDetailID, "
+                               "WineMaterialID, StorageUnitID, InOutNumber) "
+                               "SELECT w.MaterialInOutID, w.ConsignationDetailID, w.DrawDetailID, w.WineMaterialID, a.StorageUnitID, "
+                               "-w.OperationNumber FROM BL_TBL_Draw_Detail w "
+                               "JOIN BL_TBL_MaterialInOut a ON a.MaterialInOutID = w.MaterialInOutID WHERE a.StorageUnitID IS NOT NULL "
+                               "UNION ALL "
+                               "SELECT MaterialInOutID, ConsignationDetailID, DrawDetailID, WineMaterialID, ToStorageUnitID, "
+                               "OperationNumber FROM BL_TBL_Draw_Detail WHERE GoodsSign = 4"));
+}
 
 void generate(const QSqlDatabase &d)
 {
@@ -65,6 +125,7 @@ void generate(const QSqlDatabase &d)
                                "CASE WHEN g % 2 = 0 THEN 0.5 ELSE 1 END, CASE WHEN g % 2 = 0 THEN 4 ELSE 1 END, %1, "
                                "CASE WHEN g % 2 = 0 THEN 1 + g % 3 END FROM (%2) n")
                     .arg(dia.addDays(dia.now(), QStringLiteral("-((1 + (g - 1) / 2) % 730) + g % 5")), numbers(d, 2 * kLines)));
+    addStockDocuments(d);
     // Online payments over the last year, a refund in twenty.
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_AlipayInfo (DealPayNO, DealPayMoney, payType, PayStatus, CreateDatetime, "
                                "PayDatetime, staffID, Applicationtag, BuyerID, tradeNO) "
@@ -73,6 +134,14 @@ void generate(const QSqlDatabase &d)
                     .arg(cat, dia.addDays(dia.now(), QStringLiteral("-(g % 365)")),
                          pg ? QStringLiteral("CAST(g % 50 AS VARCHAR)") : QStringLiteral("(g % 50)"), numbers(d, kPayments)));
     bench::endGeneration(d);
+}
+
+// True for a measurement DC_BENCH_ONLY asks for (a comma-separated list of
+// the starts of measurement names), or for every one without it.
+bool chosen(const QString &name)
+{
+    const QStringList only = qEnvironmentVariable("DC_BENCH_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    return only.isEmpty() || std::any_of(only.begin(), only.end(), [&](const QString &o) { return name.startsWith(o); });
 }
 
 // A report or list as its window runs it: the procedure, then its rows
@@ -88,6 +157,8 @@ qsizetype show(DataGrid &grid, const std::function<db::ProcResult()> &call)
 
 void measureShown(const QSqlDatabase &d, const QString &name, const std::function<db::ProcResult()> &call)
 {
+    if (!chosen(name))
+        return;
     DataGrid grid;
     qsizetype shown = 0;
     const Figure f = measureWithBaseline(d, 3, [&](int) {
@@ -110,6 +181,42 @@ void measureShown(const QSqlDatabase &d, const QString &name, const std::functio
                .arg(f.statements)
                .arg(held / rows, 0, 'f', 2)
                .arg(std::max(0.0, peak) / rows, 0, 'f', 2)
+               .arg(bench::loadAverage());
+    out.flush();
+}
+
+// A list as its window reads it in batches: the first batch shown, then
+// every row read for print or export (one consistent read), each beside
+// the same statements read raw, with the memory the rows hold.
+void measureBatched(const QSqlDatabase &d, const QString &name, const GridBatchQuery &query)
+{
+    if (!chosen(name))
+        return;
+    DataGrid grid;
+    const Figure first = measureWithBaseline(d, 3, [&](int) {
+        grid.setRows({}, {});
+        grid.loadInBatches(query);
+    });
+    const Figure all = measureWithBaseline(d, 3, [&](int) {
+        grid.setRows({}, {});
+        grid.loadInBatches(query);
+        grid.loadAllRows();
+    });
+    grid.setRows({}, {});
+    bench::resetPeak();
+    const qint64 heapBefore = bench::heapBytes();
+    grid.loadInBatches(query);
+    grid.loadAllRows();
+    const double rows = double(std::max(1, grid.rowCount()));
+    const double held = double(bench::heapBytes() - heapBefore) / 1024;
+    out << QStringLiteral("  %1: first batch %2 ms (%3); every row %4 ms (%5), %6 rows, %7 kB per row held, %8\n")
+               .arg(name, -34)
+               .arg(first.ms, 0, 'f', 1)
+               .arg(bench::besideRaw(first.ms, first.rawMs, 1))
+               .arg(all.ms, 0, 'f', 1)
+               .arg(bench::besideRaw(all.ms, all.rawMs, 1))
+               .arg(grid.rowCount())
+               .arg(held / rows, 0, 'f', 2)
                .arg(bench::loadAverage());
     out.flush();
 }
@@ -151,14 +258,18 @@ void run(const QString &label)
         statement.MaterialID = db::KeyFilter::any();
         measureShown(d, QStringLiteral("statement of all goods, ") + p.name,
                      [&] { return db::BL_HV_GetConsignCirculate(d, statement); });
+        measureBatched(d, QStringLiteral("statement of all goods in batches, ") + p.name,
+                       deposit::circulationBatches(statement));
         measureShown(d, QStringLiteral("balance report, ") + p.name,
                      [&] { return db::BL_HV_ResidualCONSIGNATION(d, begin, end); });
+        measureBatched(d, QStringLiteral("balance report in batches, ") + p.name, deposit::residualBatches(begin, end));
         measureShown(d, QStringLiteral("summary report, ") + p.name,
                      [&] { return db::BL_HV_ConsignationTotal(d, begin, end, db::KeyFilter::any()); });
         measureShown(d, QStringLiteral("summary detail, ") + p.name,
                      [&] { return db::BL_HV_ConsignationDetail(d, begin, end, 7, db::KeyFilter::of(2)); });
         const db::AlipayInfoFilter payments{begin, end, {}, -999, {}, -999};
         measureShown(d, QStringLiteral("payment list, ") + p.name, [&] { return db::BL_HV_GetAlipayInfo(d, payments); });
+        measureBatched(d, QStringLiteral("payment list in batches, ") + p.name, rooms::paymentListBatches(d, payments));
     }
 }
 

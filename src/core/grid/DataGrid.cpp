@@ -241,20 +241,47 @@ QString DataGrid::footerText(int footerRow, int column) const
     case GridFooter::StaticText:
         return footer.text;
     case GridFooter::Count:
-        return QString::number(rowCount());
+        return QString::number(footersShowWholeResult() ? m_wholeCount : rowCount());
     case GridFooter::Sum:
         break;
     }
+    const bool whole = footersShowWholeResult();
+    const QVariant wholeSum = m_wholeSums.value(col.fieldName.toLower());
     if (fieldKind(col.fieldName) == FieldKind::Integer) {
-        qint64 sum = 0;
-        for (int r = 0; r < rowCount(); ++r)
+        qint64 sum = whole ? wholeSum.toLongLong() : 0;
+        for (int r = 0; !whole && r < rowCount(); ++r)
             sum += value(r, column).toLongLong();
         return QString::number(sum);
     }
-    Fixed2 sum;
-    for (int r = 0; r < rowCount(); ++r)
+    Fixed2 sum = whole ? Fixed2::fromVariant(wholeSum) : Fixed2();
+    for (int r = 0; !whole && r < rowCount(); ++r)
         sum += Fixed2::fromVariant(value(r, column));
     return col.decimals >= 0 ? m_table->displayText(sum.toDouble(), col) : sum.toString2();
+}
+
+bool DataGrid::footersShowWholeResult() const
+{
+    return m_table->canFetchMore({}) && filter().isEmpty();
+}
+
+void DataGrid::readWholeTotals(const GridBatchQuery &query)
+{
+    QStringList sumFields;
+    bool counted = false;
+    for (const GridColumn &c : columns())
+        for (const GridFooter &f : c.footers) {
+            counted = counted || f.kind == GridFooter::Count;
+            if (f.kind == GridFooter::Sum && IsPlainIdentifier(c.fieldName) && !sumFields.contains(c.fieldName))
+                sumFields << c.fieldName;
+        }
+    if (!counted && sumFields.isEmpty())
+        return; // no footer needs the whole result
+    const db::BoundSql totals = query.totals(sumFields);
+    QSqlQuery q = db::exec(acnRAZCharge(), totals.sql, totals.args);
+    q.next();
+    m_wholeCount = q.value(0).toLongLong();
+    for (int i = 0; i < sumFields.size(); ++i)
+        m_wholeSums.insert(sumFields.at(i).toLower(), q.value(i + 1));
 }
 
 void DataGrid::refreshFooter()
@@ -284,14 +311,19 @@ void DataGrid::loadInBatches(const GridBatchQuery &query)
 {
     // The sort the operator chose stays for the new rows.
     const QString sortField = IsPlainIdentifier(m_sortField) ? m_sortField : QString();
+    m_wholeSums.clear();
+    m_wholeCount = 0;
     changeColumns([&] {
         m_table->loadFirstBatch(query, sortField, m_sortOrder);
         widenCutColumns();
     });
-    if (m_table->isBatched())
+    if (m_table->isBatched()) {
+        readWholeTotals(query);
+        refreshFooter();
         m_rows->sort(-1); // the database's order
-    else
+    } else {
         reapplySort();
+    }
 }
 
 bool DataGrid::isBatched() const

@@ -5,6 +5,7 @@
 #include "core/grid/GridFilter.h"
 #include "database/engine/ResultRows.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QVariantList>
 #include <QWidget>
@@ -43,8 +44,9 @@ class MultiLevelHeader;
 // with loadInBatches(): when its first batch comes back full, the rows come
 // in batches as the view scrolls, a click on a title reads them again in
 // that order from the database, and loadAllRows() reads the whole list once
-// more, consistently, before printing or export. Footers count and sum the
-// rows read so far.
+// more, consistently, before printing or export. While rows remain unread,
+// footers count and sum the whole result as the database had it when it was
+// loaded; once every row is read, the rows shown.
 class DataGrid : public QWidget {
     Q_OBJECT
 public:
@@ -120,6 +122,9 @@ private:
     void widenCutColumns();
     void refreshFooter();
     void reapplySort();
+    // Batch mode: reads the whole result's count and the sums its footers show.
+    void readWholeTotals(const GridBatchQuery &query);
+    bool footersShowWholeResult() const;
 
     GridTableModel *m_table;
     GridRowsProxy *m_rows;
@@ -130,6 +135,8 @@ private:
     bool m_applyingColumns = false;
     QString m_sortField;                     // the column last sorted by
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
+    qint64 m_wholeCount = 0;                 // batch mode: the whole result's rows
+    QHash<QString, QVariant> m_wholeSums;    // and sums, by field name in lower case
 };
 
 } // namespace dc

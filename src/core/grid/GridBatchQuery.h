@@ -2,6 +2,7 @@
 
 #include "database/engine/Sql.h"
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -15,11 +16,11 @@ namespace dc {
 // open between batches, so the connection's other statements run freely):
 // `sql` (no ORDER BY) in a fixed order, the rows after the last one read.
 //
-// `keyFields` is the order when no title is sorted, and breaks the ties of a
-// sorted column. Together they must tell every row apart and hold no null:
-// a batch starts right after the last row read, so a row recorded or removed
-// meanwhile by another workstation shifts no row into a second batch and
-// none out of all of them. Reading on from a key, rather than skipping a
+// `keyFields` is the order when no title is sorted (in `keyOrder`), and
+// breaks the ties of a sorted column. Together they must tell every row
+// apart and hold no null: a batch starts right after the last row read, so
+// a row recorded or removed meanwhile by another workstation shifts no row
+// into a second batch and none out of all of them. Reading on from a key, rather than skipping a
 // number of rows, also lets the database walk an index in the list's order
 // instead of sorting the whole result for every batch. Field names are
 // identifiers written in code, never operator text.
@@ -28,6 +29,14 @@ struct GridBatchQuery {
     QVariantList args;
     QStringList keyFields;
     int batchSize = 2000;
+    // When `sql` is the UNION ALL of parts the database cannot read in order
+    // together (PostgreSQL gathers and sorts the whole union for every
+    // batch): those parts, with the same columns. A batch then reads each
+    // part's first rows after the last row on its own, in order, and merges
+    // them; the rows and their order are those of `sql`.
+    QList<db::BoundSql> parts{};
+    // The direction of the keys: a list newest first reads its keys down.
+    Qt::SortOrder keyOrder = Qt::AscendingOrder;
 
     // The statement of at most `limit` rows sorted by `sortField` (empty:
     // by the keys alone): the first ones when `after` is empty, else those
@@ -35,8 +44,14 @@ struct GridBatchQuery {
     // order, `after` holds. Nulls sort below every value, as the grid sorts
     // them in memory, on both databases.
     db::BoundSql batch(const QString &sortField, Qt::SortOrder order, const QVariantList &after, qint64 limit) const;
-    // How many rows the whole result has.
-    db::BoundSql count() const;
+    // How many rows the whole result has, then the sum of each of
+    // `sumFields` over them (identifiers written in code).
+    db::BoundSql totals(const QStringList &sumFields = {}) const;
+
+private:
+    db::BoundSql batchOf(const db::BoundSql &source, const QString &sortField, Qt::SortOrder order,
+                         const QVariantList &after, qint64 limit) const;
+    QString orderBy(const QString &sortField, Qt::SortOrder order) const;
 };
 
 // True for a plain SQL identifier (letters, digits, underscores).

@@ -226,7 +226,7 @@ void GridTableModel::loadEveryRow(const std::function<void(qint64)> &total, cons
     const QSqlDatabase db = acnRAZCharge();
     db::exec(db, db::dialect(db).beginSnapshotRead());
     db::TransactionScope snapshot(db);
-    const db::BoundSql count = m_batch->count();
+    const db::BoundSql count = m_batch->totals();
     total(db::scalar(db, count.sql, count.args).toLongLong());
     QSqlQuery q(db);
     execBatch(q, true, std::numeric_limits<qint64>::max());

@@ -54,4 +54,23 @@ db::BoundSql movementGoodsLookup(std::optional<int> sortId)
     return {kGoods + QStringLiteral(" WHERE MaterialCodeStatus <> 2 AND MaterialSortID = ?"), {*sortId}};
 }
 
+GridBatchQuery circulationBatches(const db::ConsignCirculateQuery &query, int batchSize)
+{
+    const db::BoundSql statement = db::ConsignCirculateStatement(query);
+    return {statement.sql,
+            statement.args,
+            {QStringLiteral("OperationDatetime"), QStringLiteral("ConsignationDetailID"), QStringLiteral("EntryKey")},
+            batchSize};
+}
+
+GridBatchQuery residualBatches(const QDateTime &begin, const QDateTime &end, int batchSize)
+{
+    const db::BoundSql statement = db::ResidualConsignationStatement(acnRAZCharge(), begin, end);
+    return {statement.sql,
+            statement.args,
+            {QStringLiteral("HappenDate"), QStringLiteral("ConsignationVoucher"), QStringLiteral("ConsignationDetailID"),
+             QStringLiteral("DrawKey")},
+            batchSize};
+}
+
 } // namespace dc::deposit

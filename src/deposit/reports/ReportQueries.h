@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/grid/GridBatchQuery.h"
+#include "database/deposit/reports/DepositReports.h"
 #include "database/engine/Sql.h"
 
 #include <QString>
@@ -23,5 +25,11 @@ db::BoundSql goodsOfSortLookup(std::optional<int> sortId);
 // The movement report's goods: every goods item without a category; with
 // one, those of the category that are not deleted.
 db::BoundSql movementGoodsLookup(std::optional<int> sortId);
+
+// The statement of goods movements read in batches of `batchSize` rows, in
+// its order (a year of a busy venue is too many rows to hold at once).
+GridBatchQuery circulationBatches(const db::ConsignCirculateQuery &query, int batchSize = 2000);
+// The balance report of the period, the same way. Throws db::SqlFailure.
+GridBatchQuery residualBatches(const QDateTime &begin, const QDateTime &end, int batchSize = 2000);
 
 } // namespace dc::deposit

@@ -6,9 +6,11 @@
 #include "core/grid/ColumnChooser.h"
 #include "core/grid/DataGrid.h"
 #include "deposit/QueryWindowParts.h"
+#include "deposit/reports/ReportQueries.h"
 #include "deposit/reports/ReportWindowParts.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QDateTime>
 #include <QMenu>
 #include <QPushButton>
@@ -97,11 +99,10 @@ void TForm_ResidualConsignation::btn_RefreshClick()
 void TForm_ResidualConsignation::query()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const db::ProcResult r = db::BL_HV_ResidualCONSIGNATION(acnRAZCharge(), QDateTime::fromString(PeriodBegin, kFormat),
-                                                            QDateTime::fromString(PeriodEnd, kFormat));
-    QApplication::restoreOverrideCursor();
-    // The grid sorts its new rows by the column last clicked, in the same order.
-    ShowReportRows(DBGridEh1, r, kSource);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    // The grid reads its new rows sorted by the column last clicked, in the same order.
+    DBGridEh1->loadInBatches(
+        residualBatches(QDateTime::fromString(PeriodBegin, kFormat), QDateTime::fromString(PeriodEnd, kFormat)));
     writeCaption();
 }
 

@@ -18,6 +18,7 @@
 #include "deposit/reports/ReportWindowParts.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -187,9 +188,9 @@ void TFrm_AveConsignInOutDetail::Btn_FoundClick()
     q.InOutType = CB_InOutType->currentIndex() <= 0 ? QString() : CB_InOutType->GetSelectedCode().trimmed();
     q.IsInt = CB_IsInt->currentIndex() - 1;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const db::ProcResult r = db::BL_HV_GetConsignCirculate(acnRAZCharge(), q);
-    QApplication::restoreOverrideCursor();
-    if (ShowReportRows(DBGE_ConsigInOutDetail, r, kSource) && DBGE_ConsigInOutDetail->isEmpty() && isVisible())
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    DBGE_ConsigInOutDetail->loadInBatches(circulationBatches(q));
+    if (DBGE_ConsigInOutDetail->isEmpty() && isVisible())
         ShowMsg(QStringLiteral("没有找到满足条件的物品寄存流通对帐信息!"), 1);
 }
 

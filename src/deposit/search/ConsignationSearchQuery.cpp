@@ -48,7 +48,8 @@ BoundSql voucherRows(const VoucherSearchFilter &f)
     return q;
 }
 
-BoundSql goodsRows(const GoodsSearchFilter &f)
+// The rows of `view` (BL_V_DetailInfo or one of its two arms) matching `f`.
+BoundSql goodsRows(const GoodsSearchFilter &f, const QString &view = QStringLiteral("BL_V_DetailInfo"))
 {
     SearchConditions c;
     c.contains("WineMaterialName", f.goodsName);
@@ -66,7 +67,7 @@ BoundSql goodsRows(const GoodsSearchFilter &f)
     c.equals("ToStorageUnitID", f.toStorageUnit);
     c.equals("isqb", f.source, kAnySource);
     c.equals("PopType", f.popSource, kAnySource);
-    return {QStringLiteral("SELECT * FROM BL_V_DetailInfo WHERE 1 = 1") + c.sql(), c.args()};
+    return {QStringLiteral("SELECT * FROM %1 WHERE 1 = 1").arg(view) + c.sql(), c.args()};
 }
 
 } // namespace
@@ -97,7 +98,9 @@ BoundSql goodsSearchQuery(const GoodsSearchFilter &f)
 GridBatchQuery goodsSearchBatches(const GoodsSearchFilter &f, int batchSize)
 {
     const BoundSql q = goodsRows(f);
-    return {q.sql, q.args, kGoodsOrder, batchSize};
+    // Each arm of the view read in order on its own: see GridBatchQuery::parts.
+    return {q.sql, q.args, kGoodsOrder, batchSize,
+            {goodsRows(f, QStringLiteral("BL_V_DetailInfoLines")), goodsRows(f, QStringLiteral("BL_V_DetailInfoMovements"))}};
 }
 
 BoundSql systemParameterQuery(const QString &name)

@@ -9,4 +9,12 @@ const QString &paymentListStaffSql()
     return sql;
 }
 
+GridBatchQuery paymentListBatches(const QSqlDatabase &db, const db::AlipayInfoFilter &filter, int batchSize)
+{
+    const db::BoundSql list = db::AlipayInfoListStatement(db, filter);
+    GridBatchQuery q{list.sql, list.args, {QStringLiteral("CreateDatetime"), QStringLiteral("AlipayInfoID")}, batchSize};
+    q.keyOrder = Qt::DescendingOrder;
+    return q;
+}
+
 } // namespace dc::rooms

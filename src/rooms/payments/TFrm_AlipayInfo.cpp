@@ -264,25 +264,15 @@ void TFrm_AlipayInfo::LoadPaymentList()
     f.payStatus = cmb_PayStatus->GetSelectedCode().toInt();
     f.dealPayNo = edt_DealPayNO->text().trimmed();
     f.payType = cmb_PayType->GetSelectedCode().toInt();
-    db::ResultRows rows;
-    db::ProcResult refused;
-    // A failed list shows what it holds; the failure is logged, not shown.
-    GuardDatabaseQuietly(kSection, [&] {
-        db::ProcResult r = db::BL_HV_GetAlipayInfo(m_db, f);
-        if (r.ok())
-            rows = std::move(r.rows);
-        else if (!isDatabaseFailure(r))
-            refused = std::move(r);
-    });
     // A filter the list cannot search by is refused; the list stays as it was.
-    if (!refused.ok()) {
-        showRefusal(refused, kSection);
+    if (!searchable(db::alipayInfoFilterTexts(f)))
         return;
-    }
-    dbg_AlipayInfo->setRows(rows);
-    dbg_AlipayInfo->view()->setToolTip(rows.isEmpty() ? QString() : kChooseHint);
+    // A failed list shows what it holds; the failure is logged, not shown.
+    GuardDatabaseQuietly(kSection, [&] { dbg_AlipayInfo->loadInBatches(paymentListBatches(m_db, f)); });
+    const bool empty = dbg_AlipayInfo->isEmpty();
+    dbg_AlipayInfo->view()->setToolTip(empty ? QString() : kChooseHint);
     const int kept = keep < 0 ? -1 : dbg_AlipayInfo->findRow(QStringLiteral("AlipayInfoID"), keep);
-    const int at = kept >= 0 || rows.isEmpty() ? kept : 0;
+    const int at = kept >= 0 || empty ? kept : 0;
     dbg_AlipayInfo->setCurrentRow(at);
     rowChanged();
 }

@@ -27,9 +27,15 @@ void fillTable(int n)
                      id % 4 == 0 ? QVariant(QMetaType::fromType<int>()) : QVariant(id % 3)});
 }
 
-GridBatchQuery batches(int size)
+// The rows with ID > 0; `inParts`: read as the union of the odd and the even
+// IDs, each part in order on its own.
+GridBatchQuery batches(int size, bool inParts = false)
 {
-    return {QStringLiteral("SELECT ID, Name, Grp FROM t_batch WHERE ID > ?"), {0}, {QStringLiteral("ID")}, size};
+    GridBatchQuery q{QStringLiteral("SELECT ID, Name, Grp FROM t_batch WHERE ID > ?"), {0}, {QStringLiteral("ID")}, size};
+    if (inParts)
+        for (const int odd : {1, 0})
+            q.parts << db::BoundSql{QStringLiteral("SELECT ID, Name, Grp FROM t_batch WHERE ID > ? AND ID % 2 = ?"), {0, odd}};
+    return q;
 }
 
 QList<int> ids(const DataGrid &grid)
@@ -123,12 +129,21 @@ private Q_SLOTS:
     // A title click reads the rows again in that order from the database:
     // descending with nulls last, then ascending with nulls first, ties in
     // key order, whatever has been scrolled through; a new search keeps it.
+    // A result read in parts comes in the same order.
+    void titleClickSortsOnTheServer_data()
+    {
+        QTest::addColumn<bool>("inParts");
+        QTest::newRow("one statement") << false;
+        QTest::newRow("in parts") << true;
+    }
     void titleClickSortsOnTheServer()
     {
+        QFETCH(bool, inParts);
         fillTable(10);
         DataGrid grid;
         showGrid(grid);
-        grid.loadInBatches(batches(4));
+        grid.loadInBatches(batches(4, inParts));
+        QCOMPARE(ids(grid), (QList<int>{1, 2, 3, 4}));
         scrollToEnd(grid);
         QCOMPARE(grid.rowCount(), 8);
 
@@ -146,8 +161,37 @@ private Q_SLOTS:
         scrollToEnd(grid);
         QCOMPARE(ids(grid), (QList<int>{4, 8, 3, 6, 9, 1, 7, 10, 2, 5}));
 
-        grid.loadInBatches(batches(4));
+        grid.loadInBatches(batches(4, inParts));
         QCOMPARE(ids(grid), (QList<int>{4, 8, 3, 6}));
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // A list newest first reads its keys down. While rows remain unread
+    // the footers count and sum the whole result, not the rows read.
+    void keysDownAndWholeFooters()
+    {
+        fillTable(10);
+        DataGrid grid;
+        GridColumn id = GridColumn::make(QStringLiteral("ID"), QStringLiteral("号"));
+        id.footers = {{GridFooter::Count, {}}};
+        GridColumn group = GridColumn::make(QStringLiteral("Grp"), QStringLiteral("组"));
+        group.footers = {{GridFooter::Sum, {}}};
+        grid.setColumns({id, GridColumn::make(QStringLiteral("Name"), QStringLiteral("名称")), group});
+        grid.setFooterRowCount(1);
+        grid.setFieldKind(QStringLiteral("Grp"), FieldKind::Integer);
+        GridBatchQuery newestFirst = batches(4);
+        newestFirst.keyOrder = Qt::DescendingOrder;
+        grid.loadInBatches(newestFirst);
+        QCOMPARE(ids(grid), (QList<int>{10, 9, 8, 7}));
+        // Grp: 1 2 0 null 2 0 1 null 0 1
+        QCOMPARE(grid.footerText(0, 0), QStringLiteral("10"));
+        QCOMPARE(grid.footerText(0, 2), QStringLiteral("7"));
+        QAbstractItemModel *model = grid.view()->model();
+        while (model->canFetchMore({}))
+            model->fetchMore({});
+        QCOMPARE(ids(grid), (QList<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+        QCOMPARE(grid.footerText(0, 0), QStringLiteral("10"));
+        QCOMPARE(grid.footerText(0, 2), QStringLiteral("7"));
         QVERIFY(m_messages.isEmpty());
     }
 

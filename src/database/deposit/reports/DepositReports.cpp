@@ -120,9 +120,12 @@ void restrictTime(BoundSql &q, const QString &column, const MovementFilter &f)
 // ('A' deposit, 'B' a later booking into a unit, 'F', 'Q'), InOutNumber
 // (signed), WineMaterialID, IsInt, StorageUnitID (the unit it counts for),
 // ToStorageUnitID, ConsignationDetailID, ConsignationID, DrawDetailID,
-// MaterialInOutID (the stock document), CabinetID, OperatorID, ServeManID,
-// Remark. A later booking is two rows: what the line held out of no unit,
-// and into the unit. Each kind is read through the index on its moment.
+// EntryKey (0 for a deposit, or a booking into its unit, -1 for the booking
+// out of no unit, else the take-out or transfer: with the moment and the
+// line a key of its own), MaterialInOutID (the stock document), CabinetID,
+// OperatorID, ServeManID, Remark. A later booking is two rows: what the line
+// held out of no unit, and into the unit. Each kind is read through the
+// index on its moment.
 BoundSql movements(const MovementFilter &f)
 {
     QStringList parts;
@@ -140,7 +143,7 @@ BoundSql movements(const MovementFilter &f)
         const QString unit = unitAt(QStringLiteral("c.HappenDate"));
         BoundSql a{QStringLiteral("SELECT c.HappenDate AS OperationDatetime, 'A' AS InOutType, d.OperationNumber AS InOutNumber, "
                                   "d.WineMaterialID, d.IsInt, %2 AS StorageUnitID, %1 AS ToStorageUnitID, "
-                                  "d.ConsignationDetailID, c.ConsignationID, %1 AS DrawDetailID, "
+                                  "d.ConsignationDetailID, c.ConsignationID, %1 AS DrawDetailID, 0 AS EntryKey, "
                                   "CASE WHEN a.OperationDatetime <= c.HappenDate THEN c.MaterialInOutID END AS MaterialInOutID, "
                                   "d.CabinetID, c.DealWithPerson AS OperatorID, c.ServeManID, d.DetailRemark AS Remark "
                                   "FROM BL_TBL_Consignation c "
@@ -160,9 +163,10 @@ BoundSql movements(const MovementFilter &f)
             const QString unit = into ? QStringLiteral("c.StorageUnitID") : kNullInt;
             const BoundSql lines = bookedLines(f.from, f.to);
             BoundSql b{QStringLiteral("SELECT a.OperationDatetime, 'B', %3%2, d.WineMaterialID, d.IsInt, %4, %1, "
-                                      "d.ConsignationDetailID, c.ConsignationID, %1, a.MaterialInOutID, d.CabinetID, "
+                                      "d.ConsignationDetailID, c.ConsignationID, %1, %5, a.MaterialInOutID, d.CabinetID, "
                                       "a.DealWithPerson, a.ServeManID, a.Remark ")
-                               .arg(kNullInt, kHeldAtBooking, into ? QString() : QStringLiteral("-"), unit)
+                               .arg(kNullInt, kHeldAtBooking, into ? QString() : QStringLiteral("-"), unit,
+                                    into ? QStringLiteral("0") : QStringLiteral("-1"))
                            + lines.sql + QStringLiteral(" AND a.OperationDatetime > c.HappenDate AND ") + kHeldAtBooking
                            + QStringLiteral(" > 0"),
                        lines.args};
@@ -174,7 +178,8 @@ BoundSql movements(const MovementFilter &f)
         const QString unit = unitAt(QStringLiteral("w.POPHappenDate"));
         BoundSql w{QStringLiteral("SELECT w.POPHappenDate AS OperationDatetime, CASE w.GoodsSign WHEN 1 THEN 'F' ELSE 'Q' END "
                                   "AS InOutType, -w.OperationNumber AS InOutNumber, w.WineMaterialID, d.IsInt, %1 AS StorageUnitID, "
-                                  "w.ToStorageUnitID, w.ConsignationDetailID, w.ConsignationID, w.DrawDetailID, w.MaterialInOutID, "
+                                  "w.ToStorageUnitID, w.ConsignationDetailID, w.ConsignationID, w.DrawDetailID, w.DrawDetailID AS EntryKey, "
+                                  "w.MaterialInOutID, "
                                   "w.CabinetID, w.POPDealWithPersonID AS OperatorID, w.POPServeManID AS ServeManID, "
                                   "w.POPDetail AS Remark "
                                   "FROM BL_TBL_Draw_Detail w "
@@ -227,10 +232,12 @@ BoundSql periodFigures(const MovementFilter &f)
              .arg(kUnitNow, kind, kHeldNow),
          {end}},
         kUnitNow, {});
+    // Read from the movements since the end, through their time's index (a
+    // CROSS JOIN keeps SQLite from walking every deposit before the end).
     add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, SUM(w.OperationNumber), 0, 0, 0, 0 FROM BL_TBL_Draw_Detail w "
-                        "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = w.ConsignationDetailID "
-                        "JOIN BL_TBL_Consignation c ON c.ConsignationID = w.ConsignationID "
-                        "WHERE w.POPHappenDate >= ? AND c.HappenDate < ?")
+                        "CROSS JOIN BL_TBL_Consignation_Detail d CROSS JOIN BL_TBL_Consignation c "
+                        "WHERE d.ConsignationDetailID = w.ConsignationDetailID AND c.ConsignationID = w.ConsignationID "
+                        "AND w.POPHappenDate >= ? AND c.HappenDate < ?")
              .arg(kUnitNow, kind),
          {end, end}},
         kUnitNow, {});
@@ -355,7 +362,7 @@ ProcResult BL_HV_GetConsignationInOut(const QSqlDatabase &db, const Consignation
     return readRows(db, ConsignationInOutStatement(in), QStringLiteral("BL_HV_GetConsignationInOut"));
 }
 
-ProcResult BL_HV_GetConsignCirculate(const QSqlDatabase &db, const ConsignCirculateQuery &in)
+BoundSql ConsignCirculateStatement(const ConsignCirculateQuery &in)
 {
     MovementFilter f;
     f.from = in.BeginDate;
@@ -370,7 +377,7 @@ ProcResult BL_HV_GetConsignCirculate(const QSqlDatabase &db, const ConsignCircul
     if (!type.isEmpty())
         f.types = QStringLiteral("AFQ").contains(type) && type.size() == 1 ? type : QStringLiteral("-");
     const BoundSql e = movements(f);
-    const BoundSql q{
+    return {
         QStringLiteral("SELECT m.MaterName, m.MaterialUnit, e.OperationDatetime, "
                        "CASE e.InOutType WHEN 'A' THEN '寄存入库' WHEN 'B' THEN '补录库存' WHEN 'F' THEN '支取出库' "
                        "ELSE '转入库' END AS TypeName, "
@@ -380,7 +387,7 @@ ProcResult BL_HV_GetConsignCirculate(const QSqlDatabase &db, const ConsignCircul
                        "c.ConsignationVoucher AS consignationVoucher, d.DetailType, "
                        "CASE WHEN e.IsInt = 0 THEN '整数' ELSE '非整数' END AS IsIntType, "
                        "e.WineMaterialID, CASE WHEN e.InOutType = 'B' THEN 'A' ELSE e.InOutType END AS InOutType, e.IsInt, "
-                       "e.StorageUnitID FROM ")
+                       "e.StorageUnitID, e.ConsignationDetailID, e.EntryKey FROM ")
             + e.sql
             + QStringLiteral(" JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = e.WineMaterialID "
                              "JOIN BL_TBL_Consignation c ON c.ConsignationID = e.ConsignationID "
@@ -390,31 +397,30 @@ ProcResult BL_HV_GetConsignCirculate(const QSqlDatabase &db, const ConsignCircul
                              "LEFT JOIN BL_TBL_StorageUnit tu ON tu.StorageUnitId = e.ToStorageUnitID "
                              "LEFT JOIN RAZ_TBL_ROOM r ON r.RoomID = c.RoomID "
                              "LEFT JOIN RAZ_TBL_STAFF dw ON dw.StaffID = c.DealWithPerson "
-                             "LEFT JOIN RAZ_TBL_STAFF op ON op.StaffID = e.OperatorID "
-                             "ORDER BY e.OperationDatetime, e.ConsignationDetailID, e.DrawDetailID, e.InOutNumber"),
+                             "LEFT JOIN RAZ_TBL_STAFF op ON op.StaffID = e.OperatorID"),
         e.args};
+}
+
+ProcResult BL_HV_GetConsignCirculate(const QSqlDatabase &db, const ConsignCirculateQuery &in)
+{
+    BoundSql q = ConsignCirculateStatement(in);
+    q.sql += QStringLiteral(" ORDER BY e.OperationDatetime, e.ConsignationDetailID, e.EntryKey");
     return readRows(db, q, QStringLiteral("BL_HV_GetConsignCirculate"));
 }
 
-ProcResult BL_HV_ResidualCONSIGNATION(const QSqlDatabase &db, const QDateTime &begin, const QDateTime &end)
+BoundSql ResidualConsignationStatement(const QSqlDatabase &db, const QDateTime &begin, const QDateTime &end)
 {
     const QVariant b = dateTimeParam(begin);
     const QVariant e = dateTimeParam(end);
-    QDateTime now;
-    int alarmDays = 0;
-    try {
-        now = serverNow(db);
-        bool ok = false;
-        alarmDays = scalar(db, QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter WHERE ParameterName = ?"),
+    const QDateTime now = serverNow(db);
+    bool ok = false;
+    int alarmDays = scalar(db, QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter WHERE ParameterName = ?"),
                            {QStringLiteral("Consignation_AlarmDate")})
                         .toString()
                         .trimmed()
                         .toInt(&ok);
-        if (!ok)
-            alarmDays = 0;
-    } catch (const SqlFailure &f) {
-        return databaseFailure(f, QStringLiteral("BL_HV_ResidualCONSIGNATION"));
-    }
+    if (!ok)
+        alarmDays = 0;
     // The marks are those of the period's end, or of now for a period not
     // over yet (the expiry mark of a line is its state now).
     const bool current = end > now;
@@ -450,7 +456,8 @@ ProcResult BL_HV_ResidualCONSIGNATION(const QSqlDatabase &db, const QDateTime &b
                        "pd.StaffName AS POPDealWithPerson, ps.StaffName AS POPServeManName, tu.StorageName AS ToStorageName, "
                        "CASE WHEN %1 THEN '是' ELSE '否' END AS IfTimeOut, "
                        "CASE WHEN %2 AND NOT %1 THEN %3 ELSE 0 END AS ResidualTime, "
-                       "CASE WHEN %2 AND NOT %1 AND %3 <= ? THEN 1 ELSE 0 END AS Flag FROM (")
+                       "CASE WHEN %2 AND NOT %1 AND %3 <= ? THEN 1 ELSE 0 END AS Flag, "
+                       "k.ConsignationDetailID, COALESCE(w.DrawDetailID, 0) AS DrawKey FROM (")
                 .arg(expired, holding, daysLeft)
             + lines.sql
             + QStringLiteral(") k JOIN BL_TBL_Consignation c ON c.ConsignationID = k.ConsignationID "
@@ -464,8 +471,7 @@ ProcResult BL_HV_ResidualCONSIGNATION(const QSqlDatabase &db, const QDateTime &b
                              "LEFT JOIN RAZ_TBL_STAFF ps ON ps.StaffID = w.POPServeManID "
                              "LEFT JOIN BL_TBL_StorageUnit u ON u.StorageUnitId = k.StorageUnitID "
                              "LEFT JOIN BL_TBL_StorageUnit tu ON tu.StorageUnitId = w.ToStorageUnitID "
-                             "WHERE k.HappenDate >= ? OR ROUND(k.HeldAtBegin, 2) > 0 "
-                             "ORDER BY c.HappenDate, c.ConsignationVoucher, k.ConsignationDetailID, w.DrawDetailID"),
+                             "WHERE k.HappenDate >= ? OR ROUND(k.HeldAtBegin, 2) > 0"),
         {}};
     BoundSql bound = q;
     const QVariant asOfParam = dateTimeParam(asOf);
@@ -476,7 +482,19 @@ ProcResult BL_HV_ResidualCONSIGNATION(const QSqlDatabase &db, const QDateTime &b
                   asOfParam, currentFlag, asOfDate,             // ResidualTime
                   asOfParam, currentFlag, asOfDate, alarmDays}; // Flag
     bound.args << lines.args << b << e << b;
-    return readRows(db, bound, QStringLiteral("BL_HV_ResidualCONSIGNATION"));
+    return bound;
+}
+
+ProcResult BL_HV_ResidualCONSIGNATION(const QSqlDatabase &db, const QDateTime &begin, const QDateTime &end)
+{
+    BoundSql q;
+    try {
+        q = ResidualConsignationStatement(db, begin, end);
+    } catch (const SqlFailure &f) {
+        return databaseFailure(f, QStringLiteral("BL_HV_ResidualCONSIGNATION"));
+    }
+    q.sql += QStringLiteral(" ORDER BY c.HappenDate, c.ConsignationVoucher, k.ConsignationDetailID, DrawKey");
+    return readRows(db, q, QStringLiteral("BL_HV_ResidualCONSIGNATION"));
 }
 
 ProcResult BL_HV_ConsignationTotal(const QSqlDatabase &db, const QDateTime &begin, const QDateTime &end,

@@ -90,9 +90,12 @@ struct ConsignCirculateQuery {
 // DealWithPersonName (of the deposit), ServeManName (of the take-out or
 // transfer), consignationVoucher, DetailType, IsIntType ("整数",
 // "非整数"), and WineMaterialID, InOutType ("A" for deposits and bookings),
-// IsInt, StorageUnitID. StorageID restricts to the movements that count for
-// that unit (KeyFilter::empty(): for no unit).
+// IsInt, StorageUnitID, and ConsignationDetailID and EntryKey (with
+// OperationDatetime a key of the row; the order). StorageID restricts to the
+// movements that count for that unit (KeyFilter::empty(): for no unit).
 ProcResult BL_HV_GetConsignCirculate(const QSqlDatabase &db, const ConsignCirculateQuery &in);
+// Its statement in no order, for a list read in batches.
+BoundSql ConsignCirculateStatement(const ConsignCirculateQuery &in);
 
 // BL_HV_ResidualCONSIGNATION: every line held when `begin` comes or
 // deposited from `begin` up to, not including, `end`; one row per take-out
@@ -108,8 +111,13 @@ ProcResult BL_HV_GetConsignCirculate(const QSqlDatabase &db, const ConsignCircul
 // expired, for a period not over yet) else "否"; ResidualTime the whole
 // days left to the end date of a line holding goods, else 0; Flag 1 for a
 // line holding goods, not expired, whose end date is within
-// Consignation_AlarmDate days, else 0.
+// Consignation_AlarmDate days, else 0. In the order of HappenDate,
+// ConsignationVoucher, ConsignationDetailID and DrawKey (the take-out or
+// transfer, 0 for none): a key of the row.
 ProcResult BL_HV_ResidualCONSIGNATION(const QSqlDatabase &db, const QDateTime &begin, const QDateTime &end);
+// Its statement in no order, for a list read in batches. Reads the
+// server's time and the alarm days first; throws SqlFailure.
+BoundSql ResidualConsignationStatement(const QSqlDatabase &db, const QDateTime &begin, const QDateTime &end);
 
 // BL_HV_ConsignationTotal: the period from `begin` up to, not including,
 // `end`, one row per goods item and storage unit that moved in it or holds

@@ -363,32 +363,42 @@ ProcResult BL_HV_AlipayInfoNO(const QSqlDatabase &db, const QString &ipAddress, 
     });
 }
 
+BoundSql AlipayInfoListStatement(const QSqlDatabase &db, const AlipayInfoFilter &filter)
+{
+    BoundSql q{listSelect(db) + QStringLiteral("WHERE a.CreateDatetime >= ? AND a.CreateDatetime <= ?"),
+               {dateTimeParam(filter.begin), dateTimeParam(filter.end)}};
+    if (!filter.staffId.trimmed().isEmpty()) {
+        q.sql += QStringLiteral(" AND a.staffID = ?");
+        q.args << filter.staffId.trimmed();
+    }
+    if (filter.payStatus != -999) {
+        q.sql += QStringLiteral(" AND a.PayStatus = ?");
+        q.args << filter.payStatus;
+    }
+    if (!filter.dealPayNo.trimmed().isEmpty()) {
+        q.sql += QStringLiteral(" AND ") + dialect(db).likeText(QStringLiteral("a.DealPayNO"));
+        q.args << likeContains(filter.dealPayNo.trimmed());
+    }
+    if (filter.payType != -999) {
+        q.sql += QStringLiteral(" AND a.payType = ?");
+        q.args << filter.payType;
+    }
+    return q;
+}
+
+QList<OutsideText> alipayInfoFilterTexts(const AlipayInfoFilter &filter)
+{
+    return {{QStringLiteral("操作员"), filter.staffId.trimmed(), 10},
+            {QStringLiteral("订单号"), filter.dealPayNo.trimmed(), kDealPayNoMax}};
+}
+
 ProcResult BL_HV_GetAlipayInfo(const QSqlDatabase &db, const AlipayInfoFilter &filter)
 {
-    if (ProcResult r = checkOutsideText({{QStringLiteral("操作员"), filter.staffId.trimmed(), 10},
-                                         {QStringLiteral("订单号"), filter.dealPayNo.trimmed(), kDealPayNoMax}});
-        !r.ok())
+    if (ProcResult r = checkOutsideText(alipayInfoFilterTexts(filter)); !r.ok())
         return r;
     return guardedRead(QStringLiteral("BL_HV_GetAlipayInfo"), [&] {
-        QString sql = listSelect(db) + QStringLiteral("WHERE a.CreateDatetime >= ? AND a.CreateDatetime <= ?");
-        QVariantList args{dateTimeParam(filter.begin), dateTimeParam(filter.end)};
-        if (!filter.staffId.trimmed().isEmpty()) {
-            sql += QStringLiteral(" AND a.staffID = ?");
-            args << filter.staffId.trimmed();
-        }
-        if (filter.payStatus != -999) {
-            sql += QStringLiteral(" AND a.PayStatus = ?");
-            args << filter.payStatus;
-        }
-        if (!filter.dealPayNo.trimmed().isEmpty()) {
-            sql += QStringLiteral(" AND ") + dialect(db).likeText(QStringLiteral("a.DealPayNO"));
-            args << likeContains(filter.dealPayNo.trimmed());
-        }
-        if (filter.payType != -999) {
-            sql += QStringLiteral(" AND a.payType = ?");
-            args << filter.payType;
-        }
-        QSqlQuery q = exec(db, sql + QStringLiteral(" ORDER BY a.CreateDatetime DESC, a.AlipayInfoID DESC"), args);
+        const BoundSql list = AlipayInfoListStatement(db, filter);
+        QSqlQuery q = exec(db, list.sql + QStringLiteral(" ORDER BY a.CreateDatetime DESC, a.AlipayInfoID DESC"), list.args);
         ProcResult r;
         r.rows = readAll(q);
         return r;

@@ -2,6 +2,7 @@
 
 #include "database/engine/Fixed2.h"
 #include "database/engine/Procedure.h"
+#include "database/shared/TextParam.h"
 
 #include <QDateTime>
 #include <QSqlDatabase>
@@ -116,6 +117,12 @@ struct AlipayInfoFilter {
 // AlipayInfoAccount, Remark, QbPayCode, QbPayID, QbPaymode, PrintFlag,
 // newest first.
 ProcResult BL_HV_GetAlipayInfo(const QSqlDatabase &db, const AlipayInfoFilter &filter);
+
+// The filter's typed texts, as the list checks them before it searches.
+QList<OutsideText> alipayInfoFilterTexts(const AlipayInfoFilter &filter);
+// Its rows in no order, for a list read in batches (newest first: down by
+// CreateDatetime, then AlipayInfoID, a key of its own).
+BoundSql AlipayInfoListStatement(const QSqlDatabase &db, const AlipayInfoFilter &filter);
 
 // The receipt data of one record: one row with every column of the list
 // plus qrcode, tradeNO, PayDatetime and CheckoutID. Refused when there is none.
