@@ -109,6 +109,7 @@ struct FakePayments : services::PaymentService {
         return buyCardResult;
     }
     QString GetNetpayQrCode(const QString &) override { return {}; }
+    void RequeryUnknownOrders() override {}
 };
 
 // The venue's settings and pay types; cashier 1001 at 10.0.0.1 is logged in
