@@ -247,6 +247,8 @@ void LoopbackGateway::handle(QTcpSocket *socket, const QByteArray &rawPath, cons
         if (const QString wrong = refundMismatch(path, in, order, refundNo); !wrong.isEmpty())
             return answer(finalRefusal(1003, wrong));
         m_refunds.insert(refundNo, order);
+        if (s == Script::ErrcodeThenPaid)
+            return answer(refusal(2003, QStringLiteral("系统繁忙")));
         if (s == Script::ChargedThenDropped) {
             socket->abort();   // refunded, but the answer is lost
             return;

@@ -26,8 +26,8 @@ public:
         Success,            // pays (or refunds) at once
         PendingThenPaid,    // unpaid on the first query, paid from the second
         Refuse,             // refuses the payment or refund for good (errcode 1001, final_refusal)
-        ErrcodeThenPaid,    // charges, but answers the payment "system busy" (errcode
-                            // 2003, not final); queries say paid
+        ErrcodeThenPaid,    // charges (or refunds), but answers "system busy"
+                            // (errcode 2003, not final); queries say paid
         TimeOut,            // never answers
         BadSignature,       // answers with a wrong signature
         Malformed,          // answers with something that is not the protocol

@@ -13,10 +13,10 @@ struct SaleOpening {
     int memberId = 0;
     QString cardNumber;
     int gradeId = 0;
-    QString gradeName;
     Fixed2 cardFee;          // the grade's card fee
     Fixed2 minimumRecharge;  // 0 with EnableStorage 1 or a cash balance already at the grade's minimum
     int enableStorage = 0;
+    QString gradeName;
 };
 
 // Opens the sale dialog modally and returns whether the card was sold.

@@ -73,7 +73,9 @@ void UnknownOrderRequery::next()
         // Paid meanwhile: its receipt prints when the order is chosen.
         if (outcome == 0 && payment)
             GuardDatabaseQuietly(kSource, [&] { db::SetAlipayPrintFlag(m_db, id, 0); });
-        if (outcome == -1)
+        // A gateway that gave no answer ends the round; a platform's error
+        // about one order does not keep the others waiting.
+        if (m_service->queryOutcome() == -1)
             m_rows.clear();
         next();
     });

@@ -24,8 +24,8 @@ TAlipay_DealSet statusQueryRequest(const std::function<QVariant(const QString &f
 // outcome is unknown, whatever its age or platform, one after the other and
 // without messages: an order found paid is recorded paid (its receipt prints
 // when it is chosen), a refund found done is recorded refunded. A call the
-// gateway does not answer ends the round; the orders stay unknown for the
-// next one.
+// gateway does not answer ends the round (the orders stay unknown for the
+// next one); a platform's error about one order goes on to the next.
 class UnknownOrderRequery : public QObject {
     Q_OBJECT
 public:
