@@ -15,6 +15,7 @@
 #include "database/engine/Sql.h"
 #include "database/demo/Demo.h"
 #include "deposit/printing/DepositPrinting.h"
+#include "deposit/printing/MemberBarCode.h"
 #include "deposit/printing/PrintOutput.h"
 #include "rooms/payments/HttpNetPayGateway.h"
 #include "rooms/payments/RoomsPaymentService.h"
@@ -233,19 +234,18 @@ private Q_SLOTS:
     }
 
     // The gateway is set up but unreachable or silent: the receipt waits at
-    // most 2 seconds of its own for the member's QR text, then prints the
-    // database's at once.
+    // most 2 seconds of its own for the member's QR text, then takes the
+    // database's at once. (The recharge receipt pauses a second after
+    // printing, so the QR step is timed on its own.)
     void qrCodeFallsBackWhenTheGatewayDoesNotAnswer_data()
     {
         QTest::addColumn<bool>("listening");
-        QTest::addColumn<int>("boundMs");
-        QTest::newRow("nothing listening") << false << 3000;
-        QTest::newRow("listening, never answering") << true << 5000;
+        QTest::newRow("nothing listening") << false;
+        QTest::newRow("listening, never answering") << true;
     }
     void qrCodeFallsBackWhenTheGatewayDoesNotAnswer()
     {
         QFETCH(bool, listening);
-        QFETCH(int, boundMs);
         QTcpServer silent;
         QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
         const quint16 port = silent.serverPort();
@@ -260,12 +260,14 @@ private Q_SLOTS:
         services::installPaymentService(&payments);
         QElapsedTimer clock;
         clock.start();
+        QCOMPARE(GetWXBarcode(QStringLiteral("80000101")), QStringLiteral("80000101"));
+        const qint64 qrMs = clock.elapsed();
+        clock.restart();
         QVERIFY(m_p->printing.printMemberRechargeBill(1, false));
-        const qint64 ms = clock.elapsed();
-        qInfo("receipt printed in %lld ms", ms);
+        qInfo("QR text in %lld ms; receipt with its pause in %lld ms", qrMs, clock.elapsed());
         QCOMPARE(m_p->output->files.size(), 1);
         QCOMPARE(test::readQrCode(test::pdfPageImage(m_p->output->files[0])), QStringLiteral("80000101"));
-        QVERIFY2(ms < boundMs, qPrintable(QString::number(ms)));
+        QVERIFY2(qrMs < 3000, qPrintable(QString::number(qrMs)));
     }
 
     void cardIssueReceiptReadsBack()
