@@ -63,6 +63,16 @@ QJsonObject refusal(int code, const QString &text)
     return {{QStringLiteral("errcode"), code}, {QStringLiteral("errmsg"), text}};
 }
 
+QJsonObject finalRefusal(int code, const QString &text)
+{
+    QJsonObject o = refusal(code, text);
+    o.insert(QStringLiteral("final_refusal"), true);
+    return o;
+}
+
+// Every answer names the order and refund numbers of its request.
+const char *const kEchoedNumbers[] = {"out_trade_no", "out_refund_no", "out_request_no"};
+
 } // namespace
 
 LoopbackGateway::LoopbackGateway(QObject *parent) : QObject(parent), m_server(new QTcpServer(this))
@@ -134,13 +144,18 @@ void LoopbackGateway::handle(QTcpSocket *socket, const QByteArray &rawPath, cons
                     m_lastHead};
     m_requests << request;
     const QString path = request.path.mid(1);
-    if (!request.signatureOk)
-        return send(socket, QJsonDocument(refusal(4001, QStringLiteral("签名错误"))).toJson(QJsonDocument::Compact), key,
-                    nonce, false);
-
-    if (path == QLatin1String("Membersync/api/buy_card_present"))
+    if (path == QLatin1String("Membersync/api/buy_card_present") && request.signatureOk)
         return send(socket, m_customReply.toUtf8(), key, nonce, false);
     const QJsonObject in = QJsonDocument::fromJson(body).object();
+    // An early refusal, naming the request's numbers.
+    const auto answer = [&](QJsonObject out) {
+        for (const char *number : kEchoedNumbers)
+            if (in.contains(QLatin1String(number)))
+                out.insert(QLatin1String(number), in.value(QLatin1String(number)));
+        send(socket, QJsonDocument(out).toJson(QJsonDocument::Compact), key, nonce, false);
+    };
+    if (!request.signatureOk)
+        return answer(refusal(4001, QStringLiteral("签名错误")));
     if (path == QLatin1String("member/qrcode"))
         return send(socket, QJsonDocument(QJsonObject{{QStringLiteral("errcode"), 0}, {QStringLiteral("qrcode"), m_qrcode}})
                                 .toJson(QJsonDocument::Compact),
@@ -171,8 +186,10 @@ void LoopbackGateway::handle(QTcpSocket *socket, const QByteArray &rawPath, cons
         m_amounts.insert(order, orderAmount(path, in));
         switch (s) {
         case Script::Refuse:
-            return send(socket, QJsonDocument(refusal(1001, QStringLiteral("余额不足"))).toJson(QJsonDocument::Compact), key,
-                        nonce, false);
+            return answer(finalRefusal(1001, QStringLiteral("余额不足")));
+        case Script::ErrcodeThenPaid:
+            charge(order);
+            return answer(refusal(2003, QStringLiteral("系统繁忙")));
         case Script::TimeOutThenUnknown:
             m_held << socket;   // never answered
             return;
@@ -223,14 +240,15 @@ void LoopbackGateway::handle(QTcpSocket *socket, const QByteArray &rawPath, cons
             out.insert(QStringLiteral("code"), QStringLiteral("QBC-%1").arg(order));
     } else if (isRefund(path)) {
         if (s == Script::Refuse)
-            return send(socket, QJsonDocument(refusal(1002, QStringLiteral("不可退款"))).toJson(QJsonDocument::Compact), key,
-                        nonce, false);
+            return answer(finalRefusal(1002, QStringLiteral("不可退款")));
         const QString refundNo = in.value(path == QLatin1String("alipay/trade/refund") ? QStringLiteral("out_request_no")
                                                                                       : QStringLiteral("out_refund_no"))
                                      .toString();
         if (const QString wrong = refundMismatch(path, in, order, refundNo); !wrong.isEmpty())
-            return send(socket, QJsonDocument(refusal(1003, wrong)).toJson(QJsonDocument::Compact), key, nonce, false);
+            return answer(finalRefusal(1003, wrong));
         m_refunds.insert(refundNo, order);
+        if (s == Script::ErrcodeThenPaid)
+            return answer(refusal(2003, QStringLiteral("系统繁忙")));
         if (s == Script::ChargedThenDropped) {
             socket->abort();   // refunded, but the answer is lost
             return;
@@ -250,7 +268,21 @@ void LoopbackGateway::handle(QTcpSocket *socket, const QByteArray &rawPath, cons
 
     if (s == Script::Malformed)
         return send(socket, QByteArrayLiteral("<html>gateway error</html>"), key, nonce, false);
-    send(socket, QJsonDocument(out).toJson(QJsonDocument::Compact), key, nonce, s == Script::BadSignature);
+    // Every answer names the numbers of its request, except where the script
+    // names another.
+    for (const char *number : kEchoedNumbers) {
+        const QString name = QLatin1String(number);
+        if (!in.contains(name))
+            continue;
+        const bool trade = name == QLatin1String("out_trade_no");
+        const bool other = (s == Script::OtherOrderNumber && trade) || (s == Script::OtherRefundNumber && !trade);
+        out.insert(name, in.value(name).toString() + (other ? QStringLiteral("9") : QString()));
+    }
+    QByteArray text = QJsonDocument(out).toJson(QJsonDocument::Compact);
+    // Qt would keep the second errcode: 0, "no error".
+    if (s == Script::DuplicateKeys)
+        text.insert(1, "\"errcode\":1001,");
+    send(socket, text, key, nonce, s == Script::BadSignature);
 }
 
 // What a platform checks of a refund: the order was paid, the refund takes

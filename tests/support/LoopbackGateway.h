@@ -25,7 +25,9 @@ public:
     enum class Script {
         Success,            // pays (or refunds) at once
         PendingThenPaid,    // unpaid on the first query, paid from the second
-        Refuse,             // refuses the payment or refund (errcode 1001)
+        Refuse,             // refuses the payment or refund for good (errcode 1001, final_refusal)
+        ErrcodeThenPaid,    // charges (or refunds), but answers "system busy"
+                            // (errcode 2003, not final); queries say paid
         TimeOut,            // never answers
         BadSignature,       // answers with a wrong signature
         Malformed,          // answers with something that is not the protocol
@@ -34,6 +36,9 @@ public:
         ChargedThenDropped, // charges (or refunds), then drops the connection
                             // unanswered; queries say paid
         TimeOutThenUnknown, // never answers the payment; queries say USERPAYING
+        DuplicateKeys,      // signed answer naming errcode twice
+        OtherOrderNumber,   // signed answer about another order number
+        OtherRefundNumber,  // signed refund answer about another refund number
     };
 
     explicit LoopbackGateway(QObject *parent = nullptr);

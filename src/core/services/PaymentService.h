@@ -42,8 +42,12 @@ public:
     // The online buy-card activities: 0 with the service's JSON reply, else
     // non-zero with the error text in `reply`.
     virtual int BuyCardPresent(QString &reply) = 0;
-    // The member's QR text for receipts; empty when the service has none.
+    // The member's QR text for receipts; empty when the service has none or
+    // gave none within 2 seconds (user input waits meanwhile).
     virtual QString GetNetpayQrCode(const QString &cardNumber) = 0;
+    // Asks the platforms again, in the background, about every online
+    // payment or refund of this workstation whose outcome is unknown.
+    virtual void RequeryUnknownOrders() = 0;
 };
 
 // Until a payment service is installed: online payment is not set up, so
@@ -55,6 +59,7 @@ public:
     TempNetPay GetTempAlipayPay(const QString &, int, int) override { return {}; }
     int BuyCardPresent(QString &reply) override;
     QString GetNetpayQrCode(const QString &) override { return {}; }
+    void RequeryUnknownOrders() override {}
 
     static QString notSetUpText();
 };

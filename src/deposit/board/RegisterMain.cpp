@@ -1,5 +1,6 @@
 #include "deposit/board/RegisterMain.h"
 
+#include "core/services/PaymentService.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/failures/ErrorLog.h"
 #include "core/printing/DesktopOpen.h"
@@ -100,6 +101,7 @@ TfrmRegisterMain::TfrmRegisterMain(QSqlDatabase db, RegisterMainServices service
     Tmr_PrintWxPop.setInterval(5000);
     Tim_WaitTime.setInterval(1000);
     Tmr_CloseFrom.setInterval(200);
+    Tmr_NetPayRequery.setInterval(60 * 1000);
     connect(&tmRefresh, &QTimer::timeout, this, &TfrmRegisterMain::writeStatusLabels);
     connect(&MessageTimer, &QTimer::timeout, this, &TfrmRegisterMain::messagePoll);
     connect(&FlashTimer, &QTimer::timeout, this, [this] {
@@ -110,6 +112,7 @@ TfrmRegisterMain::TfrmRegisterMain(QSqlDatabase db, RegisterMainServices service
     connect(&Tmr_PrintWxConsignation, &QTimer::timeout, this, &TfrmRegisterMain::PrintWxConsignationTick);
     connect(&Tim_WaitTime, &QTimer::timeout, this, &TfrmRegisterMain::waitTimeTick);
     connect(&Tmr_CloseFrom, &QTimer::timeout, this, &TfrmRegisterMain::closeFromTick);
+    connect(&Tmr_NetPayRequery, &QTimer::timeout, this, [] { services::payments().RequeryUnknownOrders(); });
     tmRefresh.start();
 
     // Rights are denied until the first check.
@@ -310,6 +313,7 @@ void TfrmRegisterMain::showEvent(QShowEvent *event)
     trm_ConsignationReminderMsg.start();
     Tmr_PrintWxPop.stop();
     Tmr_PrintWxConsignation.start();
+    Tmr_NetPayRequery.start();
 }
 
 void TfrmRegisterMain::closeEvent(QCloseEvent *event)
@@ -319,7 +323,7 @@ void TfrmRegisterMain::closeEvent(QCloseEvent *event)
         return;
     }
     for (QTimer *t : {&FlashTimer, &MessageTimer, &tmRefresh, &trm_ConsignationReminderMsg, &Tmr_PrintWxConsignation,
-                      &Tmr_PrintWxPop, &Tim_WaitTime, &Tmr_CloseFrom})
+                      &Tmr_PrintWxPop, &Tim_WaitTime, &Tmr_CloseFrom, &Tmr_NetPayRequery})
         t->stop();
     if (m_services.closeLoginBackground)
         m_services.closeLoginBackground();

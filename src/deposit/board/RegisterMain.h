@@ -79,6 +79,8 @@ public:
     QTimer Tmr_PrintWxPop;
     QTimer Tim_WaitTime;
     QTimer Tmr_CloseFrom;
+    // Asks again about this workstation's online payments of unknown outcome.
+    QTimer Tmr_NetPayRequery;
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -172,7 +172,7 @@ void TFormSendOutCard::showEvent(QShowEvent *event)
     }
     showPayTypes();
     services::payments().DeleteTempAlipayInfo(MachineIP, services::kAllNetPayPlatforms, services::kNetPayCardSale);
-    if (MemberPresentPlan == 0 || MemberPresentPlan == -1) {
+    if (!onlineSchemes()) {
         cb_PresentWine->setChecked(true);
     } else {
         edt_RechargeMoney->setEnabled(false);
@@ -187,8 +187,15 @@ void TFormSendOutCard::showEvent(QShowEvent *event)
 
 void TFormSendOutCard::rechargeChanged()
 {
-    RechargeNow = amountOf(edt_RechargeMoney);
+    const Fixed2 entered = amountOf(edt_RechargeMoney);
+    // Only a new amount brings new presents: "100" rewritten as "100.00"
+    // keeps the quantities the operator set.
+    const bool sameAmount = m_presentsRecharge == entered;
+    RechargeNow = entered;
     rebalanceCash();
+    if (sameAmount)
+        return;
+    m_presentsRecharge = entered;
     refreshPresentLists();
 }
 

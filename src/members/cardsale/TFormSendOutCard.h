@@ -104,6 +104,12 @@ private:
     void addEditButton(QTableWidget *grid, int row, const QString &number, void (TFormSendOutCard::*edit)());
     void loadActivities();
     void activityChanged();
+    // The online buy-card schemes are on (MemberPresentPlan not 0; a missing
+    // parameter reads -1, which is on).
+    static bool onlineSchemes();
+    // False (after naming the grade) when the schemes are on and the
+    // member's grade has none: its fee would be 0 and the sale refused.
+    bool gradeHasScheme();
 
     // The save.
     void okClicked();
@@ -121,6 +127,8 @@ private:
     std::array<Fixed2, 3> OnlinePaid{};
     std::array<int, 3> OnlineRecord{};
     CardPresentRules m_presents;
+    // The recharge amount the present lists were last built for.
+    std::optional<Fixed2> m_presentsRecharge;
     bool m_shown = false;
 };
 

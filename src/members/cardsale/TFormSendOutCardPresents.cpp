@@ -7,6 +7,7 @@
 #include "core/failures/ErrorLog.h"
 #include "core/login/Rights.h"
 #include "core/services/PaymentService.h"
+#include "core/settings/SystemParameters.h"
 #include "database/members/cardsale/BuyCardActivities.h"
 #include "members/cardsale/CardSaleQueries.h"
 
@@ -231,6 +232,19 @@ void TFormSendOutCard::loadActivities()
     });
     cmb_BuyCardPresent->setCurrentIndex(cmb_BuyCardPresent->count() > 0 ? 0 : -1);
     activityChanged();
+}
+
+bool TFormSendOutCard::onlineSchemes()
+{
+    return MemberPresentPlan != 0;
+}
+
+bool TFormSendOutCard::gradeHasScheme()
+{
+    if (!onlineSchemes() || !cmb_BuyCardPresent->currentData().toString().isEmpty())
+        return true;
+    ShowMsg(QStringLiteral("会员等级【") + m_opening.gradeName + QStringLiteral("】没有线上售卡方案，不能售卡！"));
+    return false;
 }
 
 void TFormSendOutCard::activityChanged()

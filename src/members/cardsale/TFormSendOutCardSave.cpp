@@ -32,6 +32,8 @@ constexpr int kRewritableTool = 5;
 
 void TFormSendOutCard::okClicked()
 {
+    if (!gradeHasScheme())
+        return;
     for (int k = 0; k < 3; ++k) {
         if (!cb_other[k]->isChecked() || PayTypeNames[db::PayOther1 + k].BindAlipay == 0)
             continue;

@@ -1,6 +1,7 @@
 #include "rooms/payments/HttpNetPayGateway.h"
 
 #include <QHostAddress>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QMessageAuthenticationCode>
 #include <QNetworkAccessManager>
@@ -9,6 +10,7 @@
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTimer>
 #include <QUrl>
 
@@ -102,6 +104,71 @@ bool amountField(const QJsonObject &o, const char *key, Fixed2 *out)
     bool ok = false;
     *out = Fixed2::parse(v.toString(), &ok);
     return ok;
+}
+
+// Qt keeps the last of two equal keys: an answer that says two things at
+// once is not believed. `json` is already known to be valid JSON.
+bool hasDuplicateKeys(const QByteArray &json)
+{
+    struct Level {
+        bool object;
+        bool expectKey;
+        QSet<QString> keys;
+    };
+    QList<Level> open;
+    for (qsizetype i = 0; i < json.size(); ++i) {
+        const char c = json[i];
+        if (c == '"') {
+            const qsizetype start = i;
+            for (++i; i < json.size() && json[i] != '"'; ++i)
+                if (json[i] == '\\')
+                    ++i;
+            if (open.isEmpty() || !open.last().object || !open.last().expectKey)
+                continue;
+            // The key as JSON reads it, escapes resolved.
+            const QString key =
+                QJsonDocument::fromJson('[' + json.mid(start, i - start + 1) + ']').array().at(0).toString();
+            if (open.last().keys.contains(key))
+                return true;
+            open.last().keys.insert(key);
+            open.last().expectKey = false;
+        } else if (c == '{' || c == '[') {
+            open.append({c == '{', c == '{', {}});
+        } else if (c == '}' || c == ']') {
+            open.removeLast();
+        } else if (c == ',' && !open.isEmpty() && open.last().object) {
+            open.last().expectKey = true;
+        }
+    }
+    return false;
+}
+
+// The numbers an answer must name exactly as the request did: an answer
+// about another order or refund is not about this call.
+const char *const kEchoedNumbers[] = {"out_trade_no", "out_refund_no", "out_request_no"};
+
+bool echoesRequest(const QJsonObject &params, const QJsonObject &answer)
+{
+    for (const char *key : kEchoedNumbers) {
+        const QJsonValue asked = params.value(QLatin1String(key));
+        if (!asked.isUndefined() && answer.value(QLatin1String(key)) != asked)
+            return false;
+    }
+    return true;
+}
+
+// "final_refusal": true only beside a non-zero errcode.
+bool finalRefusalField(const QJsonObject &o, int errcode, bool *out)
+{
+    const QJsonValue v = o.value(QStringLiteral("final_refusal"));
+    if (v.isUndefined() || v.isNull()) {
+        *out = false;
+        return true;
+    }
+    if (!v.isBool() || (v.toBool() && errcode == 0))
+        return false;
+    *out = v.toBool();
+    return true;
 }
 
 QJsonObject withMerchant(const TAlipay_Set &channel, QJsonObject params)
@@ -232,14 +299,15 @@ void HttpNetPayGateway::call(const QObject *context, const TAlipay_Set &channel,
     const QByteArray body = QJsonDocument(params).toJson(QJsonDocument::Compact);
     post(
         context, channel, path, body,
-        [outputs, done](const QByteArray &answer) {
+        [params, outputs, done](const QByteArray &answer) {
             QJsonParseError error;
             const QJsonDocument doc = QJsonDocument::fromJson(answer, &error);
-            if (error.error != QJsonParseError::NoError || !doc.isObject())
+            if (error.error != QJsonParseError::NoError || !doc.isObject() || hasDuplicateKeys(answer))
                 return false;
             const QJsonObject o = doc.object();
             Reply r;
-            if (!intField(o, "errcode", &r.errcode) || !textField(o, "errmsg", kErrorBuffer, &r.error))
+            if (!intField(o, "errcode", &r.errcode) || !textField(o, "errmsg", kErrorBuffer, &r.error)
+                || !finalRefusalField(o, r.errcode, &r.finalRefusal) || !echoesRequest(params, o))
                 return false;
             // Outputs count only when the platform reports no error.
             if (r.errcode == 0 && !outputs(o, r))

@@ -18,6 +18,7 @@ namespace dc::rooms {
 // sent. The answer must carry the signature of the nonce and its own body
 // under the same key before anything in it is believed. Write-offs, the
 // app-brand channel and the member service sign with the app-brand key.
+// The whole contract, final refusals included: docs/payment-gateway.md.
 class HttpNetPayGateway : public QObject, public NetPayGateway {
     Q_OBJECT
 public:

@@ -1,10 +1,17 @@
 #include "rooms/payments/MemberServiceRequests.h"
 
 #include <QEventLoop>
+#include <QTimer>
+
+#include <optional>
 
 namespace dc::rooms {
 
 namespace {
+
+// How long a receipt waits for the member's QR text before it takes the
+// database's: the operator is at the counter, the gateway may be far.
+constexpr std::chrono::milliseconds kQrCodeWait{2000};
 
 // Runs one gateway call to its answer, serving events meanwhile (the
 // gateway's time-out bounds the wait).
@@ -21,6 +28,25 @@ Reply await(Call call)
     });
     if (!finished)
         loop.exec();
+    return got;
+}
+
+// Like await, but for at most `limit`, and the operator's clicks and keys
+// wait meanwhile; nullopt when no answer came in time (a late one is
+// dropped with the loop it was bound to).
+template <class Reply, class Call>
+std::optional<Reply> awaitWithin(std::chrono::milliseconds limit, Call call)
+{
+    QEventLoop loop;
+    std::optional<Reply> got;
+    call(&loop, [&](const Reply &r) {
+        got = r;
+        loop.quit();
+    });
+    if (!got) {
+        QTimer::singleShot(limit, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
     return got;
 }
 
@@ -49,10 +75,11 @@ QString GetNetpayQrCode(NetPayGateway &gateway, const QString &cardNumber)
 {
     if (cardNumber.trimmed().isEmpty())
         return {};
-    const PreOrderReply r = await<PreOrderReply>([&](QObject *context, GatewayDone<PreOrderReply> done) {
-        gateway.wj_parameQrCode(context, AlipayConfig, cardNumber, std::move(done));
-    });
-    return r.ok() ? r.qrcode : QString();
+    const std::optional<PreOrderReply> r =
+        awaitWithin<PreOrderReply>(kQrCodeWait, [&](QObject *context, GatewayDone<PreOrderReply> done) {
+            gateway.wj_parameQrCode(context, AlipayConfig, cardNumber, std::move(done));
+        });
+    return r && r->ok() ? r->qrcode : QString();
 }
 
 } // namespace dc::rooms

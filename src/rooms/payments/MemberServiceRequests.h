@@ -16,7 +16,8 @@ int NetPayCustomRequest(NetPayGateway &gateway, const QString &body, const QStri
                         QString &error, QString &reply);
 // The online buy-card activities.
 int BuyCardPresent(NetPayGateway &gateway, QString &error, QString &reply);
-// The member's QR text; empty for a blank number or when the service has none.
+// The member's QR text; empty for a blank number, when the service has none
+// or gave none within 2 seconds (the operator's input waits meanwhile).
 QString GetNetpayQrCode(NetPayGateway &gateway, const QString &cardNumber);
 
 } // namespace dc::rooms

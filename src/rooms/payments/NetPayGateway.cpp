@@ -2,10 +2,9 @@
 
 namespace dc::rooms {
 
+// The error text and the error code, whether or not the platform answered.
 QString GatewayReply::errorText() const
 {
-    if (result != GatewayAnswered)
-        return error;
     return error + QStringLiteral("[errcode=") + QString::number(errcode) + QLatin1Char(']');
 }
 

@@ -24,16 +24,20 @@ enum GatewayFault {
 };
 
 // Result of one call: the call's own result, the platform's error code
-// (0 = no error) and its text.
+// (0 = no error), its text and whether the platform refused for good.
 struct GatewayReply {
     int result = GatewayAnswered;
     int errcode = 0;
     QString error;
+    bool finalRefusal = false;
 
     // The platform answered and reported no error.
     bool ok() const { return result == GatewayAnswered && errcode == 0; }
-    // The platform answered (an error code then is a definite refusal).
+    // The platform answered (whatever its error code).
     bool answered() const { return result == GatewayAnswered; }
+    // The platform refused for good: the order (or refund) took no money
+    // and never will. Any other error leaves the outcome unknown.
+    bool refused() const { return answered() && errcode != 0 && finalRefusal; }
     // What the operator is shown for a failed call.
     QString errorText() const;
 };

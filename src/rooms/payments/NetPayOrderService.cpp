@@ -152,8 +152,12 @@ void NetPayOrderService::QueryOrder(bool show, std::function<void(bool)> done)
         // A refund order the platform cannot report on is refunded again
         // under its own number, which the platform takes only once.
         if (refundConfirmation && a.state.trimmed().isEmpty())
-            return RefundOrder(done);
+            return RefundOrder(show, done);
         if (a.reply.errcode != 0) {
+            // Closed for good: the order is no longer asked about. Any other
+            // error leaves it unknown, to be asked again.
+            if (a.reply.refused())
+                GuardDatabaseQuietly(QStringLiteral("QueryOrder"), [&] { db::MarkAlipayRefused(m_db, request.DealPayNO); });
             showFailure(show, a.reply);
             m_queryOutcome = -2;
             return done(false);
@@ -225,11 +229,21 @@ void NetPayOrderService::WriteOffPayment(std::function<void(bool, const QString 
                                });
 }
 
-void NetPayOrderService::RefundOrder(std::function<void(bool)> done)
+void NetPayOrderService::RefundOrder(bool show, std::function<void(bool)> done)
 {
-    auto handle = [this, done](const RefundReply &r) {
-        if (showFailure(true, r))
+    auto handle = [this, show, done](const RefundReply &r) {
+        if (r.refused()) {
+            showFailure(show, r);
+            GuardDatabaseQuietly(QStringLiteral("RefundOrder"), [&] { db::MarkAlipayRefused(m_db, request.DealPayNO); });
             return done(false);
+        }
+        if (!r.ok()) {
+            // The platform may have refunded: the refund order stays
+            // requested and is asked about until its outcome is known.
+            if (show)
+                ShowMsg(r.errorText() + kRefundUnknown);
+            return done(false);
+        }
         if (m_platform == kQbpay) {
             request.AlipayInfoAccount.clear();
             request.QbPayID = QString::number(r.newPayId);
@@ -268,7 +282,7 @@ void NetPayOrderService::Refund(std::function<void(bool)> done)
     // takes more than the paid amount less the refunds already asked for.
     if (!SaveAlipayInfo(db::DealRefundRequested, false))
         return done(false);
-    RefundOrder([this, done](bool ok) {
+    RefundOrder(true, [this, done](bool ok) {
         if (!ok)
             return done(false);
         SaveAlipayInfo(db::DealRefunded, true);
@@ -322,15 +336,16 @@ void NetPayOrderService::BarcodePay(std::function<void(BarcodeOutcome)> done)
             }
             return done(BarcodeOutcome::Paid);
         }
-        if (r.answered()) {
-            // Only the platform's own refusal marks the order failed.
+        if (r.refused()) {
+            // Only the platform's final refusal marks the order failed.
             ShowMsg(r.errorText());
             GuardDatabase(QStringLiteral("BarcodePay"), [&] { db::MarkBarcodePayFailed(m_db, request.DealPayNO); });
             return done(BarcodeOutcome::Refused);
         }
-        // No answer to believe: the guest may have been charged. The order
-        // stays unpaid and is queried under its own number until it is known.
-        ShowMsg(r.errorText() + QStringLiteral("\n支付结果未确认，正在查询该订单，请勿重新收款。"));
+        // Any other error ("user paying", "system busy") or no answer to
+        // believe: the guest may have been charged. The order stays unpaid
+        // and is queried under its own number until it is known.
+        ShowMsg(r.errorText() + kPaymentUnknown);
         done(BarcodeOutcome::Unknown);
     };
     if (m_platform == kWxpay)

@@ -49,10 +49,15 @@ struct PayStateView {
 };
 PayStateView describePayState(int platform, const QString &state);
 
+// What the operator is told after the error text when a payment or a
+// refund may have gone through.
+inline const QString kPaymentUnknown = QStringLiteral("\n支付结果未确认，正在查询该订单，请勿重新收款。");
+inline const QString kRefundUnknown = QStringLiteral("\n退单结果未确认，系统会继续查询该退单，请勿重新退单。");
+
 // Outcome of a barcode payment.
 enum class BarcodeOutcome {
     Paid,      // the platform took the money (confirmation still to be recorded)
-    Refused,   // the platform refused: the order is marked failed
+    Refused,   // the platform refused for good: the order is marked failed
     Unknown,   // no answer to believe: the order stays unpaid and is queried again
     NotSent,   // the request could not be recorded, so it was not sent (message shown)
 };
@@ -94,7 +99,9 @@ public:
     // 0 paid and recorded, -1 the call failed, 1 otherwise.
     void QueryAndConfirm(bool show, bool print, std::function<void(int)> done);
     void WriteOffPayment(std::function<void(bool ok, const QString &failure)> done);
-    void RefundOrder(std::function<void(bool ok)> done);
+    // Sends the refund of request. A final refusal marks the refund order
+    // refused; any other failure leaves it requested (outcome unknown).
+    void RefundOrder(bool show, std::function<void(bool ok)> done);
     // The refund button: records the request (7), refunds, records the
     // refund (8) with its receipt and says "退单成功".
     void Refund(std::function<void(bool ok)> done);

@@ -57,6 +57,14 @@ QString RoomsPaymentService::GetNetpayQrCode(const QString &cardNumber)
     return rooms::GetNetpayQrCode(m_gateway, cardNumber);
 }
 
+void RoomsPaymentService::RequeryUnknownOrders()
+{
+    if (m_requery)
+        return;
+    m_requery = std::make_unique<UnknownOrderRequery>(m_gateway, m_connection());
+    m_requery->start([this] { m_requery.release()->deleteLater(); });
+}
+
 int netPayTimeOutSeconds(const QString &iniPath)
 {
     platform::IniFile ini(iniPath);

@@ -2,10 +2,12 @@
 
 #include "core/services/PaymentService.h"
 #include "rooms/payments/NetPayGateway.h"
+#include "rooms/payments/UnknownOrderRequery.h"
 
 #include <QSqlDatabase>
 
 #include <functional>
+#include <memory>
 
 namespace dc::rooms {
 
@@ -27,11 +29,14 @@ public:
     services::TempNetPay GetTempAlipayPay(const QString &machineIp, int platform, int useKind) override;
     int BuyCardPresent(QString &reply) override;
     QString GetNetpayQrCode(const QString &cardNumber) override;
+    // One round at a time: a round still under way is not started again.
+    void RequeryUnknownOrders() override;
 
 private:
     NetPayGateway &m_gateway;
     std::function<QSqlDatabase()> m_connection;
     NetPayDialog m_dialog;
+    std::unique_ptr<UnknownOrderRequery> m_requery;
 };
 
 // Seconds a gateway call may take: Oravel.ini [netpayType] TimeOut, default 30.

@@ -17,7 +17,6 @@
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridPrinting.h"
 #include "database/rooms/payments/AlipayInfo.h"
-#include "rooms/payments/NetPayOrderService.h"
 #include "rooms/payments/PaymentListQueries.h"
 #include "rooms/payments/PayReceipt.h"
 #include "rooms/payments/TFrm_NetPayMan.h"
@@ -233,11 +232,9 @@ void TFrm_AlipayInfo::showEvent(QShowEvent *event)
         cmb_PayType->setCurrentIndex(shown);
         cmb_PayType->setEnabled(false);
         lbl_Tip->show();
-        LoadPaymentList();
-        RequeryRecentUnpaid();
-    } else {
-        LoadPaymentList();
     }
+    LoadPaymentList();
+    RequeryUnknown();
 }
 
 void TFrm_AlipayInfo::done(int result)
@@ -284,48 +281,13 @@ void TFrm_AlipayInfo::rowChanged()
     btn_Refund->setEnabled(status == db::PayPaidUnused);
 }
 
-void TFrm_AlipayInfo::RequeryRecentUnpaid()
+void TFrm_AlipayInfo::RequeryUnknown()
 {
-    QList<QSqlRecord> rows;
-    GuardDatabaseQuietly(kSection, [&] {
-        const db::ProcResult r = db::RecentUnpaidAlipayInfo(m_db, Platform, 2);
-        if (r.ok())
-            rows = r.rows;
-    });
-    if (rows.isEmpty())
-        return;
-    m_requery = new NetPayOrderService(m_gateway, m_db, this);
-    requeryNext(rows);
-}
-
-void TFrm_AlipayInfo::requeryNext(QList<QSqlRecord> rows)
-{
-    if (rows.isEmpty()) {
+    m_requery = new UnknownOrderRequery(m_gateway, m_db, this);
+    m_requery->start([this] {
         m_requery->deleteLater();
         m_requery = nullptr;
         LoadPaymentList();
-        return;
-    }
-    const QSqlRecord row = rows.takeFirst();
-    TAlipay_DealSet r;
-    r.DealPayMoney = Fixed2::fromVariant(row.value(QStringLiteral("DealPayMoney")));
-    r.SourceAlipayInfoID = row.value(QStringLiteral("AlipayInfoID")).toInt();
-    r.DealPayNO = row.value(QStringLiteral("DealPayNO")).toString();
-    r.OldDealPayNO = r.DealPayNO;
-    r.StaffID = row.value(QStringLiteral("staffID")).toString();
-    r.QbPayID = row.value(QStringLiteral("QbPayID")).toString();
-    r.QbPaymode = row.value(QStringLiteral("QbPaymode")).toInt();
-    r.subject = ShopNo;
-    r.CheckoutID = -1;
-    m_requery->SetupPayment(Platform, r);
-    const int id = r.SourceAlipayInfoID;
-    m_requery->QueryAndConfirm(false, false, [this, rows, id](int outcome) {
-        if (outcome == 0) {
-            // Paid meanwhile: its receipt prints when the order is chosen.
-            GuardDatabaseQuietly(kSection, [&] { db::SetAlipayPrintFlag(m_db, id, 0); });
-        }
-        // A failed call ends the re-query: the gateway is not answering.
-        requeryNext(outcome == -1 ? QList<QSqlRecord>() : rows);
     });
 }
 
@@ -377,26 +339,7 @@ void TFrm_AlipayInfo::btn_QueryClick()
         ShowMsg(QStringLiteral("您没有退单权限"), 1);
         return;
     }
-    TAlipay_DealSet r;
-    r.DealPayNO = current(QStringLiteral("DealPayNO")).toString();
-    r.DealPayMoney = Fixed2::fromVariant(current(QStringLiteral("DealPayMoney")));
-    r.SourceAlipayInfoID = current(QStringLiteral("AlipayInfoID")).toInt();
-    r.OldDealPayNO = r.DealPayNO;
-    r.CheckoutID = -1;
-    r.StaffID = current(QStringLiteral("staffID")).toString();
-    r.QbPayID = current(QStringLiteral("QbPayID")).toString();
-    if (status == db::PayRefundRequested) {
-        // The confirmation may send the refund again: it must carry exactly
-        // what the first request carried, the refunded order's amount and
-        // pay id included, or the platform refuses it.
-        r.OldDealPayNO = current(QStringLiteral("oldDealPayNO")).toString();
-        r.DealPayMoney = -r.DealPayMoney;
-        r.RefundedOrderMoney = Fixed2::fromVariant(current(QStringLiteral("oldDealPayMoney")));
-        r.RefundedQbPayID = current(QStringLiteral("oldQbPayID")).toString();
-        r.CheckoutID = kRefundConfirmation;
-    }
-    r.QbPaymode = current(QStringLiteral("QbPaymode")).toInt();
-    r.subject = ShopNo;
+    const TAlipay_DealSet r = statusQueryRequest([this](const QString &field) { return current(field); });
     runDialog(TFrm_NetPayMan::ModeQuery, current(QStringLiteral("payType")).toInt(), r);
 }
 

@@ -3,11 +3,11 @@
 #include "database/engine/Fixed2.h"
 #include "rooms/payments/NetPayGateway.h"
 #include "rooms/payments/NetPayRecords.h"
+#include "rooms/payments/UnknownOrderRequery.h"
 
 #include <QDialog>
 #include <QPointer>
 #include <QSqlDatabase>
-#include <QSqlRecord>
 
 #include <functional>
 #include <optional>
@@ -26,13 +26,12 @@ class TDictionaryExEdit;
 
 namespace dc::rooms {
 
-class NetPayOrderService;
 class TFrm_NetPayMan;
 
 // "网络支付明细": the online payment records; the operator queries, refunds
 // and reprints them, and in choose mode picks an order the guest already
-// paid. On opening in choose mode the newest unpaid orders of the last 30
-// minutes are asked again, so that orders paid meanwhile show as paid.
+// paid. On opening every order of this workstation whose outcome is unknown
+// is asked about again, so that orders paid meanwhile show as paid.
 class TFrm_AlipayInfo : public QDialog {
     Q_OBJECT
 public:
@@ -75,7 +74,7 @@ public:
     QPushButton *btn_Exit = nullptr;
 
     void LoadPaymentList();
-    void RequeryRecentUnpaid();
+    void RequeryUnknown();
     bool HasRefundRight() const;
     void btn_RefundClick();
     void btn_QueryClick();
@@ -95,12 +94,11 @@ private:
     void rowChanged();
     QVariant current(const QString &field) const;
     int runDialog(int formMode, int platform, const TAlipay_DealSet &request);
-    void requeryNext(QList<QSqlRecord> rows);
 
     NetPayGateway &m_gateway;
     QSqlDatabase m_db;
     std::optional<ChosenRow> m_chosen;
-    QPointer<NetPayOrderService> m_requery;
+    QPointer<UnknownOrderRequery> m_requery;
 };
 
 } // namespace dc::rooms

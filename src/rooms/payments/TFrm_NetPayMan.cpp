@@ -115,10 +115,24 @@ QPushButton *TFrm_NetPayMan::exitButton()
 {
     auto *b = new QPushButton(QStringLiteral("退出"));
     connect(b, &QPushButton::clicked, this, [this] {
-        if (m_state != State::Calling)
+        if (m_state != State::Calling && mayLeave())
             done(mrCancel);
     });
     return b;
+}
+
+bool TFrm_NetPayMan::mayLeave()
+{
+    QWidget *page = PageControl->currentWidget();
+    const QString order = page == TS_Query    ? Edt_QueryDealPayNO->text().trimmed()
+                          : page == TS_Refund ? Edt_RefundDealPayNO->text().trimmed()
+                                              : QString();
+    if (order.isEmpty())
+        return true;
+    // Unreadable counts as unknown: better one question too many.
+    bool unknown = true;
+    GuardDatabaseQuietly(kSource, [&] { unknown = db::IsAlipayOutcomeUnknown(m_db, order); });
+    return !unknown || ShowMsg(kLeaveUnknown, 2) == mrYes;
 }
 
 QWidget *TFrm_NetPayMan::buildPreOrderPage()
@@ -542,6 +556,7 @@ void TFrm_NetPayMan::Tmr_AlipayqueryTimer()
             m_pollCount = 0;
             setState(State::Idle);
             if (ShowMsg(QStringLiteral("长时间未支付是否退出等待"), 2) == mrYes) {
+                ShowMsg(kCheckedAgain, 1);
                 done(mrCancel);
                 return;
             }
@@ -573,7 +588,7 @@ void TFrm_NetPayMan::Btn_RefundClick()
 void TFrm_NetPayMan::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        if (m_state != State::Calling)
+        if (m_state != State::Calling && mayLeave())
             done(mrNo);
         return;
     }
@@ -583,7 +598,7 @@ void TFrm_NetPayMan::keyPressEvent(QKeyEvent *event)
 void TFrm_NetPayMan::reject()
 {
     // The title bar's close: as "退出", never in the middle of a call.
-    if (m_state != State::Calling)
+    if (m_state != State::Calling && mayLeave())
         done(mrCancel);
 }
 

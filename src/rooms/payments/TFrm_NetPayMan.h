@@ -19,6 +19,12 @@ namespace dc::rooms {
 
 class TFrm_AlipayInfo;
 
+// Leaving an order whose outcome is unknown: asked first, and told that the
+// order is checked again until its outcome is known.
+inline const QString kLeaveUnknown =
+    QStringLiteral("该订单的支付结果尚未确认，退出后系统会继续查询该订单直到确认。是否退出？");
+inline const QString kCheckedAgain = QStringLiteral("该订单的支付结果尚未确认，系统会继续查询该订单直到确认。");
+
 // "网络支付": takes one online payment for a caller (QR pre-order, barcode
 // pay, app-brand quick pay), or, for the payment list, queries or refunds
 // one order. Every platform call runs asynchronously; while one is under
@@ -99,6 +105,9 @@ private:
     QWidget *buildRefundPage();
     QWidget *buildQuickPayPage();
     QPushButton *exitButton();
+    // False when the operator chose to stay with an order whose outcome is
+    // unknown (the query or refund page's order still unpaid or requested).
+    bool mayLeave();
     void showOnly(const QList<QWidget *> &pages, QWidget *current);
     void setState(State state);
     void focusField(int field);

@@ -15,10 +15,16 @@
 #include "database/engine/Sql.h"
 #include "database/demo/Demo.h"
 #include "deposit/printing/DepositPrinting.h"
+#include "deposit/printing/MemberBarCode.h"
 #include "deposit/printing/PrintOutput.h"
+#include "rooms/payments/HttpNetPayGateway.h"
+#include "rooms/payments/RoomsPaymentService.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QTest>
 
 #include <optional>
@@ -225,6 +231,43 @@ private Q_SLOTS:
         QCOMPARE(test::readQrCode(test::pdfPageImage(m_p->output->files[0])), expected);
         // The picture is made in memory: nothing is left in the program folder.
         QVERIFY(QDir(m_p->t.folder()).entryList({"MemberBarCode*"}).isEmpty());
+    }
+
+    // The gateway is set up but unreachable or silent: the receipt waits at
+    // most 2 seconds of its own for the member's QR text, then takes the
+    // database's at once. (The recharge receipt pauses a second after
+    // printing, so the QR step is timed on its own.)
+    void qrCodeFallsBackWhenTheGatewayDoesNotAnswer_data()
+    {
+        QTest::addColumn<bool>("listening");
+        QTest::newRow("nothing listening") << false;
+        QTest::newRow("listening, never answering") << true;
+    }
+    void qrCodeFallsBackWhenTheGatewayDoesNotAnswer()
+    {
+        QFETCH(bool, listening);
+        QTcpServer silent;
+        QVERIFY(silent.listen(QHostAddress::LocalHost, 0));
+        const quint16 port = silent.serverPort();
+        if (!listening)
+            silent.close();
+        const TAlipay_Set saved = AlipayConfig;
+        const auto restore = qScopeGuard([&] { AlipayConfig = saved; });
+        AlipayConfig = {{}, QStringLiteral("http://127.0.0.1:%1/").arg(port), QStringLiteral("qb"), QStringLiteral("QBKEY-1"),
+                        {}, {}, {}, {}};
+        rooms::HttpNetPayGateway gateway(AlipayConfig, std::chrono::seconds(30));
+        rooms::RoomsPaymentService payments(gateway, [this] { return m_p->t.db(); });
+        services::installPaymentService(&payments);
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(GetWXBarcode(QStringLiteral("80000101")), QStringLiteral("80000101"));
+        const qint64 qrMs = clock.elapsed();
+        clock.restart();
+        QVERIFY(m_p->printing.printMemberRechargeBill(1, false));
+        qInfo("QR text in %lld ms; receipt with its pause in %lld ms", qrMs, clock.elapsed());
+        QCOMPARE(m_p->output->files.size(), 1);
+        QCOMPARE(test::readQrCode(test::pdfPageImage(m_p->output->files[0])), QStringLiteral("80000101"));
+        QVERIFY2(qrMs < 3000, qPrintable(QString::number(qrMs)));
     }
 
     void cardIssueReceiptReadsBack()

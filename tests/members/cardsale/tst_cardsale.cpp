@@ -112,6 +112,7 @@ struct FakePayments : services::PaymentService {
         return buyCardResult;
     }
     QString GetNetpayQrCode(const QString &) override { return {}; }
+    void RequeryUnknownOrders() override {}
 };
 
 // The venue's settings and pay types; cashier 1001 at 10.0.0.1 is logged in
@@ -566,7 +567,7 @@ private Q_SLOTS:
                                         "VALUES (?, ?, 1)"),
                  {rule, ticket});
         Messages m;
-        TFormSendOutCard d({v.member, QStringLiteral("8001"), v.gold, money("50"), money("100"), 0});
+        TFormSendOutCard d({v.member, QStringLiteral("8001"), v.gold, money("50"), money("100"), 0, QStringLiteral("金卡")});
         d.show();
         QCOMPARE(d.dbg_PresentWine->rowCount(), 1);
         QCOMPARE(d.presentLists().fullGoodsNumbers, QStringLiteral("2,"));
@@ -589,6 +590,15 @@ private Q_SLOTS:
         QVERIFY(d.dbg_PresentWine->isRowHidden(0));
         QVERIFY(d.presentLists().fullGoodsIds.isEmpty());
 
+        // F1 rewrites "100" as "100.00": the same amount, so the quantity set
+        // to 0 stays 0 when the sale asks to be confirmed.
+        m.answers.insert(QStringLiteral("确定要售卡吗"), mrNo);
+        QTest::keyClick(&d, Qt::Key_F1);
+        QCOMPARE(d.edt_RechargeMoney->text(), QStringLiteral("100.00"));
+        QVERIFY(m.saw(QStringLiteral("确定要售卡吗？(Y/N)")));
+        QVERIFY(d.dbg_PresentWine->isRowHidden(0));
+        QVERIFY(d.presentLists().fullGoodsIds.isEmpty());
+
         d.dbg_PresentTicket->setCurrentCell(0, 1);
         d.dbg_PresentTicketListColumns1EditButtonClick();
         QVERIFY(m.saw(QStringLiteral("您没有修改欢唱劵赠送数量的权限,请确认！")));
@@ -598,6 +608,31 @@ private Q_SLOTS:
         d.edt_RechargeMoney->setText(QStringLiteral("150"));
         QVERIFY(!d.dbg_PresentWine->isRowHidden(0));
         QCOMPARE(d.presentLists().fullGoodsNumbers, QStringLiteral("2,"));
+    }
+
+    // With the online schemes on (a missing MemberPresentPlan reads -1, which
+    // is on) and none for the member's grade, "确定" names the grade before
+    // anything is asked or sent; the card stays unsold.
+    void gradeWithoutSchemeIsRefusedAtOk()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        Venue v(t.db());
+        MemberPresentPlan = -1;
+        Messages m;
+        bool schemeShown = false;
+        bool stillOpen = false;
+        whenShown([&](TFormSendOutCard &d) {
+            schemeShown = d.pnl_BuyCard->isVisible();
+            d.BtnOk->click();
+            stillOpen = d.isVisible();
+        });
+        QVERIFY(!SellCardIfNotSold(QStringLiteral("8001")));
+        QVERIFY(schemeShown);
+        QVERIFY(stillOpen);
+        QVERIFY2(m.saw(QStringLiteral("会员等级【金卡】没有线上售卡方案，不能售卡！")), qPrintable(m.shown.join('|')));
+        QVERIFY(!m.saw(QStringLiteral("确定要售卡吗")));
+        QCOMPARE(v.sold(), 0);
     }
 
     void refreshActivities_data()
@@ -635,7 +670,7 @@ private Q_SLOTS:
         pay.buyCardReply = QString(reply).replace(QStringLiteral("GRADE"), QString::number(v.gold));
         services::installPaymentService(&pay);
         Messages m;
-        TFormSendOutCard d({v.member, QStringLiteral("8001"), v.gold, money("50"), money("100"), 0});
+        TFormSendOutCard d({v.member, QStringLiteral("8001"), v.gold, money("50"), money("100"), 0, QStringLiteral("金卡")});
         d.btn_MemberPresentPlanClick();
         QCOMPARE(m.shown, message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(v.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_MemberBuyCard")), stored);

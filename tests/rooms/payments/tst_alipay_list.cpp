@@ -79,9 +79,10 @@ private Q_SLOTS:
     }
     void cleanup() { f.reset(); }
 
-    // Opening in choose mode asks again about the two newest unpaid orders
-    // of the last 30 minutes; one paid meanwhile is confirmed and its
-    // receipt printed when it is chosen, once.
+    // Opening asks again about every order of this workstation whose
+    // outcome is unknown, whatever its age; another workstation's are left
+    // to it. One paid meanwhile is confirmed and its receipt printed when
+    // it is chosen, once.
     void requeryOnOpeningAndChoosing()
     {
         const int paidMeanwhile = [&] {
@@ -98,6 +99,11 @@ private Q_SLOTS:
         unpaidOrder(QStringLiteral("T10"), 10);
         const int at29 = unpaidOrder(QStringLiteral("T29"), 29);
         unpaidOrder(QStringLiteral("T31"), 31);
+        unpaidOrder(QStringLiteral("TDAYS"), 3 * 24 * 60);
+        const QString here = MachineIP;
+        MachineIP = QStringLiteral("10.0.0.77");
+        unpaidOrder(QStringLiteral("TELSEWHERE"), 1);
+        MachineIP = here;
         const qsizetype printedBefore = f->output->files.size();
 
         TFrm_AlipayInfo list(*f->client, f->t->db());
@@ -107,9 +113,9 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return !list.requerying(); }, 15000));
         const QString asked = f->asked(QStringLiteral("query")).join(QLatin1Char('\n'));
         QVERIFY(asked.contains(number(paidMeanwhile)));
-        QVERIFY(asked.contains(QStringLiteral("T10")));
-        QVERIFY(!asked.contains(QStringLiteral("T29")));
-        QVERIFY(!asked.contains(QStringLiteral("T31")));
+        for (const char *unknown : {"T10", "T29", "T31", "TDAYS"})
+            QVERIFY2(asked.contains(QLatin1String(unknown)), unknown);
+        QVERIFY(!asked.contains(QStringLiteral("TELSEWHERE")));
         QCOMPARE(f->record(QStringLiteral("PayStatus"), paidMeanwhile).toInt(), 1);
         QCOMPARE(f->record(QStringLiteral("PrintFlag"), paidMeanwhile).toInt(), 0);
         QCOMPARE(f->output->files.size(), printedBefore); // nothing printed by the re-query
@@ -190,17 +196,19 @@ private Q_SLOTS:
         QCOMPARE(f->receipts().last(), QStringLiteral("paid"));
         QCOMPARE(f->server->refundsAccepted(), 1);
 
-        // The platform refuses the second refund: it stays requested.
-        f->server->script(number(second), Script::Refuse);
+        // The platform answers the second refund "system busy" (not a final
+        // refusal): told as unknown, it stays requested.
+        f->server->script(number(second), Script::ErrcodeThenPaid);
         QVERIFY(selectRow(list, second));
         list.btn_Refund->click();
         QCOMPARE(opened, 2);
+        QCOMPARE(f->messages.last(), QStringLiteral("系统繁忙[errcode=2003]") + kRefundUnknown);
         const int pending = db::scalar(f->t->db(), QStringLiteral("SELECT AlipayInfoID FROM BL_TBL_AlipayInfo "
                                                                   "WHERE RefundOfID = ?"),
                                        {second})
                                 .toInt();
         QCOMPARE(f->record(QStringLiteral("PayStatus"), pending).toInt(), 7);
-        QCOMPARE(f->server->refundsAccepted(), 1);
+        QCOMPARE(f->server->refundsAccepted(), 2);
 
         f->server->script(number(second), Script::Success);
         QVERIFY(selectRow(list, pending));
@@ -213,7 +221,7 @@ private Q_SLOTS:
         list.btn_Query->click();
         QCOMPARE(opened, 3);
         QCOMPARE(f->record(QStringLiteral("PayStatus"), pending).toInt(), 8);
-        QCOMPARE(f->server->refundsAccepted(), 2);
+        QCOMPARE(f->server->refundsAccepted(), 2);   // the same refund number, taken once
         QCOMPARE(f->record(QStringLiteral("PayStatus"), second).toInt(), 3);
     }
 

@@ -78,6 +78,10 @@ private Q_SLOTS:
         QTest::newRow("barcode success") << kAlipay << int(Script::Success) << true << int(mrOk) << 1 << paid << 1 << "";
         QTest::newRow("barcode refused") << kWxpay << int(Script::Refuse) << true << int(mrCancel) << 0 << none << 0
                                          << "请求支付失败帐单(扫码支付)";
+        // Any error but a final refusal leaves the order unknown: the same
+        // number is queried, and the first poll finds it paid.
+        QTest::newRow("barcode errcode, then paid") << kWxpay << int(Script::ErrcodeThenPaid) << true << int(mrOk) << 1
+                                                    << paid << 1 << "";
         QTest::newRow("barcode time-out, then paid") << kAlipay << int(Script::TimeOut) << true << 0 << 0 << none << 1
                                                      << "";
         QTest::newRow("barcode dropped after the charge") << kWxpay << int(Script::ChargedThenDropped) << true << 0 << 0
@@ -170,9 +174,11 @@ private Q_SLOTS:
         QVERIFY(settles(*form));
         int asked = 0;
         int answer = mrNo;
+        QString said;
         setMessageHook([&](const QString &text, int) {
             if (text == QStringLiteral("长时间未支付是否退出等待"))
                 ++asked;
+            said = text;
             return answer;
         });
         for (int tick = 1; tick <= 6; ++tick) {
@@ -189,6 +195,47 @@ private Q_SLOTS:
         }
         QCOMPARE(form->result(), int(mrCancel));
         QCOMPARE(f->record(QStringLiteral("PayStatus"), form->request().AlipayInfoID).toInt(), 0);
+        QCOMPARE(said, kCheckedAgain);
+    }
+
+    // Leaving an order whose outcome is unknown asks first (No stays, by
+    // "退出", Esc or the title bar) and says it will be checked again; the
+    // list opened later asks again and finds it paid.
+    void leavingAnUnknownOrderThenTheListFindsItPaid()
+    {
+        auto form = dialog(kWxpay, QStringLiteral("6"), Script::TimeOut);   // charges, never answers
+        form->Edt_BuyerID->setText(QStringLiteral("134567890123456789"));
+        form->Btn_BarPay->click();
+        QVERIFY(settles(*form));
+        QCOMPARE(form->PageControl->currentWidget(), form->TS_Query);
+        QStringList asked;
+        int answer = mrNo;
+        setMessageHook([&](const QString &text, int) {
+            asked << text;
+            return answer;
+        });
+        QPushButton *exit = nullptr;
+        for (QPushButton *b : form->TS_Query->findChildren<QPushButton *>())
+            if (b->text() == QStringLiteral("退出"))
+                exit = b;
+        QVERIFY(exit);
+        exit->click();
+        QTest::keyClick(form.get(), Qt::Key_Escape);
+        static_cast<QDialog *>(form.get())->reject();   // the title bar's close
+        QCOMPARE(asked, QStringList(3, kLeaveUnknown));
+        QCOMPARE(form->result(), 0);
+        answer = mrYes;
+        exit->click();
+        QCOMPARE(form->result(), int(mrCancel));
+        const int id = form->request().AlipayInfoID;
+        QCOMPARE(f->record(QStringLiteral("PayStatus"), id).toInt(), 0);
+        form.reset();
+
+        TFrm_AlipayInfo list(*f->client, f->t->db());
+        list.show();
+        QVERIFY(QTest::qWaitFor([&] { return !list.requerying(); }, 15000));
+        QCOMPARE(f->record(QStringLiteral("PayStatus"), id).toInt(), 1);
+        QCOMPARE(f->server->charges(f->record(QStringLiteral("DealPayNO"), id).toString()), 1);
     }
 
     // A repeated "paid" for an order already confirmed records and prints

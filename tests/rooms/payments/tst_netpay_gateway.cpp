@@ -81,19 +81,36 @@ private Q_SLOTS:
     }
 
     // Whatever went wrong on the way, the call ends once with a result that
-    // says what: never an answer that was not signed by the gateway.
+    // says what: never an answer that was not signed by the gateway, says
+    // two things at once or speaks of another order. Only final_refusal
+    // makes a refusal final; the text always carries the error code.
     void faultsOfAPayment_data()
     {
         QTest::addColumn<int>("script");
         QTest::addColumn<QString>("key");
         QTest::addColumn<int>("result");
         QTest::addColumn<int>("errcode");
-        QTest::newRow("refused") << int(Script::Refuse) << kWxKey << int(GatewayAnswered) << 1001;
-        QTest::newRow("bad signature") << int(Script::BadSignature) << kWxKey << int(GatewayBadSignature) << 0;
-        QTest::newRow("malformed") << int(Script::Malformed) << kWxKey << int(GatewayMalformed) << 0;
-        QTest::newRow("time-out") << int(Script::TimeOutThenUnknown) << kWxKey << int(GatewayTimedOut) << 0;
-        QTest::newRow("dropped") << int(Script::ChargedThenDropped) << kWxKey << int(GatewayUnreachable) << 0;
-        QTest::newRow("wrong key") << int(Script::Success) << QStringLiteral("other") << int(GatewayBadSignature) << 0;
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("text");
+        const auto fault = [](int result) { return QStringLiteral("网络通信失败(ret=%1)[errcode=0]").arg(result); };
+        QTest::newRow("final refusal") << int(Script::Refuse) << kWxKey << int(GatewayAnswered) << 1001 << true
+                                       << QStringLiteral("余额不足[errcode=1001]");
+        QTest::newRow("system busy") << int(Script::ErrcodeThenPaid) << kWxKey << int(GatewayAnswered) << 2003 << false
+                                     << QStringLiteral("系统繁忙[errcode=2003]");
+        QTest::newRow("bad signature") << int(Script::BadSignature) << kWxKey << int(GatewayBadSignature) << 0 << false
+                                       << fault(GatewayBadSignature);
+        QTest::newRow("malformed") << int(Script::Malformed) << kWxKey << int(GatewayMalformed) << 0 << false
+                                   << fault(GatewayMalformed);
+        QTest::newRow("duplicate keys") << int(Script::DuplicateKeys) << kWxKey << int(GatewayMalformed) << 0 << false
+                                        << fault(GatewayMalformed);
+        QTest::newRow("another order number") << int(Script::OtherOrderNumber) << kWxKey << int(GatewayMalformed) << 0
+                                              << false << fault(GatewayMalformed);
+        QTest::newRow("time-out") << int(Script::TimeOutThenUnknown) << kWxKey << int(GatewayTimedOut) << 0 << false
+                                  << fault(GatewayTimedOut);
+        QTest::newRow("dropped") << int(Script::ChargedThenDropped) << kWxKey << int(GatewayUnreachable) << 0 << false
+                                 << fault(GatewayUnreachable);
+        QTest::newRow("wrong key") << int(Script::Success) << QStringLiteral("other") << int(GatewayBadSignature) << 0
+                                   << false << fault(GatewayBadSignature);
     }
     void faultsOfAPayment()
     {
@@ -101,6 +118,8 @@ private Q_SLOTS:
         QFETCH(QString, key);
         QFETCH(int, result);
         QFETCH(int, errcode);
+        QFETCH(bool, refused);
+        QFETCH(QString, text);
         server->script(QStringLiteral("NP9"), Script(script));
         TAlipay_Set channel = wx;
         channel.Password = key;
@@ -110,11 +129,25 @@ private Q_SLOTS:
         });
         QCOMPARE(r.result, result);
         QCOMPARE(r.errcode, errcode);
+        QCOMPARE(r.refused(), refused);
         QVERIFY(!r.ok());
-        if (result != GatewayAnswered)
-            QCOMPARE(r.errorText(), QStringLiteral("网络通信失败(ret=%1)").arg(result));
-        else
-            QCOMPARE(r.errorText(), QStringLiteral("余额不足[errcode=1001]"));
+        QCOMPARE(r.errorText(), text);
+    }
+
+    // A refund answer must name the refund number it was asked about.
+    void refundAnswerAboutAnotherRefund()
+    {
+        const BarcodePayReply paid = wait<BarcodePayReply>([&](auto done) {
+            client->wx_micropay(this, wx, QStringLiteral("s"), QStringLiteral("NP8"), Fixed2::fromWhole(5), {},
+                                QStringLiteral("134567890123456789"), done);
+        });
+        QVERIFY(paid.ok());
+        server->script(QStringLiteral("NP8"), Script::OtherRefundNumber);
+        const RefundReply r = wait<RefundReply>([&](auto done) {
+            client->wx_refund(this, wx, QStringLiteral("NP8"), QStringLiteral("NR8"), Fixed2::fromWhole(5),
+                              Fixed2::fromWhole(5), done);
+        });
+        QCOMPARE(r.result, int(GatewayMalformed));
     }
 
     // Outputs longer than the library's buffers, and amounts with more than
@@ -257,6 +290,65 @@ private Q_SLOTS:
         QVERIFY2(clock.elapsed() < 3500, qPrintable(QString::number(clock.elapsed())));
     }
 
+    // A 10 MB answer is refused while the process grows by less than 5 MB:
+    // it is never read whole. The peer writes it in 64 kB pieces only as
+    // its socket drains, so the test's own side holds little of it; the
+    // peak is measured from just before the call.
+    void tenMegabyteAnswerKeepsMemoryFlat_data()
+    {
+        QTest::addColumn<QByteArray>("head");
+        QTest::newRow("announced") << QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10485760\r\n\r\n");
+        QTest::newRow("not announced") << QByteArray("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+    }
+    void tenMegabyteAnswerKeepsMemoryFlat()
+    {
+        QFETCH(QByteArray, head);
+        constexpr qint64 kAnswer = 10 * 1024 * 1024;
+        QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+        if (!clearRefs.open(QIODevice::WriteOnly))
+            QSKIP("the peak memory cannot be reset here");
+        // The client's first call loads what every call needs.
+        QVERIFY(wait<OrderQueryReply>([&](auto done) { client->wx_orderquery(this, wx, QStringLiteral("NP1"), done); })
+                    .answered());
+
+        QTcpServer peer;
+        QVERIFY(peer.listen(QHostAddress::LocalHost, 0));
+        const QByteArray piece(64 * 1024, 'x');
+        qint64 offered = 0;
+        connect(&peer, &QTcpServer::newConnection, this, [&] {
+            QTcpSocket *s = peer.nextPendingConnection();
+            const auto feed = [&, s] {
+                while (offered < kAnswer && s->state() == QAbstractSocket::ConnectedState
+                       && s->bytesToWrite() < piece.size()) {
+                    s->write(piece);
+                    offered += piece.size();
+                }
+            };
+            connect(s, &QTcpSocket::bytesWritten, s, feed);
+            connect(s, &QTcpSocket::readyRead, s, [s, head, feed] {
+                s->readAll();
+                if (s->property("answered").toBool())
+                    return;
+                s->setProperty("answered", true);
+                s->write(head);
+                feed();
+            });
+        });
+        TAlipay_Set channel = wx;
+        channel.Gateway = QStringLiteral("http://127.0.0.1:%1/").arg(peer.serverPort());
+        clearRefs.write("5");
+        clearRefs.close();
+        const qint64 before = memoryKb("VmRSS");
+        const OrderQueryReply r =
+            wait<OrderQueryReply>([&](auto done) { client->wx_orderquery(this, channel, QStringLiteral("NP1"), done); });
+        const qint64 peak = memoryKb("VmHWM");
+        QCOMPARE(r.result, int(GatewayMalformed));
+        qInfo("process peak %lld kB above its size before the call; %lld kB offered by the peer", peak - before,
+              offered / 1024);
+        QVERIFY(before > 0 && peak > 0);
+        QVERIFY2(peak - before < 5 * 1024, qPrintable(QString::number(peak - before)));
+    }
+
     // The time-out setting: whole seconds above 0, else 30.
     void timeOutSetting()
     {
@@ -273,6 +365,18 @@ private Q_SLOTS:
     }
 
 private:
+    // A line of /proc/self/status in kB; 0 when it cannot be read.
+    static qint64 memoryKb(const char *field)
+    {
+        QFile status(QStringLiteral("/proc/self/status"));
+        if (!status.open(QIODevice::ReadOnly))
+            return 0;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith(QByteArray(field) + ':'))
+                return line.mid(qstrlen(field) + 1).trimmed().split(' ').value(0).toLongLong();
+        return 0;
+    }
+
     template <class Reply, class Call>
     Reply wait(Call call)
     {

@@ -138,9 +138,10 @@ private Q_SLOTS:
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
     }
 
-    // A barcode payment: only the platform's refusal marks the order failed;
-    // with no answer to believe the order stays unpaid and the queries of
-    // the same number settle it; a repeated "paid" records and prints once.
+    // A barcode payment: only the platform's final refusal marks the order
+    // failed; with any other error, or no answer to believe, the order stays
+    // unpaid (unknown) and the queries of the same number settle it; a
+    // repeated "paid" records and prints once.
     void barcodePayment_data()
     {
         QTest::addColumn<int>("script");
@@ -151,7 +152,9 @@ private Q_SLOTS:
         QTest::addColumn<bool>("charged");
         QTest::newRow("success") << int(Script::Success) << int(BarcodeOutcome::Paid) << 0 << 1 << false << true;
         QTest::newRow("duplicate") << int(Script::DuplicateNotify) << int(BarcodeOutcome::Paid) << 0 << 1 << false << true;
-        QTest::newRow("refusal") << int(Script::Refuse) << int(BarcodeOutcome::Refused) << 1 << 0 << true << false;
+        QTest::newRow("final refusal") << int(Script::Refuse) << int(BarcodeOutcome::Refused) << 1 << 0 << true << false;
+        QTest::newRow("errcode then paid") << int(Script::ErrcodeThenPaid) << int(BarcodeOutcome::Unknown) << 0 << 1 << false
+                                           << true;
         QTest::newRow("time-out then paid") << int(Script::TimeOut) << int(BarcodeOutcome::Unknown) << 0 << 1 << false << true;
         QTest::newRow("time-out then unknown")
             << int(Script::TimeOutThenUnknown) << int(BarcodeOutcome::Unknown) << 1 << 0 << false << false;
@@ -161,6 +164,10 @@ private Q_SLOTS:
         // unmarked, for the list to query again.
         QTest::newRow("bad signature") << int(Script::BadSignature) << int(BarcodeOutcome::Unknown) << -1 << 0 << false << true;
         QTest::newRow("malformed") << int(Script::Malformed) << int(BarcodeOutcome::Unknown) << -1 << 0 << false << true;
+        QTest::newRow("duplicate keys") << int(Script::DuplicateKeys) << int(BarcodeOutcome::Unknown) << -1 << 0 << false
+                                        << true;
+        QTest::newRow("another order number")
+            << int(Script::OtherOrderNumber) << int(BarcodeOutcome::Unknown) << -1 << 0 << false << true;
     }
     void barcodePayment()
     {
@@ -180,6 +187,7 @@ private Q_SLOTS:
         QCOMPARE(run<int>([&](auto done) { svc->QueryAndConfirm(false, true, done); }), confirm);
         QCOMPARE(value(QStringLiteral("PayStatus"), id).toInt(), status);
         QCOMPARE(value(QStringLiteral("remark"), id).toString() == db::kBarcodePayFailedRemark, remark);
+        QCOMPARE(db::IsAlipayOutcomeUnknown(t->db(), svc->request.DealPayNO), status == 0 && !remark);
         QCOMPARE(printed.size(), status == 1 ? 1 : 0);
         QCOMPARE(server->charges(svc->request.DealPayNO), charged ? 1 : 0);
         QCOMPARE(db::scalar(t->db(), QStringLiteral("SELECT COUNT(*) FROM BL_TBL_AlipayInfo")).toInt(), 1);
@@ -266,6 +274,56 @@ private Q_SLOTS:
         }
         QCOMPARE(value(QStringLiteral("PayStatus"), lost->request.AlipayInfoID).toInt(), int(db::PayRefundDone));
         QCOMPARE(value(QStringLiteral("PayStatus"), order).toInt(), int(db::PayRefundedWhole));
+    }
+
+    // A refund whose answer was lost is told as unknown, not as a refusal:
+    // it stays requested and the workstation's round of unknown orders (the
+    // main window's timer) confirms it by re-sending it as first sent. A
+    // final refusal is told as such and ends the asking.
+    void refundOutcomes()
+    {
+        auto paid = [&](const char *amount) {
+            auto pay = service(kWxpay, QString::fromLatin1(amount));
+            pay->request.BuyerID = QStringLiteral("134567890123456789");
+            run<BarcodeOutcome>([&](auto done) { pay->BarcodePay(done); });
+            run<int>([&](auto done) { pay->QueryAndConfirm(false, false, done); });
+            return pay;
+        };
+        auto refundOf = [&](const NetPayOrderService &pay) {
+            TAlipay_DealSet r;
+            r.DealPayMoney = pay.request.DealPayMoney;
+            r.RefundedOrderMoney = pay.request.DealPayMoney;
+            r.SourceAlipayInfoID = pay.request.AlipayInfoID;
+            r.OldDealPayNO = pay.request.DealPayNO;
+            r.StaffID = QStringLiteral("001");
+            auto svc = std::make_unique<NetPayOrderService>(*client, t->db());
+            svc->SetupPayment(kWxpay, r);
+            svc->request.DealPayNO = svc->GetNewDealPayNO(0);
+            return svc;
+        };
+        auto lostPay = paid("25.50");
+        server->script(lostPay->request.DealPayNO, Script::ChargedThenDropped);
+        auto lost = refundOf(*lostPay);
+        QVERIFY(!run<bool>([&](auto done) { lost->Refund(done); }));
+        QCOMPARE(messages.last(), QStringLiteral("网络通信失败(ret=%1)[errcode=0]").arg(int(GatewayUnreachable)) + kRefundUnknown);
+        QVERIFY(db::IsAlipayOutcomeUnknown(t->db(), lost->request.DealPayNO));
+        QCOMPARE(server->refundsAccepted(), 1);
+
+        auto refusedPay = paid("8");
+        server->script(refusedPay->request.DealPayNO, Script::Refuse);
+        auto refused = refundOf(*refusedPay);
+        QVERIFY(!run<bool>([&](auto done) { refused->Refund(done); }));
+        QCOMPARE(messages.last(), QStringLiteral("不可退款[errcode=1002]"));
+        QVERIFY(!db::IsAlipayOutcomeUnknown(t->db(), refused->request.DealPayNO));
+
+        server->script(lostPay->request.DealPayNO, Script::Success);
+        RoomsPaymentService payments(*client, [this] { return t->db(); });
+        payments.RequeryUnknownOrders();
+        QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("PayStatus"), lost->request.AlipayInfoID).toInt(),
+                                  int(db::PayRefundDone), 15000);
+        QCOMPARE(value(QStringLiteral("PayStatus"), lostPay->request.AlipayInfoID).toInt(), int(db::PayRefundedWhole));
+        QCOMPARE(server->refundsAccepted(), 1);
+        QVERIFY(!db::IsAlipayOutcomeUnknown(t->db(), lost->request.DealPayNO));
     }
 
     // The card sale's side: hand-over rows by platform (or all of them), the

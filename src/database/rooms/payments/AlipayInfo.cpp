@@ -2,7 +2,6 @@
 
 #include "database/engine/Dialect.h"
 #include "database/engine/GuardedRead.h"
-#include "database/engine/ServerClock.h"
 #include "database/shared/TextParam.h"
 
 #include <utility>
@@ -487,14 +486,29 @@ void SetAlipayQbPayID(const QSqlDatabase &db, const QString &dealPayNo, const QS
 
 void MarkBarcodePayFailed(const QSqlDatabase &db, const QString &dealPayNo)
 {
-    exec(db, QStringLiteral("UPDATE BL_TBL_AlipayInfo SET remark = ? WHERE DealPayNO = ? AND PayStatus = 0"),
+    exec(db, QStringLiteral("UPDATE BL_TBL_AlipayInfo SET remark = ?, Refused = 1 WHERE DealPayNO = ? AND PayStatus = 0"),
          {kBarcodePayFailedRemark, dealPayNo});
+}
+
+void MarkAlipayRefused(const QSqlDatabase &db, const QString &dealPayNo)
+{
+    exec(db, QStringLiteral("UPDATE BL_TBL_AlipayInfo SET Refused = 1 WHERE DealPayNO = ? AND PayStatus IN (0, 7)"),
+         {dealPayNo});
 }
 
 bool IsAlipayUnpaid(const QSqlDatabase &db, int alipayInfoId)
 {
     return scalar(db, QStringLiteral("SELECT 1 FROM BL_TBL_AlipayInfo WHERE PayStatus = 0 AND AlipayInfoID = ?"),
                   {alipayInfoId})
+        .isValid();
+}
+
+bool IsAlipayOutcomeUnknown(const QSqlDatabase &db, const QString &dealPayNo)
+{
+    return scalar(db,
+                  QStringLiteral("SELECT 1 FROM BL_TBL_AlipayInfo WHERE DealPayNO = ? AND PayStatus IN (0, 7) "
+                                 "AND Refused = 0"),
+                  {dealPayNo})
         .isValid();
 }
 
@@ -535,16 +549,14 @@ std::optional<QbPayRecord> FindQbPayRecord(const QSqlDatabase &db, int qbPayId)
                        q.value(6).toString()};
 }
 
-ProcResult RecentUnpaidAlipayInfo(const QSqlDatabase &db, int payType, int limit)
+ProcResult UnknownAlipayInfo(const QSqlDatabase &db, const QString &ipAddress, int applicationTag)
 {
-    return guardedRead(QStringLiteral("RecentUnpaidAlipayInfo"), [&] {
-        const QDateTime now = serverNow(db);
+    return guardedRead(QStringLiteral("UnknownAlipayInfo"), [&] {
         QSqlQuery q = exec(db,
                            listSelect(db)
-                               + QStringLiteral("WHERE a.PayStatus = 0 AND a.RefundOfID IS NULL AND a.payType = ? "
-                                                "AND a.CreateDatetime <= ? AND a.CreateDatetime >= ? "
-                                                "ORDER BY a.CreateDatetime DESC, a.AlipayInfoID DESC LIMIT ?"),
-                           {payType, dateTimeParam(now), dateTimeParam(now.addSecs(-30 * 60)), limit});
+                               + QStringLiteral("WHERE a.IpAddress = ? AND a.Applicationtag = ? AND a.PayStatus IN (0, 7) "
+                                                "AND a.Refused = 0 ORDER BY a.AlipayInfoID"),
+                           {ipAddress, applicationTag});
         ProcResult r;
         r.rows = readAll(q);
         return r;

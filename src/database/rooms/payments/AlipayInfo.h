@@ -154,10 +154,17 @@ ProcResult MarkAlipayInfoUsed(const QSqlDatabase &db, int alipayInfoId, Fixed2 l
 void SetAlipayPrintFlag(const QSqlDatabase &db, int alipayInfoId, int printFlag);
 int AlipayPrintFlag(const QSqlDatabase &db, int alipayInfoId);   // -1: no record
 void SetAlipayQbPayID(const QSqlDatabase &db, const QString &dealPayNo, const QString &qbPayId);
-// Marks a refused barcode payment (remark), only while it is unpaid.
+// Marks a barcode payment the platform refused for good (remark, Refused),
+// only while it is unpaid.
 void MarkBarcodePayFailed(const QSqlDatabase &db, const QString &dealPayNo);
+// Marks an order or refund order the platform refused for good (Refused),
+// only while it is unpaid or its refund requested.
+void MarkAlipayRefused(const QSqlDatabase &db, const QString &dealPayNo);
 // The record is still unpaid (the poll goes on).
 bool IsAlipayUnpaid(const QSqlDatabase &db, int alipayInfoId);
+// The order's outcome is not known yet: unpaid or refund requested, and
+// not refused for good. Such an order is asked about until it is known.
+bool IsAlipayOutcomeUnknown(const QSqlDatabase &db, const QString &dealPayNo);
 // The record exists and is no longer unpaid (the paid receipt applies).
 bool IsAlipaySettled(const QSqlDatabase &db, int alipayInfoId);
 // Marks that this workstation printed a QR receipt (printAlipay := 1).
@@ -177,8 +184,9 @@ struct QbPayRecord {
 };
 std::optional<QbPayRecord> FindQbPayRecord(const QSqlDatabase &db, int qbPayId);
 
-// The newest unpaid orders of a platform created in the last 30 minutes
-// (server time), at most `limit`: the list re-queries them when it opens.
-ProcResult RecentUnpaidAlipayInfo(const QSqlDatabase &db, int payType, int limit = 2);
+// Every order of a workstation whose outcome is unknown (payment orders
+// unpaid, refund orders requested, neither refused for good), whatever its
+// age or platform, oldest first, with the columns of the list.
+ProcResult UnknownAlipayInfo(const QSqlDatabase &db, const QString &ipAddress, int applicationTag = kApplicationTag);
 
 } // namespace dc::db

@@ -290,25 +290,45 @@ private Q_SLOTS:
         QCOMPARE(BL_HV_GetAlipayInfo(t->db(), {from, to, {}, -999, {}, PlatformAlipay}).rows.size(), 0);
     }
 
-    // The list's re-query takes the two newest unpaid orders of the last
-    // 30 minutes of one platform.
-    void recentUnpaidOrders()
+    // The orders asked about again: this workstation's unpaid payments and
+    // requested refunds, whatever their age or platform, until refused for
+    // good; another workstation's, paid ones and refused ones are not.
+    void unknownOrders()
     {
-        const QDateTime now = serverNow(t->db());
-        const struct { const char *no; int minutesAgo; int payType; } rows[] = {
-            {"N31", 31, PlatformWxpay}, {"N29", 29, PlatformWxpay}, {"N10", 10, PlatformWxpay},
-            {"N5", 5, PlatformWxpay},   {"A5", 5, PlatformAlipay},
-        };
-        for (const auto &r : rows) {
-            QVERIFY(BL_HV_AlipayInfo(t->db(), step(QString::fromLatin1(r.no), DealPreOrdered, yuan("1"), r.payType)).ok());
-            exec(t->db(), QStringLiteral("UPDATE BL_TBL_AlipayInfo SET CreateDatetime = ? WHERE DealPayNO = ?"),
-                 {dateTimeParam(now.addSecs(-60 * r.minutesAgo)), QString::fromLatin1(r.no)});
-        }
-        const ProcResult top = RecentUnpaidAlipayInfo(t->db(), PlatformWxpay);
-        QCOMPARE(top.rows.size(), 2);
-        QCOMPARE(top.rows[0].value(QStringLiteral("DealPayNO")).toString(), QStringLiteral("N5"));
-        QCOMPARE(top.rows[1].value(QStringLiteral("DealPayNO")).toString(), QStringLiteral("N10"));
-        QCOMPARE(RecentUnpaidAlipayInfo(t->db(), PlatformWxpay, 10).rows.size(), 3);
+        QVERIFY(BL_HV_AlipayInfo(t->db(), step(QStringLiteral("UOLD"), DealPreOrdered, yuan("1"))).ok());
+        exec(t->db(), QStringLiteral("UPDATE BL_TBL_AlipayInfo SET CreateDatetime = ? WHERE DealPayNO = 'UOLD'"),
+             {dateTimeParam(serverNow(t->db()).addDays(-3))});
+        QVERIFY(BL_HV_AlipayInfo(t->db(), step(QStringLiteral("UALI"), DealRequested, yuan("2"), PlatformAlipay)).ok());
+        AlipayInfoInput elsewhere = step(QStringLiteral("UOTHER"), DealRequested, yuan("3"));
+        elsewhere.ipAddress = QStringLiteral("10.0.0.6");
+        QVERIFY(BL_HV_AlipayInfo(t->db(), elsewhere).ok());
+        QVERIFY(BL_HV_AlipayInfo(t->db(), step(QStringLiteral("UREFUSED"), DealRequested, yuan("4"))).ok());
+        MarkBarcodePayFailed(t->db(), QStringLiteral("UREFUSED"));
+        const int paid = paidOrder(t->db(), QStringLiteral("UPAID"), yuan("5"));
+        AlipayInfoInput refund = step(QStringLiteral("UREFUND"), DealRefundRequested, yuan("5"));
+        refund.sourceAlipayInfoId = paid;
+        QVERIFY(BL_HV_AlipayInfo(t->db(), refund).ok());
+
+        const ProcResult unknown = UnknownAlipayInfo(t->db(), kIp);
+        QVERIFY(unknown.ok());
+        QStringList numbers;
+        for (const QSqlRecord &row : unknown.rows)
+            numbers << row.value(QStringLiteral("DealPayNO")).toString();
+        QCOMPARE(numbers, (QStringList{QStringLiteral("UOLD"), QStringLiteral("UALI"), QStringLiteral("UREFUND")}));
+        // A refund is confirmed with what its first request sent.
+        QCOMPARE(unknown.rows[2].value(QStringLiteral("oldDealPayNO")).toString(), QStringLiteral("UPAID"));
+        QCOMPARE(Fixed2::fromVariant(unknown.rows[2].value(QStringLiteral("oldDealPayMoney"))), yuan("5"));
+
+        for (const char *no : {"UOLD", "UOTHER", "UREFUND"})
+            QVERIFY(IsAlipayOutcomeUnknown(t->db(), QLatin1String(no)));
+        for (const char *no : {"UREFUSED", "UPAID", "NONE"})
+            QVERIFY(!IsAlipayOutcomeUnknown(t->db(), QLatin1String(no)));
+        // A final refusal ends the asking; a paid order is never marked.
+        MarkAlipayRefused(t->db(), QStringLiteral("UREFUND"));
+        MarkAlipayRefused(t->db(), QStringLiteral("UPAID"));
+        QVERIFY(!IsAlipayOutcomeUnknown(t->db(), QStringLiteral("UREFUND")));
+        QCOMPARE(scalar(t->db(), QStringLiteral("SELECT Refused FROM BL_TBL_AlipayInfo WHERE DealPayNO = 'UPAID'")).toInt(), 0);
+        QCOMPARE(UnknownAlipayInfo(t->db(), kIp).rows.size(), 2);
     }
 
     // Direct updates: print flag, the printAlipay upsert, the failure remark

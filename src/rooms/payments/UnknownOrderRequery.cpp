@@ -1,0 +1,84 @@
+#include "rooms/payments/UnknownOrderRequery.h"
+
+#include "core/failures/DatabaseGuard.h"
+#include "core/settings/SystemParameters.h"
+#include "core/settings/WorkstationGlobals.h"
+#include "database/rooms/payments/AlipayInfo.h"
+#include "rooms/payments/NetPayOrderService.h"
+
+namespace dc::rooms {
+
+namespace {
+
+const QString kSource = QStringLiteral("UnknownOrderRequery");
+
+} // namespace
+
+TAlipay_DealSet statusQueryRequest(const std::function<QVariant(const QString &)> &row)
+{
+    TAlipay_DealSet r;
+    r.DealPayNO = row(QStringLiteral("DealPayNO")).toString();
+    r.DealPayMoney = Fixed2::fromVariant(row(QStringLiteral("DealPayMoney")));
+    r.SourceAlipayInfoID = row(QStringLiteral("AlipayInfoID")).toInt();
+    r.OldDealPayNO = r.DealPayNO;
+    r.CheckoutID = -1;
+    r.StaffID = row(QStringLiteral("staffID")).toString();
+    r.QbPayID = row(QStringLiteral("QbPayID")).toString();
+    if (row(QStringLiteral("PayStatus")).toInt() == db::PayRefundRequested) {
+        // The confirmation may send the refund again: it must carry exactly
+        // what the first request carried, the refunded order's amount and
+        // pay id included, or the platform refuses it.
+        r.OldDealPayNO = row(QStringLiteral("oldDealPayNO")).toString();
+        r.DealPayMoney = -r.DealPayMoney;
+        r.RefundedOrderMoney = Fixed2::fromVariant(row(QStringLiteral("oldDealPayMoney")));
+        r.RefundedQbPayID = row(QStringLiteral("oldQbPayID")).toString();
+        r.CheckoutID = kRefundConfirmation;
+    }
+    r.QbPaymode = row(QStringLiteral("QbPaymode")).toInt();
+    r.subject = ShopNo;
+    return r;
+}
+
+UnknownOrderRequery::UnknownOrderRequery(NetPayGateway &gateway, QSqlDatabase db, QObject *parent)
+    : QObject(parent), m_gateway(gateway), m_db(std::move(db))
+{
+}
+
+void UnknownOrderRequery::start(std::function<void()> finished)
+{
+    m_finished = std::move(finished);
+    m_rows.clear();
+    GuardDatabaseQuietly(kSource, [&] {
+        const db::ProcResult r = db::UnknownAlipayInfo(m_db, MachineIP);
+        if (r.ok())
+            m_rows = r.rows;
+    });
+    delete m_service;
+    m_service = new NetPayOrderService(m_gateway, m_db, this);
+    next();
+}
+
+void UnknownOrderRequery::next()
+{
+    if (m_rows.isEmpty()) {
+        m_finished();
+        return;
+    }
+    const QSqlRecord row = m_rows.takeFirst();
+    const TAlipay_DealSet request = statusQueryRequest([&row](const QString &field) { return row.value(field); });
+    m_service->SetupPayment(row.value(QStringLiteral("payType")).toInt(), request);
+    const bool payment = request.CheckoutID != kRefundConfirmation;
+    const int id = request.SourceAlipayInfoID;
+    m_service->QueryAndConfirm(false, false, [this, payment, id](int outcome) {
+        // Paid meanwhile: its receipt prints when the order is chosen.
+        if (outcome == 0 && payment)
+            GuardDatabaseQuietly(kSource, [&] { db::SetAlipayPrintFlag(m_db, id, 0); });
+        // A gateway that gave no answer ends the round; a platform's error
+        // about one order does not keep the others waiting.
+        if (m_service->queryOutcome() == -1)
+            m_rows.clear();
+        next();
+    });
+}
+
+} // namespace dc::rooms
