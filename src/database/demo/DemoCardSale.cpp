@@ -17,7 +17,7 @@ void loadCardSaleDemo(const QSqlDatabase &db, QTextStream &out)
     for (const auto &[card, grade] : {std::pair{QStringLiteral("80000101"), silver}, std::pair{QStringLiteral("80000102"), gold}})
         exec(db,
              QStringLiteral("INSERT INTO RAZ_TBL_Customer (CustomerID, CustomerName, CardNum, GradeID, Status, AcceptMoneySign, "
-                            "ShopNo, CreateDate) VALUES (?, ?, ?, ?, 0, 0, '001', ?)"),
+                            "ShopNo, CreateDate) VALUES (?, ?, ?, ?, 0, 0, '1', ?)"),
              {QStringLiteral("001") + card.right(6), QStringLiteral("待售卡") + card.right(3), card, grade,
               dateTimeParam(QDateTime(QDate(2025, 1, 2), QTime(10, 0)))});
     exec(db, QStringLiteral("UPDATE RAZ_TBL_Customer SET MemberAccountID = MemberID WHERE MemberAccountID IS NULL"));
