@@ -28,6 +28,8 @@ void loadRoomsDemo(const QSqlDatabase &db, QTextStream &)
              {id, id + QStringLiteral("小包"), id + QStringLiteral("XB"), hall, QStringLiteral("小包"), state});
     }
 
+    // Every room's set-top box has an address, so an answer sends it a message.
+    exec(db, QStringLiteral("UPDATE RAZ_TBL_ROOM SET RoomIP = '192.168.2.' || RoomID"));
     // The first workstation's board shows every area; the second one its own.
     const QVariant vip = scalar(db, QStringLiteral("SELECT AreaID FROM RAZ_TBL_AREA WHERE AreaName = '二楼贵宾区'"));
     exec(db, QStringLiteral("UPDATE BL_TBL_MachineUse SET AreaID = '-1' WHERE MachineIP = ?"), {kDemoMachineIP});

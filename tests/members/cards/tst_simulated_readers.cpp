@@ -1,3 +1,5 @@
+#include "database/engine/DepositDbRun.h"
+
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "core/settings/SystemParameters.h"
@@ -130,6 +132,35 @@ private Q_SLOTS:
         QCOMPARE(r.ErrorCode, code);
         QVERIFY(!db::readSimulatedReader(t.db(), QStringLiteral("10.0.0.1"), db::kSimulatedCardReader).hasCard);
         QCOMPARE(db::TakeSimulatedCard(t.db(), QStringLiteral("10.0.0.1"), QStringLiteral("door")).ErrorCode, 1);
+    }
+
+    // The command a demo user types in a second terminal.
+    void depositdbCardCommand()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        QString text;
+        QTextStream out(&text);
+        db::demo::loadDemo(t.db(), out);
+        const QStringList machine{QStringLiteral("--machine"), db::demo::kDemoMachineIP};
+        const auto run = [&](const QStringList &command) { return test::runDepositDb(t, QStringList{QStringLiteral("card")} + command + machine); };
+
+        test::ToolRun r = run({QStringLiteral("put"), QStringLiteral("reader"), QStringLiteral("80001001")});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("员工卡 80001001 王经理 lies on the reader of 192.168.1.101")), qPrintable(r.out));
+        QCOMPARE(db::readSimulatedReader(t.db(), db::demo::kDemoMachineIP, db::kSimulatedCardReader).data,
+                 QStringLiteral("80001001"));
+        r = run({QStringLiteral("list")});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(r.out.contains(QStringLiteral("  80000102  未售会员卡 80000102 金卡\n")), qPrintable(r.out));
+        QVERIFY2(r.out.contains(QStringLiteral("reader of 192.168.1.101: 员工卡 80001001 王经理\n")), qPrintable(r.out));
+        r = run({QStringLiteral("put"), QStringLiteral("door"), QStringLiteral("80001001")});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.startsWith(QStringLiteral("refused: ")), qPrintable(r.err));
+        r = run({QStringLiteral("take"), QStringLiteral("reader")});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY(!db::readSimulatedReader(t.db(), db::demo::kDemoMachineIP, db::kSimulatedCardReader).hasCard);
+        QCOMPARE(run({QStringLiteral("put"), QStringLiteral("reader")}).exitCode, 2); // usage
     }
 
     // A member card of the demo put on the reader is read by the member-card
