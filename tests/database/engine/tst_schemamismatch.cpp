@@ -64,6 +64,8 @@ private Q_SLOTS:
         test::TestDatabase t;
         DC_OPEN_EMPTY_DB(t);
         buildSchema(t, offset);
+        // Migration numbers may leave gaps: the message names the version the database has.
+        const int databaseVersion = db::schemaVersion(t.db());
         const test::TableRows before = test::allRows(t.db());
 
         QSqlDatabase::removeDatabase(QLatin1String(kSharedConnection));
@@ -78,7 +80,7 @@ private Q_SLOTS:
         setMessageHook(nullptr);
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages.first().contains(programSays), qPrintable(messages.first()));
-        QVERIFY(messages.first().contains(QString::number(db::programSchemaVersion() + offset)));
+        QVERIFY(messages.first().contains(QString::number(databaseVersion)));
         QVERIFY(errorLogText().contains(messages.first()));
 
         // add-staff would read its answers from here; it never gets to them.
