@@ -24,6 +24,7 @@
 #include "deposit/takeout/TakeOutActions.h"
 #include "members/MemberServices.h"
 #include "members/cards/CardCommon.h"
+#include "members/cards/SimulatedReaderWatch.h"
 #include "members/picture/PictureEditor.h"
 #include "members/records/MemberRecordWindows.h"
 #include "rooms/RoomLibraryService.h"
@@ -98,7 +99,10 @@ int main(int argc, char *argv[])
     services.updateState = [] { return dc::GetUpdateState(); };
     services.startUpdater = &dc::StartUpdater;
     services.createDataModule = [&data] {
-        return data.DataModuleCreate() == dc::TfrmPublicData::StartupResult::Ready;
+        if (data.DataModuleCreate() != dc::TfrmPublicData::StartupResult::Ready)
+            return false;
+        dc::cards::watchSimulatedReaders();
+        return true;
     };
     services.createMainWindow = &createMainWindow;
     services.showSplash = &dc::TProgramStartup::showSplashWindow;

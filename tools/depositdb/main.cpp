@@ -4,12 +4,15 @@
 #include "core/settings/AppPaths.h"
 #include "core/settings/CodeLibrary.h"
 #include "core/settings/Configuration.h"
+#include "core/settings/Workstation.h"
 #include "core/text/Pinyin.h"
 #include "core/SqlRoutines.h"
 #include "database/engine/Connection.h"
 #include "database/engine/Migrations.h"
 #include "database/demo/Demo.h"
+#include "database/members/cards/SimulatedReaders.h"
 #include "database/rooms/calls/RoomCalls.h"
+#include "platform/IniFile.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
@@ -47,7 +50,12 @@ int usage()
              "  demo               migrate, then load the demo data into an empty database\n"
              "  add-staff          add a staff member (asks for number, name, right group, password)\n"
              "  call ROOM TEXT     record a service call from room ROOM (as the room system does)\n"
-             "                     (add-staff and call need this version's schema: migrate first)\n"
+             "  card list          the simulated card deck and what lies on the workstation's readers\n"
+             "  card put READER CARD  put the deck's card CARD (its number or caption) on READER:\n"
+             "                     reader (member and staff cards) or printer (rewritable cards)\n"
+             "  card take READER   take the card away from READER\n"
+             "                     (card: the workstation of --machine IP, else MachineIP of Oravel.ini)\n"
+             "                     (add-staff, call and card need this version's schema: migrate first)\n"
              "  seal-secret        read a secret on standard input and print its sealed form\n"
              "                     (for \"Password\" in Oravel.ini)\n";
     err().flush();
@@ -184,8 +192,72 @@ void reportVersionAfterFailure(const QSqlDatabase &db)
     }
 }
 
+bool cardCommandFits(const QStringList &positional)
+{
+    if (positional.value(0) != QLatin1String("card"))
+        return false;
+    const QString verb = positional.value(1);
+    return (verb == QLatin1String("list") && positional.size() == 2)
+        || (verb == QLatin1String("put") && positional.size() == 4)
+        || (verb == QLatin1String("take") && positional.size() == 3);
+}
+
+// --machine IP, else the workstation Oravel.ini names.
+QString machineOption(const QStringList &args)
+{
+    const qsizetype at = args.indexOf(QStringLiteral("--machine"));
+    if (at >= 0)
+        return args.value(at + 1).trimmed();
+    dc::platform::IniFile ini(dc::AppPaths::configFile());
+    return ini.load() ? ini.value(dc::DatabaseConfiguration::kSection, QLatin1String(dc::kMachineIPKey)).trimmed()
+                      : QString();
+}
+
+void listDeck(const QSqlDatabase &db, const QString &machineIp)
+{
+    QSqlQuery q = dc::db::exec(db, QStringLiteral("SELECT CardData, Caption, PrinterCard FROM BL_TBL_SimulatedCard "
+                                                  "ORDER BY SimulatedCardID"));
+    out() << "The simulated card deck (card number, caption):\n";
+    while (q.next())
+        out() << "  " << (q.value(0).toString().isEmpty() ? QStringLiteral("-") : q.value(0).toString()) << "  "
+              << q.value(1).toString() << (q.value(2).toInt() == 1 ? "  (in the printer at start)\n" : "\n");
+    for (const QString &reader : {dc::db::kSimulatedCardReader, dc::db::kSimulatedCardPrinter}) {
+        const dc::db::SimulatedReaderState s = dc::db::readSimulatedReader(db, machineIp, reader);
+        out() << reader << " of " << machineIp << ": " << (s.hasCard ? s.caption : QStringLiteral("no card put")) << "\n";
+    }
+}
+
+// Puts a card of the simulated deck on a reader of the workstation, or
+// takes it away; the running program notices within a second.
+int cardCommand(const QSqlDatabase &db, const QStringList &positional, const QString &machineIp)
+{
+    if (machineIp.isEmpty()) {
+        err() << "name the workstation: --machine IP, or MachineIP in Oravel.ini\n";
+        return 1;
+    }
+    const QString &verb = positional.at(1);
+    if (verb == QLatin1String("list")) {
+        listDeck(db, machineIp);
+        return 0;
+    }
+    const QString &reader = positional.at(2);
+    const dc::db::ProcResult r = verb == QLatin1String("put")
+                                     ? dc::db::PutSimulatedCard(db, machineIp, reader, positional.at(3))
+                                     : dc::db::TakeSimulatedCard(db, machineIp, reader);
+    if (!r.ok()) {
+        err() << "refused: " << r.ErrorMessage << "\n";
+        return 1;
+    }
+    if (verb == QLatin1String("put"))
+        out() << r.outputs.value(QStringLiteral("Caption")).toString() << " lies on the " << reader << " of "
+              << machineIp << "\n";
+    else
+        out() << "the " << reader << " of " << machineIp << " holds no card\n";
+    return 0;
+}
+
 // Runs a command on a schema that fits it (see schemaFits).
-int runCommand(const QSqlDatabase &db, const QStringList &positional)
+int runCommand(const QSqlDatabase &db, const QStringList &positional, const QString &machineIp)
 {
     const QString &command = positional.at(0);
     if (command == QLatin1String("migrate") || command == QLatin1String("demo")) {
@@ -198,6 +270,8 @@ int runCommand(const QSqlDatabase &db, const QStringList &positional)
     }
     if (command == QLatin1String("add-staff"))
         return addStaff(db);
+    if (command == QLatin1String("card"))
+        return cardCommand(db, positional, machineIp);
     if (command == QLatin1String("demo")) {
         dc::db::demo::loadDemo(db, out());
         out() << "demo data loaded\n";
@@ -221,7 +295,8 @@ int main(int argc, char *argv[])
     dc::AppPaths::initFromArguments(args);
     QStringList positional;
     for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--config") || args[i] == QLatin1String("--home"))
+        if (args[i] == QLatin1String("--config") || args[i] == QLatin1String("--home")
+            || args[i] == QLatin1String("--machine"))
             ++i;
         else
             positional << args[i];
@@ -239,7 +314,7 @@ int main(int argc, char *argv[])
     }
     const bool call = command == QLatin1String("call") && positional.size() == 3;
     if (command != QLatin1String("migrate") && command != QLatin1String("demo")
-        && command != QLatin1String("add-staff") && !call)
+        && command != QLatin1String("add-staff") && !call && !cardCommandFits(positional))
         return usage();
 
     const bool upgrades = command == QLatin1String("migrate") || command == QLatin1String("demo");
@@ -249,7 +324,7 @@ int main(int argc, char *argv[])
     int rc = 1;
     try {
         if (schemaFits(dc::db::checkSchema(db), upgrades))
-            rc = runCommand(db, positional);
+            rc = runCommand(db, positional, machineOption(args));
     } catch (const dc::db::SqlFailure &f) {
         err() << "failed: " << f.databaseError() << "\n  in: " << f.statement() << "\n";
         if (upgrades)

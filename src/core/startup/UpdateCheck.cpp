@@ -1,8 +1,10 @@
 #include "core/startup/UpdateCheck.h"
 
 #include "core/MessageBox.h"
+#include "core/settings/AppPaths.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QProcess>
 
@@ -18,6 +20,12 @@ int GetUpdateState(const QString &library)
     const int state = check ? check() : 0;
     lib.unload();
     return state;
+}
+
+int GetUpdateState()
+{
+    const QString beside = AppPaths::inProgramFolder(kUpdateLibraryFile);
+    return GetUpdateState(QFileInfo::exists(beside) ? beside : QStringLiteral("CheckUpdate"));
 }
 
 bool CheckForUpdate(int state, const std::function<void()> &startUpdater)

@@ -6,7 +6,8 @@
 
 namespace dc::db::demo {
 
-// Two registered cards not sold yet, one of each grade, with presents for
+// Two registered cards not sold yet, one of each grade, made for the M1
+// reader (the sale writes them there), with presents for
 // opening a 金卡 and recharge rules: 100-199 for every grade, 200 and up
 // for 金卡 (counted per 200) with goods, a song ticket and present money.
 void loadCardSaleDemo(const QSqlDatabase &db, QTextStream &out)
@@ -17,7 +18,7 @@ void loadCardSaleDemo(const QSqlDatabase &db, QTextStream &out)
     for (const auto &[card, grade] : {std::pair{QStringLiteral("80000101"), silver}, std::pair{QStringLiteral("80000102"), gold}})
         exec(db,
              QStringLiteral("INSERT INTO RAZ_TBL_Customer (CustomerID, CustomerName, CardNum, GradeID, Status, AcceptMoneySign, "
-                            "ShopNo, CreateDate) VALUES (?, ?, ?, ?, 0, 0, '001', ?)"),
+                            "ShopNo, CardToolType, CreateDate) VALUES (?, ?, ?, ?, 0, 0, '1', 3, ?)"),
              {QStringLiteral("001") + card.right(6), QStringLiteral("待售卡") + card.right(3), card, grade,
               dateTimeParam(QDateTime(QDate(2025, 1, 2), QTime(10, 0)))});
     exec(db, QStringLiteral("UPDATE RAZ_TBL_Customer SET MemberAccountID = MemberID WHERE MemberAccountID IS NULL"));

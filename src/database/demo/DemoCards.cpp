@@ -53,7 +53,8 @@ void loadCardsDemo(const QSqlDatabase &db, QTextStream &out)
     exec(db, QStringLiteral("INSERT INTO BL_TBL_SelfHelpCard (Code, Status) VALUES ('ZZ0001', 0), ('ZZ0002', 1)"));
     exec(db, QStringLiteral("INSERT INTO BL_TBL_WXMember (QBID, membername, Sex, mobile, GradeID) "
                             "VALUES ('QB10000001', '王小明', '男', '13800000001', 1)"));
-    // Staff cards of the manager and of the stopped clerk, for the card login.
+    // Staff cards of the manager and of the stopped clerk, for the card login;
+    // member cards (two unsold ones to sell) for the member swipe.
     exec(db, QStringLiteral("UPDATE RAZ_TBL_STAFF SET StaffCard = '8000' || StaffCode WHERE StaffCode IN ('1001', '1003')"));
     struct DeckCard { const char *caption; const char *data; qint64 serial; };
     const DeckCard deck[] = {
@@ -66,6 +67,11 @@ void loadCardsDemo(const QSqlDatabase &db, QTextStream &out)
         {"停用自助卡 ZZ0002", "ZZ0002", 4000000002LL},
         {"员工卡 80001001 王经理", "80001001", 3500001001LL},
         {"员工卡 80001003 赵离职(停用)", "80001003", 3500001003LL},
+        {"会员卡 80000002 王芳", "80000002", 3600000002LL},
+        {"会员卡 80000003 赵强", "80000003", 3600000003LL},
+        {"停用会员卡 80000004", "80000004", 3600000004LL},
+        {"未售会员卡 80000101 银卡", "80000101", 3600000101LL},
+        {"未售会员卡 80000102 金卡", "80000102", 3600000102LL},
     };
     for (const DeckCard &c : deck)
         exec(db, QStringLiteral("INSERT INTO BL_TBL_SimulatedCard (Caption, CardData, CardSerial) VALUES (?, ?, ?)"),

@@ -8,7 +8,8 @@ namespace dc::db::demo {
 // few guests without membership, one of whom became a member since.
 void loadMembersDemo(const QSqlDatabase &db, QTextStream &out)
 {
-    exec(db, QStringLiteral("INSERT INTO BL_TBL_CatenationShop (ShopNo, ShopName) VALUES ('001', '本店')"));
+    // A venue of one shop is shop "1": the cards it made can be sold here.
+    exec(db, QStringLiteral("INSERT INTO BL_TBL_CatenationShop (ShopNo, ShopName) VALUES ('1', '本店')"));
     exec(db, QStringLiteral("INSERT INTO BL_TBL_MemberGrade (GradeName, AcceptCardMoney, WineRebate, RoomRebate) "
                             "VALUES ('银卡', 50, 95, 90), ('金卡', 100, 90, 85)"));
     struct Member {
@@ -29,7 +30,7 @@ void loadMembersDemo(const QSqlDatabase &db, QTextStream &out)
         exec(db,
              QStringLiteral("INSERT INTO RAZ_TBL_Customer (CustomerID, CustomerName, Sex, RelationPhone, CardNum, GradeID, "
                             "Status, AcceptMoneySign, AcceptCardMoney, ShopNo, MemberAccountBalance, TotalIntegral, CreateDate) "
-                            "VALUES (?, ?, ?, ?, ?, ?, ?, 1, 50, '001', 200, 100, ?)"),
+                            "VALUES (?, ?, ?, ?, ?, ?, ?, 1, 50, '1', 200, 100, ?)"),
              {QStringLiteral("001%1").arg(++seq, 6, 10, QLatin1Char('0')), QString::fromUtf8(m.name), QString::fromUtf8(m.sex),
               QString::fromLatin1(m.phone), QString::fromLatin1(m.card), m.grade, m.status,
               dateTimeParam(QDateTime(QDate(2025, 1, 1), QTime(10, 0)))});

@@ -23,8 +23,30 @@ PrinterStation::PrinterStation() : steps(std::make_unique<ModalStepNote>())
     star.parameter = QByteArrayLiteral("010101FFFFFFFFFFFF");
 }
 
-// The card of the simulated deck that lies in the printers, its number on
-// every place a machine keeps one.
+void placePrinterCard(PrinterStation &station, const QString &data, quint32 serial)
+{
+    SimulatedPrinterCard card;
+    const QByteArray bytes = data.toLatin1();
+    card.track2 = bytes;
+    card.chip = bytes;
+    card.magnetic = bytes;
+    card.rfidBlocks[0] = ReverseCardBlock(bytes);
+    card.serialHex = QStringLiteral("%1").arg(serial, 8, 16, QLatin1Char('0')).toUpper();
+    station.trw.insertCard(card);
+    station.star.insertCard(card);
+    station.abs.insertCard(card);
+    station.natec.insertCard(card);
+}
+
+void takePrinterCard(PrinterStation &station)
+{
+    station.trw.takeCardAway();
+    station.star.takeCardAway();
+    station.abs.takeCardAway();
+    station.natec.takeCardAway();
+}
+
+// The card of the simulated deck that lies in the printers.
 void insertDeckPrinterCard(PrinterStation &station)
 {
     // Setting up the simulated printers never stops on the database: a
@@ -32,19 +54,8 @@ void insertDeckPrinterCard(PrinterStation &station)
     GuardDatabaseQuietly(QStringLiteral("printerStation"), [&] {
         QSqlQuery q = db::exec(acnRAZCharge(), QStringLiteral("SELECT CardData, CardSerial FROM BL_TBL_SimulatedCard "
                                                               "WHERE PrinterCard = 1 ORDER BY SimulatedCardID"));
-        if (!q.next())
-            return;
-        SimulatedPrinterCard card;
-        const QByteArray data = q.value(0).toString().toLatin1();
-        card.track2 = data;
-        card.chip = data;
-        card.magnetic = data;
-        card.rfidBlocks[0] = ReverseCardBlock(data);
-        card.serialHex = QStringLiteral("%1").arg(q.value(1).toLongLong(), 8, 16, QLatin1Char('0')).toUpper();
-        station.trw.insertCard(card);
-        station.star.insertCard(card);
-        station.abs.insertCard(card);
-        station.natec.insertCard(card);
+        if (q.next())
+            placePrinterCard(station, q.value(0).toString(), static_cast<quint32>(q.value(1).toLongLong()));
     });
 }
 

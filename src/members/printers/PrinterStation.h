@@ -27,6 +27,10 @@ struct PrinterStation {
 
 // Made when first used, with the deck's printer card (if any) in each machine.
 PrinterStation &printerStation();
+// Puts a card in each machine, its number on every place a machine keeps
+// one; takes it out of each machine.
+void placePrinterCard(PrinterStation &station, const QString &data, quint32 serial);
+void takePrinterCard(PrinterStation &station);
 // Puts the deck's printer card (BL_TBL_SimulatedCard.PrinterCard) in each
 // machine; nothing when the deck has none.
 void insertDeckPrinterCard(PrinterStation &station);

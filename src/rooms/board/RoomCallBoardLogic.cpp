@@ -104,14 +104,6 @@ TileContent RoomCallBoardLogic::tile(int tileNumber) const
     return t;
 }
 
-bool RoomCallBoardLogic::opensCalls(int status)
-{
-    switch (status) {
-    case 4: case 5: case 6: case 9: case 14: case 16: return true;
-    default: return false;
-    }
-}
-
 bool RoomCallBoardLogic::hasOpenCall(const QString &roomId) const
 {
     return db::scalar(m_db, QStringLiteral("SELECT 1 FROM BL_TBL_CallService WHERE IsResponse = 0 AND RoomID = ?"), {roomId})

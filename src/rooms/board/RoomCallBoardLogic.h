@@ -76,9 +76,8 @@ public:
     // value, so a call answered since the last refresh leaves no trace.
     TileContent tile(int tileNumber) const;
 
-    // A tile whose room may hold calls to answer: in use, locked and the like.
-    static bool opensCalls(int status);
-    // True while the room has a call nobody answered. Throws db::SqlFailure.
+    // True while the room has a call nobody answered, whatever the room's
+    // state: a call is answerable wherever it waits. Throws db::SqlFailure.
     bool hasOpenCall(const QString &roomId) const;
 
     // Call statistics pages: the count, the rows of the page shown.

@@ -386,8 +386,6 @@ void Tfrm_RoomCall::tileClicked(TRvnRoomStatusPanel_sh *clicked)
         return;
     for (TRvnRoomStatusPanel_sh *t : std::as_const(m_tiles))
         t->setLineWidth(t == clicked ? 3 : 1);
-    if (!RoomCallBoardLogic::opensCalls(clicked->Status()))
-        return;
     const QString roomId = clicked->RoomName();
     tmRefresh->stop();
     readOrShowOutage([&] {

@@ -139,10 +139,6 @@ private Q_SLOTS:
         logic.refresh(v.b, QStringLiteral("10.0.0.1"));
         QCOMPARE(logic.currentPage(), 1);
         QCOMPARE(logic.tile(1).roomId, QStringLiteral("B01"));
-
-        QVERIFY(!RoomCallBoardLogic::opensCalls(13));
-        for (int s : {4, 5, 6, 9, 14, 16})
-            QVERIFY(RoomCallBoardLogic::opensCalls(s));
     }
 
     void statisticsPages()
@@ -227,7 +223,7 @@ private Q_SLOTS:
     }
 
     // The board over the demo-like venue at 1024x768: tiles, calls, the
-    // statistics, a click on a called room, a state-13 tile, an outage.
+    // statistics, a click on a room without a call, on called rooms, an outage.
     void boardOnScreen()
     {
         const test::ErrorLogDay logDay;
@@ -261,11 +257,9 @@ private Q_SLOTS:
         QVERIFY(board.barText().isEmpty());
         QVERIFY(board.grab().save(QStringLiteral("room_call_board.png")));
 
-        QTest::mouseClick(board.tile(4), Qt::LeftButton); // state 13: selected, nothing opens
-        QVERIFY(board.tile(4)->selected());
+        QTest::mouseClick(board.tile(2), Qt::LeftButton); // no open call: selected, nothing opens
+        QVERIFY(board.tile(2)->selected());
         QVERIFY(!first->selected());
-        QVERIFY(answered.isEmpty());
-        QTest::mouseClick(board.tile(2), Qt::LeftButton); // no open call: nothing opens
         QVERIFY(answered.isEmpty());
         QTest::mouseClick(first, Qt::LeftButton);
         QCOMPARE(answered, QStringList{QStringLiteral("A01")});
@@ -283,6 +277,51 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("Tfrm_RoomCall.RefreshRoomStatusExecute")), 1);
         Tfrm_RoomCall::answerCalls() = nullptr;
         Tfrm_RoomCall::callSoundSwitch() = nullptr;
+    }
+
+    // A call waits in a room whose state the room system sets while calling
+    // (13, 18) or in an idle room (1): the board opens it, the answer is
+    // recorded, the room's state recomputed, and the alert of the workstation
+    // falls silent.
+    void callAnsweredWhateverTheRoomState_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<int>("stateAfter");
+        QTest::newRow("13") << 13 << 5;
+        QTest::newRow("18") << 18 << 5;
+        QTest::newRow("1") << 1 << 1;
+    }
+    void callAnsweredWhateverTheRoomState()
+    {
+        QFETCH(int, state);
+        QFETCH(int, stateAfter);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::RoomFixture f(t.db());
+        const int a = f.area(QStringLiteral("A区"));
+        f.room(QStringLiteral("A01"), QStringLiteral("V101"), a, state);
+        MachineIP = QStringLiteral("10.0.0.1");
+        f.machine(MachineIP, QString::number(a));
+        MachineAreaID = QString::number(a);
+        f.callMinutesAgo(QStringLiteral("A01"), QStringLiteral("呼叫"), 2);
+        QCOMPARE(db::BL_HV_GetCallServerInfo(t.db(), MachineIP).rows.size(), 1);
+        QStringList answered;
+        Tfrm_RoomCall::answerCalls() = [&](QWidget *, const QString &roomId, const QString &) {
+            answered << roomId;
+            return db::BL_HV_ResponseRoomCall(t.db(), roomId, QStringLiteral("S1")).ok();
+        };
+
+        Tfrm_RoomCall board(t.db());
+        QVERIFY(showOnScreen(board));
+        QCOMPARE(board.tile(1)->Status(), state);
+        QCOMPARE(board.tile(1)->CallStatus(), int(tRoomCall));
+        QTest::mouseClick(board.tile(1), Qt::LeftButton);
+        Tfrm_RoomCall::answerCalls() = nullptr;
+        QCOMPARE(answered, QStringList{QStringLiteral("A01")});
+        QCOMPARE(f.openCalls(QStringLiteral("A01")), 0);
+        QCOMPARE(board.tile(1)->CallStatus(), int(tCallEmpty));
+        QCOMPARE(board.tile(1)->Status(), stateAfter);
+        QVERIFY(db::BL_HV_GetCallServerInfo(t.db(), MachineIP).rows.isEmpty());
     }
 
     // The server ends the board's session (PostgreSQL) or the file goes
@@ -341,8 +380,10 @@ private Q_SLOTS:
         QVERIFY2(!entry.contains(db::failureMessage(db::FailureKind::Other)), qPrintable(entry));
     }
 
-    // The board over the demo venue at 1024x768: calls waiting in several
-    // rooms and the day's statistics (the picture is kept).
+    // The board over the demo venue at 1024x768 as the demo workstation
+    // sees it: its rooms, calls waiting in rooms of several states and the
+    // day's statistics; the call of the room in state 13 is answered and
+    // silenced (the picture is kept).
     void screenshotOverDemo()
     {
         test::TestDatabase t;
@@ -350,16 +391,37 @@ private Q_SLOTS:
         QString text;
         QTextStream out(&text);
         db::demo::loadDemo(t.db(), out);
-        MachineAreaID = QStringLiteral("-1");
+        MachineIP = db::demo::kDemoMachineIP;
+        MachineAreaID = db::scalar(t.db(), QStringLiteral("SELECT AreaID FROM BL_TBL_MachineUse WHERE MachineIP = ?"),
+                                   {MachineIP})
+                            .toString();
+        Tfrm_RoomCall::answerCalls() = [&](QWidget *, const QString &roomId, const QString &) {
+            return db::BL_HV_ResponseRoomCall(t.db(), roomId, QStringLiteral("1001")).ok();
+        };
         Tfrm_RoomCall board(t.db());
         QVERIFY(showOnScreen(board));
-        int called = 0;
-        for (int i = 1; i <= board.tileCount(); ++i)
-            called += board.tile(i)->CallStatus() == int(tRoomCall) ? 1 : 0;
-        QVERIFY(called >= 3);
+        QHash<int, int> calledByState;
+        TRvnRoomStatusPanel_sh *calling13 = nullptr;
+        for (int i = 1; i <= board.tileCount(); ++i) {
+            TRvnRoomStatusPanel_sh *tile = board.tile(i);
+            if (tile->CallStatus() != int(tRoomCall))
+                continue;
+            ++calledByState[tile->Status()];
+            if (tile->Status() == 13)
+                calling13 = tile;
+        }
+        QVERIFY(calledByState.value(5) >= 3);
+        QVERIFY(calledByState.contains(1) && calledByState.contains(13) && calledByState.contains(18));
         QVERIFY(!board.logic().statistics().isEmpty());
         QVERIFY(board.barText().isEmpty());
         QVERIFY(board.grab().save(QStringLiteral("room_call_board_demo.png")));
+
+        const int waiting = int(db::BL_HV_GetCallServerInfo(t.db(), MachineIP).rows.size());
+        QVERIFY(calling13);
+        QTest::mouseClick(calling13, Qt::LeftButton);
+        Tfrm_RoomCall::answerCalls() = nullptr;
+        QCOMPARE(calling13->CallStatus(), int(tCallEmpty));
+        QCOMPARE(db::BL_HV_GetCallServerInfo(t.db(), MachineIP).rows.size(), waiting - 1);
     }
 };
 

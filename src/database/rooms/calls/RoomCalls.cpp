@@ -153,21 +153,29 @@ ProcResult BL_HV_UpdateSingleRoomCurrentInfo(const QSqlDatabase &db, const QStri
 ProcResult BL_HV_GetCallServerInfo(const QSqlDatabase &db, const QString &machineIp)
 {
     return guardedRead(QStringLiteral("BL_HV_GetCallServerInfo"), [&] {
+        ProcResult r;
         const QString area = scalar(db, QStringLiteral("SELECT AreaID FROM BL_TBL_MachineUse WHERE MachineIP = ?"),
                                     {machineIp.trimmed()})
                                  .toString()
                                  .trimmed();
+        // The rooms the workstation's room-call board shows, so that the
+        // alert sounds only for calls that can be answered there: those of
+        // areas in use, and of the workstation's own area when it names one.
+        const bool everyArea = area.isEmpty() || area == QLatin1String("-1");
         bool numeric = false;
         const int areaId = area.toInt(&numeric);
+        if (!everyArea && !(numeric && QString::number(areaId) == area))
+            return r;
         QString sql = QStringLiteral("SELECT c.CallServiceID, c.RoomID, c.CallDatetime FROM BL_TBL_CallService c "
-                                     "JOIN RAZ_TBL_ROOM r ON r.RoomID = c.RoomID WHERE c.IsResponse = 0");
+                                     "JOIN RAZ_TBL_ROOM r ON r.RoomID = c.RoomID "
+                                     "JOIN RAZ_TBL_AREA a ON a.AreaID = r.AreaID "
+                                     "WHERE c.IsResponse = 0 AND a.AreaState = 0");
         QVariantList args;
-        if (numeric && areaId != -1) {
+        if (!everyArea) {
             sql += QStringLiteral(" AND r.AreaID = ?");
             args << areaId;
         }
         QSqlQuery q = exec(db, sql + QStringLiteral(" ORDER BY c.CallDatetime, c.CallServiceID"), args);
-        ProcResult r;
         r.rows = readAll(q);
         return r;
     });

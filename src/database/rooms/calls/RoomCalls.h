@@ -42,9 +42,10 @@ ProcResult BL_HV_ResponseRoomCall(const QSqlDatabase &db, const QString &roomId,
 // open call goes back to in use.
 ProcResult BL_HV_UpdateSingleRoomCurrentInfo(const QSqlDatabase &db, const QString &roomId);
 
-// The open calls waiting for the workstation at `machineIp`: those of its
-// area's rooms, or of every room when it has no area (or "-1"). Columns
-// CallServiceID, RoomID, CallDatetime.
+// The open calls waiting for the workstation at `machineIp`: those of the
+// rooms its room-call board shows (its area's, or every area's in use when
+// it has none or "-1"; none when its area is not a room area's number).
+// Columns CallServiceID, RoomID, CallDatetime.
 ProcResult BL_HV_GetCallServerInfo(const QSqlDatabase &db, const QString &machineIp);
 
 // Records a call from a room as the room system does, at the server's time.

@@ -115,7 +115,10 @@ private Q_SLOTS:
         f.room(QStringLiteral("301"), QStringLiteral("V301"), closed);
         f.machine(QStringLiteral("10.0.0.5"), QString::number(b));
         f.machine(QStringLiteral("10.0.0.6"), QStringLiteral("-1"));
+        f.machine(QStringLiteral("10.0.0.7"), QStringLiteral("A")); // a cabinet area's code, not a room area
+        f.machine(QStringLiteral("10.0.0.8"), QString::number(a));
         f.callMinutesAgo(QStringLiteral("101"), QStringLiteral("a"), 1);
+        f.callMinutesAgo(QStringLiteral("301"), QStringLiteral("closed area"), 1);
 
         auto ids = [](const db::ProcResult &r) {
             QStringList out;
@@ -133,9 +136,14 @@ private Q_SLOTS:
         in.roomAreaCond = QStringLiteral("1; DROP TABLE RAZ_TBL_ROOM");
         QCOMPARE(db::BL_HV_GetRoomCurrentInfo(t.db(), in).ErrorCode, 1);
 
+        // The calls that sound are those the workstation's board shows: none
+        // from an area out of use, none where the workstation's area is no
+        // room area.
         QCOMPARE(db::BL_HV_GetCallServerInfo(t.db(), QStringLiteral("10.0.0.5")).rows.size(), 0);
         QCOMPARE(db::BL_HV_GetCallServerInfo(t.db(), QStringLiteral("10.0.0.6")).rows.size(), 1);
         QCOMPARE(db::BL_HV_GetCallServerInfo(t.db(), QStringLiteral("unknown")).rows.size(), 1);
+        QCOMPARE(db::BL_HV_GetCallServerInfo(t.db(), QStringLiteral("10.0.0.7")).rows.size(), 0);
+        QCOMPARE(db::BL_HV_GetCallServerInfo(t.db(), QStringLiteral("10.0.0.8")).rows.size(), 1);
     }
 
     // Statistics per room type of the day: counts, answers later than the

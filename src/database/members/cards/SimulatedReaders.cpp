@@ -1,0 +1,89 @@
+#include "database/members/cards/SimulatedReaders.h"
+
+#include "database/engine/Sql.h"
+
+namespace dc::db {
+
+namespace {
+
+bool knownReader(const QString &reader)
+{
+    return reader == kSimulatedCardReader || reader == kSimulatedCardPrinter;
+}
+
+// Sets what lies on the reader (a null `cardId`: nothing) and counts the change.
+void place(const QSqlDatabase &db, const QString &machineIp, const QString &reader, const QVariant &cardId)
+{
+    QSqlQuery u = exec(db,
+                       QStringLiteral("UPDATE BL_TBL_SimulatedReaderCard SET SimulatedCardID = ?, Placed = Placed + 1 "
+                                      "WHERE MachineIP = ? AND Reader = ?"),
+                       {cardId, machineIp, reader});
+    if (u.numRowsAffected() < 1)
+        exec(db,
+             QStringLiteral("INSERT INTO BL_TBL_SimulatedReaderCard (MachineIP, Reader, SimulatedCardID, Placed) "
+                            "VALUES (?, ?, ?, 1)"),
+             {machineIp, reader, cardId});
+}
+
+ProcResult unknownReader()
+{
+    return ProcResult::refuse(1, QStringLiteral("no simulated reader of that name: use reader or printer"));
+}
+
+} // namespace
+
+ProcResult PutSimulatedCard(const QSqlDatabase &db, const QString &machineIp, const QString &reader, const QString &card)
+{
+    if (!knownReader(reader))
+        return unknownReader();
+    const QString name = card.trimmed();
+    if (name.isEmpty())
+        return ProcResult::refuse(2, QStringLiteral("name the card by its number or caption"));
+    return runProcedure(db, [&] {
+        QSqlQuery q = exec(db,
+                           QStringLiteral("SELECT SimulatedCardID, Caption FROM BL_TBL_SimulatedCard "
+                                          "WHERE CardData = ? OR Caption = ? ORDER BY SimulatedCardID"),
+                           {name, name});
+        if (!q.next())
+            return ProcResult::refuse(2, QStringLiteral("the simulated deck holds no card %1").arg(name));
+        const QVariant id = q.value(0);
+        const QString caption = q.value(1).toString();
+        if (q.next())
+            return ProcResult::refuse(3, QStringLiteral("%1 names more than one card of the deck").arg(name));
+        place(db, machineIp.trimmed(), reader, id);
+        ProcResult r;
+        r.outputs.insert(QStringLiteral("Caption"), caption);
+        return r;
+    });
+}
+
+ProcResult TakeSimulatedCard(const QSqlDatabase &db, const QString &machineIp, const QString &reader)
+{
+    if (!knownReader(reader))
+        return unknownReader();
+    return runProcedure(db, [&] {
+        place(db, machineIp.trimmed(), reader, QVariant(QMetaType::fromType<int>()));
+        return ProcResult{};
+    });
+}
+
+SimulatedReaderState readSimulatedReader(const QSqlDatabase &db, const QString &machineIp, const QString &reader)
+{
+    QSqlQuery q = exec(db,
+                       QStringLiteral("SELECT r.Placed, c.SimulatedCardID, c.Caption, c.CardData, c.CardSerial "
+                                      "FROM BL_TBL_SimulatedReaderCard r "
+                                      "LEFT JOIN BL_TBL_SimulatedCard c ON c.SimulatedCardID = r.SimulatedCardID "
+                                      "WHERE r.MachineIP = ? AND r.Reader = ?"),
+                       {machineIp.trimmed(), reader});
+    SimulatedReaderState s;
+    if (!q.next())
+        return s;
+    s.placed = q.value(0).toLongLong();
+    s.hasCard = !q.value(1).isNull();
+    s.caption = q.value(2).toString();
+    s.data = q.value(3).toString();
+    s.serial = static_cast<quint32>(q.value(4).toLongLong());
+    return s;
+}
+
+} // namespace dc::db
