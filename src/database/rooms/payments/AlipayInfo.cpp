@@ -122,12 +122,13 @@ ProcResult written(int id, bool changed)
     return r;
 }
 
-// Refunds requested or done of a paid order (a positive amount).
+// Refunds requested or done of a paid order (a positive amount). A refund
+// the platform refused for good took no money and counts for nothing.
 Fixed2 refundsOf(const QSqlDatabase &db, int orderId)
 {
     return -Fixed2::fromVariant(scalar(db,
                                        QStringLiteral("SELECT COALESCE(SUM(DealPayMoney), 0) FROM BL_TBL_AlipayInfo "
-                                                      "WHERE RefundOfID = ?"),
+                                                      "WHERE RefundOfID = ? AND Refused = 0"),
                                        {orderId}));
 }
 
@@ -456,7 +457,8 @@ ProcResult MarkAlipayInfoUsed(const QSqlDatabase &db, int alipayInfoId, Fixed2 l
         return refuse(kPayOrderUsed);
     if (order->payStatus != PayPaidUnused)
         return refuse(kChoosePaidOrder);
-    if (scalar(db, QStringLiteral("SELECT 1 FROM BL_TBL_AlipayInfo WHERE RefundOfID = ?"), {order->id}).isValid())
+    if (scalar(db, QStringLiteral("SELECT 1 FROM BL_TBL_AlipayInfo WHERE RefundOfID = ? AND Refused = 0"), {order->id})
+            .isValid())
         return refuse(kAlreadyRefunded);
     if (lineAmount.isNegative() || lineAmount.isZero() || lineAmount != order->money)
         return refuse(kLineNotOrderAmount.arg(order->money.toString2()));

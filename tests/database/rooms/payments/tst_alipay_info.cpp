@@ -329,6 +329,8 @@ private Q_SLOTS:
         QVERIFY(!IsAlipayOutcomeUnknown(t->db(), QStringLiteral("UREFUND")));
         QCOMPARE(scalar(t->db(), QStringLiteral("SELECT Refused FROM BL_TBL_AlipayInfo WHERE DealPayNO = 'UPAID'")).toInt(), 0);
         QCOMPARE(UnknownAlipayInfo(t->db(), kIp).rows.size(), 2);
+        // The refused refund took no money: the order is free for a sale again.
+        QVERIFY(MarkAlipayInfoUsed(t->db(), paid, yuan("5")).ok());
     }
 
     // Direct updates: print flag, the printAlipay upsert, the failure remark
