@@ -2,6 +2,7 @@
 
 #include "core/SqlRoutines.h"
 #include "core/grid/GridBatchQuery.h"
+#include "database/shared/TextParam.h"
 #include "deposit/SearchConditions.h"
 
 #include <QString>
@@ -68,6 +69,10 @@ BoundSql goodsSearchQuery(const GoodsSearchFilter &filter);
 // fixed order of the rows of one voucher), `batchSize` rows at a time.
 GridBatchQuery voucherSearchBatches(const VoucherSearchFilter &filter, int batchSize);
 GridBatchQuery goodsSearchBatches(const GoodsSearchFilter &filter, int batchSize);
+
+// The texts typed into each page's filters, as checked before a search.
+QList<db::OutsideText> voucherSearchTexts(const VoucherSearchFilter &filter);
+QList<db::OutsideText> goodsSearchTexts(const GoodsSearchFilter &filter);
 
 // The value of the system parameter `name`.
 BoundSql systemParameterQuery(const QString &name);

@@ -1,5 +1,7 @@
 #include "deposit/search/TfrmConsignationSearch.h"
 
+#include "core/failures/DatabaseFailure.h"
+
 #include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/printing/PrintRoutines.h"
@@ -518,7 +520,10 @@ void TfrmConsignationSearch::showVouchers(const GridBatchQuery &query)
 
 void TfrmConsignationSearch::btn_SearchClick()
 {
-    showVouchers(voucherSearchBatches(voucherFilter(), batchRows));
+    const VoucherSearchFilter filter = voucherFilter();
+    if (!searchable(voucherSearchTexts(filter)))
+        return;
+    showVouchers(voucherSearchBatches(filter, batchRows));
 }
 
 // Every voucher, whatever period box stays ticked.
@@ -567,7 +572,10 @@ void TfrmConsignationSearch::Btn_SetCardClick()
 
 void TfrmConsignationSearch::btn_WM_SearchClick()
 {
-    openGrid(dbg_WineMaterial, goodsSearchBatches(goodsFilter(), batchRows));
+    const GoodsSearchFilter filter = goodsFilter();
+    if (!searchable(goodsSearchTexts(filter)))
+        return;
+    openGrid(dbg_WineMaterial, goodsSearchBatches(filter, batchRows));
 }
 
 void TfrmConsignationSearch::btn_WM_ShowAllClick()
