@@ -3,9 +3,11 @@
 #include "database/engine/Procedure.h"
 #include "database/deposit/takeout/ConsignationDraw.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariant>
 
 namespace dc::db {
 
@@ -20,11 +22,25 @@ void BookNewDeposit(const QSqlDatabase &db, int consignationId, const QString &i
 // booked, from the deposit's own moment (a deposit booked when it is made).
 void BookDepositInto(const QSqlDatabase &db, int consignationId, int storageUnitId);
 
-// The stock document of one take-out or transfer event of `deposits`: F for the
-// movements out of booked deposits; Q for a transfer, out of the deposit's
-// unit when the deposit is booked and into the target unit in every case.
-// A take-out of unbooked deposits moves no stock and gets no document.
-void BookEventStock(const QSqlDatabase &db, int eventId, const QList<int> &deposits, const POPConsignationDraw &event);
+// A movement whose event has no key yet: an event writes its movements
+// with this mark and gives them their key before it commits, so no other
+// transaction ever sees the mark.
+inline constexpr int kEventBeingBooked = 0;
+
+// The deposits of one event, as read once they are locked.
+struct EventDeposits {
+    int count = 0;
+    int first = 0;            // the lowest id; the only deposit when count is 1
+    QList<QVariant> unitsLeft; // the storage units of its booked deposits, each once
+};
+
+// Gives the movements marked kEventBeingBooked the key `eventId` and, when
+// the event moves stock, its document: F for the movements out of booked
+// deposits; Q for a transfer, out of the deposit's unit when the deposit is
+// booked and into the target unit in every case. A take-out of unbooked
+// deposits moves no stock and gets no document. At most three statements.
+void BookEventStock(const QSqlDatabase &db, int eventId, const QDateTime &moment, const EventDeposits &deposits,
+                    const POPConsignationDraw &event);
 
 // Books every deposit not yet in stock whose lines still hold goods into
 // the storage unit `StorageUnitID` (its code as text): one A document each,
