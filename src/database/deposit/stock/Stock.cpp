@@ -62,17 +62,6 @@ int storageUnitCode(const QString &text)
     return ok ? code : 0;
 }
 
-void BookNewDeposit(const QSqlDatabase &db, int consignationId, const QString &ip)
-{
-    const QVariant unit = scalar(db,
-                                 QStringLiteral("SELECT s.StorageUnitID FROM BL_TBL_MachineUse m "
-                                                "JOIN BL_TBL_StorageUnit s ON s.StorageUnitID = m.StorageUnitID "
-                                                "WHERE m.MachineIP = ?"),
-                                 {ip});
-    if (unit.isValid())
-        BookDepositInto(db, consignationId, unit.toInt());
-}
-
 void BookDepositInto(const QSqlDatabase &db, int consignationId, int storageUnitId)
 {
     exec(db, QStringLiteral("UPDATE BL_TBL_Consignation SET StorageUnitID = ?, MaterialInOutID = ? WHERE ConsignationID = ?"),

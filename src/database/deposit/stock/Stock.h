@@ -14,12 +14,9 @@ namespace dc::db {
 // Stock bookings of deposited goods (BL_TBL_MaterialInOut and its lines).
 // Each runs inside the caller's transaction.
 
-// Books a new deposit into the storage unit of the workstation `ip`
-// (BL_TBL_MachineUse): the deposit keeps the unit and gets its A document
-// with every line. A workstation without a unit leaves the deposit unbooked.
-void BookNewDeposit(const QSqlDatabase &db, int consignationId, const QString &ip);
-// The same into the storage unit `storageUnitId`, for a deposit not yet
-// booked, from the deposit's own moment (a deposit booked when it is made).
+// Books a deposit not yet booked into the storage unit `storageUnitId`,
+// from the deposit's own moment (a deposit booked when it is made): the
+// deposit keeps the unit and gets its A document with every line.
 void BookDepositInto(const QSqlDatabase &db, int consignationId, int storageUnitId);
 
 // A movement whose event has no key yet: an event writes its movements
