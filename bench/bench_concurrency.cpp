@@ -182,7 +182,7 @@ void report(const QString &what, int runs, F &&once)
     out.flush();
 }
 
-void bench(const char *name, int runs, int perStation)
+void measureAll(const char *name, int runs, int perStation)
 {
     out << name << ", " << kStations << " workstations, " << perStation << " saves each:\n";
     report(QStringLiteral("2-line deposits"), runs, [&] { return registrations(perStation); });
@@ -199,11 +199,11 @@ int main(int argc, char **argv)
     const int perStation = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 100;
     if (!qEnvironmentVariableIsEmpty("DC_TEST_PG_HOST")) {
         qputenv("DC_TEST_DB", "pg");
-        bench("PostgreSQL", runs, perStation);
+        measureAll("PostgreSQL", runs, perStation);
     } else {
         out << "PostgreSQL: skipped (set DC_TEST_PG_HOST)\n";
     }
     qputenv("DC_TEST_DB", "sqlite");
-    bench("SQLite", runs, perStation);
+    measureAll("SQLite", runs, perStation);
     return 0;
 }

@@ -79,13 +79,18 @@ void measure(const char *name, int deposits)
     int minimalCount = 0;
     const auto minimal = [&](int) {
         db::exec(d, db::dialect(d).begin());
-        QSqlQuery h = db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, ClientName) "
-                                                 "VALUES (?, %1, ?) RETURNING ConsignationID").arg(db::dialect(d).now()),
-                               {QStringLiteral("M%1").arg(++minimalCount), QStringLiteral("基准")});
-        h.next();
+        QVariant id;
+        {
+            QSqlQuery h = db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, "
+                                                     "ClientName) VALUES (?, %1, ?) RETURNING ConsignationID")
+                                          .arg(db::dialect(d).now()),
+                                   {QStringLiteral("M%1").arg(++minimalCount), QStringLiteral("基准")});
+            h.next();
+            id = h.value(0);
+        }
         QVariantList args;
         for (const db::PendingLine &l : lines)
-            args << h.value(0) << l.wineMaterialId << l.cabinetId << l.quantity.toParam() << db::dateTimeParam(l.endDate)
+            args << id << l.wineMaterialId << l.cabinetId << l.quantity.toParam() << db::dateTimeParam(l.endDate)
                  << l.detailType;
         db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, "
                                    "OperationNumber, EndDate, DetailType) VALUES %1")

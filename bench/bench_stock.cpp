@@ -77,15 +77,19 @@ void setBasedTransfer(const QSqlDatabase &d, int unit)
                                "%1, 1, ? FROM %2 p JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = p.LineID")
                         .arg(dia.now(), picks),
              {unit, kIp});
-    QSqlQuery doc = db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialInOut (MaterialInOutVoucher, InOutType, ToStorageUnitID, "
-                                               "OperationDatetime, POPEventID) VALUES ('Q1', 'Q', ?, %1, 1) "
-                                               "RETURNING MaterialInOutID").arg(dia.now()),
-                             {unit});
-    doc.next();
+    QVariant docId;
+    {
+        QSqlQuery doc = db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialInOut (MaterialInOutVoucher, InOutType, "
+                                                   "ToStorageUnitID, OperationDatetime, POPEventID) VALUES ('Q1', 'Q', ?, %1, 1) "
+                                                   "RETURNING MaterialInOutID").arg(dia.now()),
+                                 {unit});
+        doc.next();
+        docId = doc.value(0);
+    }
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialInOut_Detail (MaterialInOutID, ConsignationDetailID, DrawDetailID, "
                                "WineMaterialID, StorageUnitID, InOutNumber) SELECT ?, ConsignationDetailID, DrawDetailID, "
                                "WineMaterialID, ToStorageUnitID, OperationNumber FROM BL_TBL_Draw_Detail WHERE POPEventID = 1"),
-             {doc.value(0)});
+             {docId});
     db::exec(d, QStringLiteral("UPDATE BL_TBL_ConsignCabinet SET CabinetState = 1 WHERE NOT EXISTS (SELECT 1 FROM "
                                "BL_TBL_Consignation_Detail d WHERE d.CabinetID = BL_TBL_ConsignCabinet.CabinetID "
                                "AND d.GoodsSign IN (0, 2))"));
