@@ -63,6 +63,7 @@ private Q_SLOTS:
     void registerDepositTakesTheNextNumberWithTheSave()
     {
         const QSqlDatabase d = t->db();
+        const db::ServerClockPin clock(db::serverNow(d));  // midnight cannot fall between the proposals
         const QString first = nextVoucher(d);
         QList<PendingLine> ten;
         for (int i = 0; i < 10; ++i)
