@@ -7,6 +7,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QList>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -50,6 +53,38 @@ inline QString loadAverage()
         return QStringLiteral("load ?");
     const QStringList parts = QString::fromLatin1(f.readAll()).split(QLatin1Char(' '));
     return QStringLiteral("load ") + parts.mid(0, 3).join(QLatin1Char(' '));
+}
+
+// Transactions per second of pgbench running `script` with `clients`
+// clients, `perClient` transactions each, on the PostgreSQL database of `d`
+// (named by DC_TEST_PG_*): the anchor of a concurrency figure. -1 when
+// pgbench is not installed or fails.
+inline double pgbenchTps(const QSqlDatabase &d, const QString &script, int clients, int perClient)
+{
+    const QString pgbench = QStandardPaths::findExecutable(QStringLiteral("pgbench"));
+    QTemporaryFile file;
+    if (pgbench.isEmpty() || !file.open())
+        return -1;
+    file.write(script.toUtf8());
+    file.flush();
+    QProcess p;
+    p.start(pgbench, {QStringLiteral("-n"), QStringLiteral("-c"), QString::number(clients), QStringLiteral("-j"),
+                      QString::number(clients), QStringLiteral("-t"), QString::number(perClient), QStringLiteral("-f"),
+                      file.fileName(), QStringLiteral("-h"), qEnvironmentVariable("DC_TEST_PG_HOST"), QStringLiteral("-p"),
+                      qEnvironmentVariable("DC_TEST_PG_PORT", QStringLiteral("5432")), QStringLiteral("-U"),
+                      qEnvironmentVariable("DC_TEST_PG_USER", QStringLiteral("postgres")), d.databaseName()});
+    if (!p.waitForFinished(600000) || p.exitCode() != 0)
+        return -1;
+    const QRegularExpressionMatch m
+        = QRegularExpression(QStringLiteral("tps = ([0-9.]+)")).match(QString::fromLocal8Bit(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toDouble() : -1;
+}
+
+// The median of `values`.
+inline double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
 // Generating a venue's data is one transaction (and its statistics): on

@@ -1,7 +1,9 @@
 // A batch of 9,999 boxes (0001 to 9999, four digits) made in one run of the
 // batch dialog, on SQLite and, when DC_TEST_PG_HOST names a server, on
-// PostgreSQL: the time of the run, the time per box and the SQL statements
-// per box, and how often the progress bar was painted.
+// PostgreSQL: the time of the run, the SQL statements, and how often the
+// progress bar was painted. Beside it the anchor measured in the same run on
+// the same database: the same boxes made by one INSERT ... SELECT, and the
+// ratio. Median of 5 runs, the boxes deleted between runs.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_batch_boxes
 
@@ -40,33 +42,61 @@ protected:
     }
 };
 
+constexpr int kRuns = 5;
+
 void runOn(const QString &label)
 {
     test::TestDatabase t;
     if (!dc::bench::openOrSkip(t, label, out))
         return;
     test::DepositFixture f(t.db());
-    deposit::TfrmBatchAddBox w(t.db());
-    w.show();
-    w.cb_Area->setCurrentIndex(0);
-    w.SE_BitCount->setValue(4);
-    w.SE_Begin->setValue(1);
-    w.SE_End->setValue(9999);
-    PaintCounter counter;
-    w.PB_Main->installEventFilter(&counter);
+    const QString padded = db::dialectOf(t.db()) == db::Dialect::Postgres ? QStringLiteral("LPAD(CAST(g AS VARCHAR), 4, '0')")
+                                                                          : QStringLiteral("printf('%04d', g)");
+    const auto boxesMade = [&] {
+        const int boxes = f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet"));
+        if (boxes != 9999)
+            qFatal("%d boxes made", boxes);
+        db::exec(t.db(), QStringLiteral("DELETE FROM BL_TBL_ConsignCabinet"));
+    };
+    QList<double> ms, anchorMs;
+    quint64 statements = 0;
+    int paints = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        deposit::TfrmBatchAddBox w(t.db());
+        w.show();
+        w.cb_Area->setCurrentIndex(0);
+        w.SE_BitCount->setValue(4);
+        w.SE_Begin->setValue(1);
+        w.SE_End->setValue(9999);
+        PaintCounter counter;
+        w.PB_Main->installEventFilter(&counter);
+        const quint64 before = db::statementsRun();
+        QElapsedTimer timer;
+        timer.start();
+        w.btnConfirm->click();
+        ms << double(timer.nsecsElapsed()) / 1e6;
+        statements = db::statementsRun() - before;
+        paints = counter.paints;
+        boxesMade();
 
-    QElapsedTimer timer;
-    const quint64 before = db::statementsRun();
-    timer.start();
-    w.btnConfirm->click();
-    const qint64 ms = timer.elapsed();
-    const quint64 statements = db::statementsRun() - before;
-    const int boxes = f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet"));
-    if (boxes != 9999)
-        qFatal("%d boxes made", boxes);
-    out << label << ": 9999 boxes in " << ms << " ms (" << QString::number(double(ms) / 9999, 'f', 3)
-        << " ms per box), " << QString::number(double(statements) / 9999, 'f', 2) << " statements per box, bar painted "
-        << counter.paints << " times\n";
+        timer.restart();
+        db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_ConsignCabinet (CabinetName, AreaID) SELECT %1, ? FROM (%2) n")
+                             .arg(padded, bench::numbers(t.db(), 9999)),
+                 {f.area});
+        anchorMs << double(timer.nsecsElapsed()) / 1e6;
+        boxesMade();
+    }
+    const double m = bench::median(ms), anchor = bench::median(anchorMs);
+    out << QStringLiteral("%1: 9999 boxes in %2 ms, %3 statements, bar painted %4 times; one INSERT ... SELECT: %5 ms; "
+                          "ratio x%6 (median of %7); %8\n")
+               .arg(label)
+               .arg(m, 0, 'f', 0)
+               .arg(statements)
+               .arg(paints)
+               .arg(anchor, 0, 'f', 0)
+               .arg(m / anchor, 0, 'f', 2)
+               .arg(kRuns)
+               .arg(bench::loadAverage());
     out.flush();
 }
 
@@ -76,9 +106,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     setMessageHook([](const QString &, int) { return int(mrOk); });
-    qputenv("DC_TEST_DB", "sqlite");
-    runOn(QStringLiteral("SQLite"));
-    qputenv("DC_TEST_DB", "pg");
-    runOn(QStringLiteral("PostgreSQL"));
+    bench::forEachDatabase(out, runOn);
     return 0;
 }

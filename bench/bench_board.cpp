@@ -79,7 +79,8 @@ void run(const QString &label, int cabinets, int lines)
         << QStringLiteral("  board refresh    %1 ms, %2 statements (median of 7; %3)\n")
                .arg(refresh.ms, 0, 'f', 1).arg(refresh.statements).arg(bench::besideRaw(refresh.ms, refresh.rawMs, 1))
         << QStringLiteral("  tile selection   %1 ms, %2 statements (median of 25; %3)\n")
-               .arg(select.ms, 0, 'f', 2).arg(select.statements).arg(bench::besideRaw(select.ms, select.rawMs));
+               .arg(select.ms, 0, 'f', 2).arg(select.statements).arg(bench::besideRaw(select.ms, select.rawMs))
+        << "  " << bench::loadAverage() << "\n";
     out.flush();
 }
 

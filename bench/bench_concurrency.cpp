@@ -1,7 +1,10 @@
 // Eight workstations at once, on PostgreSQL (DC_TEST_PG_HOST) and SQLite:
-//  - registering 2-line deposits, each with the number the window proposes
-//    and, on a clash (999), a new proposal and another save, as the window
-//    does: deposits per second and clashes per 100 deposits;
+//  - registering 2-line deposits as the window does: a number proposed
+//    when it opens, then each save with the number the last save proposed
+//    and, on a clash (999), a new proposal and another save: deposits per
+//    second and clashes per 100 deposits; on PostgreSQL beside it pgbench
+//    running the minimal 2-line deposit (header, lines, cabinet) with 8
+//    clients on the same server in the same run, and the ratio;
 //  - taking out 1 of each of 2 lines per event, once on 20 lines all
 //    stations share and once on lines of their own: take-outs per second.
 // Every save that ends in a database error rather than a rule is counted.
@@ -15,6 +18,7 @@
 #include "support/TakeOutFixture.h"
 #include "support/TestDatabase.h"
 #include "support/Workstations.h"
+#include "BenchSupport.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,6 +40,7 @@ struct Run {
     int done = 0;
     int clashes = 0;
     int databaseErrors = 0;
+    double anchor = -1;   // pgbench's minimal work per second, where measured
 };
 
 Run registrations(int perStation)
@@ -57,19 +62,20 @@ Run registrations(int perStation)
     test::runWorkstations(t, kStations, QStringLiteral("10.0.1."), [&](const test::Workstation &w) {
         const QList<db::PendingLine> lines = {{cabinets.at(w.index), goods, Fixed2::fromWhole(1), end, {}, {}},
                                               {cabinets.at(w.index), goods, Fixed2::fromWhole(2), end, {}, {}}};
+        const auto propose = [&] {
+            return db::NextConsignationVoucher(w.db).outputs.value(QStringLiteral("ConsignationVoucher")).toString();
+        };
+        QString voucher = propose();
         for (int n = 0; n < perStation; ++n) {
             for (int attempt = 0; attempt < 100; ++attempt) {
-                if (!db::SavePendingLines(w.db, w.ip, lines).ok()) {
-                    ++errors;
-                    break;
-                }
                 db::ConsignationInput in;
                 in.ip = w.ip;
-                in.voucher = db::NextConsignationVoucher(w.db).outputs.value(QStringLiteral("ConsignationVoucher")).toString();
+                in.voucher = voucher;
                 in.clientName = w.name;
-                const db::ProcResult r = db::BL_HV_Consignation(w.db, in);
+                const db::ProcResult r = db::RegisterDeposit(w.db, in, lines);
                 if (r.ok()) {
                     ++done;
+                    voucher = r.outputs.value(QStringLiteral("NextVoucher")).toString();
                     break;
                 }
                 if (r.ErrorCode != db::kVoucherTaken) {
@@ -77,10 +83,30 @@ Run registrations(int perStation)
                     break;
                 }
                 ++clashes;
+                voucher = propose();
             }
         }
     });
-    return {done * 1000.0 / double(std::max<qint64>(1, timer.elapsed())), done, clashes, errors};
+    Run run{done * 1000.0 / double(std::max<qint64>(1, timer.elapsed())), done, clashes, errors};
+    if (t.isPostgres()) {
+        db::exec(t.db(), QStringLiteral("CREATE SEQUENCE bench_voucher"));
+        run.anchor = bench::pgbenchTps(
+            t.db(),
+            QStringLiteral("\\set cab %1 + :client_id % %2\n"
+                           "BEGIN;\n"
+                           "INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, ClientName) "
+                           "VALUES ('P' || nextval('bench_voucher'), now(), 'pgbench') RETURNING ConsignationID \\gset\n"
+                           "INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, "
+                           "OperationNumber, EndDate) VALUES (:consignationid, %3, :cab, 1, now() + interval '30 days'), "
+                           "(:consignationid, %3, :cab, 2, now() + interval '30 days');\n"
+                           "UPDATE BL_TBL_ConsignCabinet SET CabinetState = 2 WHERE CabinetID = :cab AND CabinetState = 1;\n"
+                           "END;\n")
+                .arg(cabinets.first())
+                .arg(kStations)
+                .arg(goods),
+            kStations, perStation);
+    }
+    return run;
 }
 
 Run takeOuts(int perStation, bool shared)
@@ -125,11 +151,13 @@ Run takeOuts(int perStation, bool shared)
 template <typename F>
 void report(const QString &what, int runs, F &&once)
 {
-    QList<double> rates;
+    QList<double> rates, anchors;
     int done = 0, clashes = 0, errors = 0, runsWithErrors = 0;
     for (int i = 0; i < runs; ++i) {
         const Run r = once();
         rates << r.perSecond;
+        if (r.anchor > 0)
+            anchors << r.anchor;
         done += r.done;
         clashes += r.clashes;
         errors += r.databaseErrors;
@@ -145,10 +173,16 @@ void report(const QString &what, int runs, F &&once)
                .arg(done ? 100.0 * clashes / done : 0.0, 0, 'f', 2)
                .arg(errors)
                .arg(runsWithErrors);
+    if (!anchors.isEmpty())
+        out << QStringLiteral("    pgbench, minimal 2-line deposit, 8 clients: %1/s (median of %2); ratio %3\n")
+                   .arg(bench::median(anchors), 0, 'f', 0)
+                   .arg(anchors.size())
+                   .arg(bench::median(rates) / bench::median(anchors), 0, 'f', 2);
+    out << "    " << bench::loadAverage() << "\n";
     out.flush();
 }
 
-void bench(const char *name, int runs, int perStation)
+void measureAll(const char *name, int runs, int perStation)
 {
     out << name << ", " << kStations << " workstations, " << perStation << " saves each:\n";
     report(QStringLiteral("2-line deposits"), runs, [&] { return registrations(perStation); });
@@ -165,11 +199,11 @@ int main(int argc, char **argv)
     const int perStation = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 100;
     if (!qEnvironmentVariableIsEmpty("DC_TEST_PG_HOST")) {
         qputenv("DC_TEST_DB", "pg");
-        bench("PostgreSQL", runs, perStation);
+        measureAll("PostgreSQL", runs, perStation);
     } else {
         out << "PostgreSQL: skipped (set DC_TEST_PG_HOST)\n";
     }
     qputenv("DC_TEST_DB", "sqlite");
-    bench("SQLite", runs, perStation);
+    measureAll("SQLite", runs, perStation);
     return 0;
 }

@@ -1,12 +1,13 @@
-// Registering a deposit of 10 lines, on SQLite and, when DC_TEST_PG_HOST
-// names a server, on PostgreSQL: the time per deposit and the number of SQL
-// statements, once with one pending-line procedure call per line and once
-// with the lines saved as one batch (one INSERT of ten rows), as the
-// registration window does. The database holds 20,000 deposits already.
-// Beside each figure: the same statements run raw on the same kind of
-// connection, on a database set up the same way (the baseline), and the ratio.
+// Registering a deposit of 10 lines as the registration window does (one
+// procedure call with the lines, the next voucher number proposed by the
+// same transaction), on SQLite and, when DC_TEST_PG_HOST names a server, on
+// PostgreSQL: the time and the SQL statements per deposit. Beside it the
+// anchor measured in the same run on the same database: the minimal
+// transaction of the same deposit (BEGIN, the header, its lines in one
+// INSERT, the cabinets marked in use, COMMIT), and the ratio. The database
+// holds 20,000 deposits already. Median of 5 runs.
 //
-//   build/bench/bench_registration [deposits]
+//   build/bench/bench_registration [deposits per run]
 
 #include "BenchSupport.h"
 #include "database/engine/Dialect.h"
@@ -26,51 +27,33 @@ namespace {
 
 QTextStream out(stdout);
 const QString kIp = QStringLiteral("10.9.9.9");
+constexpr int kRuns = 5;
 
 void history(const QSqlDatabase &d, int deposits)
 {
-    const bool pg = db::dialectOf(d) == db::Dialect::Postgres;
-    const QString numbers = pg ? QStringLiteral("SELECT g FROM generate_series(1, %1) AS s(g)").arg(deposits)
-                               : QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) "
-                                                "SELECT g FROM s").arg(deposits);
-    const QString cat = pg ? QStringLiteral("CAST(g AS VARCHAR)") : QStringLiteral("g");
+    const QString cat = db::dialectOf(d) == db::Dialect::Postgres ? QStringLiteral("CAST(g AS VARCHAR)") : QStringLiteral("g");
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate) SELECT 'H' || %1, %2 FROM (%3) n")
-                    .arg(cat, db::dialect(d).now(), numbers));
+                    .arg(cat, db::dialect(d).now(), bench::numbers(d, deposits)));
 }
 
-struct Figures {
-    double msPerDeposit = 0;
-    double statementsPerDeposit = 0;
-};
-
-Figures run(const QSqlDatabase &d, const QList<db::PendingLine> &lines, int deposits, bool batch)
+// Milliseconds per deposit and statements per deposit of `deposits` made by `one(n)`.
+template <typename F>
+std::pair<double, double> perDeposit(int deposits, F &&one)
 {
     QElapsedTimer timer;
     const quint64 before = db::statementsRun();
     timer.start();
-    for (int n = 0; n < deposits; ++n) {
-        if (batch) {
-            if (!db::SavePendingLines(d, kIp, lines).ok())
-                qFatal("pending lines refused");
-        } else {
-            db::exec(d, QStringLiteral("DELETE FROM BL_TBL_TempRegisterConsignation WHERE IP = ?"), {kIp});
-            for (const db::PendingLine &l : lines)
-                if (!db::BL_HV_TempRegisterConsignationO_Ins(d, kIp, l).ok())
-                    qFatal("pending line refused");
-        }
-        db::ConsignationInput in;
-        in.ip = kIp;
-        in.voucher = db::NextConsignationVoucher(d).outputs.value(QStringLiteral("ConsignationVoucher")).toString();
-        in.clientName = QStringLiteral("基准");
-        if (!db::BL_HV_Consignation(d, in).ok())
-            qFatal("deposit refused");
-    }
+    for (int n = 0; n < deposits; ++n)
+        one(n);
     return {double(timer.nsecsElapsed()) / 1e6 / deposits, double(db::statementsRun() - before) / deposits};
 }
 
-// The venue of the benchmark: goods, cabinets, history; the lines of a deposit.
-QList<db::PendingLine> setUp(const QSqlDatabase &d)
+void measure(const char *name, int deposits)
 {
+    test::TestDatabase t;
+    if (!bench::openOrSkip(t, QString::fromLatin1(name), out))
+        return;
+    const QSqlDatabase d = t.db();
     test::DepositFixture f(d);
     history(d, 20000);
     QList<db::PendingLine> lines;
@@ -78,44 +61,65 @@ QList<db::PendingLine> setUp(const QSqlDatabase &d)
     for (int i = 0; i < 10; ++i)
         lines << db::PendingLine{f.cabinet(QStringLiteral("C%1").arg(i)), f.goods(QStringLiteral("M%1").arg(i), QStringLiteral("酒")),
                                  Fixed2::fromWhole(i + 1), end, QStringLiteral("整瓶"), {}};
-    return lines;
-}
+    QVariantList cabinets;
+    for (const db::PendingLine &l : lines)
+        cabinets << l.cabinetId;
 
-void measureDeposits(const char *name, int deposits)
-{
-    Figures each, batch;
-    QList<db::BoundSql> eachStatements, batchStatements;
-    {
-        test::TestDatabase t;
-        if (!bench::openOrSkip(t, QString::fromLatin1(name), out))
-            return;
-        const QList<db::PendingLine> lines = setUp(t.db());
+    QString voucher = db::NextConsignationVoucher(d).outputs.value(QStringLiteral("ConsignationVoucher")).toString();
+    const auto registration = [&](int) {
+        db::ConsignationInput in;
+        in.ip = kIp;
+        in.voucher = voucher;
+        in.clientName = QStringLiteral("基准");
+        const db::ProcResult r = db::RegisterDeposit(d, in, lines);
+        if (!r.ok())
+            qFatal("deposit refused: %s", qPrintable(r.ErrorMessage));
+        voucher = r.outputs.value(QStringLiteral("NextVoucher")).toString();
+    };
+    int minimalCount = 0;
+    const auto minimal = [&](int) {
+        db::exec(d, db::dialect(d).begin());
+        QVariant id;
         {
-            db::StatementRecorder recorder;
-            each = run(t.db(), lines, deposits, false);
-            eachStatements = recorder.statements;
+            QSqlQuery h = db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, "
+                                                     "ClientName) VALUES (?, %1, ?) RETURNING ConsignationID")
+                                          .arg(db::dialect(d).now()),
+                                   {QStringLiteral("M%1").arg(++minimalCount), QStringLiteral("基准")});
+            h.next();
+            id = h.value(0);
         }
-        db::StatementRecorder recorder;
-        batch = run(t.db(), lines, deposits, true);
-        batchStatements = recorder.statements;
+        QVariantList args;
+        for (const db::PendingLine &l : lines)
+            args << id << l.wineMaterialId << l.cabinetId << l.quantity.toParam() << db::dateTimeParam(l.endDate)
+                 << l.detailType;
+        db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, "
+                                   "OperationNumber, EndDate, DetailType) VALUES %1")
+                        .arg(db::placeholders(lines.size(), QStringLiteral("(?, ?, ?, ?, ?, ?)"))),
+                 args);
+        db::exec(d, QStringLiteral("UPDATE BL_TBL_ConsignCabinet SET CabinetState = 2 WHERE CabinetState = 1 AND CabinetID IN (%1)")
+                        .arg(db::placeholders(cabinets.size())),
+                 cabinets);
+        db::exec(d, QStringLiteral("COMMIT"));
+    };
+    QList<double> ms, minimalMs;
+    double statements = 0, minimalStatements = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        const auto [a, as] = perDeposit(deposits, registration);
+        const auto [b, bs] = perDeposit(deposits, minimal);
+        ms << a;
+        minimalMs << b;
+        statements = as;
+        minimalStatements = bs;
     }
-    // The same statements again, raw, on a database set up the same way (the
-    // keys and numbers they carry are then the same).
-    double rawEach = 0, rawBatch = 0;
-    {
-        test::TestDatabase t;
-        QString reason;
-        if (!t.open(&reason))
-            qFatal("%s", qPrintable(reason));
-        setUp(t.db());
-        rawEach = bench::runRaw(t.db(), eachStatements) / deposits;
-        rawBatch = bench::runRaw(t.db(), batchStatements) / deposits;
-    }
-    out << name << ", 10-line deposit, mean of " << deposits << ":\n"
-        << QStringLiteral("  one call per line: %1 ms, %2 statements (%3)\n")
-               .arg(each.msPerDeposit, 0, 'f', 2).arg(each.statementsPerDeposit).arg(bench::besideRaw(each.msPerDeposit, rawEach))
-        << QStringLiteral("  lines as one batch: %1 ms, %2 statements (%3)\n")
-               .arg(batch.msPerDeposit, 0, 'f', 2).arg(batch.statementsPerDeposit).arg(bench::besideRaw(batch.msPerDeposit, rawBatch));
+    const double m = bench::median(ms), anchor = bench::median(minimalMs);
+    out << name << ", 10-line deposit, " << deposits << " per run, median of " << kRuns << ":\n"
+        << QStringLiteral("  registration: %1 ms, %2 statements; minimal transaction: %3 ms, %4 statements; ratio x%5; %6\n")
+               .arg(m, 0, 'f', 2)
+               .arg(statements)
+               .arg(anchor, 0, 'f', 2)
+               .arg(minimalStatements)
+               .arg(m / anchor, 0, 'f', 2)
+               .arg(bench::loadAverage());
     out.flush();
 }
 
@@ -125,11 +129,6 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int deposits = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 200;
-    qputenv("DC_TEST_DB", "sqlite");
-    measureDeposits("SQLite", deposits);
-    if (!qEnvironmentVariableIsEmpty("DC_TEST_PG_HOST")) {
-        qputenv("DC_TEST_DB", "pg");
-        measureDeposits("PostgreSQL", deposits);
-    }
+    bench::forEachDatabase(out, [&](const QString &name) { measure(qPrintable(name), deposits); });
     return 0;
 }

@@ -1,9 +1,18 @@
 #!/usr/bin/env bash
 # Installs, builds, creates a SQLite demo database and starts the program on it.
+# Builds only what the demo runs; scripts/run-tests.sh builds the rest.
 set -euo pipefail
+
+# What the demo runs: the program, the database tool and the libraries the
+# program loads at run time (stand-ins for the venue's own, when there are).
+demo_targets=(
+  deposit-counter
+  depositdb
+)
+
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/install-packages.sh"
-bash "$here/scripts/build.sh"
+bash "$here/scripts/build.sh" "${demo_targets[@]}"
 demo="$here/build/demo"
 mkdir -p "$demo"
 if [ ! -f "$demo/Oravel.ini" ]; then

@@ -74,30 +74,37 @@ struct Demo {
         QList<QVariantList> rows;
         while (q.next())
             rows << QVariantList{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)};
-        QVariant eventId;
+        int eventId = 0;
+        QDateTime moment;
         for (const QVariantList &r : rows) {
             const Fixed2 quantity = Fixed2::fromVariant(r[3]);
+            moment = toDateTime(r[4]).addDays(daysAfter);
             QSqlQuery inserted = exec(db,
                  QStringLiteral("INSERT INTO BL_TBL_Draw_Detail (ConsignationID, ConsignationDetailID, WineMaterialID, "
-                                "CabinetID, OperationNumber, GoodsSign, POPHappenDate, POPDealWithPersonID, ToStorageUnitID, "
-                                "PrintCount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 1) RETURNING DrawDetailID"),
-                 {consignationId, r[0], r[1], r[2], quantity.toParam(), sign,
-                  dateTimeParam(toDateTime(r[4]).addDays(daysAfter)), staffAt(0), sign == 4 ? QVariant(1) : QVariant()});
+                                "CabinetID, OperationNumber, GoodsSign, POPHappenDate, POPEventID, POPDealWithPersonID, "
+                                "ToStorageUnitID, PrintCount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1) RETURNING DrawDetailID"),
+                 {consignationId, r[0], r[1], r[2], quantity.toParam(), sign, dateTimeParam(moment), kEventBeingBooked,
+                  staffAt(0), sign == 4 ? QVariant(1) : QVariant()});
             inserted.next();
-            const int movement = inserted.value(0).toInt();
-            if (!eventId.isValid())
-                eventId = movement;
-            exec(db, QStringLiteral("UPDATE BL_TBL_Draw_Detail SET POPEventID = ? WHERE DrawDetailID = ?"), {eventId, movement});
+            if (eventId == 0)
+                eventId = inserted.value(0).toInt();
             exec(db,
                  QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET %1 = ?, GoodsSign = ? WHERE ConsignationDetailID = ?")
                      .arg(sign == 4 ? QStringLiteral("StoreNumber") : QStringLiteral("DrawNumber")),
                  {(-quantity).toParam(), sign, r[0]});
         }
+        QSqlQuery booked = exec(db, QStringLiteral("SELECT MaterialInOutID, StorageUnitID FROM BL_TBL_Consignation "
+                                                   "WHERE ConsignationID = ?"),
+                                {consignationId});
+        booked.next();
+        EventDeposits deposits{1, consignationId, {}};
+        if (!booked.value(0).isNull())
+            deposits.unitsLeft << booked.value(1);
         POPConsignationDraw event;
         event.GoodsSign = sign;
         event.ToStorageID = 1;
         event.POPDealWithPersonID = staffAt(0).toString();
-        BookEventStock(db, eventId.toInt(), {consignationId}, event);
+        BookEventStock(db, eventId, moment, deposits, event);
     }
 };
 

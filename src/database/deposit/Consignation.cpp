@@ -9,13 +9,53 @@ namespace dc::db {
 
 namespace {
 
-int alarmDays(const QSqlDatabase &db)
+const QString kAlarmDays = QStringLiteral("(SELECT ParameterValue FROM BL_TBL_SystemParameter "
+                                          "WHERE ParameterName = 'Consignation_AlarmDate')");
+
+int alarmDaysOf(const QVariant &parameter)
 {
-    const QVariant v = scalar(db, QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter "
-                                                 "WHERE ParameterName = 'Consignation_AlarmDate'"));
     bool ok = false;
-    const int days = v.toString().trimmed().toInt(&ok);
+    const int days = parameter.toString().trimmed().toInt(&ok);
     return ok ? days : 0;
+}
+
+// Marks the lines past their end date expired and gives every cabinet its
+// state, as of `now` with an alarm period of `days`.
+void markExpiry(const QSqlDatabase &db, const QDateTime &now, int days)
+{
+    // With no alarm period nothing is "about to expire": the alarm limit
+    // is then the present itself.
+    const QDateTime alarmLimit = days > 0 ? now.addDays(days) : now;
+    // An end date is a day: the goods may be collected through all of it,
+    // so a line is past its end date only from the next day on.
+    const QDateTime today = now.date().startOfDay();
+
+    // The lines are locked in ascending order first, as every procedure
+    // that changes several lines does, so that none of them deadlock.
+    const QString expiring = QStringLiteral("GoodsSign = 0 AND EndDate < ? "
+                                            "AND OperationNumber + DrawNumber + StoreNumber > 0");
+    exec(db,
+         QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET GoodsSign = 2 WHERE %1 AND ConsignationDetailID IN "
+                        "(SELECT ConsignationDetailID FROM BL_TBL_Consignation_Detail WHERE %1 "
+                        "ORDER BY ConsignationDetailID%2)")
+             .arg(expiring, dialect(db).forUpdate()),
+         {dateTimeParam(today), dateTimeParam(today)});
+
+    exec(db,
+         QStringLiteral(
+             "UPDATE BL_TBL_ConsignCabinet SET CabinetState = s.NewState "
+             "FROM (SELECT c.CabinetID, "
+             "  CASE WHEN o.FirstEnd IS NULL THEN 1 "
+             "       WHEN o.FirstEnd < ? THEN 3 "
+             "       WHEN o.FirstEnd < ? THEN 4 "
+             "       ELSE 2 END AS NewState "
+             "  FROM BL_TBL_ConsignCabinet c "
+             "  LEFT JOIN (SELECT CabinetID, MIN(EndDate) AS FirstEnd FROM BL_TBL_Consignation_Detail "
+             "             WHERE GoodsSign IN (0, 2) AND OperationNumber + DrawNumber + StoreNumber > 0 "
+             "             GROUP BY CabinetID) o ON o.CabinetID = c.CabinetID) s "
+             "WHERE BL_TBL_ConsignCabinet.CabinetID = s.CabinetID "
+             "AND BL_TBL_ConsignCabinet.CabinetState <> s.NewState"),
+         {dateTimeParam(today), dateTimeParam(alarmLimit)});
 }
 
 bool isAllDigits(const QString &s)
@@ -71,41 +111,48 @@ std::optional<int> nextOfDay(const QSqlDatabase &db, const QString &day)
 ProcResult BL_HV_Consignation_Sign(const QSqlDatabase &db)
 {
     return runProcedure(db, [&] {
-        const QDateTime now = serverNow(db);
-        const int days = alarmDays(db);
-        // With no alarm period nothing is "about to expire": the alarm limit
-        // is then the present itself.
-        const QDateTime alarmLimit = days > 0 ? now.addDays(days) : now;
-        // An end date is a day: the goods may be collected through all of it,
-        // so a line is past its end date only from the next day on.
-        const QDateTime today = now.date().startOfDay();
+        QSqlQuery q = exec(db, QStringLiteral("SELECT %1, %2").arg(dialect(db).now(), kAlarmDays));
+        q.next();
+        markExpiry(db, toDateTime(q.value(0)), alarmDaysOf(q.value(1)));
+        return ProcResult{};
+    });
+}
 
-        // The lines are locked in ascending order first, as every procedure
-        // that changes several lines does, so that none of them deadlock.
-        const QString expiring = QStringLiteral("GoodsSign = 0 AND EndDate < ? "
-                                                "AND OperationNumber + DrawNumber + StoreNumber > 0");
-        exec(db,
-             QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET GoodsSign = 2 WHERE %1 AND ConsignationDetailID IN "
-                            "(SELECT ConsignationDetailID FROM BL_TBL_Consignation_Detail WHERE %1 "
-                            "ORDER BY ConsignationDetailID%2)")
-                 .arg(expiring, dialect(db).forUpdate()),
-             {dateTimeParam(today), dateTimeParam(today)});
+bool BoardRefreshStart::markingDue() const
+{
+    return !lastMarking.isValid() || lastMarking > now || lastMarking.secsTo(now) >= 60;
+}
 
-        exec(db,
-             QStringLiteral(
-                 "UPDATE BL_TBL_ConsignCabinet SET CabinetState = s.NewState "
-                 "FROM (SELECT c.CabinetID, "
-                 "  CASE WHEN o.FirstEnd IS NULL THEN 1 "
-                 "       WHEN o.FirstEnd < ? THEN 3 "
-                 "       WHEN o.FirstEnd < ? THEN 4 "
-                 "       ELSE 2 END AS NewState "
-                 "  FROM BL_TBL_ConsignCabinet c "
-                 "  LEFT JOIN (SELECT CabinetID, MIN(EndDate) AS FirstEnd FROM BL_TBL_Consignation_Detail "
-                 "             WHERE GoodsSign IN (0, 2) AND OperationNumber + DrawNumber + StoreNumber > 0 "
-                 "             GROUP BY CabinetID) o ON o.CabinetID = c.CabinetID) s "
-                 "WHERE BL_TBL_ConsignCabinet.CabinetID = s.CabinetID "
-                 "AND BL_TBL_ConsignCabinet.CabinetState <> s.NewState"),
-             {dateTimeParam(today), dateTimeParam(alarmLimit)});
+BoardRefreshStart ReadBoardRefreshStart(const QSqlDatabase &db)
+{
+    QSqlQuery q = exec(db,
+                       QStringLiteral("SELECT (SELECT COUNT(*) FROM BL_TBL_ConsignCabinet WHERE CabineSign = 0), %1, "
+                                      "m.Runs, m.LastRun, %2 FROM BL_TBL_ExpiryMarking m WHERE m.MarkingID = 1")
+                           .arg(dialect(db).now(), kAlarmDays));
+    BoardRefreshStart start;
+    if (!q.next())
+        return start;
+    start.enabledCabinets = q.value(0).toInt();
+    start.now = toDateTime(q.value(1));
+    start.markings = q.value(2).toInt();
+    start.lastMarking = toDateTime(q.value(3));
+    start.alarmDays = alarmDaysOf(q.value(4));
+    return start;
+}
+
+ProcResult MarkExpiryWhenDue(const QSqlDatabase &db, const BoardRefreshStart &start)
+{
+    if (!start.markingDue())
+        return {};
+    return runProcedure(db, [&] {
+        // The venue's marking row is taken first: of two workstations that
+        // found the marking due, the second finds it run and leaves it.
+        const QSqlQuery claimed = exec(db,
+                                       QStringLiteral("UPDATE BL_TBL_ExpiryMarking SET Runs = Runs + 1, LastRun = ? "
+                                                      "WHERE MarkingID = 1 AND Runs = ?"),
+                                       {dateTimeParam(start.now), start.markings});
+        if (claimed.numRowsAffected() == 1)
+            markExpiry(db, start.now, start.alarmDays);
         return ProcResult{};
     });
 }

@@ -3,6 +3,7 @@
 #include "database/engine/Procedure.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -21,6 +22,25 @@ enum GoodsSign { GoodsInDeposit = 0, GoodsTakenOut = 1, GoodsExpired = 2, GoodsR
 // within Consignation_AlarmDate days, else in use. A fixed number of
 // statements, whatever the number of cabinets.
 ProcResult BL_HV_Consignation_Sign(const QSqlDatabase &db);
+
+// What a board refresh reads first, in one statement: how many cabinets
+// are enabled, the server's time and the venue's last expiry marking.
+struct BoardRefreshStart {
+    int enabledCabinets = 0;
+    QDateTime now;
+    int markings = 0;       // how many markings the venue has run
+    QDateTime lastMarking;  // invalid before the first
+    int alarmDays = 0;
+    // No marking yet, or the last one a minute or more ago (or ahead of the
+    // clock, which was set back).
+    bool markingDue() const;
+};
+BoardRefreshStart ReadBoardRefreshStart(const QSqlDatabase &db);
+
+// The expiry marking of BL_HV_Consignation_Sign for a refresh that found it
+// due, unless another workstation has run it since `start` was read: the
+// venue marks once a minute, not on every refresh.
+ProcResult MarkExpiryWhenDue(const QSqlDatabase &db, const BoardRefreshStart &start);
 
 // The voucher number for a deposit made on `serverDate`: yymmdd followed by
 // the day's next four-digit sequence ("0001" for the first), from a counter

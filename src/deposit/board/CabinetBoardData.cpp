@@ -17,9 +17,10 @@ bool CabinetBoardData::load(int state, int areaId, bool *expiryFailed)
 {
     *expiryFailed = false;
     m_cabinets.clear();
-    if (db::scalar(m_db, QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet WHERE CabineSign = 0")).toInt() == 0)
+    const db::BoardRefreshStart start = db::ReadBoardRefreshStart(m_db);
+    if (start.enabledCabinets == 0)
         return false;
-    *expiryFailed = !db::BL_HV_Consignation_Sign(m_db).ok();
+    *expiryFailed = !db::MarkExpiryWhenDue(m_db, start).ok();
 
     QString sql = QStringLiteral("SELECT CabinetID, CabinetName, CabinetState, AreaName, CabinetStateName "
                                  "FROM BL_V_Cabinet WHERE CabineSign = 0");

@@ -61,8 +61,9 @@ public:
     static BoardGrid gridFor(const QSize &tileArea);
 
     // Loads the enabled cabinets, `state` and `areaId` -1 meaning no filter.
-    // Before it the expiry marks are brought up to date (not when there is
-    // no enabled cabinet at all); `expiryFailed` tells that this failed.
+    // Before it the expiry marks are brought up to date when the venue's
+    // marking is due, once a minute (not when there is no enabled cabinet
+    // at all); `expiryFailed` tells that this failed.
     // Database failures throw db::SqlFailure. False when no cabinet at all
     // is enabled.
     bool load(int state, int areaId, bool *expiryFailed);

@@ -41,9 +41,13 @@ db::BoundSql settingsDetailTypesQuery()
             {}};
 }
 
-bool cabinetNameTaken(const QSqlDatabase &db, const QString &name)
+QSet<QString> cabinetNames(const QSqlDatabase &db)
 {
-    return db::exec(db, QStringLiteral("SELECT 1 FROM BL_TBL_ConsignCabinet WHERE CabinetName = ?"), {name}).next();
+    QSqlQuery q = db::exec(db, QStringLiteral("SELECT CabinetName FROM BL_TBL_ConsignCabinet"));
+    QSet<QString> names;
+    while (q.next())
+        names.insert(q.value(0).toString());
+    return names;
 }
 
 QVariant livingMemberCard(const QSqlDatabase &db, const QString &card)

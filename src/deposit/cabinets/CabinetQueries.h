@@ -2,6 +2,7 @@
 
 #include "database/engine/Sql.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariant>
@@ -21,8 +22,8 @@ db::BoundSql settingsCabinetsNamedQuery(const QString &typed);
 // kind as text (UserType, IsIntType).
 db::BoundSql settingsDetailTypesQuery();
 
-// Whether a cabinet is called `name` already.
-bool cabinetNameTaken(const QSqlDatabase &db, const QString &name);
+// The names of all cabinets.
+QSet<QString> cabinetNames(const QSqlDatabase &db);
 
 // The card number of the living member with card `card`; invalid when there
 // is none.

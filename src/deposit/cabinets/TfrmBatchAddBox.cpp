@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QSet>
 #include <QSpinBox>
 
 namespace dc::deposit {
@@ -232,6 +233,22 @@ bool TfrmBatchAddBox::addBoxes(int begin, int end, int areaId)
     const int digits = SE_BitCount->value();
     const QString text = Edit_RoomName->text();
     const bool prefix = RB_Front->isChecked();
+    const QSet<QString> existing = cabinetNames(m_db);
+    // New names wait here and go in together; a transaction never waits for
+    // the operator's answer.
+    QStringList waiting;
+    const auto addWaiting = [&] {
+        if (waiting.isEmpty())
+            return true;
+        const db::ProcResult r = db::AddCabinets(m_db, waiting, areaId);
+        waiting.clear();
+        if (r.ok())
+            return true;
+        showRefusal(r, kRunSource);
+        if (isDatabaseFailure(r))
+            PB_Main->hide();
+        return false;
+    };
     for (int n = begin; n <= end; ++n) {
         const int done = n - begin + 1;
         if (done % step == 0 || done == count) {
@@ -240,32 +257,27 @@ bool TfrmBatchAddBox::addBoxes(int begin, int end, int areaId)
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         }
         const QString name = BatchAddBoxRules::boxName(n, digits, text, prefix);
-        if (cabinetNameTaken(m_db, name)) {
-            if (RB_BoxSkip->isChecked())
-                continue;
-            const QString question = QStringLiteral("当前批量增加的寄存柜名称: [") + name
-                                   + QStringLiteral("]已存在！是否直接跳过？");
-            if (ShowMsg(question, 2) == mrYes)
-                continue;
-            ShowMsg(QStringLiteral("用户取消批量增加操作！"), 1);
-            PB_Main->hide();
-            return false;
-        }
-        db::CabinetInput in;
-        in.cabinetName = name;
-        in.areaId = areaId;
-        in.cabinetState = 1;
-        in.cabineSign = 0;
-        in.dealSign = db::DealAdd;
-        const db::ProcResult r = db::BL_HV_Cabinet(m_db, in);
-        if (r.ok())
+        if (!existing.contains(name)) {
+            waiting << name;
+            if (waiting.size() == db::kCabinetsPerRun && !addWaiting())
+                return false;
             continue;
-        showRefusal(r, kRunSource);
-        if (isDatabaseFailure(r))
-            PB_Main->hide();
+        }
+        if (RB_BoxSkip->isChecked())
+            continue;
+        // The boxes before the question exist when it is asked, and remain
+        // when the operator stops.
+        if (!addWaiting())
+            return false;
+        const QString question = QStringLiteral("当前批量增加的寄存柜名称: [") + name
+                               + QStringLiteral("]已存在！是否直接跳过？");
+        if (ShowMsg(question, 2) == mrYes)
+            continue;
+        ShowMsg(QStringLiteral("用户取消批量增加操作！"), 1);
+        PB_Main->hide();
         return false;
     }
-    return true;
+    return addWaiting();
 }
 
 } // namespace dc::deposit

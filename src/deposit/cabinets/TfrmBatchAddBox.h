@@ -13,8 +13,8 @@ class QSpinBox;
 
 namespace dc::deposit {
 
-// "批量增加": adds a run of numbered boxes to one area, each through the
-// cabinet procedure on its own, so the boxes made before a stop remain.
+// "批量增加": adds a run of numbered boxes to one area, a thousand at a time
+// and what waits when the run stops, so the boxes made before a stop remain.
 class TfrmBatchAddBox : public QDialog {
     Q_OBJECT
 public:

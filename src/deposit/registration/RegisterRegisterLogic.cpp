@@ -207,16 +207,14 @@ QList<db::PendingLine> pendingLines(const QList<RegisterLine> &lines)
 
 db::ProcResult save(const QList<RegisterLine> &lines, const db::ConsignationInput &in)
 {
-    const db::ProcResult pending = db::SavePendingLines(acnRAZCharge(), in.ip, pendingLines(lines));
-    if (!pending.ok())
-        return pending;
-    const db::ProcResult r = db::BL_HV_Consignation(acnRAZCharge(), in);
+    const db::ProcResult r = db::RegisterDeposit(acnRAZCharge(), in, pendingLines(lines));
     // Only a refusal of this very order marks it failed: a taken voucher
-    // number is answered with a new one, and a database failure says
-    // nothing about the order.
+    // number is answered with a new one, a refused line is the operator's
+    // to correct, and a database failure says nothing about the order.
     // The refusal itself is what the operator needs to see: a failure to
     // mark the order only goes to the log.
-    if (in.onlineBillId > 0 && r.ErrorCode > 0 && r.ErrorCode != db::kVoucherTaken)
+    if (in.onlineBillId > 0 && r.ErrorCode > 0 && r.ErrorCode != db::kVoucherTaken
+        && !r.outputs.contains(QStringLiteral("RefusedLine")))
         GuardDatabaseQuietly(QStringLiteral("RegisterRegister.save"),
                              [&] { db::MarkOnlineOrderFailed(acnRAZCharge(), in.onlineBillId); });
     return r;

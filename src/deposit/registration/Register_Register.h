@@ -138,6 +138,7 @@ private:
     RegisterServices m_services;
     RegisterSettings m_settings;
     Depositor m_depositor;
+    QString m_nextVoucher;   // proposed by the last save for the next deposit
     QString m_categoryFilter;
     LineDialog m_runLineDialog;
     QList<QWidget *> m_onlineRow;     // the online order's number and source

@@ -137,7 +137,8 @@ private Q_SLOTS:
         test::TestDatabase t;
         DC_OPEN_DB(t);
         addCabinets(t.db(), {{QStringLiteral("A区"), 3}});
-        db::exec(t.db(), QStringLiteral("DROP TABLE BL_TBL_SystemParameter"));
+        db::exec(t.db(), QStringLiteral("CREATE TRIGGER MarkingFails BEFORE UPDATE ON BL_TBL_ExpiryMarking "
+                                        "BEGIN SELECT RAISE(ABORT, 'marking fails'); END"));
         TCabinetBoard board(t.db());
         board.AutoTaticBoxPanel(QSize(774, 506));
         board.RefreshBoxStatusExecute(-1, -1);

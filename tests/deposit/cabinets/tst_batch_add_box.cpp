@@ -125,7 +125,7 @@ private Q_SLOTS:
         w.SE_End->setValue(3);
         const quint64 before = db::statementsRun();
         w.btnConfirm->click();
-        QCOMPARE(db::statementsRun() - before, quint64(3));   // the three look-ups, no procedure call
+        QCOMPARE(db::statementsRun() - before, quint64(1));   // one read of the names, no procedure call
         QCOMPARE(messages, QStringList{QStringLiteral("批量添加成功！")});
         QVERIFY(!w.isVisible());
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet")), 3);
@@ -155,6 +155,27 @@ private Q_SLOTS:
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet WHERE CabinetName IN ('001', '003', '005')")),
                  3);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet")), 7);
+    }
+
+    // Boxes go in a thousand at a time; a stop keeps every box before it,
+    // those of the thousand under way included.
+    void stopAfterTheFirstThousandKeepsEveryBoxBeforeIt()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::DepositFixture f(t.db());
+        f.cabinet(QStringLiteral("1200"));
+        TfrmBatchAddBox w(t.db());
+        w.show();
+        w.cb_Area->setCurrentIndex(0);
+        w.SE_BitCount->setValue(4);
+        w.SE_End->setValue(1500);
+        w.RB_BoxInfo->setChecked(true);
+        answers = {mrNo};
+        w.btnConfirm->click();
+        QCOMPARE(messages.last(), QStringLiteral("用户取消批量增加操作！"));
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet")), 1200);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet WHERE CabinetName = '1199'")), 1);
     }
 };
 

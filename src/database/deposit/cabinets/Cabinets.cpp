@@ -189,6 +189,37 @@ ProcResult BL_HV_Cabinet(const QSqlDatabase &db, const CabinetInput &in)
     });
 }
 
+ProcResult AddCabinets(const QSqlDatabase &db, const QStringList &names, int areaId)
+{
+    if (names.isEmpty() || names.size() > kCabinetsPerRun)
+        return ProcResult::refuse(1, QStringLiteral("一次最多增加%1个寄存柜！").arg(kCabinetsPerRun));
+    // The area and the states once; one value per name (the SQLite driver
+    // looks every bound value up by its position, so their count weighs).
+    QVariantList args{areaId, int(CabinetFree)};
+    for (const QString &name : names) {
+        CabinetInput in;
+        in.cabinetName = name;
+        in.areaId = areaId;
+        if (ProcResult bad = checkCabinet(in); !bad.ok())
+            return bad;
+        args << name.trimmed();
+    }
+    return runProcedure(db, [&]() -> ProcResult {
+        // The area is locked: it cannot be disabled or deleted meanwhile.
+        if (!exists(db,
+                    QStringLiteral("SELECT AreaID FROM BL_TBL_CabinetArea WHERE AreaID = ? AND AreaSign = 0")
+                        + dialect(db).forUpdate(),
+                    {areaId}))
+            return ProcResult::refuse(1, QStringLiteral("所选区域不存在或已停用，请重新选择区域！"));
+        return writeUniqueName(db,
+                               QStringLiteral("INSERT INTO BL_TBL_ConsignCabinet (CabinetName, AreaID, CabinetState, "
+                                              "CabineSign) SELECT v.column1, CAST(? AS INTEGER), CAST(? AS INTEGER), 0 "
+                                              "FROM (VALUES %1) v")
+                                   .arg(placeholders(names.size(), QStringLiteral("(?)"))),
+                               args, kCabinetTaken, withOutput(QStringLiteral("CabinetCount"), int(names.size())));
+    });
+}
+
 ProcResult BL_HV_DetailType_Edt(const QSqlDatabase &db, const DetailTypeInput &in)
 {
     if (in.type < DealAdd || in.type > DealDelete)

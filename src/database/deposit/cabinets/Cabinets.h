@@ -4,6 +4,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace dc::db {
 
@@ -39,6 +40,14 @@ struct CabinetInput {
 // any deposit history cannot be deleted (its lines and movements refer to
 // it): it is to be disabled instead. A new cabinet is free. Output CabinetID.
 ProcResult BL_HV_Cabinet(const QSqlDatabase &db, const CabinetInput &in);
+
+// Adds the new cabinets `names` (at most kCabinetsPerRun) to the enabled
+// area `areaId`, free and enabled, in one transaction: all or none. Each
+// name passes the checks of a single add; the unique index on the name
+// refuses the lot when another workstation took one of them meanwhile.
+// Output CabinetCount.
+inline constexpr int kCabinetsPerRun = 1000;
+ProcResult AddCabinets(const QSqlDatabase &db, const QStringList &names, int areaId);
 
 struct DetailTypeInput {
     int type = DealAdd;

@@ -92,6 +92,204 @@ bool isTenDigits(const QString &v)
     return true;
 }
 
+
+ProcResult checkInputText(const ConsignationInput &in)
+{
+    return checkOutsideText({
+        // The voucher's length has its own rule and message below.
+        {QStringLiteral("寄存单号"), in.voucher.trimmed(), std::numeric_limits<int>::max()},
+        {QStringLiteral("寄存人"), in.clientName, 16},
+        {QStringLiteral("联系电话"), in.clientTelephone.trimmed(), 30},
+        {QStringLiteral("经办人"), in.dealWithPerson, 10},
+        {QStringLiteral("服务员"), in.serveManId, 10},
+        {QStringLiteral("销售经理"), in.sellManagerId, 10},
+        {QStringLiteral("包厢"), in.roomId.trimmed(), 10},
+        {QStringLiteral("备注"), in.detail.trimmed(), 500},
+        {QStringLiteral("确认人"), in.sureId, 10},
+    });
+}
+
+// The lines as rows (n, cabinet, goods) of a sub-select, n counted from 1,
+// with their values appended to `args`.
+QString lineRows(const QList<PendingLine> &lines, QVariantList &args)
+{
+    QStringList rows;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        rows << QStringLiteral("SELECT CAST(? AS INTEGER) AS n, CAST(? AS INTEGER) AS cab, CAST(? AS INTEGER) AS goods");
+        args << int(i + 1) << lines[i].cabinetId << lines[i].wineMaterialId;
+    }
+    return rows.join(QStringLiteral(" UNION ALL "));
+}
+
+// What a deposit's rules need from the database, read in one statement.
+struct DepositFacts {
+    QDateTime now;
+    bool voucherTaken = false;
+    bool livingMember = false;
+    QVariant cardNum;
+    QVariant storageUnit;   // of the workstation; null when it has none
+    int firstMissingCabinet = 0;  // line number, 0 when none
+    int firstMissingGoods = 0;
+};
+
+DepositFacts readFacts(const QSqlDatabase &db, const ConsignationInput &in, const QString &voucher,
+                       const QList<PendingLine> &lines)
+{
+    QVariantList args{voucher, in.memberId, in.memberId, in.ip};
+    const QString cabinetRows = lineRows(lines, args);
+    const QString goodsRows = lineRows(lines, args);
+    QSqlQuery q = exec(db,
+                       QStringLiteral("SELECT %1, "
+                                      "(SELECT COUNT(*) FROM BL_TBL_Consignation WHERE ConsignationVoucher = ?), "
+                                      "(SELECT COUNT(*) FROM RAZ_TBL_Customer WHERE MemberID = ? AND Status = 0), "
+                                      "(SELECT MAX(CardNum) FROM RAZ_TBL_Customer WHERE MemberID = ? AND Status = 0), "
+                                      "(SELECT s.StorageUnitID FROM BL_TBL_MachineUse m "
+                                      " JOIN BL_TBL_StorageUnit s ON s.StorageUnitID = m.StorageUnitID WHERE m.MachineIP = ?), "
+                                      "(SELECT MIN(v.n) FROM (%2) v WHERE NOT EXISTS (SELECT 1 FROM BL_TBL_ConsignCabinet c "
+                                      " WHERE c.CabinetID = v.cab AND c.CabineSign = 0)), "
+                                      "(SELECT MIN(v.n) FROM (%3) v WHERE NOT EXISTS (SELECT 1 FROM BL_TBL_MaterialCode m "
+                                      " WHERE m.WineMaterialID = v.goods))")
+                           .arg(dialect(db).now(), cabinetRows, goodsRows),
+                       args);
+    q.next();
+    return {toDateTime(q.value(0)), q.value(1).toInt() > 0, q.value(2).toInt() > 0,
+            q.value(3).isNull() ? QVariant(QMetaType::fromType<QString>()) : q.value(3), q.value(4), q.value(5).toInt(),
+            q.value(6).toInt()};
+}
+
+// The rules of one line of a deposit, in their order; the line number `n`
+// counts from 1 and starts every refusal.
+ProcResult checkLine(const PendingLine &l, int n, const DepositFacts &facts)
+{
+    const QString at = QStringLiteral("第%1行：").arg(n);
+    if (facts.firstMissingCabinet == n)
+        return ProcResult::refuse(1, at + QStringLiteral("存柜不存在或已停用,请重新录入"));
+    if (facts.firstMissingGoods == n)
+        return ProcResult::refuse(1, at + QStringLiteral("寄存物品不存在"));
+    if (l.quantity.hundredths() <= 0)
+        return ProcResult::refuse(1, at + QStringLiteral("寄存数量必须大于0"));
+    if (l.quantity > kMaxLineQuantity)
+        return ProcResult::refuse(1, at + QStringLiteral("寄存数量不能超过%1").arg(kMaxLineQuantity.toString()));
+    const ProcResult refused = checkOutsideText(
+        {{at + QStringLiteral("寄存类型"), l.detailType, 100}, {at + QStringLiteral("寄存备注"), l.detailRemark, 500}});
+    if (!refused.ok())
+        return refused;
+    if (!l.endDate.isValid() || l.endDate.date() < facts.now.date())
+        return ProcResult::refuse(1, at + QStringLiteral("过期期限不可以小于当前时间"));
+    return {};
+}
+
+// Makes the deposit of `lines` within the caller's transaction: the
+// header (its time is the server's clock), its lines, the cabinets used
+// marked in use, the deposit booked into the workstation's storage unit
+// when it has one and, for an online order, the order confirmed.
+// `serverDay` gets the server's date the deposit is made on.
+ProcResult createDeposit(const QSqlDatabase &db, const ConsignationInput &in, const QList<PendingLine> &lines,
+                         QDate *serverDay)
+{
+    if (lines.isEmpty())
+        return ProcResult::refuse(1, QStringLiteral("没有相关寄存物品"));
+    // An online order is confirmed once: its row is held from here to
+    // the end, so a second confirmation waits and is then refused.
+    if (in.onlineBillId > 0) {
+        const ProcResult order = LockPendingOrder(db, in.onlineBillId);
+        if (!order.ok())
+            return order;
+    }
+    QString voucher = in.voucher.trimmed();
+    const DepositFacts facts = readFacts(db, in, voucher, lines);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        if (ProcResult bad = checkLine(lines[i], int(i + 1), facts); !bad.ok()) {
+            bad.outputs.insert(QStringLiteral("RefusedLine"), int(i + 1));
+            return bad;
+        }
+    if (in.memberId > 0) {
+        if (!facts.livingMember)
+            return ProcResult::refuse(1, QStringLiteral("该会员不存在，请重新读卡！"));
+        if (in.clientId > 0 && in.clientId != in.memberId)
+            return ProcResult::refuse(1, QStringLiteral("寄存人与挂靠会员不是同一人，请重新选择寄存人"));
+    }
+
+    if (voucher.isEmpty() || voucher.size() > 10)
+        return ProcResult::refuse(1, QStringLiteral("寄存单号必须为1到10个字符"));
+    const QDate today = facts.now.date();
+    *serverDay = today;
+    const ProcResult taken = ProcResult::refuse(
+        kVoucherTaken, QStringLiteral("当前寄存单号重复，系统将重新获取寄存单号。\n\r请重新保存。"));
+    // A number proposed before midnight belongs to yesterday's sequence.
+    if (isTenDigits(voucher) && voucher.left(6) != today.toString(QStringLiteral("yyMMdd"))) {
+        const ProcResult next = NextConsignationVoucher(db, today);
+        if (!next.ok())
+            return next;
+        voucher = next.outputs.value(QStringLiteral("ConsignationVoucher")).toString();
+    } else if (facts.voucherTaken) {
+        return taken;
+    }
+
+    if (in.onlineBillId > 0) {
+        const ProcResult confirmed = ConfirmPendingOrder(db, in.onlineBillId, in.sureId, voucher);
+        if (!confirmed.ok())
+            return confirmed;
+    }
+
+    int consignationId = 0;
+    try {
+        QSqlQuery h = exec(
+            db,
+            QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, CheckOutID, ClientName, "
+                           "ClientTelephone, DealWithPerson, ServeManID, SellManagerID, RoomID, Detail, MemberID, CardNum, "
+                           "ClientID, isqb, onlinebillid, SureID, PrintCount, WriteCardTime) "
+                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0) RETURNING ConsignationID"),
+            {voucher, dateTimeParam(facts.now), in.checkOutId, in.clientName, nullIfBlank(in.clientTelephone, 30),
+             nullIfBlank(in.dealWithPerson, 10), nullIfBlank(in.serveManId, 10), nullIfBlank(in.sellManagerId, 10),
+             nullIfBlank(in.roomId, 10), in.detail.trimmed(), std::max(in.memberId, 0),
+             in.memberId > 0 ? facts.cardNum : QVariant(QMetaType::fromType<QString>()), std::max(in.clientId, 0),
+             in.isqb == 1 ? 1 : 0,
+             in.onlineBillId > 0 ? QVariant(in.onlineBillId) : QVariant(QMetaType::fromType<int>()),
+             nullIfBlank(in.sureId, 10)});
+        h.next();
+        consignationId = h.value(0).toInt();
+    } catch (const SqlFailure &f) {
+        if (f.isUniqueViolation())
+            return taken;
+        throw;
+    }
+
+    QVariantList args;
+    QList<int> cabinets;
+    for (const PendingLine &l : lines) {
+        args << consignationId << l.wineMaterialId << l.cabinetId << l.quantity.toParam() << dateTimeParam(l.endDate)
+             << l.detailType << l.detailRemark << l.detailType;
+        if (!cabinets.contains(l.cabinetId))
+            cabinets << l.cabinetId;
+    }
+    exec(db,
+         QStringLiteral("INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, "
+                        "OperationNumber, EndDate, DetailType, DetailRemark, IsInt) VALUES %1")
+             .arg(placeholders(lines.size(),
+                               QStringLiteral("(?, ?, ?, ?, ?, ?, ?, COALESCE((SELECT MAX(t.IsInt) FROM BL_TBL_DetailType t "
+                                              "WHERE t.DetailType = ?), 0))"))),
+         args);
+    // Every cabinet used is locked (in key order), not only the free ones:
+    // a take-out emptying one of them at the same time then either sees
+    // these lines or frees it before this marks it in use again.
+    QVariantList cabinetArgs;
+    for (const int id : cabinets)
+        cabinetArgs << id;
+    exec(db,
+         QStringLiteral("UPDATE BL_TBL_ConsignCabinet SET CabinetState = 2 WHERE CabinetState = 1 AND CabinetID IN "
+                        "(SELECT CabinetID FROM BL_TBL_ConsignCabinet WHERE CabinetID IN (%1) ORDER BY CabinetID%2)")
+             .arg(placeholders(cabinetArgs.size()), dialect(db).forUpdate()),
+         cabinetArgs);
+    if (!facts.storageUnit.isNull())
+        BookDepositInto(db, consignationId, facts.storageUnit.toInt());
+
+    ProcResult r;
+    r.outputs.insert(QStringLiteral("ConsignationVoucher"), voucher);
+    r.outputs.insert(QStringLiteral("ConsignationID"), consignationId);
+    return r;
+}
+
 } // namespace
 
 ProcResult BL_HV_TempRegisterConsignationO_Ins(const QSqlDatabase &db, const QString &ip, const PendingLine &line)
@@ -125,132 +323,42 @@ ProcResult SavePendingLines(const QSqlDatabase &db, const QString &ip, const QLi
 
 ProcResult BL_HV_Consignation(const QSqlDatabase &db, const ConsignationInput &in)
 {
-    const ProcResult refused = checkOutsideText({
-        // The voucher's length has its own rule and message below.
-        {QStringLiteral("寄存单号"), in.voucher.trimmed(), std::numeric_limits<int>::max()},
-        {QStringLiteral("寄存人"), in.clientName, 16},
-        {QStringLiteral("联系电话"), in.clientTelephone.trimmed(), 30},
-        {QStringLiteral("经办人"), in.dealWithPerson, 10},
-        {QStringLiteral("服务员"), in.serveManId, 10},
-        {QStringLiteral("销售经理"), in.sellManagerId, 10},
-        {QStringLiteral("包厢"), in.roomId.trimmed(), 10},
-        {QStringLiteral("备注"), in.detail.trimmed(), 500},
-        {QStringLiteral("确认人"), in.sureId, 10},
-    });
-    if (!refused.ok())
+    if (const ProcResult refused = checkInputText(in); !refused.ok())
         return refused;
     return runProcedure(db, [&]() -> ProcResult {
         if (in.ip.trimmed().isEmpty())
             return ProcResult::refuse(1, QStringLiteral("工作站地址为空，不能保存寄存单"));
-        // An online order is confirmed once: its row is held from here to
-        // the end, so a second confirmation waits and is then refused.
-        if (in.onlineBillId > 0) {
-            const ProcResult order = LockPendingOrder(db, in.onlineBillId);
-            if (!order.ok())
-                return order;
-        }
-        const QDateTime now = serverNow(db);
-        const QDate today = now.date();
-
         QSqlQuery pending = exec(db,
-                                 QStringLiteral("SELECT t.MaterNum, t.EndDate, c.CabinetID, c.CabineSign, m.WineMaterialID "
-                                                "FROM BL_TBL_TempRegisterConsignation t "
-                                                "LEFT JOIN BL_TBL_ConsignCabinet c ON c.CabinetID = t.CabinetID "
-                                                "LEFT JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = t.WineMaterialID "
-                                                "WHERE t.IP = ? ORDER BY t.TempRegisterConsignatioID"),
+                                 QStringLiteral("SELECT CabinetID, WineMaterialID, MaterNum, EndDate, DetailType, DetailRemark "
+                                                "FROM BL_TBL_TempRegisterConsignation WHERE IP = ? "
+                                                "ORDER BY TempRegisterConsignatioID"),
                                  {in.ip});
-        int count = 0;
-        while (pending.next()) {
-            const QString at = QStringLiteral("第%1行：").arg(++count);
-            if (pending.value(2).isNull() || pending.value(3).toInt() != 0)
-                return ProcResult::refuse(1, at + QStringLiteral("存柜不存在或已停用,请重新录入"));
-            if (pending.value(4).isNull())
-                return ProcResult::refuse(1, at + QStringLiteral("寄存物品不存在"));
-            if (Fixed2::fromVariant(pending.value(0)).hundredths() <= 0)
-                return ProcResult::refuse(1, at + QStringLiteral("寄存数量必须大于0"));
-            if (toDateTime(pending.value(1)).date() < today)
-                return ProcResult::refuse(1, at + QStringLiteral("过期期限不可以小于当前时间"));
-        }
-        if (count == 0)
-            return ProcResult::refuse(1, QStringLiteral("没有相关寄存物品"));
+        QList<PendingLine> lines;
+        while (pending.next())
+            lines << PendingLine{pending.value(0).toInt(), pending.value(1).toInt(), Fixed2::fromVariant(pending.value(2)),
+                                 toDateTime(pending.value(3)), pending.value(4).toString(), pending.value(5).toString()};
+        QDate day;
+        ProcResult r = createDeposit(db, in, lines, &day);
+        if (r.ok())
+            exec(db, QStringLiteral("DELETE FROM BL_TBL_TempRegisterConsignation WHERE IP = ?"), {in.ip});
+        return r;
+    });
+}
 
-        QVariant cardNum(QMetaType::fromType<QString>());
-        if (in.memberId > 0) {
-            QSqlQuery m = exec(db, QStringLiteral("SELECT CardNum FROM RAZ_TBL_Customer WHERE MemberID = ? AND Status = 0"),
-                               {in.memberId});
-            if (!m.next())
-                return ProcResult::refuse(1, QStringLiteral("该会员不存在，请重新读卡！"));
-            cardNum = m.value(0);
-            if (in.clientId > 0 && in.clientId != in.memberId)
-                return ProcResult::refuse(1, QStringLiteral("寄存人与挂靠会员不是同一人，请重新选择寄存人"));
-        }
-
-        QString voucher = in.voucher.trimmed();
-        if (voucher.isEmpty() || voucher.size() > 10)
-            return ProcResult::refuse(1, QStringLiteral("寄存单号必须为1到10个字符"));
-        // A number proposed before midnight belongs to yesterday's sequence.
-        if (isTenDigits(voucher) && voucher.left(6) != today.toString(QStringLiteral("yyMMdd"))) {
-            const ProcResult next = NextConsignationVoucher(db, today);
-            if (!next.ok())
-                return next;
-            voucher = next.outputs.value(QStringLiteral("ConsignationVoucher")).toString();
-        }
-        const ProcResult taken = ProcResult::refuse(
-            kVoucherTaken, QStringLiteral("当前寄存单号重复，系统将重新获取寄存单号。\n\r请重新保存。"));
-        if (scalar(db, QStringLiteral("SELECT 1 FROM BL_TBL_Consignation WHERE ConsignationVoucher = ?"), {voucher}).isValid())
-            return taken;
-
-        if (in.onlineBillId > 0) {
-            const ProcResult confirmed = ConfirmPendingOrder(db, in.onlineBillId, in.sureId, voucher);
-            if (!confirmed.ok())
-                return confirmed;
-        }
-
-        int consignationId = 0;
-        try {
-            QSqlQuery h = exec(
-                db,
-                QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, CheckOutID, ClientName, "
-                               "ClientTelephone, DealWithPerson, ServeManID, SellManagerID, RoomID, Detail, MemberID, CardNum, "
-                               "ClientID, isqb, onlinebillid, SureID, PrintCount, WriteCardTime) "
-                               "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0) RETURNING ConsignationID"),
-                {voucher, dateTimeParam(now), in.checkOutId, in.clientName, nullIfBlank(in.clientTelephone, 30),
-                 nullIfBlank(in.dealWithPerson, 10), nullIfBlank(in.serveManId, 10), nullIfBlank(in.sellManagerId, 10),
-                 nullIfBlank(in.roomId, 10), in.detail.trimmed(), std::max(in.memberId, 0), cardNum,
-                 std::max(in.clientId, 0), in.isqb == 1 ? 1 : 0,
-                 in.onlineBillId > 0 ? QVariant(in.onlineBillId) : QVariant(QMetaType::fromType<int>()),
-                 nullIfBlank(in.sureId, 10)});
-            h.next();
-            consignationId = h.value(0).toInt();
-        } catch (const SqlFailure &f) {
-            if (f.isUniqueViolation())
-                return taken;
-            throw;
-        }
-
-        exec(db,
-             QStringLiteral("INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, "
-                            "OperationNumber, EndDate, DetailType, DetailRemark, IsInt) "
-                            "SELECT ?, p.WineMaterialID, p.CabinetID, p.MaterNum, p.EndDate, p.DetailType, p.DetailRemark, "
-                            "COALESCE((SELECT MAX(t.IsInt) FROM BL_TBL_DetailType t WHERE t.DetailType = p.DetailType), 0) "
-                            "FROM BL_TBL_TempRegisterConsignation p WHERE p.IP = ? ORDER BY p.TempRegisterConsignatioID"),
-             {consignationId, in.ip});
-        // Every cabinet used is locked (in key order), not only the free ones:
-        // a take-out emptying one of them at the same time then either sees
-        // these lines or frees it before this marks it in use again.
-        exec(db,
-             QStringLiteral("UPDATE BL_TBL_ConsignCabinet SET CabinetState = 2 WHERE CabinetState = 1 AND CabinetID IN "
-                            "(SELECT CabinetID FROM BL_TBL_ConsignCabinet WHERE CabinetID IN "
-                            " (SELECT CabinetID FROM BL_TBL_TempRegisterConsignation WHERE IP = ?) "
-                            " ORDER BY CabinetID%1)")
-                 .arg(dialect(db).forUpdate()),
-             {in.ip});
-        exec(db, QStringLiteral("DELETE FROM BL_TBL_TempRegisterConsignation WHERE IP = ?"), {in.ip});
-        BookNewDeposit(db, consignationId, in.ip);
-
-        ProcResult r;
-        r.outputs.insert(QStringLiteral("ConsignationVoucher"), voucher);
-        r.outputs.insert(QStringLiteral("ConsignationID"), consignationId);
+ProcResult RegisterDeposit(const QSqlDatabase &db, const ConsignationInput &in, const QList<PendingLine> &lines)
+{
+    if (const ProcResult refused = checkInputText(in); !refused.ok())
+        return refused;
+    return runProcedure(db, [&]() -> ProcResult {
+        if (in.ip.trimmed().isEmpty())
+            return ProcResult::refuse(1, QStringLiteral("工作站地址为空，不能保存寄存单"));
+        QDate day;
+        ProcResult r = createDeposit(db, in, lines, &day);
+        // The window closes after an online order's deposit.
+        if (!r.ok() || in.onlineBillId > 0)
+            return r;
+        const ProcResult next = NextConsignationVoucher(db, day);
+        r.outputs.insert(QStringLiteral("NextVoucher"), next.outputs.value(QStringLiteral("ConsignationVoucher")).toString());
         return r;
     });
 }

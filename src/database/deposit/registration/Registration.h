@@ -68,7 +68,16 @@ struct ConsignationInput {
 // is not pending. ErrorCode 999 when the voucher number is taken.
 // A ten-digit voucher proposed on an earlier server day is replaced by the
 // next number of today. Outputs ConsignationVoucher (the number used) and
-// ConsignationID.
+// ConsignationID. A refusal for a line also gives RefusedLine, its number
+// counted from 1.
 ProcResult BL_HV_Consignation(const QSqlDatabase &db, const ConsignationInput &in);
+
+// The registration's way: the deposit of `lines` as BL_HV_Consignation
+// makes it from pending lines, with the same rules, in one transaction that
+// also takes the voucher number proposed for the window's next deposit (so
+// proposing costs no transaction of its own). Outputs as
+// BL_HV_Consignation, and NextVoucher (empty when the day's numbers are used
+// up), not for an online order: its window closes after the save.
+ProcResult RegisterDeposit(const QSqlDatabase &db, const ConsignationInput &in, const QList<PendingLine> &lines);
 
 } // namespace dc::db

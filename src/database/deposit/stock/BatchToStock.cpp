@@ -106,31 +106,15 @@ ProcResult BL_HV_BatchToStock(const QSqlDatabase &db, const BatchToStockInput &i
             return ProcResult::refuse(1, QStringLiteral("经办人不能为空，请选择！"));
         if (in.ServerMan.trimmed().isEmpty())
             return ProcResult::refuse(1, QStringLiteral("服务员不能为空，请选择！"));
-        const int unit = storageUnitCode(in.StockID);
-        if (!IsStorageUnitInUse(db, unit))
-            return ProcResult::refuse(1, QStringLiteral("入库仓库不存在或已停用，请重新选择！"));
-
-        QSqlQuery q = exec(db,
-                           QStringLiteral("SELECT ConsignationDetailID, SUM(OperationNumber) FROM BL_TBL_BatchToStockTemp "
-                                          "WHERE IP = ? GROUP BY ConsignationDetailID ORDER BY ConsignationDetailID"),
-                           {in.MachineIP});
-        QList<LineQuantity> lines;
-        while (q.next())
-            lines << LineQuantity{q.value(0).toInt(), Fixed2::fromVariant(q.value(1))};
-        if (lines.isEmpty())
-            return ProcResult::refuse(1, QStringLiteral("请选择要转入库的物品！"));
-
         POPConsignationDraw event;
         event.GoodsSign = GoodsToStock;
-        event.ToStorageID = unit;
+        event.ToStorageID = storageUnitCode(in.StockID);
         event.OperatorIP = in.MachineIP;
         event.POPDealWithPersonID = in.Operator;
         event.POPServeManID = in.ServerMan;
         event.POPDetail = in.Remark;
-        ProcResult r = MoveOutOfLines(db, lines, event);
-        if (r.ok())
-            exec(db, QStringLiteral("DELETE FROM BL_TBL_BatchToStockTemp WHERE IP = ?"), {in.MachineIP});
-        return r;
+        return MoveOutOfPicks(db, PickTable::BatchToStock, event,
+                              {QStringLiteral("请选择要转入库的物品！"), QStringLiteral("入库仓库不存在或已停用，请重新选择！")});
     });
 }
 

@@ -62,17 +62,6 @@ int storageUnitCode(const QString &text)
     return ok ? code : 0;
 }
 
-void BookNewDeposit(const QSqlDatabase &db, int consignationId, const QString &ip)
-{
-    const QVariant unit = scalar(db,
-                                 QStringLiteral("SELECT s.StorageUnitID FROM BL_TBL_MachineUse m "
-                                                "JOIN BL_TBL_StorageUnit s ON s.StorageUnitID = m.StorageUnitID "
-                                                "WHERE m.MachineIP = ?"),
-                                 {ip});
-    if (unit.isValid())
-        BookDepositInto(db, consignationId, unit.toInt());
-}
-
 void BookDepositInto(const QSqlDatabase &db, int consignationId, int storageUnitId)
 {
     exec(db, QStringLiteral("UPDATE BL_TBL_Consignation SET StorageUnitID = ?, MaterialInOutID = ? WHERE ConsignationID = ?"),
@@ -81,30 +70,15 @@ void BookDepositInto(const QSqlDatabase &db, int consignationId, int storageUnit
     bookMarkedDeposits(db, QStringLiteral("c.HappenDate"), QVariant(QMetaType::fromType<QString>()), 1);
 }
 
-void BookEventStock(const QSqlDatabase &db, int eventId, const QList<int> &deposits, const POPConsignationDraw &event)
+void BookEventStock(const QSqlDatabase &db, int eventId, const QDateTime &moment, const EventDeposits &deposits,
+                    const POPConsignationDraw &event)
 {
     const bool transfer = event.GoodsSign == GoodsToStock;
-    // The units the event's goods leave: those of its booked deposits
-    // (read by key, so a take-out of unbooked deposits reads nothing else).
-    QVariantList ids;
-    for (const int id : deposits)
-        ids << id;
-    QSqlQuery units = exec(db,
-                           QStringLiteral("SELECT DISTINCT StorageUnitID FROM BL_TBL_Consignation "
-                                          "WHERE ConsignationID IN (%1) AND MaterialInOutID IS NOT NULL")
-                               .arg(placeholders(ids.size())),
-                           ids);
-    QVariantList left;
-    while (units.next())
-        left << units.value(0);
-    if (!transfer && left.isEmpty())
+    if (!transfer && deposits.unitsLeft.isEmpty()) {
+        exec(db, QStringLiteral("UPDATE BL_TBL_Draw_Detail SET POPEventID = ? WHERE POPEventID = ?"),
+             {eventId, kEventBeingBooked});
         return;
-    QSqlQuery event0 = exec(db,
-                            QStringLiteral("SELECT COUNT(DISTINCT ConsignationID), MIN(ConsignationID), MIN(POPHappenDate) "
-                                           "FROM BL_TBL_Draw_Detail WHERE POPEventID = ?"),
-                            {eventId});
-    event0.next();
-    const QVariant deposit = event0.value(0).toInt() == 1 ? event0.value(1) : QVariant(QMetaType::fromType<int>());
+    }
     const QString kind = transfer ? QStringLiteral("Q") : QStringLiteral("F");
     QSqlQuery doc = exec(
         db,
@@ -112,31 +86,32 @@ void BookEventStock(const QSqlDatabase &db, int eventId, const QList<int> &depos
                        "OperationDatetime, DealWithPerson, ServeManID, Remark, ConsignationID, POPEventID) "
                        "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?) RETURNING MaterialInOutID"),
         {kind + QString::number(eventId).rightJustified(10, QLatin1Char('0')), kind,
-         left.size() == 1 ? left.first() : QVariant(QMetaType::fromType<int>()),
-         transfer ? QVariant(event.ToStorageID) : QVariant(QMetaType::fromType<int>()),
-         dateTimeParam(toDateTime(event0.value(2))), nullIfBlank(event.POPDealWithPersonID, 10),
-         nullIfBlank(event.POPServeManID, 10), nullIfBlank(event.POPDetail, 500), deposit, eventId});
+         deposits.unitsLeft.size() == 1 ? deposits.unitsLeft.first() : QVariant(QMetaType::fromType<int>()),
+         transfer ? QVariant(event.ToStorageID) : QVariant(QMetaType::fromType<int>()), dateTimeParam(moment),
+         nullIfBlank(event.POPDealWithPersonID, 10), nullIfBlank(event.POPServeManID, 10),
+         nullIfBlank(event.POPDetail, 500),
+         deposits.count == 1 ? QVariant(deposits.first) : QVariant(QMetaType::fromType<int>()), eventId});
     doc.next();
     const int docId = doc.value(0).toInt();
 
     exec(db,
-         QStringLiteral("UPDATE BL_TBL_Draw_Detail SET MaterialInOutID = ? WHERE POPEventID = ? AND (? = 1 OR ConsignationID IN "
-                        "(SELECT ConsignationID FROM BL_TBL_Consignation WHERE MaterialInOutID IS NOT NULL))"),
-         {docId, eventId, transfer ? 1 : 0});
+         QStringLiteral("UPDATE BL_TBL_Draw_Detail SET POPEventID = ?, MaterialInOutID = CASE WHEN ? = 1 OR EXISTS "
+                        "(SELECT 1 FROM BL_TBL_Consignation c WHERE c.ConsignationID = BL_TBL_Draw_Detail.ConsignationID "
+                        "AND c.MaterialInOutID IS NOT NULL) THEN CAST(? AS INTEGER) END WHERE POPEventID = ?"),
+         {eventId, transfer ? 1 : 0, docId, kEventBeingBooked});
+    // Out of the units of booked deposits first, then into the target unit.
     exec(db,
          QStringLiteral("INSERT INTO BL_TBL_MaterialInOut_Detail (MaterialInOutID, ConsignationDetailID, DrawDetailID, "
                         "WineMaterialID, StorageUnitID, InOutNumber) "
-                        "SELECT ?, w.ConsignationDetailID, w.DrawDetailID, w.WineMaterialID, c.StorageUnitID, -w.OperationNumber "
-                        "FROM BL_TBL_Draw_Detail w JOIN BL_TBL_Consignation c ON c.ConsignationID = w.ConsignationID "
-                        "WHERE w.POPEventID = ? AND c.MaterialInOutID IS NOT NULL ORDER BY w.DrawDetailID"),
-         {docId, eventId});
-    if (transfer)
-        exec(db,
-             QStringLiteral("INSERT INTO BL_TBL_MaterialInOut_Detail (MaterialInOutID, ConsignationDetailID, DrawDetailID, "
-                            "WineMaterialID, StorageUnitID, InOutNumber) "
-                            "SELECT ?, ConsignationDetailID, DrawDetailID, WineMaterialID, ToStorageUnitID, OperationNumber "
-                            "FROM BL_TBL_Draw_Detail WHERE POPEventID = ? ORDER BY DrawDetailID"),
-             {docId, eventId});
+                        "SELECT ?, x.ConsignationDetailID, x.DrawDetailID, x.WineMaterialID, x.StorageUnitID, x.InOutNumber "
+                        "FROM (SELECT 0 AS Part, w.ConsignationDetailID, w.DrawDetailID, w.WineMaterialID, c.StorageUnitID, "
+                        "-w.OperationNumber AS InOutNumber FROM BL_TBL_Draw_Detail w "
+                        "JOIN BL_TBL_Consignation c ON c.ConsignationID = w.ConsignationID "
+                        "WHERE w.POPEventID = ? AND c.MaterialInOutID IS NOT NULL "
+                        "UNION ALL SELECT 1, ConsignationDetailID, DrawDetailID, WineMaterialID, ToStorageUnitID, OperationNumber "
+                        "FROM BL_TBL_Draw_Detail WHERE POPEventID = ? AND ? = 1) x "
+                        "ORDER BY x.Part, x.DrawDetailID"),
+         {docId, eventId, eventId, transfer ? 1 : 0});
 }
 
 ProcResult BL_HV_OldConsignationToStorage(const QSqlDatabase &db, const QString &StorageUnitID)

@@ -6,33 +6,11 @@
 #include "database/deposit/stock/Stock.h"
 #include "database/shared/TextParam.h"
 
-#include <QList>
-
 #include <algorithm>
 
 namespace dc::db {
 
 namespace {
-
-// One line of the event, as the pending rows ask for it and as it stands.
-struct EventLine {
-    int detailId = 0;
-    Fixed2 quantity;
-    int depositId = 0;
-    int materialId = 0;
-    int cabinetId = 0;
-    QString goodsName;
-    // What the line holds as read in the event's transaction.
-    Fixed2 deposited;
-    Fixed2 drawn;
-    Fixed2 stored;
-    Fixed2 balance() const { return deposited + drawn + stored; }
-    // The sums once the event took its quantity (a transfer to stock counts
-    // as stored, anything else as drawn).
-    Fixed2 drawnAfter(int goodsSign) const { return goodsSign == GoodsToStock ? drawn : drawn - quantity; }
-    Fixed2 storedAfter(int goodsSign) const { return goodsSign == GoodsToStock ? stored - quantity : stored; }
-    bool emptiedBy(int goodsSign) const { return (deposited + drawnAfter(goodsSign) + storedAfter(goodsSign)).isZero(); }
-};
 
 QString stateRefusal(int sign, const QString &name)
 {
@@ -44,202 +22,175 @@ QString stateRefusal(int sign, const QString &name)
     }
 }
 
-// The pending rows of the workstation, one per line with their sum, in key
-// order (the order in which the lines are then changed).
-QList<EventLine> pendingLines(const QSqlDatabase &db, const QString &ip)
-{
-    QSqlQuery q = exec(db,
-                       QStringLiteral("SELECT ConsignationDetailID, SUM(OperationNumber) FROM BL_TBL_TempPOPConsignation "
-                                      "WHERE IP = ? GROUP BY ConsignationDetailID ORDER BY ConsignationDetailID"),
-                       {ip});
-    QList<EventLine> lines;
-    while (q.next()) {
-        EventLine l;
-        l.detailId = q.value(0).toInt();
-        l.quantity = Fixed2::fromVariant(q.value(1));
-        lines << l;
-    }
-    return lines;
-}
-
 // Checks a line, as locked, against the quantity asked of it. An empty text
 // when the line may give the quantity.
-QString checkLine(const EventLine &l, int sign)
+QString checkLine(const QString &name, int sign, Fixed2 quantity, Fixed2 balance)
 {
-    const Fixed2 balance = l.balance();
     if (sign != GoodsInDeposit && sign != GoodsExpired)
-        return stateRefusal(sign, l.goodsName);
-    if (l.quantity <= Fixed2())
-        return QStringLiteral("物品[%1]的支取数量必须大于0！").arg(l.goodsName);
-    if (l.quantity > balance)
+        return stateRefusal(sign, name);
+    if (quantity <= Fixed2())
+        return QStringLiteral("物品[%1]的支取数量必须大于0！").arg(name);
+    if (quantity > balance)
         return QStringLiteral("物品[%1]剩余数量为%2，不可以支取%3！请重新查询。")
-            .arg(l.goodsName, balance.toString(), l.quantity.toString());
+            .arg(name, balance.toString(), quantity.toString());
     return {};
 }
 
-// Locks the event's lines in ascending key order (so two events on
-// overlapping lines queue instead of deadlocking), reads what each holds
-// once the lock is had, and checks it; fills in deposit, goods and cabinet.
-// An empty text when every line may give its quantity.
-QString lockAndCheckLines(const QSqlDatabase &db, QList<EventLine> &lines)
+QString pickTableName(PickTable table)
 {
-    QVariantList ids;
-    for (const EventLine &l : lines)
-        ids << l.detailId;
+    return table == PickTable::TakeOut ? QStringLiteral("BL_TBL_TempPOPConsignation")
+                                       : QStringLiteral("BL_TBL_BatchToStockTemp");
+}
+
+// The workstation's picks of `table`, one row per line with the quantity
+// asked of it (to the hundredth: SQLite sums NUMERIC values as binary
+// floating point): LineID, Quantity. Binds one value, the workstation.
+QString pickedLines(PickTable table)
+{
+    return QStringLiteral("(SELECT ConsignationDetailID AS LineID, ROUND(SUM(OperationNumber), 2) AS Quantity "
+                          "FROM %1 WHERE IP = ? GROUP BY ConsignationDetailID)")
+        .arg(pickTableName(table));
+}
+
+// Locks the picked lines in ascending key order (so two events on
+// overlapping lines queue instead of deadlocking) and checks each, as it
+// stands once the lock is had, against its pick, the first refusal in key
+// order winning. A transfer's storage unit is checked once there are picks.
+// An empty text when the event may go on; sets `emptiesLines` when a line
+// gives all it holds.
+QString lockAndCheckLines(const QSqlDatabase &db, PickTable table, const POPConsignationDraw &in,
+                          const PickRefusals &refusals, bool *emptiesLines)
+{
     QSqlQuery q = exec(db,
-                       QStringLiteral("SELECT d.ConsignationDetailID, d.ConsignationID, d.WineMaterialID, d.CabinetID, "
-                                      "d.GoodsSign, m.MaterName, d.OperationNumber, d.DrawNumber, d.StoreNumber "
-                                      "FROM BL_TBL_Consignation_Detail d "
+                       QStringLiteral("SELECT m.MaterName, d.GoodsSign, p.Quantity, "
+                                      "ROUND(d.OperationNumber + d.DrawNumber + d.StoreNumber, 2), "
+                                      "(SELECT COUNT(*) FROM BL_TBL_StorageUnit WHERE StorageUnitId = ? AND Status = 0), "
+                                      "(SELECT COUNT(DISTINCT ConsignationDetailID) FROM %1 WHERE IP = ?) "
+                                      "FROM %2 p "
+                                      "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = p.LineID "
                                       "JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = d.WineMaterialID "
-                                      "WHERE d.ConsignationDetailID IN (%1) ORDER BY d.ConsignationDetailID%2")
-                           .arg(placeholders(ids.size()), dialect(db).forUpdate(QStringLiteral("d"))),
-                       ids);
-    // Both lists are in key order.
-    for (EventLine &l : lines) {
-        if (!q.next() || q.value(0).toInt() != l.detailId)
-            return QStringLiteral("要支取的寄存物品已不存在，请重新查询！");
-        l.depositId = q.value(1).toInt();
-        l.materialId = q.value(2).toInt();
-        l.cabinetId = q.value(3).toInt();
-        l.goodsName = q.value(5).toString();
-        l.deposited = Fixed2::fromVariant(q.value(6));
-        l.drawn = Fixed2::fromVariant(q.value(7));
-        l.stored = Fixed2::fromVariant(q.value(8));
-        const QString refusal = checkLine(l, q.value(4).toInt());
+                                      "ORDER BY d.ConsignationDetailID%3")
+                           .arg(pickTableName(table), pickedLines(table), dialect(db).forUpdate(QStringLiteral("d"))),
+                       {in.ToStorageID, in.OperatorIP, in.OperatorIP});
+    int lines = 0;
+    int picked = 0;
+    *emptiesLines = false;
+    while (q.next()) {
+        if (lines++ == 0) {
+            if (in.GoodsSign == GoodsToStock && q.value(4).toInt() == 0)
+                return refusals.unitRefused;
+            picked = q.value(5).toInt();
+        }
+        const Fixed2 quantity = Fixed2::fromVariant(q.value(2));
+        const Fixed2 balance = Fixed2::fromVariant(q.value(3));
+        const QString refusal = checkLine(q.value(0).toString(), q.value(1).toInt(), quantity, balance);
         if (!refusal.isEmpty())
             return refusal;
+        *emptiesLines = *emptiesLines || quantity == balance;
     }
+    if (lines == 0)
+        return refusals.nothingPicked;
+    if (lines != picked)
+        return QStringLiteral("要支取的寄存物品已不存在，请重新查询！");
     return {};
 }
 
-// Locks rows of `table` by `key` in ascending order (PostgreSQL; SQLite
-// already runs one writer at a time). `table` and `key` come from code.
-void lockInOrder(const QSqlDatabase &db, const QString &table, const QString &key, const QList<int> &ids)
+// Locks the deposits of the picked lines in key order, so events on the
+// same deposits (even on different lines) pick their moments one after the
+// other, and reads what the stock document needs of them.
+EventDeposits lockDeposits(const QSqlDatabase &db, PickTable table, const QString &ip)
 {
-    if (ids.isEmpty() || dialectOf(db) != Dialect::Postgres)
-        return;
-    QList<int> sorted = ids;
-    std::sort(sorted.begin(), sorted.end());
-    QVariantList args;
-    for (const int id : sorted)
-        args << id;
-    exec(db,
-         QStringLiteral("SELECT %2 FROM %1 WHERE %2 IN (%3) ORDER BY %2%4")
-             .arg(table, key, placeholders(args.size()), dialect(db).forUpdate()),
-         args);
+    QSqlQuery q = exec(db,
+                       QStringLiteral("SELECT c.ConsignationID, c.MaterialInOutID, c.StorageUnitID FROM BL_TBL_Consignation c "
+                                      "WHERE c.ConsignationID IN (SELECT d.ConsignationID FROM %1 p "
+                                      "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = p.ConsignationDetailID "
+                                      "WHERE p.IP = ?) ORDER BY c.ConsignationID%2")
+                           .arg(pickTableName(table), dialect(db).forUpdate()),
+                       {ip});
+    EventDeposits deposits;
+    while (q.next()) {
+        if (deposits.count++ == 0)
+            deposits.first = q.value(0).toInt();
+        if (!q.value(1).isNull() && !deposits.unitsLeft.contains(q.value(2)))
+            deposits.unitsLeft << q.value(2);
+    }
+    return deposits;
 }
 
 // The event's moment: the server's second, or one after the latest moment
 // of the deposits when that is not earlier (busy deposits run ahead of the
 // clock), so (deposit, moment) names one event and events keep their order.
-// The deposits are locked first, so events on the same deposits (even on
-// different lines) pick their moments one after the other.
-QDateTime eventMoment(const QSqlDatabase &db, const QList<int> &deposits)
+// Read once the deposits are locked.
+QDateTime eventMoment(const QSqlDatabase &db, PickTable table, const QString &ip)
 {
-    lockInOrder(db, QStringLiteral("BL_TBL_Consignation"), QStringLiteral("ConsignationID"), deposits);
-    QVariantList ids;
-    for (const int id : deposits)
-        ids << id;
     QSqlQuery q = exec(db,
-                       QStringLiteral("SELECT %1, (SELECT MAX(POPHappenDate) FROM BL_TBL_Draw_Detail "
-                                      "WHERE ConsignationID IN (%2))")
-                           .arg(dialect(db).now(), placeholders(ids.size())),
-                       ids);
+                       QStringLiteral("SELECT %1, (SELECT MAX(w.POPHappenDate) FROM BL_TBL_Draw_Detail w "
+                                      "WHERE w.ConsignationID IN (SELECT d.ConsignationID FROM %2 p "
+                                      "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = p.ConsignationDetailID "
+                                      "WHERE p.IP = ?))")
+                           .arg(dialect(db).now(), pickTableName(table)),
+                       {ip});
     q.next();
     const QDateTime now = toDateTime(q.value(0));
     const QDateTime latest = toDateTime(q.value(1));
     return latest.isValid() && latest >= now ? latest.addSecs(1) : now;
 }
 
-// Takes the quantity off the line, in hundredths, and writes the new sums
-// only when the line still holds what was read (SQLite would add NUMERIC
-// values as binary floating point). A line emptied by the event gets the
-// event's state. False when the line changed meanwhile.
-bool takeFromLine(const QSqlDatabase &db, const EventLine &l, int goodsSign)
+// Takes each line's pick off it, to the hundredth; a line emptied by the
+// event gets the event's state. A transfer to stock counts as stored,
+// anything else as drawn.
+void takeFromLines(const QSqlDatabase &db, PickTable table, const POPConsignationDraw &in)
 {
-    QSqlQuery q = exec(db,
-                       QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET DrawNumber = CAST(? AS NUMERIC(10,2)), "
-                                      "StoreNumber = CAST(? AS NUMERIC(10,2)), "
-                                      "GoodsSign = CASE WHEN ? = 1 THEN ? ELSE GoodsSign END "
-                                      "WHERE ConsignationDetailID = ? AND GoodsSign IN (0, 2) "
-                                      "AND DrawNumber = CAST(? AS NUMERIC(10,2)) AND StoreNumber = CAST(? AS NUMERIC(10,2))"),
-                       {l.drawnAfter(goodsSign).toParam(), l.storedAfter(goodsSign).toParam(), l.emptiedBy(goodsSign) ? 1 : 0,
-                        goodsSign, l.detailId, l.drawn.toParam(), l.stored.toParam()});
-    return q.numRowsAffected() == 1;
+    const QString sum = in.GoodsSign == GoodsToStock ? QStringLiteral("StoreNumber") : QStringLiteral("DrawNumber");
+    exec(db,
+         QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET %1 = ROUND(%1 - p.Quantity, 2), "
+                        "GoodsSign = CASE WHEN ROUND(OperationNumber + DrawNumber + StoreNumber - p.Quantity, 2) = 0 "
+                        "THEN ? ELSE GoodsSign END "
+                        "FROM %2 p WHERE ConsignationDetailID = p.LineID")
+             .arg(sum, pickedLines(table)),
+         {in.GoodsSign, in.OperatorIP});
 }
 
-int insertMovement(const QSqlDatabase &db, const EventLine &l, const POPConsignationDraw &in, const QDateTime &moment,
-                   const QVariant &eventId)
+// Writes one movement per picked line, in key order, marked as being
+// booked. The event key: the first movement's id.
+int insertMovements(const QSqlDatabase &db, PickTable table, const POPConsignationDraw &in, const QDateTime &moment)
 {
     QSqlQuery q = exec(
         db,
         QStringLiteral("INSERT INTO BL_TBL_Draw_Detail (ConsignationID, ConsignationDetailID, WineMaterialID, CabinetID, "
                        "OperationNumber, GoodsSign, POPHappenDate, POPEventID, POPDealWithPersonID, POPServeManID, "
                        "POPDetail, OutCheckOutID, RoomID, ToStorageUnitID, isqb, PrintCount, POPSellManagerID) "
-                       "VALUES (?, ?, ?, ?, CAST(? AS NUMERIC(10,2)), ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?) "
-                       "RETURNING DrawDetailID"),
-        {l.depositId, l.detailId, l.materialId, l.cabinetId, l.quantity.toParam(), in.GoodsSign, dateTimeParam(moment),
-         eventId, nullIfBlank(in.POPDealWithPersonID, 10), nullIfBlank(in.POPServeManID, 10),
-         nullIfBlank(in.POPDetail, 500), in.CheckOutID, nullIfBlank(in.RoomID, 10),
-         in.GoodsSign == GoodsToStock ? QVariant(in.ToStorageID) : QVariant(), in.isQb == 1 ? 1 : 0,
-         nullIfBlank(in.SellManagerID, 10)});
-    q.next();
-    return q.value(0).toInt();
+                       "SELECT d.ConsignationID, d.ConsignationDetailID, d.WineMaterialID, d.CabinetID, p.Quantity, "
+                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ? "
+                       "FROM %1 p JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = p.LineID "
+                       "ORDER BY d.ConsignationDetailID RETURNING DrawDetailID")
+            .arg(pickedLines(table)),
+        {in.GoodsSign, dateTimeParam(moment), kEventBeingBooked, nullIfBlank(in.POPDealWithPersonID, 10),
+         nullIfBlank(in.POPServeManID, 10), nullIfBlank(in.POPDetail, 500), in.CheckOutID, nullIfBlank(in.RoomID, 10),
+         in.GoodsSign == GoodsToStock ? QVariant(in.ToStorageID) : QVariant(QMetaType::fromType<int>()),
+         in.isQb == 1 ? 1 : 0, nullIfBlank(in.SellManagerID, 10), in.OperatorIP});
+    int first = 0;
+    while (q.next())
+        first = first == 0 ? q.value(0).toInt() : std::min(first, q.value(0).toInt());
+    return first;
 }
 
-// Frees the cabinets that no longer hold goods. They are locked first and
-// only then looked into, so a registration putting goods into one of them
-// at the same time is either seen or comes after (and marks it in use).
-void freeEmptiedCabinets(const QSqlDatabase &db, const QList<int> &cabinets)
+// Frees the cabinets of the event's lines that no longer hold goods. They
+// are locked first (PostgreSQL; SQLite runs one writer at a time) and only
+// then looked into, so a registration putting goods into one of them at the
+// same time is either seen or comes after (and marks it in use).
+void freeEmptiedCabinets(const QSqlDatabase &db, int eventId)
 {
-    if (cabinets.isEmpty())
-        return;
-    lockInOrder(db, QStringLiteral("BL_TBL_ConsignCabinet"), QStringLiteral("CabinetID"), cabinets);
-    QVariantList ids;
-    for (const int id : cabinets)
-        ids << id;
+    const QString ofEvent = QStringLiteral("CabinetID IN (SELECT CabinetID FROM BL_TBL_Draw_Detail WHERE POPEventID = ?)");
+    if (const QString lock = dialect(db).forUpdate(); !lock.isEmpty())
+        exec(db, QStringLiteral("SELECT CabinetID FROM BL_TBL_ConsignCabinet WHERE %1 ORDER BY CabinetID%2").arg(ofEvent, lock),
+             {eventId});
     exec(db,
-         QStringLiteral("UPDATE BL_TBL_ConsignCabinet SET CabinetState = 1 WHERE CabinetID IN (%1) AND NOT EXISTS "
+         QStringLiteral("UPDATE BL_TBL_ConsignCabinet SET CabinetState = 1 WHERE %1 AND NOT EXISTS "
                         "(SELECT 1 FROM BL_TBL_Consignation_Detail d WHERE d.CabinetID = BL_TBL_ConsignCabinet.CabinetID "
                         " AND d.GoodsSign IN (0, 2) AND d.OperationNumber + d.DrawNumber + d.StoreNumber > 0)")
-             .arg(placeholders(ids.size())),
-         ids);
-}
-
-// Books one event over `lines` (in key order, one per line): the line
-// moves, their movements under one moment and event key, the cabinets
-// emptied freed, and the event's stock document. The rules are checked on the locked lines; nothing is
-// written when one refuses.
-ProcResult moveOutOfLines(const QSqlDatabase &db, QList<EventLine> &lines, const POPConsignationDraw &in)
-{
-    const QString refusal = lockAndCheckLines(db, lines);
-    if (!refusal.isEmpty())
-        return ProcResult::refuse(1, refusal);
-    QList<int> deposits;
-    for (const EventLine &l : lines)
-        if (!deposits.contains(l.depositId))
-            deposits << l.depositId;
-    const QDateTime moment = eventMoment(db, deposits);
-    QVariant eventId;
-    QList<int> emptiedCabinets;
-    for (const EventLine &l : lines) {
-        if (!takeFromLine(db, l, in.GoodsSign))
-            return ProcResult::refuse(1, QStringLiteral("物品[%1]剩余数量不足，请重新查询！").arg(l.goodsName));
-        const int movement = insertMovement(db, l, in, moment, eventId);
-        if (!eventId.isValid()) {
-            eventId = movement;
-            exec(db, QStringLiteral("UPDATE BL_TBL_Draw_Detail SET POPEventID = ? WHERE DrawDetailID = ?"),
-                 {movement, movement});
-        }
-        if (l.emptiedBy(in.GoodsSign) && !emptiedCabinets.contains(l.cabinetId))
-            emptiedCabinets << l.cabinetId;
-    }
-    freeEmptiedCabinets(db, emptiedCabinets);
-    BookEventStock(db, eventId.toInt(), deposits, in);
-    ProcResult r;
-    r.outputs.insert(QStringLiteral("POPHappenDate"), moment);
-    r.outputs.insert(QStringLiteral("POPEventID"), eventId);
-    return r;
+             .arg(ofEvent),
+         {eventId});
 }
 
 } // namespace
@@ -296,38 +247,32 @@ ProcResult BL_HV_POPConsignation_Draw(const QSqlDatabase &db, const POPConsignat
             return ProcResult::refuse(1, QStringLiteral("工作站地址为空，不能支取！"));
         if (in.POPDealWithPersonID.trimmed().isEmpty())
             return ProcResult::refuse(1, QStringLiteral("经办人不可以为空"));
-        if (in.GoodsSign == GoodsToStock && !IsStorageUnitInUse(db, in.ToStorageID))
-            return ProcResult::refuse(1, QStringLiteral("入库仓库不能为空，请选择！"));
-
-        QList<EventLine> lines = pendingLines(db, in.OperatorIP);
-        if (lines.isEmpty())
-            return ProcResult::refuse(1, QStringLiteral("没有要支取的物品！"));
-        ProcResult r = moveOutOfLines(db, lines, in);
-        if (r.ok())
-            exec(db, QStringLiteral("DELETE FROM BL_TBL_TempPOPConsignation WHERE IP = ?"), {in.OperatorIP});
-        return r;
+        return MoveOutOfPicks(db, PickTable::TakeOut, in,
+                              {QStringLiteral("没有要支取的物品！"), QStringLiteral("入库仓库不能为空，请选择！")});
     });
 }
 
-ProcResult MoveOutOfLines(const QSqlDatabase &db, const QList<LineQuantity> &picks, const POPConsignationDraw &in)
+ProcResult MoveOutOfPicks(const QSqlDatabase &db, PickTable table, const POPConsignationDraw &in,
+                          const PickRefusals &refusals)
 {
-    // The line moves take one entry per line, in key order.
-    QList<LineQuantity> sorted = picks;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const LineQuantity &a, const LineQuantity &b) { return a.detailId < b.detailId; });
-    QList<EventLine> lines;
-    for (const LineQuantity &p : sorted) {
-        if (!lines.isEmpty() && lines.last().detailId == p.detailId) {
-            lines.last().quantity = lines.last().quantity + p.quantity;
-            continue;
-        }
-        EventLine l;
-        l.detailId = p.detailId;
-        l.quantity = p.quantity;
-        lines << l;
-    }
-    return moveOutOfLines(db, lines, in);
+    bool emptiesLines = false;
+    const QString refusal = lockAndCheckLines(db, table, in, refusals, &emptiesLines);
+    if (!refusal.isEmpty())
+        return ProcResult::refuse(1, refusal);
+    const EventDeposits deposits = lockDeposits(db, table, in.OperatorIP);
+    const QDateTime moment = eventMoment(db, table, in.OperatorIP);
+    takeFromLines(db, table, in);
+    const int eventId = insertMovements(db, table, in, moment);
+    BookEventStock(db, eventId, moment, deposits, in);
+    if (emptiesLines)
+        freeEmptiedCabinets(db, eventId);
+    exec(db, QStringLiteral("DELETE FROM %1 WHERE IP = ?").arg(pickTableName(table)), {in.OperatorIP});
+    ProcResult r;
+    r.outputs.insert(QStringLiteral("POPHappenDate"), moment);
+    r.outputs.insert(QStringLiteral("POPEventID"), eventId);
+    return r;
 }
+
 
 bool IsStorageUnitInUse(const QSqlDatabase &db, int storageUnitId)
 {

@@ -3,7 +3,6 @@
 #include "database/engine/Fixed2.h"
 #include "database/engine/Procedure.h"
 
-#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -37,29 +36,34 @@ struct POPConsignationDraw {
     QString SellManagerID;
 };
 
-// Books the pending rows of `in.OperatorIP` as one event, all or nothing:
-// the lines are locked in key order, so events on the same lines queue, and
-// each line's quantity (rows of one line summed) is checked against the
-// line's balance once the lock is had, so no balance ever goes below
-// zero whatever other workstations did; a line whose balance reaches 0 gets
-// the event's state; an emptied cabinet becomes free; the pending rows are
-// emptied. The movements share one moment to the second, unique among the
-// movements of the deposits concerned (one after their latest when that is
-// not earlier than now), and one event key, the first movement's id.
+// Books the pending rows of `in.OperatorIP` as one event (MoveOutOfPicks).
 // Outputs: POPHappenDate (QDateTime), POPEventID (int).
 ProcResult BL_HV_POPConsignation_Draw(const QSqlDatabase &db, const POPConsignationDraw &in);
 
-// A quantity asked of one deposit line.
-struct LineQuantity {
-    int detailId = 0;
-    Fixed2 quantity;
+// The work tables where a procedure's picks wait, each workstation's rows
+// kept apart by IP: rows of (ConsignationDetailID, OperationNumber).
+enum class PickTable { TakeOut, BatchToStock };
+
+// What the caller says when nothing of the workstation is picked, and when
+// the storage unit of a transfer is not one in use.
+struct PickRefusals {
+    QString nothingPicked;
+    QString unitRefused;
 };
 
-// The line moves of BL_HV_POPConsignation_Draw, for a procedure that
-// gathers its lines elsewhere: `lines` (one per line, in ascending key
-// order) are checked, moved and booked into stock as one event, within the
-// caller's transaction. Outputs as BL_HV_POPConsignation_Draw.
-ProcResult MoveOutOfLines(const QSqlDatabase &db, const QList<LineQuantity> &lines, const POPConsignationDraw &in);
+// Books the picks of `in.OperatorIP` in `table` as one event, all or
+// nothing, within the caller's transaction, in a fixed number of statements
+// however many lines: the lines are locked in key order, so events on the
+// same lines queue, and each line's quantity (its picks summed) is checked
+// against the line's balance once the lock is had, so no balance ever goes
+// below zero whatever other workstations did; a line whose balance reaches 0
+// gets the event's state; an emptied cabinet becomes free; the event gets
+// its stock document; the picks are emptied. The movements share one moment
+// to the second, unique among the movements of the deposits concerned (one
+// after their latest when that is not earlier than now), and one event key,
+// the first movement's id. Outputs: POPHappenDate (QDateTime), POPEventID (int).
+ProcResult MoveOutOfPicks(const QSqlDatabase &db, PickTable table, const POPConsignationDraw &in,
+                          const PickRefusals &refusals);
 
 // Whether the storage unit exists and is in use (Status 0).
 bool IsStorageUnitInUse(const QSqlDatabase &db, int storageUnitId);

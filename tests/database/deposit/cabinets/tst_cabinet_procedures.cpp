@@ -138,6 +138,44 @@ private Q_SLOTS:
 
     // Both stations add the same names in the same order at the same time:
     // each name gives one box, and the other station hears that it exists.
+    // A run of cabinets goes in whole or not at all; the unique index
+    // catches a name another workstation took after the dialog looked.
+    void cabinetRunAllOrNone_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::addColumn<bool>("areaEnabled");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("new names") << QStringList{QStringLiteral("A1"), QStringLiteral("A2")} << true << QString();
+        QTest::newRow("one taken meanwhile") << QStringList{QStringLiteral("A1"), QStringLiteral("T")} << true << kCabinetTaken;
+        QTest::newRow("area disabled meanwhile")
+            << QStringList{QStringLiteral("A1")} << false << QStringLiteral("所选区域不存在或已停用，请重新选择区域！");
+        QTest::newRow("name too long")
+            << QStringList{QStringLiteral("A1"), QStringLiteral("X").repeated(21)} << true
+            << QStringLiteral("寄存柜名称不能超过20个字符！");
+        QTest::newRow("more than a thousand")
+            << QStringList(1001, QStringLiteral("A")) << true << QStringLiteral("一次最多增加1000个寄存柜！");
+    }
+    void cabinetRunAllOrNone()
+    {
+        QFETCH(QStringList, names);
+        QFETCH(bool, areaEnabled);
+        QFETCH(QString, message);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::DepositFixture f(t.db());
+        f.cabinet(QStringLiteral("T"));
+        const int areaId = f.area;
+        if (!areaEnabled)
+            db::exec(t.db(), QStringLiteral("UPDATE BL_TBL_CabinetArea SET AreaSign = 1 WHERE AreaID = ?"), {areaId});
+        const db::ProcResult r = db::AddCabinets(t.db(), names, areaId);
+        QCOMPARE(r.ErrorMessage, message);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet")), message.isEmpty() ? 1 + names.size() : 1);
+        if (message.isEmpty())
+            QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet WHERE CabinetState = 1 "
+                                            "AND CabineSign = 0 AND AreaID = ?"), {areaId}),
+                     1 + names.size());
+    }
+
     void twoWorkstationsAddingOneNameGiveOneCabinet()
     {
         test::TestDatabase t;

@@ -107,6 +107,42 @@ private Q_SLOTS:
         QCOMPARE(f.state(cabinets[2]), int(db::CabinetInUse));
     }
 
+    // Board refreshes mark once a minute for the whole venue and only read
+    // in between; of two workstations that find the marking due together,
+    // one marks.
+    void boardRefreshesMarkOnceAMinute()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        Fixture f(t.db());
+        const QDateTime start = f.serverNow();
+        const int first = f.cabinet(QStringLiteral("A01"));
+        f.line(first, -24, Fixed2::fromWhole(1));
+        const db::ServerClockPin at(start);
+        const db::BoardRefreshStart seen = db::ReadBoardRefreshStart(t.db());
+        const db::BoardRefreshStart seenElsewhere = db::ReadBoardRefreshStart(t.db());
+        QVERIFY(seen.markingDue());
+        QVERIFY(db::MarkExpiryWhenDue(t.db(), seen).ok());
+        QCOMPARE(f.state(first), int(db::CabinetExpired));
+
+        const int second = f.cabinet(QStringLiteral("A02"));
+        f.line(second, -24, Fixed2::fromWhole(1));
+        QVERIFY(db::MarkExpiryWhenDue(t.db(), seenElsewhere).ok());   // marked already by the first
+        const quint64 before = db::statementsRun();
+        {
+            const db::ServerClockPin later(start.addSecs(59));
+            QVERIFY(db::MarkExpiryWhenDue(t.db(), db::ReadBoardRefreshStart(t.db())).ok());
+        }
+        QCOMPARE(db::statementsRun() - before, quint64(1));
+        QCOMPARE(f.state(second), int(db::CabinetFree));
+        {
+            const db::ServerClockPin minuteLater(start.addSecs(60));
+            QVERIFY(db::MarkExpiryWhenDue(t.db(), db::ReadBoardRefreshStart(t.db())).ok());
+        }
+        QCOMPARE(f.state(second), int(db::CabinetExpired));
+        QCOMPARE(f.count(QStringLiteral("SELECT Runs FROM BL_TBL_ExpiryMarking")), 2);
+    }
+
     void voucherNumbering_data()
     {
         QTest::addColumn<QStringList>("existing");

@@ -57,6 +57,36 @@ private Q_SLOTS:
         t.reset();
     }
 
+    // The window's save: the lines as given, the deposit, and the number
+    // for the next deposit, in one transaction of a fixed few statements; a
+    // refusal writes nothing, not even a step of the counter.
+    void registerDepositTakesTheNextNumberWithTheSave()
+    {
+        const QSqlDatabase d = t->db();
+        const db::ServerClockPin clock(db::serverNow(d));  // midnight cannot fall between the proposals
+        const QString first = nextVoucher(d);
+        QList<PendingLine> ten;
+        for (int i = 0; i < 10; ++i)
+            ten << line(cabinet, goods, i + 1, later);
+        const quint64 before = db::statementsRun();
+        const db::ProcResult r = db::RegisterDeposit(d, deposit(first), ten);
+        QVERIFY2(r.ok(), qPrintable(r.ErrorMessage));
+        QVERIFY(db::statementsRun() - before <= 8);
+        const QString next = r.outputs.value(QStringLiteral("NextVoucher")).toString();
+        QCOMPARE(next.left(6), first.left(6));
+        QCOMPARE(next.right(4).toInt(), first.right(4).toInt() + 1);
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation_Detail")), 10);
+        QCOMPARE(f->count(QStringLiteral("SELECT CabinetState FROM BL_TBL_ConsignCabinet WHERE CabinetID = ?"), {cabinet}), 2);
+
+        const db::ProcResult refused = db::RegisterDeposit(d, deposit(next), {line(cabinet, goods, 1, later), line(disabled, goods, 1, later)});
+        QCOMPARE(refused.ErrorMessage, QStringLiteral("第2行：存柜不存在或已停用,请重新录入"));
+        QCOMPARE(refused.outputs.value(QStringLiteral("RefusedLine")).toInt(), 2);
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation")), 1);
+        QCOMPARE(db::RegisterDeposit(d, deposit(next), {line(cabinet, goods, 1, later)})
+                     .outputs.value(QStringLiteral("NextVoucher")).toString().right(4).toInt(),
+                 next.right(4).toInt() + 1);
+    }
+
     void savesHeaderAndLinesAndEmptiesPending()
     {
         const QSqlDatabase d = t->db();
