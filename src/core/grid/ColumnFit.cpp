@@ -1,0 +1,144 @@
+#include "core/grid/ColumnFit.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace dc {
+
+QList<int> FittedColumnWidths(const QList<ColumnNeed> &columns, int room)
+{
+    QList<int> widths(columns.size(), 0);
+    int total = 0;
+    qsizetype widestText = -1;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const ColumnNeed &col = columns.at(c);
+        if (!col.shown)
+            continue;
+        widths[c] = std::max(col.designed, col.needed);
+        total += widths[c];
+        if (col.text && (widestText < 0 || widths[c] > widths[widestText]))
+            widestText = c;
+    }
+    if (widestText < 0)
+        return widths;
+    if (total < room)
+        widths[widestText] += room - total;
+    else if (total > room)
+        widths[widestText] = std::max(columns.at(widestText).designed, widths[widestText] - (total - room));
+    return widths;
+}
+
+namespace {
+
+const QString kStateName = QStringLiteral("dc_columnFit");
+
+// The rule's memory for one grid: designed widths, the measured needs (-1:
+// not measured since the last load) and the fit in progress. Refits when the
+// grid's width changes.
+class ColumnFitState : public QObject {
+public:
+    explicit ColumnFitState(QTableView *view)
+        : QObject(view)
+        , m_view(view)
+    {
+        setObjectName(kStateName);
+        QHeaderView *header = view->horizontalHeader();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::Interactive);
+        view->viewport()->installEventFilter(this);
+    }
+
+    static ColumnFitState *of(QTableView *view)
+    {
+        auto *state = view->findChild<QObject *>(kStateName, Qt::FindDirectChildrenOnly);
+        return state ? static_cast<ColumnFitState *>(state) : new ColumnFitState(view);
+    }
+
+    void forgetNeeds() { m_needs.fill(-1, m_view->horizontalHeader()->count()); }
+    void setDesigned(const QList<int> &widths) { m_designed = widths; }
+    bool fitting() const { return m_fitting; }
+
+    void apply()
+    {
+        QHeaderView *header = m_view->horizontalHeader();
+        const int count = header->count();
+        if (m_needs.size() != count)
+            forgetNeeds();
+        QList<ColumnNeed> columns(count);
+        for (int c = 0; c < count; ++c) {
+            ColumnNeed &col = columns[c];
+            col.shown = !header->isSectionHidden(c);
+            if (!col.shown)
+                continue;
+            if (m_needs.at(c) < 0)
+                m_needs[c] = std::max(header->sectionSizeHint(c), cellsNeed(c));
+            col.needed = m_needs.at(c);
+            col.designed = std::max(m_designed.value(c), header->minimumSectionSize());
+            col.text = isTextColumn(c);
+        }
+        const QList<int> widths = FittedColumnWidths(columns, m_view->viewport()->width());
+        m_fitting = true;
+        for (int c = 0; c < count; ++c)
+            if (columns.at(c).shown && header->sectionSize(c) != widths.at(c))
+                header->resizeSection(c, widths.at(c));
+        m_fitting = false;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize) {
+            const auto *resize = static_cast<QResizeEvent *>(event);
+            if (resize->oldSize().width() != resize->size().width())
+                apply();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // As the view's own delegate sizes the column's cells (public only on the base class).
+    int cellsNeed(int column) const { return static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(column); }
+
+    // Figures stand right-aligned; the first row tells (no rows: all text).
+    bool isTextColumn(int column) const
+    {
+        const QAbstractItemModel *model = m_view->model();
+        if (!model || model->rowCount() == 0)
+            return true;
+        const QVariant align = model->index(0, column).data(Qt::TextAlignmentRole);
+        return !(Qt::Alignment(align.toInt()) & Qt::AlignRight);
+    }
+
+    QTableView *m_view;
+    QList<int> m_designed;
+    QList<int> m_needs;
+    bool m_fitting = false;
+};
+
+} // namespace
+
+void FitGridColumns(QTableView *view)
+{
+    ColumnFitState *state = ColumnFitState::of(view);
+    state->forgetNeeds();
+    state->apply();
+}
+
+void SetDesignedColumnWidths(QTableView *view, const QList<int> &widths)
+{
+    ColumnFitState *state = ColumnFitState::of(view);
+    state->setDesigned(widths);
+    state->apply();
+}
+
+bool IsFittingColumns(const QTableView *view)
+{
+    const auto *state = view->findChild<const QObject *>(kStateName, Qt::FindDirectChildrenOnly);
+    return state && static_cast<const ColumnFitState *>(state)->fitting();
+}
+
+} // namespace dc
