@@ -25,10 +25,11 @@ QList<int> FittedColumnWidths(const QList<ColumnNeed> &columns, int room)
     }
     if (widestText < 0)
         return widths;
+    const int giveWay = widths[widestText] - columns.at(widestText).designed;
     if (total < room)
         widths[widestText] += room - total;
-    else if (total > room)
-        widths[widestText] = std::max(columns.at(widestText).designed, widths[widestText] - (total - room));
+    else if (total > room && total - giveWay <= room)
+        widths[widestText] -= total - room;
     return widths;
 }
 
@@ -38,7 +39,7 @@ const QString kStateName = QStringLiteral("dc_columnFit");
 
 // The rule's memory for one grid: designed widths, the measured needs (-1:
 // not measured since the last load) and the fit in progress. Refits when the
-// grid's width changes.
+// grid's width changes, and measures again when its style or font does.
 class ColumnFitState : public QObject {
 public:
     explicit ColumnFitState(QTableView *view)
@@ -50,6 +51,7 @@ public:
         header->setStretchLastSection(false);
         header->setSectionResizeMode(QHeaderView::Interactive);
         view->viewport()->installEventFilter(this);
+        view->installEventFilter(this);
     }
 
     static ColumnFitState *of(QTableView *view)
@@ -68,6 +70,7 @@ public:
         const int count = header->count();
         if (m_needs.size() != count)
             forgetNeeds();
+        m_view->ensurePolished(); // measured in the fonts and padding the grid is shown in
         QList<ColumnNeed> columns(count);
         for (int c = 0; c < count; ++c) {
             ColumnNeed &col = columns[c];
@@ -91,10 +94,14 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Resize) {
+        if (watched == m_view->viewport() && event->type() == QEvent::Resize) {
             const auto *resize = static_cast<QResizeEvent *>(event);
             if (resize->oldSize().width() != resize->size().width())
                 apply();
+        } else if (watched == m_view && (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)) {
+            // A skin applied after the grid was filled: measure again.
+            forgetNeeds();
+            apply();
         }
         return QObject::eventFilter(watched, event);
     }

@@ -20,14 +20,15 @@ struct ColumnNeed {
 //   - width left over goes to the widest text column, so the grid ends at its
 //     right edge;
 //   - when the grid is too narrow for every column whole, the widest text
-//     column gives way (down to its designed width) so that the others stay
-//     whole; beyond that the grid scrolls sideways.
+//     column gives way (down to its designed width) if that lets the grid
+//     show every column; otherwise every column stays whole and the grid
+//     scrolls sideways (cutting one would not spare the scrolling).
 // Returns the widths by column; hidden columns keep 0.
 QList<int> FittedColumnWidths(const QList<ColumnNeed> &columns, int room);
 
 // Fits the shown columns of `view` by the rule. A window calls it after each
 // load, once the rows are in; the columns are fitted again whenever the
-// grid's width changes. Measures the title and at most the header's
+// grid's width, style or font changes. Measures the title and at most the header's
 // resize-contents precision of rows per column.
 void FitGridColumns(QTableView *view);
 

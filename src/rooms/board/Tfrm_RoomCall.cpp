@@ -86,6 +86,8 @@ QWidget *Tfrm_RoomCall::buildAreaColumn()
     BtnNext = new QPushButton(QStringLiteral("▼"));
     for (QPushButton *b : {BtnPre, BtnNext}) {
         b->setFixedSize(24, 24);
+        // The skin's button padding would leave no room for the arrow.
+        b->setStyleSheet(QStringLiteral("QPushButton { padding: 0; min-width: 0; min-height: 0; }"));
         left->addWidget(b);
     }
     connect(BtnPre, &QPushButton::clicked, this, [this] {

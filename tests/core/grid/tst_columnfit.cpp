@@ -67,8 +67,10 @@ private Q_SLOTS:
             << QList<ColumnNeed>{figure(0, 150), text(0, 60)} << 260 << QList<int>{150, 110};
         QTest::newRow("too narrow: the widest text gives way, the rest whole")
             << QList<ColumnNeed>{text(60, 200), figure(0, 50), text(0, 70)} << 220 << QList<int>{100, 50, 70};
-        QTest::newRow("never narrower than designed; the grid scrolls")
-            << QList<ColumnNeed>{text(60, 200), figure(0, 50)} << 80 << QList<int>{60, 50};
+        QTest::newRow("giving way down to designed still too wide: all whole, the grid scrolls")
+            << QList<ColumnNeed>{text(60, 200), figure(0, 50)} << 80 << QList<int>{200, 50};
+        QTest::newRow("gives way exactly down to designed")
+            << QList<ColumnNeed>{text(60, 200), figure(0, 50)} << 110 << QList<int>{60, 50};
         QTest::newRow("designed wider than the contents stays")
             << QList<ColumnNeed>{text(120, 40), figure(0, 30)} << 100 << QList<int>{120, 30};
         QTest::newRow("hidden columns take no room") << QList<ColumnNeed>{hidden(), text(0, 50), hidden()} << 100

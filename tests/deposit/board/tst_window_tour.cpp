@@ -58,6 +58,7 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QPainter>
+#include <QPushButton>
 #include <QPrintPreviewDialog>
 #include <QScreen>
 #include <QScrollBar>
@@ -261,7 +262,11 @@ private Q_SLOTS:
             {"settings_batch_boxes", [&](QWidget *o) { return new TfrmBatchAddBox(m_t.db(), o); }},
             {"cabinet", [&](QWidget *o) { return new TfrmCabinet(m_t.db(), CabinetWindowServices{}, o); }},
             {"inout_report", [](QWidget *o) { return new TFrm_ConsignationInOut(o); }},
-            {"circulation_statement", [](QWidget *o) { return new TFrm_AveConsignInOutDetail(o); }},
+            {"circulation_statement", [](QWidget *o) {
+                 auto *w = new TFrm_AveConsignInOutDetail(o);
+                 w->Btn_Found->click(); // the month's movements of the demo venue
+                 return w;
+             }},
             {"balance_report", [](QWidget *o) { return new TForm_ResidualConsignation(o); }},
             {"summary_report", [](QWidget *o) { return new TForm_WineResidualConsignation(o); }},
             {"summary_detail", [](QWidget *o) { return new TFrm_WineResidualConsignationDetail(o); }},
