@@ -61,6 +61,7 @@ public:
     }
 
     void forgetNeeds() { m_needs.fill(-1, m_view->horizontalHeader()->count()); }
+
     void setDesigned(const QList<int> &widths) { m_designed = widths; }
     bool fitting() const { return m_fitting; }
 
@@ -70,16 +71,13 @@ public:
         const int count = header->count();
         if (m_needs.size() != count)
             forgetNeeds();
-        m_view->ensurePolished(); // measured in the fonts and padding the grid is shown in
         QList<ColumnNeed> columns(count);
         for (int c = 0; c < count; ++c) {
             ColumnNeed &col = columns[c];
             col.shown = !header->isSectionHidden(c);
             if (!col.shown)
                 continue;
-            if (m_needs.at(c) < 0)
-                m_needs[c] = std::max(header->sectionSizeHint(c), cellsNeed(c));
-            col.needed = m_needs.at(c);
+            col.needed = need(c);
             col.designed = std::max(m_designed.value(c), header->minimumSectionSize());
             col.text = isTextColumn(c);
         }
@@ -107,8 +105,18 @@ protected:
     }
 
 private:
-    // As the view's own delegate sizes the column's cells (public only on the base class).
-    int cellsNeed(int column) const { return static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(column); }
+    // The title's and the widest cell's width, measured once per load in
+    // the fonts and padding the grid is shown in, as the header and the
+    // view's own delegate size them.
+    int need(int column)
+    {
+        if (m_needs.at(column) < 0) {
+            m_view->ensurePolished();
+            const int cells = static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(column);
+            m_needs[column] = std::max(m_view->horizontalHeader()->sectionSizeHint(column), cells);
+        }
+        return m_needs.at(column);
+    }
 
     // Figures stand right-aligned; the first row tells (no rows: all text).
     bool isTextColumn(int column) const
