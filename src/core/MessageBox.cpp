@@ -65,6 +65,18 @@ int ShowMsg(const QString &text, int kind, const QString &)
     return result;
 }
 
+int ShowMsgInFront(const QString &text, const QString &caption)
+{
+    if (hook())
+        return hook()(text, 1);
+    TKavoriMessageDialog dlg;
+    dlg.Caption = caption;
+    dlg.Text = text;
+    dlg.Button1Caption = QStringLiteral("确定(&O)");
+    dlg.InFront = true;
+    return dlg.Execute();
+}
+
 int TKavoriMessageDialog::Execute() const
 {
     TFrm_MessageBox form(*this, QApplication::activeWindow());
@@ -77,6 +89,7 @@ TFrm_MessageBox::TFrm_MessageBox(const TKavoriMessageDialog &settings, QWidget *
 {
     setObjectName(QStringLiteral("Frm_MessageBox"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlag(Qt::WindowStaysOnTopHint, settings.InFront);
     Img_Main = new QLabel(this);
     Img_Main->setObjectName(QStringLiteral("Img_Main"));
     Lbl_Main = new QLabel(this);

@@ -20,6 +20,12 @@ enum ModalResult { mrNone = 0, mrOk = 1, mrCancel = 2, mrYes = 6, mrNo = 7 };
 //   kind 3: "否(&N)" (7), "是(&Y)" (6), "取消(&C)" (2).
 int ShowMsg(const QString &text, int kind = 1, const QString &extra = {});
 
+// One OK button under `caption`, for a copy of the program that has no window
+// of its own: the message stays in front of every window on the screen, so
+// that a running copy's windows cannot hide it. Goes through the test hook
+// as ShowMsg kind 1 does.
+int ShowMsgInFront(const QString &text, const QString &caption);
+
 // Tests (and only tests) answer instead of a person: the hook gets the text
 // and the kind and returns the button's result.
 using MessageHook = std::function<int(const QString &text, int kind)>;
@@ -40,6 +46,7 @@ public:
     TIconType IconType = Information;
     QString Text;
     QString Caption;
+    bool InFront = false;   // stays in front of every window
 
     int Execute() const;
 };

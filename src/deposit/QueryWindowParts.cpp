@@ -27,7 +27,6 @@ DataGrid *NewReadOnlyGrid(const QString &name, const QList<GridColumn> &columns)
     grid->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->view()->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid->view()->horizontalHeader()->setStretchLastSection(true);
     return grid;
 }
 

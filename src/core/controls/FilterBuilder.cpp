@@ -1,5 +1,6 @@
 #include "core/controls/FilterBuilder.h"
 
+#include "core/grid/ColumnFit.h"
 #include "core/MessageBox.h"
 #include "core/settings/PublicData.h"
 #include "core/grid/DataGrid.h"
@@ -94,13 +95,13 @@ QWidget *Tfrm_FiltrateCombination::buildFieldList()
 {
     LV_HavingField->setColumnCount(1);
     LV_HavingField->setHorizontalHeaderLabels({QStringLiteral("   字段名称")});
-    LV_HavingField->horizontalHeader()->setStretchLastSection(true);
     LV_HavingField->setSelectionBehavior(QAbstractItemView::SelectRows);
     LV_HavingField->setSelectionMode(QAbstractItemView::SingleSelection);
     LV_HavingField->setEditTriggers(QAbstractItemView::NoEditTriggers);
     LV_HavingField->setRowCount(int(m_combination.fields().size()));
     for (int r = 0; r < m_combination.fields().size(); ++r)
         LV_HavingField->setItem(r, 0, new QTableWidgetItem(m_combination.fields().at(r).caption));
+    FitGridColumns(LV_HavingField);
     auto *fieldTabs = new QTabWidget(this);
     fieldTabs->addTab(LV_HavingField, QStringLiteral("所有"));
     return fieldTabs;
@@ -345,7 +346,6 @@ TFrm_Filtrate::TFrm_Filtrate(FilterCombination &combination, QWidget *parent)
     Grid_Provision->setColumnCount(3);
     Grid_Provision->setHorizontalHeaderLabels(
         {QStringLiteral("   字段名称"), QStringLiteral("   查询类型"), QStringLiteral("        值")});
-    Grid_Provision->horizontalHeader()->setStretchLastSection(true);
     Grid_Provision->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid_Provision->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid_Provision->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -368,6 +368,7 @@ void TFrm_Filtrate::fill()
         Grid_Provision->setItem(r, 1, new QTableWidgetItem(c.modeName()));
         Grid_Provision->setItem(r, 2, new QTableWidgetItem(c.valueText()));
     }
+    FitGridColumns(Grid_Provision);
 }
 
 void TFrm_Filtrate::deleteRow(int row)

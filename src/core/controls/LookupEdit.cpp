@@ -4,6 +4,7 @@
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "core/controls/WindowFit.h"
+#include "core/grid/ColumnFit.h"
 #include "database/engine/Sql.h"
 
 #include <QAbstractTableModel>
@@ -250,10 +251,13 @@ void TDictionaryExEdit::OpenLookup()
 
     ensureForm();
     QTableView *grid = m_form->dbgrd_Dictionary;
+    QList<int> widths;
     for (int c = 0; c < Columns.size(); ++c) {
         grid->setColumnHidden(c, !Columns.at(c).Visible);
-        grid->setColumnWidth(c, Columns.at(c).Width);
+        widths << Columns.at(c).Width;
     }
+    SetDesignedColumnWidths(grid, widths);
+    FitGridColumns(grid);
     // The list opens on the chosen row; an empty edit has chosen nothing,
     // whatever value a window left behind, and opens on the first row.
     int current = 0;

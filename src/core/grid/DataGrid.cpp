@@ -2,6 +2,7 @@
 
 #include "core/failures/DatabaseGuard.h"
 #include "core/SqlRoutines.h"
+#include "core/grid/ColumnFit.h"
 #include "core/grid/ExportProgress.h"
 #include "core/grid/GridTableModel.h"
 #include "core/grid/MultiLevelHeader.h"
@@ -100,7 +101,7 @@ DataGrid::DataGrid(QWidget *parent)
             sortByColumn(column);
     });
     connect(m_header, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
-        if (!m_applyingColumns && size > 0 && !m_header->isSectionHidden(logical))
+        if (!m_applyingColumns && !IsFittingColumns(m_view) && size > 0 && !m_header->isSectionHidden(logical))
             m_table->columnRef(logical).width = size;
         m_footer->update();
     });
@@ -121,6 +122,7 @@ void DataGrid::changeColumns(Change change)
     change();
     applyColumnGeometry();
     m_applyingColumns = false;
+    FitGridColumns(m_view);
 }
 
 void DataGrid::setColumns(const QList<GridColumn> &columns)
@@ -139,26 +141,34 @@ int DataGrid::columnCount() const
     return int(m_table->columns().size());
 }
 
+// The columns' widths are their designed widths, fitted by the grid rule.
 void DataGrid::applyColumnGeometry()
 {
+    QList<int> designed;
     for (int c = 0; c < columnCount(); ++c) {
         const GridColumn &col = columns().at(c);
         m_header->setSectionHidden(c, !col.visible);
-        if (col.visible)
-            m_header->resizeSection(c, col.width);
+        designed << col.width;
     }
+    SetDesignedColumnWidths(m_view, designed);
     m_header->updateGeometry();
     m_footer->update();
 }
 
 void DataGrid::setColumnVisible(int column, bool visible)
 {
-    changeColumns([&] { m_table->columnRef(column).visible = visible; });
+    m_applyingColumns = true;
+    m_table->columnRef(column).visible = visible;
+    applyColumnGeometry();
+    m_applyingColumns = false;
 }
 
 void DataGrid::setColumnWidth(int column, int width)
 {
-    changeColumns([&] { m_table->columnRef(column).width = width; });
+    m_applyingColumns = true;
+    m_table->columnRef(column).width = width;
+    applyColumnGeometry();
+    m_applyingColumns = false;
 }
 
 void DataGrid::fitColumnWidth(int column, const QString &sample)
@@ -180,36 +190,11 @@ int DataGrid::neededWidth(int column, const QString &sample) const
     return std::max(titleWidth, cellWidth);
 }
 
-void DataGrid::widenCutColumns()
-{
-    // Wide enough for what the operator reads in one glance; longer texts
-    // (remarks) are cut rather than pushing every other column away.
-    constexpr int kMaxWidth = 360;
-    constexpr int kRowsMeasured = 500;
-    const QFontMetrics metrics = m_view->fontMetrics();
-    const int rows = std::min(rowCount(), kRowsMeasured);
-    for (int c = 0; c < columnCount(); ++c) {
-        GridColumn &col = m_table->columnRef(c);
-        if (!col.visible)
-            continue;
-        QString widest;
-        int widestAdvance = 0;
-        for (int r = 0; r < rows; ++r) {
-            const QString t = text(r, c);
-            const int advance = metrics.horizontalAdvance(t);
-            if (advance > widestAdvance) {
-                widest = t;
-                widestAdvance = advance;
-            }
-        }
-        col.width = std::max(col.width, std::min(neededWidth(c, widest), kMaxWidth));
-    }
-}
-
 void DataGrid::setColumnTitle(int column, const QString &title)
 {
     m_table->setColumnTitle(column, title);
     m_header->viewport()->update();
+    FitGridColumns(m_view);
 }
 
 void DataGrid::moveColumn(int from, int to)
@@ -315,7 +300,6 @@ void DataGrid::loadInBatches(const GridBatchQuery &query)
     m_wholeCount = 0;
     changeColumns([&] {
         m_table->loadFirstBatch(query, sortField, m_sortOrder);
-        widenCutColumns();
     });
     if (m_table->isBatched()) {
         readWholeTotals(query);
@@ -352,7 +336,6 @@ void DataGrid::loadFrom(QSqlQuery &query)
 {
     changeColumns([&] {
         m_table->loadFrom(query);
-        widenCutColumns();
     });
 }
 
@@ -360,7 +343,6 @@ void DataGrid::setRows(const QStringList &fieldNames, const QVector<QVector<QVar
 {
     changeColumns([&] {
         m_table->setRows(fieldNames, rows);
-        widenCutColumns();
     });
 }
 

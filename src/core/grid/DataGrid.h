@@ -37,8 +37,8 @@ class MultiLevelHeader;
 // (GridLayout.h), prints with PrintGrid (GridPrinting.h), exports with
 // ExportGridToExcel (GridExport.h), and filters with SelectFilterCombination
 // (controls/FilterBuilder.h). Row numbers below are rows as shown (after
-// the filter and the sort). Filling rows in widens the columns that would
-// cut their title or contents (as far as the first rows show).
+// the filter and the sort). Column widths follow the grid rule (ColumnFit.h):
+// the widths set here are the designed ones, fitted after each load.
 //
 // A result that may be too large to hold (a search with no condition) loads
 // with loadInBatches(): when its first batch comes back full, the rows come
@@ -117,9 +117,6 @@ private:
     void applyColumnGeometry();
     // The width that shows the column's title and `sample` whole.
     int neededWidth(int column, const QString &sample) const;
-    // After rows are filled in: widens each shown column that would cut its
-    // title or a cell, up to a limit; never narrows one.
-    void widenCutColumns();
     void refreshFooter();
     void reapplySort();
     // Batch mode: reads the whole result's count and the sums its footers show.

@@ -34,13 +34,18 @@ QString askPath(const QString &title)
     const QString dir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString path = QFileDialog::getSaveFileName(QApplication::activeWindow(), QStringLiteral("导出Excel"),
                                                 QDir(dir).filePath(SheetPlan::sheetNameOf(title) + ".xlsx"),
-                                                QStringLiteral("Excel (*.xlsx)"));
+                                                ExcelFileFilter());
     if (!path.isEmpty() && !path.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
         path += QLatin1String(".xlsx");
     return path;
 }
 
 } // namespace
+
+QString ExcelFileFilter()
+{
+    return QStringLiteral("Excel 工作簿 (*.xlsx)");
+}
 
 bool WriteSheetPlan(const SheetPlan &plan, const QString &path, QString *error)
 {

@@ -28,6 +28,9 @@ public:
     bool ExportToExcel();
 };
 
+// The save dialog's file type, worded as the program's other file filters.
+QString ExcelFileFilter();
+
 // Writes the plan as a workbook of one sheet; false with `error` on failure.
 bool WriteSheetPlan(const SheetPlan &plan, const QString &path, QString *error);
 

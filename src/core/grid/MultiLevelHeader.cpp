@@ -47,6 +47,17 @@ QSize MultiLevelHeader::sizeHint() const
     return s;
 }
 
+QSize MultiLevelHeader::sectionSizeFromContents(int logicalIndex) const
+{
+    const GridColumn &column = m_table->columns().at(logicalIndex);
+    QStyleOptionHeader opt;
+    initStyleOption(&opt);
+    opt.section = logicalIndex;
+    opt.text = column.title.section(QLatin1Char('|'), -1);
+    opt.sortIndicator = column.sortable ? QStyleOptionHeader::SortDown : QStyleOptionHeader::None;
+    return style()->sizeFromContents(QStyle::CT_HeaderSection, &opt, QSize(), this);
+}
+
 void MultiLevelHeader::paintEvent(QPaintEvent *)
 {
     QPainter painter(viewport());

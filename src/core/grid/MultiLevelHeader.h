@@ -19,6 +19,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    // A column's own title is its last level (the levels above may span
+    // several columns), with room for the marker a click on it shows.
+    QSize sectionSizeFromContents(int logicalIndex) const override;
 
 private:
     GridTableModel *m_table;

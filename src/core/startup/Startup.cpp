@@ -28,7 +28,9 @@ TProgramStartup::Outcome TProgramStartup::run()
 {
     QApplication::setApplicationDisplayName(kStartingTitle);
     if (!m_services.isFirstCopy()) {
-        ShowMsg(QStringLiteral("程序已经运行！"), 1);
+        // This copy has no window yet: its message must not open behind the
+        // running copy's, or the start looks hung. That copy comes forward after.
+        ShowMsgInFront(QStringLiteral("程序已经运行！"), QStringLiteral("提示"));
         m_services.activateRunningCopy();
         return Outcome::AlreadyRunning;
     }

@@ -2,6 +2,7 @@
 
 #include "core/failures/DatabaseFailure.h"
 #include "core/failures/DatabaseGuard.h"
+#include "core/grid/ColumnFit.h"
 #include "core/MessageBox.h"
 #include "database/engine/Sql.h"
 #include "deposit/board/BoxTileArtwork.h"
@@ -70,21 +71,16 @@ QTableWidget *makeGrid(const QStringList &titles)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(22);
-    grid->horizontalHeader()->setStretchLastSection(true);
     grid->setStyleSheet(QStringLiteral("QTableWidget { font-size: 9pt; } QHeaderView::section { font-size: 9pt; padding: 2px; }"));
     return grid;
 }
 
-// The first column takes what the others leave: no sideways scrolling in
-// the narrow right panel.
-void fitColumns(QTableWidget *grid)
+// In the narrow right panel the name, the first column, gives way to the
+// others but keeps its title whole.
+void designNameFirst(QTableWidget *grid)
 {
-    grid->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    QHeaderView *h = grid->horizontalHeader();
-    h->setStretchLastSection(false);
-    h->setSectionResizeMode(0, QHeaderView::Stretch);
-    for (int c = 1; c < grid->columnCount(); ++c)
-        h->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    grid->ensurePolished();
+    SetDesignedColumnWidths(grid, {grid->horizontalHeader()->sectionSizeHint(0)});
 }
 
 void setCell(QTableWidget *grid, int row, int col, const QString &text, Qt::Alignment align = Qt::AlignLeft)
@@ -257,7 +253,7 @@ QWidget *TCabinetBoard::buildRightPanel()
     gv->setContentsMargins(2, 4, 2, 2);
     gv->setSpacing(2);
     DBGridEh1 = makeGrid({QStringLiteral("物品名称"), QStringLiteral("数量"), QStringLiteral("状态"), QStringLiteral("过期时间")});
-    fitColumns(DBGridEh1);
+    designNameFirst(DBGridEh1);
     gv->addWidget(DBGridEh1, 1);
     lbl_GoodsSum = new QLabel(QStringLiteral("合计：0"));
     lbl_GoodsSum->setAlignment(Qt::AlignRight);
@@ -282,7 +278,7 @@ QWidget *TCabinetBoard::buildRightPanel()
     sv->addWidget(cmb_RoomState, 1, 1);
     sv->addWidget(btn_Find, 1, 2);
     DBGridEh2 = makeGrid({QStringLiteral("名称"), QStringLiteral("区域"), QStringLiteral("状态")});
-    fitColumns(DBGridEh2);
+    designNameFirst(DBGridEh2);
     sv->addWidget(DBGridEh2, 2, 0, 1, 3);
     v->addWidget(search, 2);
 
@@ -484,6 +480,7 @@ void TCabinetBoard::showCabinetInfo(const CabinetRow &row)
             setCell(DBGridEh1, i, 3, goods[i].endDate.toString(QStringLiteral("yy-MM-dd")));
             DBGridEh1->item(i, 3)->setToolTip(goods[i].endDate.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
         }
+        FitGridColumns(DBGridEh1);
         lbl_GoodsSum->setText(QStringLiteral("合计：") + sum.toString());
     });
 }
@@ -613,6 +610,7 @@ void TCabinetBoard::btn_FindClick()
         setCell(DBGridEh2, i, 1, m_searchRows[i].areaName);
         setCell(DBGridEh2, i, 2, m_searchRows[i].stateName);
     }
+    FitGridColumns(DBGridEh2);
     if (!m_searchRows.isEmpty()) {
         DBGridEh2->setCurrentCell(0, 0);
         selectSearchRow(0);

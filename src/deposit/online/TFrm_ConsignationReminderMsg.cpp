@@ -59,7 +59,6 @@ TFrm_ConsignationReminderMsg::TFrm_ConsignationReminderMsg(QWidget *parent)
     dbg_rememberMsg->view()->setEditTriggers(QAbstractItemView::NoEditTriggers);
     dbg_rememberMsg->view()->setSelectionBehavior(QAbstractItemView::SelectRows);
     dbg_rememberMsg->view()->setSelectionMode(QAbstractItemView::SingleSelection);
-    dbg_rememberMsg->view()->horizontalHeader()->setStretchLastSection(true);
 
     auto *top = new QHBoxLayout;
     top->addWidget(lbl_Hint);

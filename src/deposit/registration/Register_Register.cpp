@@ -10,7 +10,7 @@
 #include "core/controls/LookupEdit.h"
 #include "core/controls/WindowFit.h"
 #include "core/grid/DataGrid.h"
-#include "core/grid/TableColumns.h"
+#include "core/grid/ColumnFit.h"
 #include "core/services/CardService.h"
 #include "database/deposit/Consignation.h"
 #include "deposit/registration/CabinetLookup.h"
@@ -310,8 +310,7 @@ QHBoxLayout *TFrm_Register_Register::buildGoodsPanes()
     Grid_DataFrom->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid_DataFrom->setSelectionMode(QAbstractItemView::SingleSelection);
     Grid_DataFrom->verticalHeader()->setVisible(false);
-    Grid_DataFrom->setColumnWidth(ColFixed, 12);
-    Grid_DataFrom->horizontalHeader()->setStretchLastSection(true);
+    SetDesignedColumnWidths(Grid_DataFrom, {12});
     auto *linesTabs = new QTabWidget(this);
     linesTabs->addTab(Grid_DataFrom, QStringLiteral("寄存物品"));
 
@@ -423,7 +422,7 @@ void TFrm_Register_Register::clearLines()
     Grid_DataFrom->setRowCount(0);
     Grid_DataFrom->setColumnHidden(ColMaterialId, true);
     Grid_DataFrom->setColumnHidden(ColCabinetId, true);
-    FitTableColumns(Grid_DataFrom, {ColFixed});
+    FitGridColumns(Grid_DataFrom);
 }
 
 QList<RegisterLine> TFrm_Register_Register::lines() const
@@ -449,7 +448,7 @@ void TFrm_Register_Register::appendLine(const RegisterLine &l)
                             QString::number(l.cabinetId), l.detailType, l.detailRemark};
     for (int c = 0; c < cells.size(); ++c)
         Grid_DataFrom->setItem(r, c, new QTableWidgetItem(cells.at(c)));
-    FitTableColumns(Grid_DataFrom, {ColFixed});
+    FitGridColumns(Grid_DataFrom);
     Grid_DataFrom->setCurrentCell(r, ColEndDate);
     Grid_DataFrom->horizontalScrollBar()->setValue(0);
     Grid_DataFrom->setFocus();

@@ -9,6 +9,8 @@
 #include "core/controls/ChildForm.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
+#include "core/grid/ColumnFit.h"
+#include "core/grid/FrozenColumn.h"
 #include "core/grid/DataGrid.h"
 #include "database/deposit/stock/BatchToStock.h"
 #include "deposit/QueryWindowParts.h"
@@ -83,14 +85,11 @@ Tfrm_BatchToStock::Tfrm_BatchToStock(QWidget *parent)
     dbg_Master->setAlternatingRowColors(true);
     dbg_Master->setStyleSheet(QStringLiteral("alternate-background-color: #FFFAE7;"));
     dbg_Master->verticalHeader()->hide();
-    dbg_Master->horizontalHeader()->setStretchLastSection(true);
-    dbg_Master->setColumnWidth(ColSelect, 44);
-    dbg_Master->setColumnWidth(ColVoucher, 100);
-    dbg_Master->setColumnWidth(ColHappenDate, 140);
-    dbg_Master->setColumnWidth(ColClient, 70);
+    SetDesignedColumnWidths(dbg_Master, {44, 100, 140, 70});
     // Listed in the query's order until a title is clicked.
     dbg_Master->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     dbg_Master->setSortingEnabled(true);
+    FreezeFirstColumn(dbg_Master);
     cb_AllSelect = new QCheckBox(QStringLiteral("全选"));
     auto *vouchers = new QGroupBox(QStringLiteral("寄存单列表"));
     auto *voucherBox = new QVBoxLayout(vouchers);
@@ -186,6 +185,7 @@ void Tfrm_BatchToStock::openVoucherList()
     });
     if (!listed)
         dbg_Master->setRowCount(0);
+    FitGridColumns(dbg_Master);
     dbg_Master->setSortingEnabled(true);
     m_filling = false;
     cb_AllSelect->setChecked(false);

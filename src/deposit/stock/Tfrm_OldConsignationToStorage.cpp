@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace dc::deposit {
@@ -42,6 +43,8 @@ Tfrm_OldConsignationToStorage::Tfrm_OldConsignationToStorage(QWidget *parent)
                                   GridColumn::make(QStringLiteral("CardNum"), QStringLiteral("关联会员卡"), 90),
                                   GridColumn::make(QStringLiteral("Detail"), QStringLiteral("寄存备注"), 120)});
     dbg_Master->setFieldKind(QStringLiteral("HappenDate"), FieldKind::DateTime);
+    dbg_Master->view()->setAlternatingRowColors(true);
+    dbg_Master->view()->setStyleSheet(QStringLiteral("alternate-background-color: #FFFAE7;"));
     dbg_Detail = NewReadOnlyGrid(QStringLiteral("dbg_Detail"),
                                  {GridColumn::make(QStringLiteral("WineMaterialName"), QStringLiteral("物品名称"), 140),
                                   GridColumn::make(QStringLiteral("BalanceNumber"), QStringLiteral("剩余数量"), 70),

@@ -1,6 +1,6 @@
 #include "deposit/takeout/PopLineGrid.h"
 
-#include "core/grid/TableColumns.h"
+#include "core/grid/ColumnFit.h"
 #include "database/engine/Sql.h"
 #include "deposit/takeout/TakeOutRules.h"
 
@@ -38,8 +38,7 @@ PopLineGrid::PopLineGrid(const QList<PopLineColumn> &columns, QWidget *parent)
     setAlternatingRowColors(true);
     setStyleSheet(QStringLiteral("QTableWidget { alternate-background-color: #FFFAE7; selection-background-color: navy; }"
                                  "QHeaderView::section { background: #CEDDF0; }"));
-    horizontalHeader()->setStretchLastSection(true);
-    FitTableColumns(this);
+    FitGridColumns(this);
 }
 
 void PopLineGrid::setShading(bool on, int alarmDays, const QDateTime &serverNow)
@@ -67,7 +66,7 @@ void PopLineGrid::setLines(const QList<PopLine> &lines)
             setItem(int(r), int(c), item);
         }
     }
-    FitTableColumns(this);
+    FitGridColumns(this);
     if (!lines.isEmpty())
         selectIndex(qBound(0, keep, int(lines.size()) - 1));
 }

@@ -3,6 +3,7 @@
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "core/controls/NumberPad.h"
+#include "core/grid/ColumnFit.h"
 #include "core/failures/DatabaseFailure.h"
 #include "core/failures/ErrorLog.h"
 #include "core/login/Rights.h"
@@ -76,8 +77,6 @@ QWidget *TFormSendOutCard::buildPresentBox()
         g->setEditTriggers(QAbstractItemView::NoEditTriggers);
         g->verticalHeader()->setDefaultSectionSize(22);
         g->verticalHeader()->hide();
-        g->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-        g->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     }
     pv->addWidget(cb_PresentWine);
     pv->addWidget(dbg_PresentWine, 2);
@@ -126,6 +125,8 @@ void TFormSendOutCard::showPresentLists()
                       &TFormSendOutCard::dbg_PresentTicketListColumns1EditButtonClick);
         dbg_PresentTicket->setRowHidden(r, !CardPresentRules::isGiven(tickets[r].number));
     }
+    FitGridColumns(dbg_PresentWine);
+    FitGridColumns(dbg_PresentTicket);
 }
 
 void TFormSendOutCard::addEditButton(QTableWidget *grid, int row, const QString &number,

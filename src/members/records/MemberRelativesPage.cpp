@@ -1,6 +1,7 @@
 #include "members/records/MemberRelativesPage.h"
 
 #include "core/failures/DatabaseFailure.h"
+#include "core/grid/ColumnFit.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
@@ -54,7 +55,6 @@ QGroupBox *MemberRelativesPage::buildListGroup()
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->verticalHeader()->hide();
-    grid->horizontalHeader()->setStretchLastSection(true);
     auto *listLayout = new QVBoxLayout(list);
     listLayout->addWidget(grid);
     return list;
@@ -164,6 +164,7 @@ void MemberRelativesPage::load(int standOn)
         if (x.id == standOn)
             stand = r;
     }
+    FitGridColumns(grid);
     grid->setCurrentCell(stand, 0);
     showCurrentRow();
     setEditing(false);

@@ -26,6 +26,8 @@ namespace {
 const QString kRefreshFailed = QStringLiteral("呼叫信息刷新失败，错误信息：");
 const QString kDatabaseUnreachable = QStringLiteral("无法读取数据库，稍后自动重试");
 constexpr int kAreaButtonHeight = 69;
+const QString kAreaButtonStyle = QStringLiteral("QPushButton{color:rgb(36,58,97);padding:0;} "
+                                                "QPushButton:disabled{color:white;background:rgb(36,58,97);}");
 
 QLabel *legend(const QString &text, const QColor &color)
 {
@@ -84,6 +86,8 @@ QWidget *Tfrm_RoomCall::buildAreaColumn()
     BtnNext = new QPushButton(QStringLiteral("▼"));
     for (QPushButton *b : {BtnPre, BtnNext}) {
         b->setFixedSize(24, 24);
+        // The skin's button padding would leave no room for the arrow.
+        b->setStyleSheet(QStringLiteral("QPushButton { padding: 0; min-width: 0; min-height: 0; }"));
         left->addWidget(b);
     }
     connect(BtnPre, &QPushButton::clicked, this, [this] {
@@ -160,13 +164,15 @@ QWidget *Tfrm_RoomCall::buildStatistics()
     auto *right = new QVBoxLayout(pnl_Right);
     for (int i = 0; i < RoomCallBoardLogic::kCallPageSize; ++i) {
         auto *row = new QLabel;
-        row->setTextFormat(Qt::PlainText);
+        row->setTextFormat(Qt::RichText);
         row->setMinimumHeight(80);
         row->setStyleSheet(QStringLiteral("border-bottom:1px solid #c8d3e0;"));
         right->addWidget(row);
         m_statisticsRows << row;
     }
     right->addStretch(1);
+    // Two lines, so that the buttons keep their captions whole in the
+    // narrow panel whatever the skin's button padding.
     auto *pager = new QHBoxLayout;
     btn_PrePage = new QPushButton(QStringLiteral("上一页"));
     btn_NextPage = new QPushButton(QStringLiteral("下一页"));
@@ -174,12 +180,15 @@ QWidget *Tfrm_RoomCall::buildStatistics()
     lbl_TotalPage = new QLabel;
     pager->addWidget(btn_PrePage);
     pager->addWidget(btn_NextPage);
-    pager->addWidget(new QLabel(QStringLiteral("第")));
-    pager->addWidget(lbl_CurPage);
-    pager->addWidget(new QLabel(QStringLiteral("页 共")));
-    pager->addWidget(lbl_TotalPage);
-    pager->addWidget(new QLabel(QStringLiteral("页")));
+    auto *pageOf = new QHBoxLayout;
+    pageOf->addStretch(1);
+    pageOf->addWidget(new QLabel(QStringLiteral("第")));
+    pageOf->addWidget(lbl_CurPage);
+    pageOf->addWidget(new QLabel(QStringLiteral("页 共")));
+    pageOf->addWidget(lbl_TotalPage);
+    pageOf->addWidget(new QLabel(QStringLiteral("页")));
     right->addLayout(pager);
+    right->addLayout(pageOf);
     auto statisticsPage = [this](bool next) {
         readOrShowOutage([&] {
             next ? m_logic.nextCallPage() : m_logic.previousCallPage();
@@ -226,13 +235,21 @@ void Tfrm_RoomCall::buildAreaButtons()
 {
     // Lay out first so the column's height is known.
     layout()->activate();
-    const int perPage = qMax(1, pnl_Area->height() / kAreaButtonHeight);
+    // Every button as high as the longest area name needs, one character a
+    // line, and never lower than the designed button.
+    QPushButton probe;
+    probe.setStyleSheet(kAreaButtonStyle);
+    int height = kAreaButtonHeight;
+    for (const RoomArea &area : std::as_const(m_areas)) {
+        probe.setText(RoomCallBoardLogic::verticalCaption(area.areaName));
+        height = qMax(height, probe.sizeHint().height());
+    }
+    const int perPage = qMax(1, pnl_Area->height() / height);
     for (int i = 0; i < perPage; ++i) {
         auto *b = new QPushButton(pnl_Area);
         b->setObjectName(QStringLiteral("btnArea%1").arg(i + 1));
-        b->setGeometry(0, i * kAreaButtonHeight, 24, kAreaButtonHeight);
-        b->setStyleSheet(QStringLiteral("QPushButton{color:rgb(36,58,97);padding:0;} "
-                                        "QPushButton:disabled{color:white;background:rgb(36,58,97);}"));
+        b->setGeometry(0, i * height, 24, height);
+        b->setStyleSheet(kAreaButtonStyle);
         connect(b, &QPushButton::clicked, this, [this, i] { selectArea((m_areaPage - 1) * int(m_areaButtons.size()) + i); });
         m_areaButtons << b;
     }
@@ -343,8 +360,9 @@ void Tfrm_RoomCall::fillStatistics()
         QLabel *l = m_statisticsRows.at(i);
         if (i < rows.size()) {
             const CallStatisticsRow &r = rows.at(i);
-            l->setText(QStringLiteral("房型：%1\n呼叫次数：%2\n超时响应：%3\n平均响应：%4分钟")
-                           .arg(r.roomType)
+            l->setText(QStringLiteral("房型：<span style=\"color:red\">%1</span><br>呼叫次数：%2<br>超时响应：%3<br>"
+                                      "平均响应：%4")
+                           .arg(r.roomType.toHtmlEscaped())
                            .arg(r.callTimes)
                            .arg(r.timeOutTimes)
                            .arg(r.averageMinutes));

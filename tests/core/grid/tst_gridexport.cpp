@@ -90,6 +90,14 @@ private Q_SLOTS:
         QCOMPARE(SheetPlan::sheetNameOf(SheetPlan::cleanTitle(title)), sheet);
     }
 
+    // The save dialog names the file type in Chinese, as the program's other
+    // file dialogs do, and offers the workbook pattern only.
+    void fileFilterInChinese()
+    {
+        static const QRegularExpression shape(QStringLiteral("^(.*\\p{Han}.*) \\(\\*\\.xlsx\\)$"));
+        QVERIFY2(shape.match(ExcelFileFilter()).hasMatch(), qPrintable(ExcelFileFilter()));
+    }
+
     void textColumns_data()
     {
         QTest::addColumn<QString>("title");

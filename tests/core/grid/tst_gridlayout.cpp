@@ -186,11 +186,15 @@ private Q_SLOTS:
         QCOMPARE(grid.columns().at(0).title, QStringLiteral("现金"));
     }
 
-    // Filling rows in widens a column that would cut its title or a cell;
-    // a wider column keeps its width, and a long remark stops at a limit.
+    // Filling rows in fits the columns by the grid rule: a column that would
+    // cut its title or a cell widens, a wider designed column keeps its width,
+    // and a long remark gives way so that the grid fits its window.
     void filledColumnsShowTitlesAndContents()
     {
         DataGrid grid;
+        grid.resize(800, 200);
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
         grid.setColumns({GridColumn::make(QStringLiteral("Time"), QStringLiteral("寄存时间"), 30),
                          GridColumn::make(QStringLiteral("Name"), QStringLiteral("名称"), 300),
                          GridColumn::make(QStringLiteral("Remark"), QStringLiteral("备注"), 40)});
@@ -202,10 +206,14 @@ private Q_SLOTS:
         QVERIFY(time > cells.horizontalAdvance(QStringLiteral("2026-12-12 17:38:09")));
         QVERIFY(time > titles.horizontalAdvance(QStringLiteral("寄存时间")));
         QCOMPARE(grid.view()->columnWidth(1), 300);
-        QVERIFY(grid.view()->columnWidth(2) > 40 && grid.view()->columnWidth(2) <= 360);
-        // Fewer rows later never narrow what the operator has seen.
+        QVERIFY(grid.view()->columnWidth(2) > 40);
+        QCOMPARE(grid.view()->columnWidth(0) + grid.view()->columnWidth(1) + grid.view()->columnWidth(2),
+                 grid.view()->viewport()->width());
+        // A later load is fitted again, never below the designed widths.
         grid.setRows({"Time", "Name", "Remark"}, {{"", "", ""}});
-        QCOMPARE(grid.view()->columnWidth(0), time);
+        QVERIFY(grid.view()->columnWidth(0) >= 30);
+        QCOMPARE(grid.view()->columnWidth(1) + grid.view()->columnWidth(0) + grid.view()->columnWidth(2),
+                 grid.view()->viewport()->width());
     }
 
     void titleClicksTurnTheSortOrder()

@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 #include <QtTest>
 
 #include <optional>
@@ -143,6 +144,43 @@ private Q_SLOTS:
         QCOMPARE(w.run(), TProgramStartup::Outcome::AlreadyRunning);
         QCOMPARE(w.trace, (QStringList{QStringLiteral("single"), QStringLiteral("activate")}));
         QCOMPARE(w.messages, QStringList{QStringLiteral("程序已经运行！")});
+    }
+
+    // The message of a second start opens in front of every window (the
+    // running copy's included) and is answered before that copy comes forward.
+    void secondCopysMessageInFront()
+    {
+        FakeWorld w;
+        w.firstCopy = false;
+        QWidget running; // the running copy's window, in front until then
+        running.setWindowFlag(Qt::WindowStaysOnTopHint);
+        running.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&running));
+        bool seen = false;
+        bool inFront = false;
+        QString caption;
+        QStringList traceWhileShown;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *box = qobject_cast<TFrm_MessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            poll.stop();
+            seen = true;
+            inFront = box->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
+            caption = box->windowTitle() + QLatin1Char('|') + box->textLabel()->text();
+            traceWhileShown = w.trace;
+            box->button(1)->click();
+        });
+        poll.start();
+        TProgramStartup startup(w.services());
+        QCOMPARE(startup.run(), TProgramStartup::Outcome::AlreadyRunning);
+        QVERIFY(seen);
+        QVERIFY(inFront);
+        QCOMPARE(caption, QStringLiteral("提示|程序已经运行！"));
+        QCOMPARE(traceWhileShown, QStringList{QStringLiteral("single")});
+        QCOMPARE(w.trace, (QStringList{QStringLiteral("single"), QStringLiteral("activate")}));
     }
 
     void failedConnectionEndsBeforeTheMainWindow()

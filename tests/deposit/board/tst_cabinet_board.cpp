@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QHeaderView>
 #include <QtTest>
 
 using namespace dc;
@@ -302,6 +303,13 @@ private Q_SLOTS:
         QCOMPARE(board.dbtxt_roomcharge->text(), QStringLiteral("使用"));
         QCOMPARE(board.dbtxt_lownesscharge->text(), QStringLiteral("2.75"));
         QCOMPARE(board.DBGridEh1->rowCount(), 2);
+        // Filled in one pass: no column sizes itself to its contents at each
+        // cell put in (a box of thousands of lines would measure the whole
+        // column again per cell); the grid is sized once after the fill.
+        const QHeaderView *goods = board.DBGridEh1->horizontalHeader();
+        for (int c = 0; c < goods->count(); ++c)
+            QCOMPARE(goods->sectionResizeMode(c), QHeaderView::Interactive);
+        QVERIFY(!goods->stretchLastSection());
         QSignalSpy dbl(&board, &TCabinetBoard::cabinetDoubleClicked);
         QTest::mouseDClick(board.tile(1), Qt::LeftButton);
         QCOMPARE(dbl.count(), 1);

@@ -58,6 +58,7 @@
 #include <QHeaderView>
 #include <QTableView>
 #include <QPainter>
+#include <QPushButton>
 #include <QPrintPreviewDialog>
 #include <QScreen>
 #include <QScrollBar>
@@ -68,6 +69,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <algorithm>
 #include <optional>
 
 using namespace dc;
@@ -115,6 +117,41 @@ QStringList misfits(QWidget *w, const QString &name)
     return out;
 }
 
+// The grids of `w` that cut a column's title or a cell although the grid
+// has room for every shown column whole. What a column needs is what Qt's
+// own header and delegate ask for it.
+QStringList cutWithRoom(QWidget *w, const QString &name)
+{
+    QStringList out;
+    for (QTableView *grid : w->findChildren<QTableView *>()) {
+        if (!grid->isVisibleTo(w) || grid->window() != w)
+            continue;
+        const QHeaderView *header = grid->horizontalHeader();
+        int needed = 0;
+        QStringList cut;
+        for (int c = 0; c < header->count(); ++c) {
+            if (grid->isColumnHidden(c))
+                continue;
+            const int cells = static_cast<const QAbstractItemView *>(grid)->sizeHintForColumn(c);
+            const int need = std::max(cells, header->isVisible() ? header->sectionSizeHint(c) : 0);
+            needed += need;
+            if (need > grid->columnWidth(c))
+                cut << QStringLiteral("\"%1\" %2 < %3")
+                           .arg(grid->model()->headerData(c, Qt::Horizontal).toString())
+                           .arg(grid->columnWidth(c))
+                           .arg(need);
+        }
+        const QString gridName = grid->objectName().isEmpty() ? grid->parentWidget()->objectName() : grid->objectName();
+        if (!cut.isEmpty() && needed <= grid->viewport()->width())
+            out << QStringLiteral("%1: grid %2 (%3 px, %4 needed) cuts %5")
+                       .arg(name, gridName)
+                       .arg(grid->viewport()->width())
+                       .arg(needed)
+                       .arg(cut.join(QStringLiteral(", ")));
+    }
+    return out;
+}
+
 // The 1024x768 screen as the operator sees `w`: the window where it
 // stands, in its frame under a title bar as a window manager draws them.
 QImage onScreen(QWidget *w)
@@ -136,7 +173,8 @@ QImage onScreen(QWidget *w)
 
 // Opens every window the main window reaches, as the counter shows them on
 // the smallest screen it supports, with the skin and the demo data; checks
-// that each fits and keeps a picture of it.
+// that each fits, that no grid cuts a column it has room for, and keeps a
+// picture of it.
 class TstWindowTour : public QObject {
     Q_OBJECT
     test::TestDatabase m_t;
@@ -150,7 +188,7 @@ class TstWindowTour : public QObject {
             w->show();
         QVERIFY(QTest::qWaitForWindowExposed(w));
         QCoreApplication::processEvents();
-        m_misfits << misfits(w, name);
+        m_misfits << misfits(w, name) << cutWithRoom(w, name);
         const QString file = screenshotFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
         QVERIFY(onScreen(w).save(file));
         m_shots << file;
@@ -224,7 +262,11 @@ private Q_SLOTS:
             {"settings_batch_boxes", [&](QWidget *o) { return new TfrmBatchAddBox(m_t.db(), o); }},
             {"cabinet", [&](QWidget *o) { return new TfrmCabinet(m_t.db(), CabinetWindowServices{}, o); }},
             {"inout_report", [](QWidget *o) { return new TFrm_ConsignationInOut(o); }},
-            {"circulation_statement", [](QWidget *o) { return new TFrm_AveConsignInOutDetail(o); }},
+            {"circulation_statement", [](QWidget *o) {
+                 auto *w = new TFrm_AveConsignInOutDetail(o);
+                 w->Btn_Found->click(); // the month's movements of the demo venue
+                 return w;
+             }},
             {"balance_report", [](QWidget *o) { return new TForm_ResidualConsignation(o); }},
             {"summary_report", [](QWidget *o) { return new TForm_WineResidualConsignation(o); }},
             {"summary_detail", [](QWidget *o) { return new TFrm_WineResidualConsignationDetail(o); }},

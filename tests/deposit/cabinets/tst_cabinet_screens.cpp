@@ -29,15 +29,21 @@ using namespace dc::deposit;
 class TstCabinetScreens : public QObject {
     Q_OBJECT
 
+    // Lets `look` note what the modal window shows once it is open, then
+    // closes it (or whatever other window came up) in every case: the checks
+    // run after the window has returned, so that a failed one fails the test
+    // instead of leaving the window open.
     template<class Window>
     static void whenOpen(const std::function<void(Window &)> &look)
     {
         QTimer::singleShot(0, [look] {
-            auto *w = qobject_cast<Window *>(QApplication::activeModalWidget());
-            QVERIFY(w);
-            w->setGeometry(0, 0, 1024, 768);
-            look(*w);
-            w->close();
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *w = qobject_cast<Window *>(modal)) {
+                w->setGeometry(0, 0, 1024, 768);
+                look(*w);
+            }
+            if (modal)
+                modal->close();
         });
     }
 
@@ -61,20 +67,23 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         QVERIFY(main.action(QStringLiteral("act_BaseSet"))->isEnabled());
 
-        bool looked = false;
+        QList<QImage> pages;
+        int cabinets = 0;
         whenOpen<TfrmBaseSet>([&](TfrmBaseSet &w) {
             for (int page = 0; page < 4; ++page) {
                 w.suiPageControl1->setCurrentIndex(page);
                 QApplication::processEvents();
-                const QImage shot = w.grab().toImage();
-                QCOMPARE(shot.size(), QSize(1024, 768));
-                QVERIFY(shot.save(QStringLiteral("base_set_page%1.png").arg(page)));
+                pages << w.grab().toImage();
             }
-            QVERIFY(w.dbg_Cabine->rowCount() >= 20);
-            looked = true;
+            cabinets = w.dbg_Cabine->rowCount();
         });
         main.action(QStringLiteral("act_BaseSet"))->trigger();
-        QVERIFY(looked);
+        QCOMPARE(pages.size(), 4);
+        for (int page = 0; page < pages.size(); ++page) {
+            QCOMPARE(pages.at(page).size(), QSize(1024, 768));
+            QVERIFY(pages.at(page).save(QStringLiteral("base_set_page%1.png").arg(page)));
+        }
+        QVERIFY(cabinets >= 20);
         QCOMPARE(messages, QStringList());   // nothing changed: no restart notice
 
         // A box in use, double-clicked on the board.
@@ -85,20 +94,27 @@ private Q_SLOTS:
         QVERIFY(inUse > 0);
         main.board()->PanelSetFocus(inUse);
         const QString box = main.board()->SelectedCabinetID;
-        looked = false;
+        bool looked = false;
+        QString shownBox;
+        int goodsLines = 0;
+        bool takeOut = false;
+        QImage shot;
         whenOpen<TfrmCabinet>([&](TfrmCabinet &w) {
-            QCOMPARE(w.CabinetID, box);
-            QVERIFY(w.dbg_Material->rowCount() > 0);
-            QVERIFY(w.btn_POP->isEnabled());
+            shownBox = w.CabinetID;
+            goodsLines = w.dbg_Material->rowCount();
+            takeOut = w.btn_POP->isEnabled();
             QApplication::processEvents();
-            const QImage shot = w.grab().toImage();
-            QCOMPARE(shot.size(), QSize(1024, 768));
-            QVERIFY(shot.save(QStringLiteral("cabinet_window.png")));
+            shot = w.grab().toImage();
             looked = true;
         });
         Q_EMIT main.board()->cabinetDoubleClicked(box);
-        QVERIFY(looked);
         setMessageHook({});
+        QVERIFY(looked);
+        QCOMPARE(shownBox, box);
+        QVERIFY(goodsLines > 0);
+        QVERIFY(takeOut);
+        QCOMPARE(shot.size(), QSize(1024, 768));
+        QVERIFY(shot.save(QStringLiteral("cabinet_window.png")));
     }
 };
 

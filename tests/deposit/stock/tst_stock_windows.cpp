@@ -17,6 +17,8 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QScrollBar>
+#include <QTableView>
 #include <QtTest>
 
 #include <optional>
@@ -124,6 +126,31 @@ private Q_SLOTS:
             for (const int line : f->linesOf(dep))
                 QCOMPARE(f->sign(line), int(db::GoodsToStock));
         QCOMPARE(f->documentedStock().value({f->cellar, f->material}), qty("6").hundredths());
+    }
+
+    // The voucher list scrolled sideways in a narrow window still shows its
+    // tick column at the left edge.
+    void batchListKeepsItsTickColumn()
+    {
+        f->registerDeposit(StockFixture::kWithoutUnit, QStringLiteral("2612120001"), cabinet, {qty("1")});
+        Tfrm_BatchToStock w;
+        w.dtp_EndDate->setDate(f->serverNow().date().addDays(1));
+        w.btn_Qry->click();
+        QCOMPARE(w.dbg_Master->rowCount(), 1);
+        w.setGeometry(0, 0, 700, 500);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        w.dbg_Master->setMaximumWidth(200);
+        QTRY_VERIFY(w.dbg_Master->horizontalScrollBar()->maximum() > 0);
+        w.dbg_Master->horizontalScrollBar()->setValue(w.dbg_Master->horizontalScrollBar()->maximum());
+        const auto *frozen = w.dbg_Master->findChild<QTableView *>(QStringLiteral("frozenColumn"));
+        QVERIFY(frozen && frozen->isVisible());
+        QTRY_COMPARE(frozen->columnWidth(0), w.dbg_Master->columnWidth(0));
+        QCOMPARE(frozen->x(), w.dbg_Master->frameWidth());
+        QVERIFY(frozen->width() >= w.dbg_Master->columnWidth(0));
+        QCOMPARE(frozen->model(), w.dbg_Master->model());
+        for (int c = 1; c < w.dbg_Master->columnCount(); ++c)
+            QVERIFY(frozen->isColumnHidden(c));
     }
 
     void bookingWindow()

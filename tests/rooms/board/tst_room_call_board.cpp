@@ -18,6 +18,11 @@
 #include "support/TestDatabase.h"
 
 #include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QtTest>
 
 #include <optional>
@@ -378,6 +383,60 @@ private Q_SLOTS:
         const QString entry = text.mid(at).section(QStringLiteral("\r\n"), 1, 1);
         QVERIFY2(entry.contains(QStringLiteral(" database:[")), qPrintable(entry));
         QVERIFY2(!entry.contains(db::failureMessage(db::FailureKind::Other)), qPrintable(entry));
+    }
+
+    // The board in the skin with a room in every state, calls waiting and
+    // areas with long names: area captions, pager captions and the
+    // statistics read whole (the picture is kept).
+    void everyStateReadable()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::RoomFixture f(t.db());
+        const int first = f.area(QStringLiteral("一楼包厢区"));
+        f.area(QStringLiteral("二楼豪华包厢区"));
+        const QList<int> states = {1, 2, 3, 4, 5, 7, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+        const QStringList types = {QStringLiteral("小包"), QStringLiteral("中包"), QStringLiteral("豪华大包厢")};
+        for (int i = 0; i < states.size(); ++i) {
+            const QString id = QStringLiteral("R%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+            f.room(id, QString::number(101 + i), first, states.at(i), types.at(i % types.size()));
+            if (i % 4 == 0)
+                f.callMinutesAgo(id, QStringLiteral("加冰块"), i + 1);
+        }
+        QFile skin(qEnvironmentVariable("DC_TEST_SOURCE_DIR") + QStringLiteral("/resources/skin.qss"));
+        QVERIFY(skin.open(QIODevice::ReadOnly));
+        qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
+        const auto plainSkin = qScopeGuard([] { qApp->setStyleSheet(QString()); });
+        MachineAreaID = QStringLiteral("-1");
+
+        Tfrm_RoomCall board(t.db());
+        QVERIFY(showOnScreen(board));
+        QVERIFY(board.grab().save(QStringLiteral("room_call_board_states.png")));
+        for (const char *name : {"btnArea1", "btnArea2", "btnArea3"}) {
+            const auto *b = board.findChild<QPushButton *>(QLatin1String(name));
+            QVERIFY(b && b->isVisible());
+            QVERIFY2(b->height() >= b->sizeHint().height(), name);
+        }
+        for (QPushButton *b : board.findChildren<QPushButton *>())
+            if (b->isVisible() && !b->objectName().startsWith(QLatin1String("btnArea")))
+                QVERIFY2(b->width() >= b->sizeHint().width(), qPrintable(b->text()));
+
+        // A statistics row: the room type in red, the figures as they are.
+        const CallStatisticsRow &stats = board.logic().statistics().first();
+        QLabel *row = nullptr;
+        for (QLabel *l : board.findChildren<QLabel *>())
+            if (l->text().startsWith(QStringLiteral("房型：")))
+                row = row ? row : l;
+        QVERIFY(row);
+        QTextDocument shown;
+        shown.setHtml(row->text());
+        QCOMPARE(shown.toPlainText(), QStringLiteral("房型：%1\n呼叫次数：%2\n超时响应：%3\n平均响应：%4")
+                                          .arg(stats.roomType)
+                                          .arg(stats.callTimes)
+                                          .arg(stats.timeOutTimes)
+                                          .arg(stats.averageMinutes));
+        const QTextCursor type = shown.find(stats.roomType);
+        QCOMPARE(type.charFormat().foreground().color(), QColor(Qt::red));
     }
 
     // The board over the demo venue at 1024x768 as the demo workstation

@@ -1,0 +1,159 @@
+#include "core/grid/ColumnFit.h"
+
+#include <QEvent>
+#include <QHeaderView>
+#include <QResizeEvent>
+#include <QTableView>
+
+#include <algorithm>
+
+namespace dc {
+
+QList<int> FittedColumnWidths(const QList<ColumnNeed> &columns, int room)
+{
+    QList<int> widths(columns.size(), 0);
+    int total = 0;
+    qsizetype widestText = -1;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const ColumnNeed &col = columns.at(c);
+        if (!col.shown)
+            continue;
+        widths[c] = std::max(col.designed, col.needed);
+        total += widths[c];
+        if (col.text && (widestText < 0 || widths[c] > widths[widestText]))
+            widestText = c;
+    }
+    if (widestText < 0)
+        return widths;
+    const int giveWay = widths[widestText] - columns.at(widestText).designed;
+    if (total < room)
+        widths[widestText] += room - total;
+    else if (total > room && total - giveWay <= room)
+        widths[widestText] -= total - room;
+    return widths;
+}
+
+namespace {
+
+const QString kStateName = QStringLiteral("dc_columnFit");
+
+// The rule's memory for one grid: designed widths, the measured needs (-1:
+// not measured since the last load) and the fit in progress. Refits when the
+// grid's width changes, and measures again when its style or font does.
+class ColumnFitState : public QObject {
+public:
+    explicit ColumnFitState(QTableView *view)
+        : QObject(view)
+        , m_view(view)
+    {
+        setObjectName(kStateName);
+        QHeaderView *header = view->horizontalHeader();
+        header->setStretchLastSection(false);
+        header->setSectionResizeMode(QHeaderView::Interactive);
+        view->viewport()->installEventFilter(this);
+        view->installEventFilter(this);
+    }
+
+    static ColumnFitState *of(QTableView *view)
+    {
+        auto *state = view->findChild<QObject *>(kStateName, Qt::FindDirectChildrenOnly);
+        return state ? static_cast<ColumnFitState *>(state) : new ColumnFitState(view);
+    }
+
+    void forgetNeeds() { m_needs.fill(-1, m_view->horizontalHeader()->count()); }
+
+    void setDesigned(const QList<int> &widths) { m_designed = widths; }
+    bool fitting() const { return m_fitting; }
+
+    void apply()
+    {
+        QHeaderView *header = m_view->horizontalHeader();
+        const int count = header->count();
+        if (m_needs.size() != count)
+            forgetNeeds();
+        QList<ColumnNeed> columns(count);
+        for (int c = 0; c < count; ++c) {
+            ColumnNeed &col = columns[c];
+            col.shown = !header->isSectionHidden(c);
+            if (!col.shown)
+                continue;
+            col.needed = need(c);
+            col.designed = std::max(m_designed.value(c), header->minimumSectionSize());
+            col.text = isTextColumn(c);
+        }
+        const QList<int> widths = FittedColumnWidths(columns, m_view->viewport()->width());
+        m_fitting = true;
+        for (int c = 0; c < count; ++c)
+            if (columns.at(c).shown && header->sectionSize(c) != widths.at(c))
+                header->resizeSection(c, widths.at(c));
+        m_fitting = false;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_view->viewport() && event->type() == QEvent::Resize) {
+            const auto *resize = static_cast<QResizeEvent *>(event);
+            if (resize->oldSize().width() != resize->size().width())
+                apply();
+        } else if (watched == m_view && (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)) {
+            // A skin applied after the grid was filled: measure again.
+            forgetNeeds();
+            apply();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    // The title's and the widest cell's width, measured once per load in
+    // the fonts and padding the grid is shown in, as the header and the
+    // view's own delegate size them.
+    int need(int column)
+    {
+        if (m_needs.at(column) < 0) {
+            m_view->ensurePolished();
+            const int cells = static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(column);
+            m_needs[column] = std::max(m_view->horizontalHeader()->sectionSizeHint(column), cells);
+        }
+        return m_needs.at(column);
+    }
+
+    // Figures stand right-aligned; the first row tells (no rows: all text).
+    bool isTextColumn(int column) const
+    {
+        const QAbstractItemModel *model = m_view->model();
+        if (!model || model->rowCount() == 0)
+            return true;
+        const QVariant align = model->index(0, column).data(Qt::TextAlignmentRole);
+        return !(Qt::Alignment(align.toInt()) & Qt::AlignRight);
+    }
+
+    QTableView *m_view;
+    QList<int> m_designed;
+    QList<int> m_needs;
+    bool m_fitting = false;
+};
+
+} // namespace
+
+void FitGridColumns(QTableView *view)
+{
+    ColumnFitState *state = ColumnFitState::of(view);
+    state->forgetNeeds();
+    state->apply();
+}
+
+void SetDesignedColumnWidths(QTableView *view, const QList<int> &widths)
+{
+    ColumnFitState *state = ColumnFitState::of(view);
+    state->setDesigned(widths);
+    state->apply();
+}
+
+bool IsFittingColumns(const QTableView *view)
+{
+    const auto *state = view->findChild<const QObject *>(kStateName, Qt::FindDirectChildrenOnly);
+    return state && static_cast<const ColumnFitState *>(state)->fitting();
+}
+
+} // namespace dc
