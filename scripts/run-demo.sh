@@ -8,6 +8,9 @@ set -euo pipefail
 demo_targets=(
   deposit-counter
   depositdb
+  dc_standin_checkupdate
+  dc_standin_msgtostb
+  dc_standin_kvlc
 )
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
