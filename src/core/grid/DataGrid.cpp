@@ -190,6 +190,12 @@ int DataGrid::neededWidth(int column, const QString &sample) const
     return std::max(titleWidth, cellWidth);
 }
 
+int DataGrid::printedWidth(int column) const
+{
+    const int cells = static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(column);
+    return std::max(columns().at(column).width, cells);
+}
+
 void DataGrid::setColumnTitle(int column, const QString &title)
 {
     m_table->setColumnTitle(column, title);

@@ -117,6 +117,9 @@ private:
     void applyColumnGeometry();
     // The width that shows the column's title and `sample` whole.
     int neededWidth(int column, const QString &sample) const;
+    // The width a printout gives the column: as designed, and wide enough for
+    // the widest cell the grid measures, as on screen (titles wrap on paper).
+    int printedWidth(int column) const;
     void refreshFooter();
     void reapplySort();
     // Batch mode: reads the whole result's count and the sums its footers show.

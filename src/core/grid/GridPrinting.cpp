@@ -39,7 +39,7 @@ QList<int> shownColumns(const DataGrid &grid)
 
 double paperWidth(const DataGrid &grid, int column, int resolution)
 {
-    return grid.columns().at(column).width * resolution / kScreenDpi;
+    return grid.printedWidth(column) * resolution / kScreenDpi;
 }
 
 double paperWidth(const DataGrid &grid, const QList<int> &columns, int resolution)

@@ -131,6 +131,23 @@ private Q_SLOTS:
         QVERIFY(text.indexOf(QStringLiteral("合计")) > text.indexOf(QStringLiteral("JC0060")));
     }
 
+    // A cell longer than its column's designed width prints whole, as the
+    // grid shows it on screen.
+    void longCellPrintedWhole()
+    {
+        DataGrid grid;
+        grid.setColumns({GridColumn::make(QStringLiteral("Name"), QStringLiteral("物品"), 40),
+                         GridColumn::make(QStringLiteral("Qty"), QStringLiteral("数量"), 40)});
+        const QString name = QStringLiteral("长城干红葡萄酒特级珍藏");
+        grid.setRows({"Name", "Qty"}, {{name, 1}});
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = m_dir.filePath(QStringLiteral("longcell.pdf"));
+        printer.setOutputFileName(pdf);
+        GridPrintJob(grid, QStringLiteral("酒水寄存明细"), {}, {}).render(&printer);
+        QVERIFY2(pdfText(pdf).contains(name), qPrintable(pdfText(pdf)));
+    }
+
     // A grid too wide for a portrait page prints landscape, smaller, with
     // every title whole in its cell (no title runs into its neighbour's);
     // one too wide even so goes on over further pages, its first column on
