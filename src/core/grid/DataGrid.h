@@ -105,6 +105,10 @@ public:
 
     QTableView *view() const { return m_view; }
 
+    // The width a printout gives the column: as designed, and wide enough for
+    // the widest cell the grid measures, as on screen (titles wrap on paper).
+    int printedWidth(int column) const;
+
 Q_SIGNALS:
     void currentRowChanged(int row);
     void rowActivated(int row);   // double click or Enter
@@ -117,9 +121,6 @@ private:
     void applyColumnGeometry();
     // The width that shows the column's title and `sample` whole.
     int neededWidth(int column, const QString &sample) const;
-    // The width a printout gives the column: as designed, and wide enough for
-    // the widest cell the grid measures, as on screen (titles wrap on paper).
-    int printedWidth(int column) const;
     void refreshFooter();
     void reapplySort();
     // Batch mode: reads the whole result's count and the sums its footers show.
