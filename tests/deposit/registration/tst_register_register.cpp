@@ -452,7 +452,7 @@ private Q_SLOTS:
         addLine(QStringLiteral("GH"), QStringLiteral("1"));
         QVERIFY(!window->lines().at(0).endDate.isValid());
         window->btn_save->click();
-        QCOMPARE(messages, QStringList{QStringLiteral("过期期限不可以小于当前时间")});
+        QCOMPARE(messages, QStringList{QStringLiteral("第1行：过期期限不可以小于当前时间")});
         QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation")), 0);
         QFile log(test::ErrorLogDay::file());
         QVERIFY(log.open(QIODevice::ReadOnly));
