@@ -56,6 +56,17 @@ struct OutsideText {
     int width;       // characters the column holds
 };
 
+// The filters an operator typed into a search, trimmed; a blank one is no
+// condition and is left out.
+inline QList<OutsideText> typedFilters(const QList<OutsideText> &filters)
+{
+    QList<OutsideText> typed;
+    for (const OutsideText &f : filters)
+        if (!f.text.trimmed().isEmpty())
+            typed.append({f.field, f.text.trimmed(), f.width});
+    return typed;
+}
+
 // A member card number as a reader or the operator gives it.
 inline OutsideText memberCardText(const QString &cardNum)
 {

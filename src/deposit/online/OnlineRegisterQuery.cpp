@@ -22,16 +22,10 @@ BoundSql onlineOrdersQuery(const OnlineOrderFilter &f)
 
 QList<db::OutsideText> onlineOrderSearchTexts(const OnlineOrderFilter &f)
 {
-    QList<db::OutsideText> texts;
-    const auto add = [&texts](const QString &field, const QString &text, int width) {
-        if (!text.trimmed().isEmpty())
-            texts.append({field, text.trimmed(), width});
-    };
-    add(QStringLiteral("在线寄存单编号"), f.voucher, 50);
-    add(QStringLiteral("会员卡号"), f.customerId, 30);
-    add(QStringLiteral("寄存人"), f.clientName, 16);
-    add(QStringLiteral("联系电话"), f.phone, 30);
-    return texts;
+    return db::typedFilters({{QStringLiteral("在线寄存单编号"), f.voucher, 50},
+                             {QStringLiteral("会员卡号"), f.customerId, 30},
+                             {QStringLiteral("寄存人"), f.clientName, 16},
+                             {QStringLiteral("联系电话"), f.phone, 30}});
 }
 
 BoundSql onlineOrderLinesQuery(int onlineBillId)

@@ -70,40 +70,21 @@ BoundSql goodsRows(const GoodsSearchFilter &f, const QString &view = QStringLite
     return {QStringLiteral("SELECT * FROM %1 WHERE 1 = 1").arg(view) + c.sql(), c.args()};
 }
 
-// The typed filters that are not blank, each with its column's width.
-class TypedTexts {
-public:
-    TypedTexts &add(const QString &field, const QString &text, int width)
-    {
-        if (!text.trimmed().isEmpty())
-            m_texts.append({field, text.trimmed(), width});
-        return *this;
-    }
-    QList<db::OutsideText> texts() const { return m_texts; }
-
-private:
-    QList<db::OutsideText> m_texts;
-};
-
 } // namespace
 
 QList<db::OutsideText> voucherSearchTexts(const VoucherSearchFilter &f)
 {
-    return TypedTexts()
-        .add(QStringLiteral("寄存单号"), f.voucher, 10)
-        .add(QStringLiteral("会员卡号"), f.cardNum, 30)
-        .add(QStringLiteral("寄存人"), f.clientName, 16)
-        .add(QStringLiteral("联系电话"), f.phone, 30)
-        .texts();
+    return db::typedFilters({{QStringLiteral("寄存单号"), f.voucher, 10},
+                             {QStringLiteral("会员卡号"), f.cardNum, 30},
+                             {QStringLiteral("寄存人"), f.clientName, 16},
+                             {QStringLiteral("联系电话"), f.phone, 30}});
 }
 
 QList<db::OutsideText> goodsSearchTexts(const GoodsSearchFilter &f)
 {
-    return TypedTexts()
-        .add(QStringLiteral("物品名称"), f.goodsName, 100)
-        .add(QStringLiteral("寄存人"), f.clientName, 16)
-        .add(QStringLiteral("联系电话"), f.phone, 30)
-        .texts();
+    return db::typedFilters({{QStringLiteral("物品名称"), f.goodsName, 100},
+                             {QStringLiteral("寄存人"), f.clientName, 16},
+                             {QStringLiteral("联系电话"), f.phone, 30}});
 }
 
 BoundSql voucherSearchQuery(const VoucherSearchFilter &f)

@@ -35,16 +35,9 @@ CustomerInfoStatement customerInfoStatement(const CustomerInfoFilter &filter)
 
 QList<db::OutsideText> customerInfoSearchTexts(const CustomerInfoFilter &filter)
 {
-    QList<db::OutsideText> texts;
-    const auto add = [&texts](const QString &field, const QString &text, int width) {
-        if (!text.trimmed().isEmpty())
-            texts.append({field, text.trimmed(), width});
-    };
-    add(QStringLiteral("客人姓名"), filter.name, 20);
-    add(QStringLiteral("电话号码"), filter.phone, 20);
-    if (!filter.cardNum.trimmed().isEmpty())
-        texts.append(db::memberCardText(filter.cardNum.trimmed()));
-    return texts;
+    return db::typedFilters({{QStringLiteral("客人姓名"), filter.name, 20},
+                             {QStringLiteral("电话号码"), filter.phone, 20},
+                             db::memberCardText(filter.cardNum)});
 }
 
 } // namespace dc

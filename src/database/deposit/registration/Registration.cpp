@@ -33,6 +33,26 @@ QString linePrefix(qsizetype index, qsizetype count)
     return count > 1 ? QStringLiteral("第%1行：").arg(index + 1) : QString();
 }
 
+// The rules of one line, in their order; `at` starts every refusal.
+ProcResult lineRefusal(const PendingLine &l, const QString &at, bool cabinetKnown, bool goodsKnown, const QDate &today)
+{
+    if (!cabinetKnown)
+        return ProcResult::refuse(1, at + QStringLiteral("存柜不存在或已停用,请重新录入"));
+    if (!goodsKnown)
+        return ProcResult::refuse(1, at + QStringLiteral("寄存物品不存在"));
+    if (l.quantity.hundredths() <= 0)
+        return ProcResult::refuse(1, at + QStringLiteral("寄存数量必须大于0"));
+    if (l.quantity > kMaxLineQuantity)
+        return ProcResult::refuse(1, at + QStringLiteral("寄存数量不能超过%1").arg(kMaxLineQuantity.toString()));
+    const ProcResult refused = checkOutsideText(
+        {{at + QStringLiteral("寄存类型"), l.detailType, 100}, {at + QStringLiteral("寄存备注"), l.detailRemark, 500}});
+    if (!refused.ok())
+        return refused;
+    if (!l.endDate.isValid() || l.endDate.date() < today)
+        return ProcResult::refuse(1, at + QStringLiteral("过期期限不可以小于当前时间"));
+    return {};
+}
+
 // Every rule a pending line must meet, checked for all lines with two reads.
 ProcResult checkLines(const QSqlDatabase &db, const QString &ip, const QList<PendingLine> &lines, const QDate &today)
 {
@@ -52,21 +72,10 @@ ProcResult checkLines(const QSqlDatabase &db, const QString &ip, const QList<Pen
         = existing(db, QStringLiteral("SELECT WineMaterialID FROM BL_TBL_MaterialCode WHERE WineMaterialID IN ("), goodsIds);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const PendingLine &l = lines.at(i);
-        const QString at = linePrefix(i, lines.size());
-        if (!cabinets.contains(l.cabinetId))
-            return ProcResult::refuse(1, at + QStringLiteral("存柜不存在或已停用,请重新录入"));
-        if (!goods.contains(l.wineMaterialId))
-            return ProcResult::refuse(1, at + QStringLiteral("寄存物品不存在"));
-        if (l.quantity.hundredths() <= 0)
-            return ProcResult::refuse(1, at + QStringLiteral("寄存数量必须大于0"));
-        if (l.quantity > kMaxLineQuantity)
-            return ProcResult::refuse(1, at + QStringLiteral("寄存数量不能超过%1").arg(kMaxLineQuantity.toString()));
-        const ProcResult refused = checkOutsideText(
-            {{at + QStringLiteral("寄存类型"), l.detailType, 100}, {at + QStringLiteral("寄存备注"), l.detailRemark, 500}});
-        if (!refused.ok())
+        if (ProcResult refused = lineRefusal(l, linePrefix(i, lines.size()), cabinets.contains(l.cabinetId),
+                                             goods.contains(l.wineMaterialId), today);
+            !refused.ok())
             return refused;
-        if (!l.endDate.isValid() || l.endDate.date() < today)
-            return ProcResult::refuse(1, at + QStringLiteral("过期期限不可以小于当前时间"));
     }
     return {};
 }
@@ -161,22 +170,8 @@ DepositFacts readFacts(const QSqlDatabase &db, const ConsignationInput &in, cons
 // counts from 1 and starts every refusal.
 ProcResult checkLine(const PendingLine &l, int n, const DepositFacts &facts)
 {
-    const QString at = QStringLiteral("第%1行：").arg(n);
-    if (facts.firstMissingCabinet == n)
-        return ProcResult::refuse(1, at + QStringLiteral("存柜不存在或已停用,请重新录入"));
-    if (facts.firstMissingGoods == n)
-        return ProcResult::refuse(1, at + QStringLiteral("寄存物品不存在"));
-    if (l.quantity.hundredths() <= 0)
-        return ProcResult::refuse(1, at + QStringLiteral("寄存数量必须大于0"));
-    if (l.quantity > kMaxLineQuantity)
-        return ProcResult::refuse(1, at + QStringLiteral("寄存数量不能超过%1").arg(kMaxLineQuantity.toString()));
-    const ProcResult refused = checkOutsideText(
-        {{at + QStringLiteral("寄存类型"), l.detailType, 100}, {at + QStringLiteral("寄存备注"), l.detailRemark, 500}});
-    if (!refused.ok())
-        return refused;
-    if (!l.endDate.isValid() || l.endDate.date() < facts.now.date())
-        return ProcResult::refuse(1, at + QStringLiteral("过期期限不可以小于当前时间"));
-    return {};
+    return lineRefusal(l, QStringLiteral("第%1行：").arg(n), facts.firstMissingCabinet != n,
+                       facts.firstMissingGoods != n, facts.now.date());
 }
 
 // Makes the deposit of `lines` within the caller's transaction: the
