@@ -53,8 +53,8 @@ void UnknownOrderRequery::start(std::function<void()> finished)
         if (r.ok())
             m_rows = r.rows;
     });
-    delete m_service;
-    m_service = new NetPayOrderService(m_gateway, m_db, this);
+    if (!m_rows.isEmpty())
+        m_service = new NetPayOrderService(m_gateway, m_db, this);
     next();
 }
 
