@@ -1,9 +1,10 @@
 // A batch of 9,999 boxes (0001 to 9999, four digits) made in one run of the
 // batch dialog, on SQLite and, when DC_TEST_PG_HOST names a server, on
-// PostgreSQL: the time of the run, the SQL statements, and how often the
-// progress bar was painted. Beside it the anchor measured in the same run on
-// the same database: the same boxes made by one INSERT ... SELECT, and the
-// ratio. Median of 5 runs, the boxes deleted between runs.
+// PostgreSQL: the time of the run, the SQL statements, how often the
+// progress bar was painted and how much of the run that took. Beside it the
+// anchor measured in the same run on the same database: the same boxes made
+// by one INSERT ... SELECT, and the ratio. Median of 5 runs, the boxes
+// deleted between runs.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_batch_boxes
 
@@ -28,17 +29,25 @@ namespace {
 
 QTextStream out(stdout);
 
-// Counts the bar's paints while the run goes on.
+// Counts the bar's paints while the run goes on, and the time they take:
+// the filter delivers each paint itself (event() passes no filter) between
+// two clock readings.
 class PaintCounter : public QObject {
 public:
     int paints = 0;
+    qint64 paintNs = 0;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
+        if (event->type() != QEvent::Paint)
+            return QObject::eventFilter(watched, event);
+        ++paints;
+        QElapsedTimer timer;
+        timer.start();
+        watched->event(event);
+        paintNs += timer.nsecsElapsed();
+        return true;
     }
 };
 
@@ -59,6 +68,7 @@ void runOn(const QString &label)
         db::exec(t.db(), QStringLiteral("DELETE FROM BL_TBL_ConsignCabinet"));
     };
     QList<double> ms, anchorMs;
+    QList<double> paintMs;
     quint64 statements = 0;
     int paints = 0;
     for (int run = 0; run < kRuns; ++run) {
@@ -77,6 +87,7 @@ void runOn(const QString &label)
         ms << double(timer.nsecsElapsed()) / 1e6;
         statements = db::statementsRun() - before;
         paints = counter.paints;
+        paintMs << double(counter.paintNs) / 1e6;
         boxesMade();
 
         timer.restart();
@@ -87,8 +98,8 @@ void runOn(const QString &label)
         boxesMade();
     }
     const double m = bench::median(ms), anchor = bench::median(anchorMs);
-    out << QStringLiteral("%1: 9999 boxes in %2 ms, %3 statements, bar painted %4 times; one INSERT ... SELECT: %5 ms; "
-                          "ratio x%6 (median of %7); %8\n")
+    out << QStringLiteral("%1: 9999 boxes in %2 ms, %3 statements, bar painted %4 times in %9 ms of it; "
+                          "one INSERT ... SELECT: %5 ms; ratio x%6 (median of %7); %8\n")
                .arg(label)
                .arg(m, 0, 'f', 0)
                .arg(statements)
@@ -96,7 +107,8 @@ void runOn(const QString &label)
                .arg(anchor, 0, 'f', 0)
                .arg(m / anchor, 0, 'f', 2)
                .arg(kRuns)
-               .arg(bench::loadAverage());
+               .arg(bench::loadAverage())
+               .arg(bench::median(paintMs), 0, 'f', 0);
     out.flush();
 }
 

@@ -113,6 +113,14 @@ QString SqlDialect::likeText(const QString &column) const
     return QStringLiteral("%1 LIKE ? ESCAPE '\\'").arg(column);
 }
 
+QString SqlDialect::jsonTexts() const
+{
+    if (dialect == Dialect::Postgres)
+        return QStringLiteral("(SELECT value, ord FROM json_array_elements_text(CAST(? AS json)) "
+                              "WITH ORDINALITY AS e (value, ord))");
+    return QStringLiteral("(SELECT value, key AS ord FROM json_each(?))");
+}
+
 QString SqlDialect::expandTokens(const QString &sql) const
 {
     const bool pg = dialect == Dialect::Postgres;

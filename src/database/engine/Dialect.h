@@ -57,6 +57,11 @@ struct SqlDialect {
     // pattern's escaped %, _ and backslash match literally. The pattern comes
     // from likeContains() or likeStartsWith() (Sql.h), which fold the case.
     QString likeText(const QString &column) const;
+    // A table of the texts in one bound JSON array of strings, one row per
+    // element: `value` the text, `ord` its place in the array. A list of any
+    // length binds as one value (the SQLite driver's cost grows with the
+    // square of a statement's bound values).
+    QString jsonTexts() const;
     // Replaces the migration tokens ({{ID}}, {{DATETIME}}, {{DATE}}, {{BLOB}}, {{NOW}},
     // {{MINUTES_SINCE(column)}})
     QString expandTokens(const QString &sql) const;

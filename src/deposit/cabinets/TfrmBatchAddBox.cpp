@@ -249,12 +249,18 @@ bool TfrmBatchAddBox::addBoxes(int begin, int end, int areaId)
             PB_Main->hide();
         return false;
     };
+    int shownPercent = -1;
     for (int n = begin; n <= end; ++n) {
         const int done = n - begin + 1;
         if (done % step == 0 || done == count) {
             PB_Main->setValue(done);
-            // Repaints the bar; the operator's clicks wait for the end of the run.
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            // The bar repaints itself when its percentage changes; the window
+            // system's events go through at that pace, not at every step (the
+            // operator's clicks wait for the end of the run).
+            if (const int percent = int(qint64(done) * 100 / count); percent != shownPercent) {
+                shownPercent = percent;
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
         }
         const QString name = BatchAddBoxRules::boxName(n, digits, text, prefix);
         if (!existing.contains(name)) {

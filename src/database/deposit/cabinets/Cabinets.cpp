@@ -28,6 +28,31 @@ ProcResult writeUniqueName(const QSqlDatabase &db, const QString &sql, const QVa
     return done;
 }
 
+// `texts` as a JSON array of strings. Written by hand: QJsonArray builds a
+// value for every text and took several milliseconds of a 10,000-box run.
+QString jsonArray(const QStringList &texts)
+{
+    QString json;
+    json.reserve(texts.size() * 8 + 2);
+    json += QLatin1Char('[');
+    for (const QString &text : texts) {
+        if (json.size() > 1)
+            json += QLatin1Char(',');
+        json += QLatin1Char('"');
+        for (const QChar c : text) {
+            if (c == QLatin1Char('"') || c == QLatin1Char('\\'))
+                json += QLatin1Char('\\');
+            if (c.unicode() < 0x20)
+                json += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                json += c;
+        }
+        json += QLatin1Char('"');
+    }
+    json += QLatin1Char(']');
+    return json;
+}
+
 ProcResult withOutput(const QString &name, const QVariant &value)
 {
     ProcResult r;
@@ -193,17 +218,18 @@ ProcResult AddCabinets(const QSqlDatabase &db, const QStringList &names, int are
 {
     if (names.isEmpty() || names.size() > kCabinetsPerRun)
         return ProcResult::refuse(1, QStringLiteral("一次最多增加%1个寄存柜！").arg(kCabinetsPerRun));
-    // The area and the states once; one value per name (the SQLite driver
-    // looks every bound value up by its position, so their count weighs).
-    QVariantList args{areaId, int(CabinetFree)};
+    QStringList trimmed;
     for (const QString &name : names) {
         CabinetInput in;
         in.cabinetName = name;
         in.areaId = areaId;
         if (ProcResult bad = checkCabinet(in); !bad.ok())
             return bad;
-        args << name.trimmed();
+        trimmed << name.trimmed();
     }
+    // The names go as one value: a statement's cost in the SQLite driver
+    // grows with the square of its bound values.
+    const QString list = jsonArray(trimmed);
     return runProcedure(db, [&]() -> ProcResult {
         // The area is locked: it cannot be disabled or deleted meanwhile.
         if (!exists(db,
@@ -213,10 +239,11 @@ ProcResult AddCabinets(const QSqlDatabase &db, const QStringList &names, int are
             return ProcResult::refuse(1, QStringLiteral("所选区域不存在或已停用，请重新选择区域！"));
         return writeUniqueName(db,
                                QStringLiteral("INSERT INTO BL_TBL_ConsignCabinet (CabinetName, AreaID, CabinetState, "
-                                              "CabineSign) SELECT v.column1, CAST(? AS INTEGER), CAST(? AS INTEGER), 0 "
-                                              "FROM (VALUES %1) v")
-                                   .arg(placeholders(names.size(), QStringLiteral("(?)"))),
-                               args, kCabinetTaken, withOutput(QStringLiteral("CabinetCount"), int(names.size())));
+                                              "CabineSign) SELECT n.value, CAST(? AS INTEGER), CAST(? AS INTEGER), 0 "
+                                              "FROM %1 n ORDER BY n.ord")
+                                   .arg(dialect(db).jsonTexts()),
+                               {areaId, int(CabinetFree), list}, kCabinetTaken,
+                               withOutput(QStringLiteral("CabinetCount"), int(names.size())));
     });
 }
 

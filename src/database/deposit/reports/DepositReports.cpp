@@ -534,7 +534,10 @@ ProcResult BL_HV_ConsignationDetail(const QSqlDatabase &db, const QDateTime &beg
     const BoundSql e = movements(f);
     // First what the unit held of the goods when the period began, then
     // every movement of the period: together they sum to what it holds at
-    // the period's end.
+    // the period's end. Rows of one second sort as the statement of goods
+    // movements sorts them, by line and entry key: a deposit or booking
+    // before the take-outs of its line on both databases (an empty key would
+    // sort first on one and last on the other).
     const QString unitKey = storageUnitId.kind == KeyFilter::Key ? QStringLiteral("?") : kNullInt;
     BoundSql q{QStringLiteral("SELECT m.MaterName, COALESCE((SELECT ROUND(SUM(x.Closing - x.InQty + x.PopQty + x.StoreQty), 2) "
                               "FROM ")
@@ -545,7 +548,7 @@ ProcResult BL_HV_ConsignationDetail(const QSqlDatabase &db, const QDateTime &beg
                    + dialect(db).expandTokens(QStringLiteral("CAST(? AS {{DATETIME}})"))
                    + QStringLiteral(" AS HappenDate, '期初结存' AS OperateType, %1 AS EndDate, CAST(NULL AS VARCHAR(500)) AS Remark, "
                                     "u.StorageName, CAST(NULL AS VARCHAR(50)) AS ToStorageName, 0 AS RowOrder, "
-                                    "0 AS ConsignationDetailID, 0 AS DrawDetailID "
+                                    "0 AS ConsignationDetailID, 0 AS EntryKey "
                                     "FROM BL_TBL_MaterialCode m LEFT JOIN BL_TBL_StorageUnit u ON u.StorageUnitId = %2 "
                                     "WHERE m.WineMaterialID = ? "
                                     "UNION ALL "
@@ -553,7 +556,7 @@ ProcResult BL_HV_ConsignationDetail(const QSqlDatabase &db, const QDateTime &beg
                                     "op.StaffName, sv.StaffName, e.OperationDatetime, "
                                     "CASE e.InOutType WHEN 'A' THEN '寄存' WHEN 'B' THEN '补录库存' WHEN 'F' THEN '支取' "
                                     "ELSE '转入库' END, d.EndDate, e.Remark, u.StorageName, tu.StorageName, 1, "
-                                    "e.ConsignationDetailID, e.DrawDetailID FROM ")
+                                    "e.ConsignationDetailID, e.EntryKey FROM ")
                          .arg(dialect(db).expandTokens(QStringLiteral("CAST(NULL AS {{DATETIME}})")), unitKey)
                    + e.sql
                    + QStringLiteral(" JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = e.WineMaterialID "

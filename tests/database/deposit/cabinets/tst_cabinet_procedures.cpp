@@ -176,6 +176,24 @@ private Q_SLOTS:
                      1 + names.size());
     }
 
+    // The names travel to the database as one text: quotes, backslashes and
+    // wide characters arrive as typed, and the boxes are numbered in the
+    // order of the run.
+    void cabinetRunKeepsEveryNameAsGivenInOrder()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::DepositFixture f(t.db());
+        const QStringList names{QStringLiteral("B\"2"), QStringLiteral("A\\1"), QStringLiteral("\\\""),
+                                QStringLiteral("柜 3"), QStringLiteral("[1,2]"), QStringLiteral("0010")};
+        QVERIFY(db::AddCabinets(t.db(), names, f.area).ok());
+        QStringList stored;
+        QSqlQuery q = db::exec(t.db(), QStringLiteral("SELECT CabinetName FROM BL_TBL_ConsignCabinet ORDER BY CabinetID"));
+        while (q.next())
+            stored << q.value(0).toString();
+        QCOMPARE(stored, names);
+    }
+
     void twoWorkstationsAddingOneNameGiveOneCabinet()
     {
         test::TestDatabase t;

@@ -245,6 +245,47 @@ private Q_SLOTS:
         QCOMPARE(got, rows);
     }
 
+    // The detail reads the rows of one second as they happened, on either
+    // database: a deposit, or its booking into the unit, before the
+    // take-outs of its line, and those in the order they were made. 吧台
+    // holds 9 when the day begins (L1 2, L3 1, L7 6).
+    void detailPutsADepositBeforeItsTakeOutsOfTheSameSecond_data()
+    {
+        QTest::addColumn<bool>("booking");
+        QTest::addColumn<QStringList>("rows");
+        QTest::newRow("deposit") << false << QStringList{"期初结存  900", "寄存 V9 300", "支取 V9 -100", "支取 V9 -50"};
+        QTest::newRow("booking") << true << QStringList{"期初结存  900", "补录库存 V4 400", "支取 V4 -100", "支取 V4 -50"};
+    }
+    void detailPutsADepositBeforeItsTakeOutsOfTheSameSecond()
+    {
+        QFETCH(bool, booking);
+        QFETCH(QStringList, rows);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        ReportFixture f(t.db());
+        const QDateTime moment = ReportFixture::at("2024-05-10 12:00:00");
+        int line = f.line[6];
+        if (booking) {
+            bookV4Later(t.db());
+            if (QTest::currentTestFailed())
+                return;
+        } else {
+            line = f.addLine(f.deposit(QStringLiteral("V9"), moment, 7), f.wine, Fixed2::fromWhole(3), 0);
+        }
+        f.move(line, 1, Fixed2::fromWhole(1), moment);
+        f.move(line, 1, Fixed2::fromHundredths(50), moment);
+        const db::ProcResult r = db::BL_HV_ConsignationDetail(t.db(), ReportFixture::at("2024-05-10 08:00:00"),
+                                                              ReportFixture::at("2024-05-11 08:00:00"), f.wine,
+                                                              KeyFilter::of(7));
+        QVERIFY2(r.ok(), qPrintable(r.ErrorMessage));
+        QStringList got;
+        for (const QSqlRecord &row : r.rows)
+            got << row.value(QStringLiteral("OperateType")).toString() + QLatin1Char(' ')
+                       + row.value(QStringLiteral("ConsignationVoucher")).toString() + QLatin1Char(' ')
+                       + QString::number(h(row, QStringLiteral("OperationNumber")));
+        QCOMPARE(got, rows);
+    }
+
     // Each summary row is the sum of its detail rows, the opening first; a
     // unit alone gives the same rows as it does among all units.
     void summaryMatchesDetail()
