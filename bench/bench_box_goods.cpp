@@ -49,7 +49,7 @@ void fillWithoutSizing(QTableWidget &grid, const deposit::CabinetBoardData &data
         grid.setItem(i, 0, new QTableWidgetItem(goods[i].materialName));
         grid.setItem(i, 1, new QTableWidgetItem(goods[i].balance.toString()));
         grid.setItem(i, 2, new QTableWidgetItem(goods[i].signName));
-        grid.setItem(i, 3, new QTableWidgetItem(goods[i].endDate.toString(QStringLiteral("yy-MM-dd"))));
+        grid.setItem(i, 3, new QTableWidgetItem(db::toDateTime(goods[i].endDate).toString(QStringLiteral("yy-MM-dd"))));
     }
 }
 

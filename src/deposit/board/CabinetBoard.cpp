@@ -490,8 +490,9 @@ void TCabinetBoard::showCabinetInfo(const CabinetRow &row, GoodsGrid goodsGrid)
             setCell(DBGridEh1, i, 0, g.materialName);
             setCell(DBGridEh1, i, 1, g.balance.toString(), Qt::AlignRight);
             setCell(DBGridEh1, i, 2, g.signName);
-            setCell(DBGridEh1, i, 3, g.endDate.toString(QStringLiteral("yy-MM-dd")));
-            DBGridEh1->item(i, 3)->setToolTip(g.endDate.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+            const QDateTime endDate = db::toDateTime(g.endDate);
+            setCell(DBGridEh1, i, 3, endDate.toString(QStringLiteral("yy-MM-dd")));
+            DBGridEh1->item(i, 3)->setToolTip(endDate.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
         }
         FitGridColumns(DBGridEh1);
     });

@@ -136,8 +136,7 @@ QList<CabinetGoodsRow> CabinetBoardData::goodsOf(int cabinetId, Fixed2 *sum) con
                                           "ORDER BY EndDate, ConsignationDetailID"),
                            {cabinetId});
     while (q.next()) {
-        CabinetGoodsRow r{q.value(0).toString(), Fixed2::fromVariant(q.value(1)), q.value(2).toString(),
-                          db::toDateTime(q.value(3))};
+        CabinetGoodsRow r{q.value(0).toString(), Fixed2::fromVariant(q.value(1)), q.value(2).toString(), q.value(3)};
         *sum += r.balance;
         rows << r;
     }

@@ -3,7 +3,7 @@
 #include "database/engine/Fixed2.h"
 #include "database/shared/TextParam.h"
 
-#include <QDateTime>
+#include <QVariant>
 #include <QList>
 #include <QSize>
 #include <QSqlDatabase>
@@ -32,7 +32,9 @@ struct CabinetGoodsRow {
     QString materialName;
     Fixed2 balance;
     QString signName;
-    QDateTime endDate;
+    // As read: a refresh compares it, and only a grid being built converts
+    // it (db::toDateTime), which costs the local time zone's rules per value.
+    QVariant endDate;
     bool operator==(const CabinetGoodsRow &) const = default;
 };
 
