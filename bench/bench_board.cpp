@@ -3,7 +3,8 @@
 // marking and load) and one tile selection on SQLite and, when
 // DC_TEST_PG_HOST names a server, on PostgreSQL, with the number of SQL
 // statements each runs, and beside each figure the same statements run raw
-// on the same connection (the baseline) with the ratio. A small venue (500 cabinets, 50,000 lines) shows
+// on the same connection (the baseline) with the ratio; the first refresh
+// also beside its statements run raw on the data as it found them. A small venue (500 cabinets, 50,000 lines) shows
 // that the number of statements does not grow with the cabinets.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_board
@@ -58,6 +59,61 @@ void generate(const QSqlDatabase &d, int cabinets, int lines)
     bench::endGeneration(d);
 }
 
+// The data as generated again: nothing marked expired, every cabinet free,
+// the venue's marking never run; and settled, so that each run finds the
+// same files (SQLite's write-ahead log checkpointed, PostgreSQL's old row
+// versions vacuumed).
+void undoMarking(const QSqlDatabase &d)
+{
+    db::exec(d, QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET GoodsSign = 0 WHERE GoodsSign = 2"));
+    db::exec(d, QStringLiteral("UPDATE BL_TBL_ConsignCabinet SET CabinetState = 1 WHERE CabinetState <> 1"));
+    db::exec(d, QStringLiteral("UPDATE BL_TBL_ExpiryMarking SET Runs = 0, LastRun = NULL"));
+    if (db::dialectOf(d) == db::Dialect::Postgres)
+        db::exec(d, QStringLiteral("VACUUM BL_TBL_Consignation_Detail, BL_TBL_ConsignCabinet, BL_TBL_ExpiryMarking"));
+    else
+        db::exec(d, QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+}
+
+// A venue's first refresh, on a new board, marks what expired before it (a
+// month of lines in deposit past their end date, in this data). Its
+// statements replayed on the data it has marked find nothing to write and
+// only read: that is the first baseline. The second replays them on the
+// data as the refresh found it, so that they do its writes. Each of the
+// five runs and each replay starts from the data as generated, in turn.
+struct FirstRefresh {
+    Figure figure;
+    double rawUnmarkedMs = 0;
+};
+
+FirstRefresh measureFirstRefresh(const QSqlDatabase &d)
+{
+    QList<double> ms, raw, rawUnmarked;
+    FirstRefresh first;
+    for (int i = 0; i < 5; ++i) {
+        undoMarking(d);
+        QList<db::BoundSql> statements;
+        {
+            deposit::TCabinetBoard board(d);
+            board.AutoTaticBoxPanel(QSize(774, 506));
+            db::StatementRecorder recorder;
+            const quint64 before = db::statementsRun();
+            QElapsedTimer timer;
+            timer.start();
+            board.RefreshBoxStatusExecute(-1, -1);
+            ms << double(timer.nsecsElapsed()) / 1e6;
+            first.figure.statements = db::statementsRun() - before;
+            statements = recorder.statements;
+        }
+        raw << bench::runRaw(d, statements);
+        undoMarking(d);
+        rawUnmarked << bench::runRaw(d, statements);
+    }
+    first.figure.ms = bench::median(ms);
+    first.figure.rawMs = bench::median(raw);
+    first.rawUnmarkedMs = bench::median(rawUnmarked);
+    return first;
+}
+
 void run(const QString &label, int cabinets, int lines)
 {
     test::TestDatabase t;
@@ -68,14 +124,17 @@ void run(const QString &label, int cabinets, int lines)
     generate(t.db(), cabinets, lines);
     const qint64 genMs = gen.elapsed();
 
+    const FirstRefresh first = measureFirstRefresh(t.db());
     deposit::TCabinetBoard board(t.db());
     board.AutoTaticBoxPanel(QSize(774, 506));
-    const Figure first = bench::measureWithBaseline(t.db(), 1, [&](int) { board.RefreshBoxStatusExecute(-1, -1); });
     const Figure refresh = bench::measureWithBaseline(t.db(), 7, [&](int) { board.RefreshBoxStatusExecute(-1, -1); });
     const Figure select = bench::measureWithBaseline(t.db(), 25, [&](int i) { board.PanelSetFocus(i % 25 + 1); });
     out << QStringLiteral("%1: %2 cabinets, %3 lines (generated in %4 ms)\n").arg(label).arg(cabinets).arg(lines).arg(genMs)
-        << QStringLiteral("  first refresh    %1 ms, %2 statements (%3)\n")
-               .arg(first.ms, 0, 'f', 1).arg(first.statements).arg(bench::besideRaw(first.ms, first.rawMs, 1))
+        << QStringLiteral("  first refresh    %1 ms, %2 statements (median of 5; %3; on the data it found %4)\n")
+               .arg(first.figure.ms, 0, 'f', 1)
+               .arg(first.figure.statements)
+               .arg(bench::besideRaw(first.figure.ms, first.figure.rawMs, 1),
+                    bench::besideRaw(first.figure.ms, first.rawUnmarkedMs, 1))
         << QStringLiteral("  board refresh    %1 ms, %2 statements (median of 7; %3)\n")
                .arg(refresh.ms, 0, 'f', 1).arg(refresh.statements).arg(bench::besideRaw(refresh.ms, refresh.rawMs, 1))
         << QStringLiteral("  tile selection   %1 ms, %2 statements (median of 25; %3)\n")

@@ -39,7 +39,7 @@ void generate(const QSqlDatabase &d)
 
 // The anchor: the box's lines read as the board reads them and put into a
 // grid of the board's columns, cell by cell, with no sizing.
-void fillWithoutSizing(QTableWidget &grid, const deposit::CabinetBoardData &data, const QString &cabinetId)
+void fillWithoutSizing(QTableWidget &grid, const deposit::CabinetBoardData &data, int cabinetId)
 {
     Fixed2 sum;
     const QList<deposit::CabinetGoodsRow> goods = data.goodsOf(cabinetId, &sum);
@@ -49,7 +49,7 @@ void fillWithoutSizing(QTableWidget &grid, const deposit::CabinetBoardData &data
         grid.setItem(i, 0, new QTableWidgetItem(goods[i].materialName));
         grid.setItem(i, 1, new QTableWidgetItem(goods[i].balance.toString()));
         grid.setItem(i, 2, new QTableWidgetItem(goods[i].signName));
-        grid.setItem(i, 3, new QTableWidgetItem(goods[i].endDate.toString(QStringLiteral("yy-MM-dd"))));
+        grid.setItem(i, 3, new QTableWidgetItem(db::toDateTime(goods[i].endDate).toString(QStringLiteral("yy-MM-dd"))));
     }
 }
 
@@ -71,7 +71,7 @@ void run(const QString &label)
     QTableWidget anchor(0, 4);
     anchor.resize(224, 300);
     anchor.show();
-    const bench::Figure plain = bench::measure(5, [&](int) { fillWithoutSizing(anchor, data, board.SelectedCabinetID); });
+    const bench::Figure plain = bench::measure(5, [&](int) { fillWithoutSizing(anchor, data, board.SelectedCabinetID.toInt()); });
 
     out << QStringLiteral("%1: a box of %2 lines (%3)\n").arg(label).arg(rows).arg(bench::loadAverage())
         << QStringLiteral("  box shown on the board   %1 ms (median of 5; its statements %2)\n")

@@ -392,7 +392,7 @@ void TCabinetBoard::RefreshBoxStatusExecute(int state, int areaId)
         if (m_data.cabinets().isEmpty())
             clearSelection();
         else
-            PanelSetFocus(1);
+            selectTile(1, GoodsGrid::KeepWhenSame);
     });
 }
 
@@ -408,7 +408,7 @@ void TCabinetBoard::fillPage(int page)
         t->setShowLine(false);
         if (r < rows.size()) {
             t->setTag(n);
-            t->setBoxID(rows[r].id);
+            t->setBoxID(QString::number(rows[r].id));
             t->setBoxName(rows[r].name);
             t->setStatus(rows[r].state);
             t->show();
@@ -444,10 +444,17 @@ void TCabinetBoard::clearSelection()
     for (QLabel *l : {dbtxt_name, dbtxt_roomtype, dbtxt_roomcharge, dbtxt_lownesscharge})
         l->clear();
     DBGridEh1->setRowCount(0);
+    m_shownGoods.clear();
+    m_shownGoodsCabinet = 0;
     lbl_GoodsSum->setText(QStringLiteral("合计：0"));
 }
 
 void TCabinetBoard::PanelSetFocus(int index)
+{
+    selectTile(index, GoodsGrid::Rebuild);
+}
+
+void TCabinetBoard::selectTile(int index, GoodsGrid goodsGrid)
 {
     if (TRvnBoxStatusPanel_SH *old = tile(SelectedBoxNo.toInt()))
         old->setShowLine(false);
@@ -460,28 +467,34 @@ void TCabinetBoard::PanelSetFocus(int index)
     SelectedCabinetName = t->BoxName();
     const qsizetype r = qsizetype(m_page - 1) * PageBoxCount() + index - 1;
     if (r >= 0 && r < m_data.cabinets().size())
-        showCabinetInfo(m_data.cabinets().at(r));
+        showCabinetInfo(m_data.cabinets().at(r), goodsGrid);
 }
 
-void TCabinetBoard::showCabinetInfo(const CabinetRow &row)
+void TCabinetBoard::showCabinetInfo(const CabinetRow &row, GoodsGrid goodsGrid)
 {
     dbtxt_roomtype->setText(row.areaName);
     dbtxt_name->setText(row.name);
-    dbtxt_roomcharge->setText(row.stateName);
+    dbtxt_roomcharge->setText(CabinetBoardData::stateName(row.state));
     GuardDatabase(kSource, [&] {
         Fixed2 sum;
-        const QList<CabinetGoodsRow> goods = m_data.goodsOf(row.id, &sum);
+        QList<CabinetGoodsRow> goods = m_data.goodsOf(row.id, &sum);
         dbtxt_lownesscharge->setText(sum.toString());
-        DBGridEh1->setRowCount(int(goods.size()));
-        for (int i = 0; i < goods.size(); ++i) {
-            setCell(DBGridEh1, i, 0, goods[i].materialName);
-            setCell(DBGridEh1, i, 1, goods[i].balance.toString(), Qt::AlignRight);
-            setCell(DBGridEh1, i, 2, goods[i].signName);
-            setCell(DBGridEh1, i, 3, goods[i].endDate.toString(QStringLiteral("yy-MM-dd")));
-            DBGridEh1->item(i, 3)->setToolTip(goods[i].endDate.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
+        lbl_GoodsSum->setText(QStringLiteral("合计：") + sum.toString());
+        if (goodsGrid == GoodsGrid::KeepWhenSame && row.id == m_shownGoodsCabinet && goods == m_shownGoods)
+            return;
+        m_shownGoodsCabinet = row.id;
+        m_shownGoods = std::move(goods);
+        DBGridEh1->setRowCount(int(m_shownGoods.size()));
+        for (int i = 0; i < m_shownGoods.size(); ++i) {
+            const CabinetGoodsRow &g = m_shownGoods.at(i);
+            setCell(DBGridEh1, i, 0, g.materialName);
+            setCell(DBGridEh1, i, 1, g.balance.toString(), Qt::AlignRight);
+            setCell(DBGridEh1, i, 2, g.signName);
+            const QDateTime endDate = db::toDateTime(g.endDate);
+            setCell(DBGridEh1, i, 3, endDate.toString(QStringLiteral("yy-MM-dd")));
+            DBGridEh1->item(i, 3)->setToolTip(endDate.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
         }
         FitGridColumns(DBGridEh1);
-        lbl_GoodsSum->setText(QStringLiteral("合计：") + sum.toString());
     });
 }
 

@@ -100,7 +100,12 @@ private:
     void fillPage(int page);
     void setPageButtons();
     void clearSelection();
-    void showCabinetInfo(const CabinetRow &row);
+    // Every refresh selects the first tile again, mostly the cabinet already
+    // shown with the same goods: a refresh builds and measures the goods grid
+    // again only when what it shows has changed; a selection always does.
+    enum class GoodsGrid { Rebuild, KeepWhenSame };
+    void selectTile(int index, GoodsGrid goodsGrid);
+    void showCabinetInfo(const CabinetRow &row, GoodsGrid goodsGrid);
     void tileMouseDown(TRvnBoxStatusPanel_SH *tile, Qt::MouseButton button);
     void tileDoubleClick(TRvnBoxStatusPanel_SH *tile);
     void arrowKey(int key);
@@ -113,6 +118,9 @@ private:
     QWidget *suiPanel4 = nullptr;
     QMenu *m_tileMenu = nullptr;
     QList<CabinetSearchRow> m_searchRows;
+    // What the goods grid shows, of which cabinet (0: none).
+    QList<CabinetGoodsRow> m_shownGoods;
+    int m_shownGoodsCabinet = 0;
     int m_page = 0;
     int m_total = 0;
 };

@@ -8,21 +8,35 @@
 
 namespace dc::deposit {
 
+namespace {
+
+// The texts of BL_V_Cabinet's CabinetStateName, by state 1..4.
+const QStringList kStateNames = {QStringLiteral("空闲"), QStringLiteral("使用"), QStringLiteral("过期"),
+                                 QStringLiteral("预过期")};
+
+} // namespace
+
 BoardGrid CabinetBoardData::gridFor(const QSize &tileArea)
 {
     return BoardGrid{qMax(0, tileArea.width()) / kTileStepX, qMax(0, tileArea.height()) / kTileStepY};
 }
 
+QString CabinetBoardData::stateName(int state)
+{
+    return kStateNames.value(state - 1);
+}
+
 bool CabinetBoardData::load(int state, int areaId, bool *expiryFailed)
 {
     *expiryFailed = false;
-    m_cabinets.clear();
     const db::BoardRefreshStart start = db::ReadBoardRefreshStart(m_db);
-    if (start.enabledCabinets == 0)
+    if (start.enabledCabinets == 0) {
+        m_cabinets.clear();
         return false;
+    }
     *expiryFailed = !db::MarkExpiryWhenDue(m_db, start).ok();
 
-    QString sql = QStringLiteral("SELECT CabinetID, CabinetName, CabinetState, AreaName, CabinetStateName "
+    QString sql = QStringLiteral("SELECT CabinetID, CabinetName, CabinetState, AreaName "
                                  "FROM BL_V_Cabinet WHERE CabineSign = 0");
     QVariantList args;
     if (state != -1) {
@@ -34,10 +48,30 @@ bool CabinetBoardData::load(int state, int areaId, bool *expiryFailed)
         args << areaId;
     }
     sql += QStringLiteral(" ORDER BY CabinetID");
-    QSqlQuery q = db::exec(m_db, sql, args);
-    while (q.next())
-        m_cabinets << CabinetRow{q.value(0).toString(), q.value(1).toString().trimmed(), q.value(2).toInt(),
-                                 q.value(3).toString().trimmed(), q.value(4).toString().trimmed()};
+    try {
+        QSqlQuery q = db::exec(m_db, sql, args);
+        // A refresh mostly reads the cabinets it read last time: the rows
+        // are overwritten in place and a text kept while it is unchanged,
+        // rather than thousands of texts being kept anew on every refresh.
+        const auto keepOrTake = [](QString &kept, QString read) {
+            if (kept != read)
+                kept = std::move(read);
+        };
+        qsizetype n = 0;
+        while (q.next()) {
+            if (n == m_cabinets.size())
+                m_cabinets.emplaceBack();
+            CabinetRow &row = m_cabinets[n++];
+            row.id = q.value(0).toInt();
+            keepOrTake(row.name, q.value(1).toString().trimmed());
+            row.state = q.value(2).toInt();
+            keepOrTake(row.areaName, q.value(3).toString().trimmed());
+        }
+        m_cabinets.resize(n);
+    } catch (const db::SqlFailure &) {
+        m_cabinets.clear(); // never a mix of two loads
+        throw;
+    }
     return true;
 }
 
@@ -55,7 +89,7 @@ std::pair<int, int> CabinetBoardData::pageAndIndexOf(int recordNo, int perPage)
     return {(recordNo - 1) / perPage + 1, (recordNo - 1) % perPage + 1};
 }
 
-int CabinetBoardData::recordOf(const QString &cabinetId) const
+int CabinetBoardData::recordOf(int cabinetId) const
 {
     for (qsizetype i = 0; i < m_cabinets.size(); ++i)
         if (m_cabinets[i].id == cabinetId)
@@ -92,7 +126,7 @@ QString CabinetBoardData::verticalCaption(const QString &areaName)
     return out;
 }
 
-QList<CabinetGoodsRow> CabinetBoardData::goodsOf(const QString &cabinetId, Fixed2 *sum) const
+QList<CabinetGoodsRow> CabinetBoardData::goodsOf(int cabinetId, Fixed2 *sum) const
 {
     QList<CabinetGoodsRow> rows;
     *sum = Fixed2();
@@ -100,10 +134,9 @@ QList<CabinetGoodsRow> CabinetBoardData::goodsOf(const QString &cabinetId, Fixed
                            QStringLiteral("SELECT WineMaterialName, BalanceNumber, GoodsSignName, EndDate "
                                           "FROM BL_V_CabinetBill_Detail WHERE CabinetID = ? AND GoodsSign IN (0, 2) "
                                           "ORDER BY EndDate, ConsignationDetailID"),
-                           {cabinetId.toInt()});
+                           {cabinetId});
     while (q.next()) {
-        CabinetGoodsRow r{q.value(0).toString(), Fixed2::fromVariant(q.value(1)), q.value(2).toString(),
-                          db::toDateTime(q.value(3))};
+        CabinetGoodsRow r{q.value(0).toString(), Fixed2::fromVariant(q.value(1)), q.value(2).toString(), q.value(3)};
         *sum += r.balance;
         rows << r;
     }
@@ -115,21 +148,19 @@ QList<CabinetSearchRow> CabinetBoardData::search(int field, const QString &text)
     QString sql = QStringLiteral("SELECT CabinetName, AreaName, CabinetStateName, CabinetID FROM BL_V_Cabinet "
                                  "WHERE CabineSign = 0");
     QVariantList args;
-    static const QStringList stateTexts = {QStringLiteral("空闲"), QStringLiteral("使用"), QStringLiteral("过期"),
-                                           QStringLiteral("预过期")};
     if (field == 0) {
         sql += QStringLiteral(" AND ") + db::dialect(m_db).likeText(QStringLiteral("CabinetName"));
         args << db::likeContains(text);
-    } else if (field == 1 && stateTexts.contains(text)) {
+    } else if (field == 1 && kStateNames.contains(text)) {
         sql += QStringLiteral(" AND CabinetState = ?");
-        args << int(stateTexts.indexOf(text)) + 1;
+        args << int(kStateNames.indexOf(text)) + 1;
     }
     sql += QStringLiteral(" ORDER BY CabinetID");
     QList<CabinetSearchRow> rows;
     QSqlQuery q = db::exec(m_db, sql, args);
     while (q.next())
         rows << CabinetSearchRow{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
-                                 q.value(2).toString().trimmed(), q.value(3).toString()};
+                                 q.value(2).toString().trimmed(), q.value(3).toInt()};
     return rows;
 }
 

@@ -3,7 +3,7 @@
 #include "database/engine/Fixed2.h"
 #include "database/shared/TextParam.h"
 
-#include <QDateTime>
+#include <QVariant>
 #include <QList>
 #include <QSize>
 #include <QSqlDatabase>
@@ -13,12 +13,14 @@
 
 namespace dc::deposit {
 
+// A cabinet of the board. A refresh reads thousands of them to show a
+// page of 25, so a row holds only what paging and the tiles need; what the
+// info panel shows of the selected one is derived at selection.
 struct CabinetRow {
-    QString id;
+    int id = 0;
     QString name;
     int state = 0;
     QString areaName;
-    QString stateName;
 };
 
 struct AreaRow {
@@ -30,14 +32,17 @@ struct CabinetGoodsRow {
     QString materialName;
     Fixed2 balance;
     QString signName;
-    QDateTime endDate;
+    // As read: a refresh compares it, and only a grid being built converts
+    // it (db::toDateTime), which costs the local time zone's rules per value.
+    QVariant endDate;
+    bool operator==(const CabinetGoodsRow &) const = default;
 };
 
 struct CabinetSearchRow {
     QString name;
     QString areaName;
     QString stateName;
-    QString id;
+    int id = 0;
 };
 
 struct BoardGrid {
@@ -60,6 +65,10 @@ public:
 
     static BoardGrid gridFor(const QSize &tileArea);
 
+    // The name of a cabinet state (1 free .. 4 about to expire), empty for
+    // any other value.
+    static QString stateName(int state);
+
     // Loads the enabled cabinets, `state` and `areaId` -1 meaning no filter.
     // Before it the expiry marks are brought up to date when the venue's
     // marking is due, once a minute (not when there is no enabled cabinet
@@ -73,7 +82,7 @@ public:
     // The record number `recordNo` (1-based) as page (1-based) and tile index.
     static std::pair<int, int> pageAndIndexOf(int recordNo, int perPage);
     // Record number (1-based) of a cabinet of the last load, 0 when absent.
-    int recordOf(const QString &cabinetId) const;
+    int recordOf(int cabinetId) const;
 
     // The area list: "全部区域" (-1) and every area.
     void loadAreas();
@@ -86,7 +95,7 @@ public:
     static QString verticalCaption(const QString &areaName);
 
     // The goods a cabinet holds (in deposit or expired) and their sum.
-    QList<CabinetGoodsRow> goodsOf(const QString &cabinetId, Fixed2 *sum) const;
+    QList<CabinetGoodsRow> goodsOf(int cabinetId, Fixed2 *sum) const;
 
     // The cabinet search: field 0 by name (part of it), 1 by state text
     // ("空闲", "使用", "过期", "预过期"; anything else: no condition).

@@ -32,6 +32,25 @@ void addCabinets(const QSqlDatabase &d, const QList<QPair<QString, int>> &areas)
     }
 }
 
+// One goods item and one deposit, for lines put in the first cabinet.
+void addGoodsAndDeposit(const QSqlDatabase &d)
+{
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Material_Sort (MaterialSortCode, MaterialSortName) VALUES ('01', '红酒')"));
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialCode (MaterialCode, MaterName, MaterialSortID) SELECT '1', '干红', MAX(MaterialSortID) FROM BL_TBL_Material_Sort"));
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate) VALUES ('V1', '2026-01-01 10:00:00')"));
+}
+
+void addLineInFirstCabinet(const QSqlDatabase &d, const QString &put, const QString &drawn, int goodsSign)
+{
+    db::exec(d,
+             QStringLiteral("INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, OperationNumber, "
+                            "DrawNumber, EndDate, GoodsSign) "
+                            "SELECT MAX(ConsignationID), (SELECT MAX(WineMaterialID) FROM BL_TBL_MaterialCode), "
+                            "(SELECT MIN(CabinetID) FROM BL_TBL_ConsignCabinet), ?, ?, '2099-01-01 00:00:00', ? "
+                            "FROM BL_TBL_Consignation"),
+             {put, drawn, goodsSign});
+}
+
 int visibleTiles(const TCabinetBoard &b)
 {
     int n = 0;
@@ -286,16 +305,10 @@ private Q_SLOTS:
         DC_OPEN_DB(t);
         addCabinets(t.db(), {{QStringLiteral("A区"), 2}});
         const QSqlDatabase d = t.db();
-        db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Material_Sort (MaterialSortCode, MaterialSortName) VALUES ('01', '红酒')"));
-        db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialCode (MaterialCode, MaterName, MaterialSortID) SELECT '1', '干红', MAX(MaterialSortID) FROM BL_TBL_Material_Sort"));
-        db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate) VALUES ('V1', '2026-01-01 10:00:00')"));
-        const QString insertLine = QStringLiteral(
-            "INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, OperationNumber, DrawNumber, EndDate, GoodsSign) "
-            "SELECT MAX(ConsignationID), (SELECT MAX(WineMaterialID) FROM BL_TBL_MaterialCode), "
-            "(SELECT MIN(CabinetID) FROM BL_TBL_ConsignCabinet), ?, ?, '2099-01-01 00:00:00', ? FROM BL_TBL_Consignation");
-        db::exec(d, insertLine, {QStringLiteral("2.00"), QStringLiteral("-0.50"), 0});
-        db::exec(d, insertLine, {QStringLiteral("1.25"), QStringLiteral("0"), 0});
-        db::exec(d, insertLine, {QStringLiteral("3.00"), QStringLiteral("-3.00"), 1}); // taken out: not shown
+        addGoodsAndDeposit(d);
+        addLineInFirstCabinet(d, QStringLiteral("2.00"), QStringLiteral("-0.50"), 0);
+        addLineInFirstCabinet(d, QStringLiteral("1.25"), QStringLiteral("0"), 0);
+        addLineInFirstCabinet(d, QStringLiteral("3.00"), QStringLiteral("-3.00"), 1); // taken out: not shown
         TCabinetBoard board(d);
         board.AutoTaticBoxPanel(QSize(774, 506));
         board.RefreshBoxStatusExecute(-1, -1);
@@ -314,6 +327,46 @@ private Q_SLOTS:
         QTest::mouseDClick(board.tile(1), Qt::LeftButton);
         QCOMPARE(dbl.count(), 1);
         QCOMPARE(dbl.at(0).at(0).toString(), board.SelectedCabinetID);
+    }
+
+    // A refresh keeps the goods grid while the selected cabinet's goods are
+    // the same; any change to them must still show.
+    void refreshShowsTheGoodsAsTheyAreNow()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        addCabinets(t.db(), {{QStringLiteral("A区"), 2}});
+        const QSqlDatabase d = t.db();
+        addGoodsAndDeposit(d);
+        addLineInFirstCabinet(d, QStringLiteral("2.00"), QStringLiteral("0"), 0);
+        TCabinetBoard board(d);
+        board.AutoTaticBoxPanel(QSize(774, 506));
+        board.RefreshBoxStatusExecute(-1, -1);
+        QCOMPARE(board.DBGridEh1->rowCount(), 1);
+
+        db::exec(d, QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET DrawNumber = -0.5"));
+        board.RefreshBoxStatusExecute(-1, -1);
+        QCOMPARE(board.DBGridEh1->item(0, 1)->text(), QStringLiteral("1.5"));
+        QCOMPARE(board.dbtxt_lownesscharge->text(), QStringLiteral("1.5"));
+
+        addLineInFirstCabinet(d, QStringLiteral("1.00"), QStringLiteral("0"), 0);
+        board.RefreshBoxStatusExecute(-1, -1);
+        QCOMPARE(board.DBGridEh1->rowCount(), 2);
+
+        db::exec(d, QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET GoodsSign = 1"));
+        board.RefreshBoxStatusExecute(-1, -1);
+        QCOMPARE(board.DBGridEh1->rowCount(), 0);
+        QCOMPARE(board.dbtxt_lownesscharge->text(), QStringLiteral("0"));
+
+        // The same goods in another cabinet are that cabinet's.
+        db::exec(d, QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET GoodsSign = 0"));
+        board.RefreshBoxStatusExecute(-1, -1);
+        QCOMPARE(board.DBGridEh1->rowCount(), 2);
+        db::exec(d, QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET CabinetID = (SELECT MAX(CabinetID) FROM BL_TBL_ConsignCabinet)"));
+        board.RefreshBoxStatusExecute(-1, -1);
+        QCOMPARE(board.DBGridEh1->rowCount(), 0);
+        board.PanelSetFocus(2);
+        QCOMPARE(board.DBGridEh1->rowCount(), 2);
     }
 
 private:
