@@ -239,8 +239,6 @@ void measurePaymentList(const QSqlDatabase &d, const QString &name, const GridBa
     constexpr int kRuns = 5;
     DataGrid grid;
     rooms::SetUpPaymentListGrid(&grid);
-    grid.resize(1000, 600); // shown: the columns fit to the rows in view, as in the window
-    grid.show();
     const Figure first = measureWithBaseline(d, kRuns, [&](int) {
         grid.setRows({}, {});
         grid.loadInBatches(query);
