@@ -9,8 +9,10 @@
 // a grid. Median milliseconds of 3 runs beside the same statements read raw
 // (see bench::runRaw) and their ratio, the rows, the statements, and the
 // memory the grid's rows hold (kB per row; the peak while loading too),
-// with the machine's load average. The statement, the balance report and
-// the payment list also as their windows read them, in batches.
+// with the machine's load average. The statement and the balance report
+// also as their windows read them, in batches; the payment list only so,
+// into its window's grid (its first batch, then read whole as print and
+// export read it).
 // DC_BENCH_ONLY="summary report,payment list" measures only those.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_reports
@@ -21,9 +23,12 @@
 #include "database/engine/ServerClock.h"
 #include "database/rooms/payments/AlipayInfo.h"
 #include "deposit/reports/ReportQueries.h"
+#include "platform/LocalTimeZone.h"
+#include "rooms/payments/PaymentListGrid.h"
 #include "rooms/payments/PaymentListQueries.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 
 #include <functional>
 #include <QTextStream>
@@ -221,6 +226,54 @@ void measureBatched(const QSqlDatabase &d, const QString &name, const GridBatchQ
     out.flush();
 }
 
+// The payment list as its window reads it, into the window's grid: the
+// first batch shown, then every row read again for print or export (the
+// list read whole), each beside the same statements read raw right after
+// it, median of 5, with the memory the rows hold. Emptying the grid and
+// reading the first batch again before each whole read are not timed: the
+// raw reading frees nothing and starts from nothing.
+void measurePaymentList(const QSqlDatabase &d, const QString &name, const GridBatchQuery &query)
+{
+    if (!chosen(name))
+        return;
+    constexpr int kRuns = 5;
+    DataGrid grid;
+    rooms::SetUpPaymentListGrid(&grid);
+    const Figure first = measureWithBaseline(d, kRuns, [&](int) {
+        grid.setRows({}, {});
+        grid.loadInBatches(query);
+    });
+    QList<double> whole;
+    QList<double> raw;
+    for (int i = 0; i < kRuns; ++i) {
+        grid.setRows({}, {});
+        grid.loadInBatches(query);
+        db::StatementRecorder recorder;
+        QElapsedTimer timer;
+        timer.start();
+        grid.loadAllRows();
+        whole << double(timer.nsecsElapsed()) / 1e6;
+        raw << bench::runRaw(d, recorder.statements);
+    }
+    grid.setRows({}, {});
+    bench::resetPeak();
+    const qint64 heapBefore = bench::heapBytes();
+    grid.loadInBatches(query);
+    grid.loadAllRows();
+    const int rows = std::max(1, grid.rowCount());
+    const double held = double(bench::heapBytes() - heapBefore) / 1024 / rows;
+    out << QStringLiteral("  %1: first batch %2 ms (%3); whole %4 ms (%5), %6 rows, %7 kB per row held, %8\n")
+               .arg(name, -34)
+               .arg(first.ms, 0, 'f', 1)
+               .arg(bench::besideRaw(first.ms, first.rawMs, 1))
+               .arg(bench::median(whole), 0, 'f', 1)
+               .arg(bench::besideRaw(bench::median(whole), bench::median(raw), 1))
+               .arg(rows)
+               .arg(held, 0, 'f', 2)
+               .arg(bench::loadAverage());
+    out.flush();
+}
+
 void run(const QString &label)
 {
     test::TestDatabase t;
@@ -268,8 +321,7 @@ void run(const QString &label)
         measureShown(d, QStringLiteral("summary detail, ") + p.name,
                      [&] { return db::BL_HV_ConsignationDetail(d, begin, end, 7, db::KeyFilter::of(2)); });
         const db::AlipayInfoFilter payments{begin, end, {}, -999, {}, -999};
-        measureShown(d, QStringLiteral("payment list, ") + p.name, [&] { return db::BL_HV_GetAlipayInfo(d, payments); });
-        measureBatched(d, QStringLiteral("payment list in batches, ") + p.name, rooms::paymentListBatches(d, payments));
+        measurePaymentList(d, QStringLiteral("payment list, ") + p.name, rooms::paymentListBatches(d, payments));
     }
 }
 
@@ -277,6 +329,7 @@ void run(const QString &label)
 
 int main(int argc, char *argv[])
 {
+    PinLocalTimeZone(); // as the program runs
     QApplication app(argc, argv);
     bench::forEachDatabase(out, run);
     return 0;

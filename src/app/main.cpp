@@ -27,6 +27,7 @@
 #include "members/cards/SimulatedReaderWatch.h"
 #include "members/picture/PictureEditor.h"
 #include "members/records/MemberRecordWindows.h"
+#include "platform/LocalTimeZone.h"
 #include "rooms/RoomLibraryService.h"
 #include "rooms/board/RoomCallBoardService.h"
 #include "rooms/payments/RoomsPaymentService.h"
@@ -77,6 +78,7 @@ QWidget *createMainWindow()
 
 int main(int argc, char *argv[])
 {
+    dc::PinLocalTimeZone();
     dc::GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("deposit-counter"));
     dc::LoadQtTranslations(app);

@@ -280,13 +280,13 @@ private Q_SLOTS:
              [&](const QString &s) {
                  return ofResult(db::BL_HV_CompleteMemberGrade(d, s, grade, QStringLiteral("S01"), QStringLiteral("10.0.0.9")));
              }},
-            {"BL_HV_GetAlipayInfo order number", QStringLiteral("订单号"), db::kDealPayNoMax,
+            {"payment list order number", QStringLiteral("订单号"), db::kDealPayNoMax,
              [&](const QString &s) {
                  db::AlipayInfoFilter filter;
                  filter.begin = QDateTime(today.addDays(-30), QTime(0, 0));
                  filter.end = QDateTime(today.addDays(1), QTime(0, 0));
                  filter.dealPayNo = s;
-                 return ofResult(db::BL_HV_GetAlipayInfo(d, filter));
+                 return ofSearch(d, db::alipayInfoFilterTexts(filter), [&] { return db::AlipayInfoListStatement(d, filter); });
              }},
             {"batch transfer voucher search", QStringLiteral("寄存单号"), 10,
              [&](const QString &s) {

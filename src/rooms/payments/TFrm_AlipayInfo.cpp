@@ -17,6 +17,7 @@
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridPrinting.h"
 #include "database/rooms/payments/AlipayInfo.h"
+#include "rooms/payments/PaymentListGrid.h"
 #include "rooms/payments/PaymentListQueries.h"
 #include "rooms/payments/PayReceipt.h"
 #include "rooms/payments/TFrm_NetPayMan.h"
@@ -142,24 +143,7 @@ void TFrm_AlipayInfo::createPaymentGrid()
 {
     dbg_AlipayInfo = new DataGrid;
     dbg_AlipayInfo->setObjectName(QStringLiteral("dbg_AlipayInfo"));
-    GridColumn money = GridColumn::make(QStringLiteral("DealPayMoney"), QStringLiteral("金额"), 70);
-    money.decimals = 2;
-    money.alignment = Qt::AlignRight | Qt::AlignVCenter;
-    money.footers = {GridFooter{GridFooter::Sum, {}}};
-    dbg_AlipayInfo->setColumns({GridColumn::make(QStringLiteral("StaffName"), QStringLiteral("收银员"), 70), money,
-                                GridColumn::make(QStringLiteral("DealPayNO"), QStringLiteral("订单号"), 150),
-                                GridColumn::make(QStringLiteral("BuyerID"), QStringLiteral("买家动态ID"), 110),
-                                GridColumn::make(QStringLiteral("CreateDatetime"), QStringLiteral("下单时间"), 130),
-                                GridColumn::make(QStringLiteral("CPayStatus"), QStringLiteral("交易状态"), 80),
-                                GridColumn::make(QStringLiteral("CQuiteAlipayInfoID"), QStringLiteral("交易类型"), 70),
-                                GridColumn::make(QStringLiteral("CheckOutVoucher"), QStringLiteral("结帐单号"), 90),
-                                GridColumn::make(QStringLiteral("AlipayInfoAccount"), QStringLiteral("网络支付帐号"), 110),
-                                GridColumn::make(QStringLiteral("payName"), QStringLiteral("网络支付类型"), 80),
-                                GridColumn::make(QStringLiteral("Remark"), QStringLiteral("备注"), 120),
-                                GridColumn::make(QStringLiteral("QbPayCode"), QStringLiteral("Q贝外部编码"), 100)});
-    dbg_AlipayInfo->setFieldKind(QStringLiteral("CreateDatetime"), FieldKind::DateTime);
-    dbg_AlipayInfo->setFieldKind(QStringLiteral("DealPayMoney"), FieldKind::Number);
-    dbg_AlipayInfo->setFooterRowCount(1);
+    SetUpPaymentListGrid(dbg_AlipayInfo);
     QTableView *view = dbg_AlipayInfo->view();
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);

@@ -3,10 +3,13 @@
 #include "core/MessageBox.h"
 #include "core/settings/PublicData.h"
 #include "core/grid/DataGrid.h"
+#include "rooms/payments/PaymentListGrid.h"
+#include "rooms/payments/PaymentListQueries.h"
 #include "rooms/payments/TFrm_AlipayInfo.h"
 #include "rooms/payments/TFrm_NetPayMan.h"
 
 #include <QLineEdit>
+#include <QTableView>
 #include "core/controls/ComboBoxCode.h"
 #include <QPushButton>
 
@@ -296,6 +299,52 @@ private Q_SLOTS:
         list.btn_RePrint->click();
         QCOMPARE(f->messages.last(), QStringLiteral("网络支付明细为空不能打印"));
         QVERIFY(!list.btn_Query->isEnabled() && !list.btn_Refund->isEnabled());
+    }
+
+    // The list in batches, newest first, over payments at the same second:
+    // every row once in order, one recorded between two batches too, and
+    // the whole read for print and export is the list a new search shows.
+    void batchesAndWholeRead()
+    {
+        const QDateTime now = ServerClockNow();
+        const auto record = [&](const QString &number, int secondsAgo) {
+            db::exec(f->t->db(),
+                     QStringLiteral("INSERT INTO BL_TBL_AlipayInfo (DealPayNO, DealPayMoney, payType, PayStatus, "
+                                    "CreateDatetime, staffID, Applicationtag) VALUES (?, 5, 1, 1, ?, '1001', 12)"),
+                     {number, db::dateTimeParam(now.addSecs(-secondsAgo))});
+        };
+        for (const auto &[number, secondsAgo] : QList<std::pair<QString, int>>{
+                 {QStringLiteral("B1"), 60}, {QStringLiteral("B2"), 30}, {QStringLiteral("B3"), 30},
+                 {QStringLiteral("B4"), 30}, {QStringLiteral("B5"), 10}, {QStringLiteral("B6"), 30},
+                 {QStringLiteral("B7"), 90}})
+            record(number, secondsAgo);
+        const db::AlipayInfoFilter filter{now.addSecs(-3600), now.addSecs(3600), {}, -999, {}, -999};
+        const auto numbers = [](const DataGrid &grid) {
+            QStringList shown;
+            for (int r = 0; r < grid.rowCount(); ++r)
+                shown << grid.fieldValue(r, QStringLiteral("DealPayNO")).toString();
+            return shown;
+        };
+        DataGrid grid;
+        SetUpPaymentListGrid(&grid);
+        grid.loadInBatches(paymentListBatches(f->t->db(), filter, 3));
+        QCOMPARE(numbers(grid), (QStringList{QStringLiteral("B5"), QStringLiteral("B6"), QStringLiteral("B4")}));
+        QVERIFY(grid.isBatched());
+        // Other workstations meanwhile: one below the rows read, one above.
+        record(QStringLiteral("B8"), 45);
+        record(QStringLiteral("B9"), 5);
+        QAbstractItemModel *model = grid.view()->model();
+        while (model->canFetchMore({}))
+            model->fetchMore({});
+        QCOMPARE(numbers(grid), (QStringList{QStringLiteral("B5"), QStringLiteral("B6"), QStringLiteral("B4"),
+                                             QStringLiteral("B3"), QStringLiteral("B2"), QStringLiteral("B8"),
+                                             QStringLiteral("B1"), QStringLiteral("B7")}));
+        grid.loadAllRows();
+        QCOMPARE(numbers(grid), (QStringList{QStringLiteral("B9"), QStringLiteral("B5"), QStringLiteral("B6"),
+                                             QStringLiteral("B4"), QStringLiteral("B3"), QStringLiteral("B2"),
+                                             QStringLiteral("B8"), QStringLiteral("B1"), QStringLiteral("B7")}));
+        QCOMPARE(grid.footerText(0, 1).toDouble(), 45.0);
+        QVERIFY(f->messages.isEmpty());
     }
 };
 

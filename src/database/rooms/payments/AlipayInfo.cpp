@@ -255,10 +255,9 @@ ProcResult finishRefund(const QSqlDatabase &db, const AlipayInfoInput &in)
     return confirmRefund(db, refund->first, refund->second, in);
 }
 
-// Every list column, for the list and the receipt.
-QString listSelect(const QSqlDatabase &db)
+// Every list column, and after them `more` (the receipt's own columns).
+QString listSelect(const QString &more = {})
 {
-    Q_UNUSED(db);
     return QStringLiteral(
         "SELECT a.AlipayInfoID, a.PayStatus, "
         "CASE a.PayStatus WHEN 0 THEN '客人未付款' WHEN 1 THEN '已付款未使用' WHEN 2 THEN '已使用' "
@@ -268,11 +267,10 @@ QString listSelect(const QSqlDatabase &db)
         "o.DealPayMoney AS oldDealPayMoney, o.QbPayID AS oldQbPayID, a.BuyerID, "
         "a.CreateDatetime, CASE WHEN a.RefundOfID IS NULL THEN '收款' ELSE '退款' END AS CQuiteAlipayInfoID, "
         "CASE WHEN a.CheckoutID > 0 THEN CAST(a.CheckoutID AS VARCHAR(12)) ELSE '' END AS CheckOutVoucher, "
-        "a.AlipayInfoAccount, a.remark AS Remark, a.QbPayCode, a.QbPayID, a.QbPaymode, a.PrintFlag, "
-        "a.qrcode, a.tradeNO, a.PayDatetime, a.CheckoutID "
+        "a.AlipayInfoAccount, a.remark AS Remark, a.QbPayCode, a.QbPayID, a.QbPaymode, a.PrintFlag%1 "
         "FROM BL_TBL_AlipayInfo a "
         "LEFT JOIN BL_TBL_AlipayInfo o ON o.AlipayInfoID = a.RefundOfID "
-        "LEFT JOIN RAZ_TBL_STAFF s ON s.StaffID = a.staffID ");
+        "LEFT JOIN RAZ_TBL_STAFF s ON s.StaffID = a.staffID ").arg(more);
 }
 
 } // namespace
@@ -365,7 +363,7 @@ ProcResult BL_HV_AlipayInfoNO(const QSqlDatabase &db, const QString &ipAddress, 
 
 BoundSql AlipayInfoListStatement(const QSqlDatabase &db, const AlipayInfoFilter &filter)
 {
-    BoundSql q{listSelect(db) + QStringLiteral("WHERE a.CreateDatetime >= ? AND a.CreateDatetime <= ?"),
+    BoundSql q{listSelect() + QStringLiteral("WHERE a.CreateDatetime >= ? AND a.CreateDatetime <= ?"),
                {dateTimeParam(filter.begin), dateTimeParam(filter.end)}};
     if (!filter.staffId.trimmed().isEmpty()) {
         q.sql += QStringLiteral(" AND a.staffID = ?");
@@ -392,23 +390,13 @@ QList<OutsideText> alipayInfoFilterTexts(const AlipayInfoFilter &filter)
             {QStringLiteral("订单号"), filter.dealPayNo.trimmed(), kDealPayNoMax}};
 }
 
-ProcResult BL_HV_GetAlipayInfo(const QSqlDatabase &db, const AlipayInfoFilter &filter)
-{
-    if (ProcResult r = checkOutsideText(alipayInfoFilterTexts(filter)); !r.ok())
-        return r;
-    return guardedRead(QStringLiteral("BL_HV_GetAlipayInfo"), [&] {
-        const BoundSql list = AlipayInfoListStatement(db, filter);
-        QSqlQuery q = exec(db, list.sql + QStringLiteral(" ORDER BY a.CreateDatetime DESC, a.AlipayInfoID DESC"), list.args);
-        ProcResult r;
-        r.rows = readAll(q);
-        return r;
-    });
-}
-
 ProcResult BL_HV_GetAlipayInfo_print(const QSqlDatabase &db, int alipayInfoId)
 {
     return guardedRead(QStringLiteral("BL_HV_GetAlipayInfo_print"), [&] {
-        QSqlQuery q = exec(db, listSelect(db) + QStringLiteral("WHERE a.AlipayInfoID = ?"), {alipayInfoId});
+        QSqlQuery q = exec(db,
+                           listSelect(QStringLiteral(", a.qrcode, a.tradeNO, a.PayDatetime, a.CheckoutID"))
+                               + QStringLiteral("WHERE a.AlipayInfoID = ?"),
+                           {alipayInfoId});
         ProcResult r;
         r.rows = readAll(q);
         if (r.rows.isEmpty())
@@ -555,7 +543,7 @@ ProcResult UnknownAlipayInfo(const QSqlDatabase &db, const QString &ipAddress, i
 {
     return guardedRead(QStringLiteral("UnknownAlipayInfo"), [&] {
         QSqlQuery q = exec(db,
-                           listSelect(db)
+                           listSelect()
                                + QStringLiteral("WHERE a.IpAddress = ? AND a.Applicationtag = ? AND a.PayStatus IN (0, 7) "
                                                 "AND a.Refused = 0 ORDER BY a.AlipayInfoID"),
                            {ipAddress, applicationTag});

@@ -110,17 +110,15 @@ struct AlipayInfoFilter {
     int payType = -999;          // -999 every platform
 };
 
-// The payment list: rows with AlipayInfoID, PayStatus, CPayStatus, payType,
-// payName, StaffName, staffID, DealPayMoney, DealPayNO, oldDealPayNO,
-// oldDealPayMoney and oldQbPayID (a refund row's order: a refund is re-sent
-// with them), BuyerID, CreateDatetime, CQuiteAlipayInfoID, CheckOutVoucher,
-// AlipayInfoAccount, Remark, QbPayCode, QbPayID, QbPaymode, PrintFlag,
-// newest first.
-ProcResult BL_HV_GetAlipayInfo(const QSqlDatabase &db, const AlipayInfoFilter &filter);
-
 // The filter's typed texts, as the list checks them before it searches.
 QList<OutsideText> alipayInfoFilterTexts(const AlipayInfoFilter &filter);
-// Its rows in no order, for a list read in batches (newest first: down by
+// The payment list, the one statement its window reads (in batches, and
+// whole for print and export): rows with AlipayInfoID, PayStatus,
+// CPayStatus, payType, payName, StaffName, staffID, DealPayMoney, DealPayNO,
+// oldDealPayNO, oldDealPayMoney and oldQbPayID (a refund row's order: a
+// refund is re-sent with them), BuyerID, CreateDatetime, CQuiteAlipayInfoID,
+// CheckOutVoucher, AlipayInfoAccount, Remark, QbPayCode, QbPayID, QbPaymode,
+// PrintFlag, in no order (the list reads newest first: down by
 // CreateDatetime, then AlipayInfoID, a key of its own).
 BoundSql AlipayInfoListStatement(const QSqlDatabase &db, const AlipayInfoFilter &filter);
 

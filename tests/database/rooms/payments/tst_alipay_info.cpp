@@ -50,6 +50,14 @@ int status(const QSqlDatabase &db, int id)
     return scalar(db, QStringLiteral("SELECT PayStatus FROM BL_TBL_AlipayInfo WHERE AlipayInfoID = ?"), {id}).toInt();
 }
 
+// The payment list's rows for `filter`.
+ResultRows listed(const QSqlDatabase &db, const AlipayInfoFilter &filter)
+{
+    const BoundSql list = AlipayInfoListStatement(db, filter);
+    QSqlQuery q = exec(db, list.sql, list.args);
+    return readAll(q);
+}
+
 // A paid order of `money` with number `no`.
 int paidOrder(const QSqlDatabase &db, const QString &no, Fixed2 money, int payType = PlatformWxpay)
 {
@@ -181,11 +189,13 @@ private Q_SLOTS:
         QCOMPARE(status(t->db(), idOf(b)), int(PayRefundDone));
         QCOMPARE(status(t->db(), order), int(PayRefundedWhole));
 
-        const ProcResult list = BL_HV_GetAlipayInfo(
+        const ResultRows list = listed(
             t->db(), {QDateTime::currentDateTime().addDays(-1), QDateTime::currentDateTime().addDays(1), {}, -999, QStringLiteral("R"), -999});
-        QCOMPARE(list.rows.size(), 2);
-        QCOMPARE(list.rows[0].value(QStringLiteral("oldDealPayNO")).toString(), QStringLiteral("P1"));
-        QCOMPARE(Fixed2::fromVariant(list.rows[0].value(QStringLiteral("DealPayMoney"))).isNegative(), true);
+        QCOMPARE(list.size(), 2);
+        for (const ResultRow &refund : list) {
+            QCOMPARE(refund.value(QStringLiteral("oldDealPayNO")).toString(), QStringLiteral("P1"));
+            QCOMPARE(Fixed2::fromVariant(refund.value(QStringLiteral("DealPayMoney"))).isNegative(), true);
+        }
     }
 
     // Only a paid, unused order is refunded.
@@ -280,14 +290,12 @@ private Q_SLOTS:
         QVERIFY(BL_HV_AlipayInfo(t->db(), step(QStringLiteral("L2"), DealRequested, yuan("2"))).ok());
         const QDateTime from = QDateTime::currentDateTime().addDays(-1);
         const QDateTime to = QDateTime::currentDateTime().addDays(1);
-        QCOMPARE(BL_HV_GetAlipayInfo(t->db(), {from, to, {}, -999, {}, -999}).rows.size(), 2);
-        QCOMPARE(BL_HV_GetAlipayInfo(t->db(), {from, to, {}, 1, {}, -999}).rows.size(), 1);
-        QCOMPARE(BL_HV_GetAlipayInfo(t->db(), {from, to, {}, -999, QStringLiteral("%"), -999}).rows.size(), 0);
-        const ProcResult quoted = BL_HV_GetAlipayInfo(t->db(), {from, to, QStringLiteral("x'y"), -999, QStringLiteral("' OR '1'='1"), -999});
-        QVERIFY(quoted.ok());
-        QCOMPARE(quoted.rows.size(), 0);
-        QCOMPARE(BL_HV_GetAlipayInfo(t->db(), {from, to, QStringLiteral("001"), -999, QStringLiteral("L2"), PlatformWxpay}).rows.size(), 1);
-        QCOMPARE(BL_HV_GetAlipayInfo(t->db(), {from, to, {}, -999, {}, PlatformAlipay}).rows.size(), 0);
+        QCOMPARE(listed(t->db(), {from, to, {}, -999, {}, -999}).size(), 2);
+        QCOMPARE(listed(t->db(), {from, to, {}, 1, {}, -999}).size(), 1);
+        QCOMPARE(listed(t->db(), {from, to, {}, -999, QStringLiteral("%"), -999}).size(), 0);
+        QCOMPARE(listed(t->db(), {from, to, QStringLiteral("x'y"), -999, QStringLiteral("' OR '1'='1"), -999}).size(), 0);
+        QCOMPARE(listed(t->db(), {from, to, QStringLiteral("001"), -999, QStringLiteral("L2"), PlatformWxpay}).size(), 1);
+        QCOMPARE(listed(t->db(), {from, to, {}, -999, {}, PlatformAlipay}).size(), 0);
     }
 
     // The orders asked about again: this workstation's unpaid payments and
