@@ -11,7 +11,8 @@
 // memory the grid's rows hold (kB per row; the peak while loading too),
 // with the machine's load average. The statement, the balance report and
 // the payment list also as their windows read them, in batches.
-// DC_BENCH_ONLY="summary report,payment list" measures only those.
+// DC_BENCH_ONLY="summary report,payment list" measures only those;
+// DC_BENCH_DB=pg (or sqlite) runs on that database only.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_reports
 
@@ -223,6 +224,9 @@ void measureBatched(const QSqlDatabase &d, const QString &name, const GridBatchQ
 
 void run(const QString &label)
 {
+    const QString onlyDb = qEnvironmentVariable("DC_BENCH_DB");
+    if (!onlyDb.isEmpty() && onlyDb != qEnvironmentVariable("DC_TEST_DB"))
+        return;
     test::TestDatabase t;
     if (!bench::openOrSkip(t, label, out))
         return;
