@@ -7,10 +7,11 @@
 // month and year, on SQLite and, when DC_TEST_PG_HOST names a server, on
 // PostgreSQL, as the windows run them: the procedure and its rows handed to
 // a grid. Median milliseconds of 3 runs beside the same statements read raw
-// (see bench::runRaw) and their ratio, the rows, the statements, and the
-// memory the grid's rows hold (kB per row; the peak while loading too),
-// with the machine's load average. The statement, the balance report and
-// the payment list also as their windows read them, in batches.
+// right after each run (see bench::runRaw) and their ratio, the rows, the
+// statements, and the memory the grid's rows hold (kB per row; the peak
+// while loading too), with the machine's load average. The statement, the
+// balance report and the payment list also as their windows read them, in
+// batches.
 // DC_BENCH_ONLY="summary report,payment list" measures only those;
 // DC_BENCH_DB=pg (or sqlite) runs on that database only.
 //
@@ -31,7 +32,6 @@
 
 using namespace dc;
 using bench::Figure;
-using bench::measureWithBaseline;
 using bench::numbers;
 
 namespace {
@@ -145,6 +145,28 @@ bool chosen(const QString &name)
     return only.isEmpty() || std::any_of(only.begin(), only.end(), [&](const QString &o) { return name.startsWith(o); });
 }
 
+// Median milliseconds of 3 runs of `work`, each followed at once by its
+// statements read raw (see bench::runRaw): a busy machine weighs on both
+// alike, where raw runs after all the measured ones would meet another
+// load and warmer caches.
+Figure measureBesideRaw(const QSqlDatabase &d, const std::function<void()> &work)
+{
+    QList<double> measured;
+    QList<double> raw;
+    quint64 statements = 0;
+    for (int run = 0; run < 3; ++run) {
+        db::StatementRecorder recorder;
+        const quint64 before = db::statementsRun();
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        measured << double(timer.nsecsElapsed()) / 1e6;
+        statements = db::statementsRun() - before;
+        raw << bench::runRaw(d, recorder.statements);
+    }
+    return Figure{bench::median(measured), statements, bench::median(raw)};
+}
+
 // A report or list as its window runs it: the procedure, then its rows
 // handed to the grid (which shares them). The rows shown.
 qsizetype show(DataGrid &grid, const std::function<db::ProcResult()> &call)
@@ -162,7 +184,7 @@ void measureShown(const QSqlDatabase &d, const QString &name, const std::functio
         return;
     DataGrid grid;
     qsizetype shown = 0;
-    const Figure f = measureWithBaseline(d, 3, [&](int) {
+    const Figure f = measureBesideRaw(d, [&] {
         grid.setRows({}, {});
         shown = show(grid, call);
     });
@@ -194,11 +216,11 @@ void measureBatched(const QSqlDatabase &d, const QString &name, const GridBatchQ
     if (!chosen(name))
         return;
     DataGrid grid;
-    const Figure first = measureWithBaseline(d, 3, [&](int) {
+    const Figure first = measureBesideRaw(d, [&] {
         grid.setRows({}, {});
         grid.loadInBatches(query);
     });
-    const Figure all = measureWithBaseline(d, 3, [&](int) {
+    const Figure all = measureBesideRaw(d, [&] {
         grid.setRows({}, {});
         grid.loadInBatches(query);
         grid.loadAllRows();
