@@ -7,13 +7,14 @@
 // month and year, on SQLite and, when DC_TEST_PG_HOST names a server, on
 // PostgreSQL, as the windows run them: the procedure and its rows handed to
 // a grid. Median milliseconds of 3 runs beside the same statements read raw
-// (see bench::runRaw) and their ratio, the rows, the statements, and the
-// memory the grid's rows hold (kB per row; the peak while loading too),
-// with the machine's load average. The statement and the balance report
-// also as their windows read them, in batches; the payment list only so,
-// into its window's grid (its first batch, then read whole as print and
-// export read it).
-// DC_BENCH_ONLY="summary report,payment list" measures only those.
+// right after each run (see bench::runRaw) and their ratio, the rows, the
+// statements, and the memory the grid's rows hold (kB per row; the peak
+// while loading too), with the machine's load average. The statement and
+// the balance report also as their windows read them, in batches; the
+// payment list only so, into its window's grid (its first batch, then read
+// whole as print and export read it).
+// DC_BENCH_ONLY="summary report,payment list" measures only those;
+// DC_BENCH_DB=pg (or sqlite) runs on that database only.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_reports
 
@@ -35,7 +36,6 @@
 
 using namespace dc;
 using bench::Figure;
-using bench::measureWithBaseline;
 using bench::numbers;
 
 namespace {
@@ -149,6 +149,28 @@ bool chosen(const QString &name)
     return only.isEmpty() || std::any_of(only.begin(), only.end(), [&](const QString &o) { return name.startsWith(o); });
 }
 
+// Median milliseconds of 3 runs of `work`, each followed at once by its
+// statements read raw (see bench::runRaw): a busy machine weighs on both
+// alike, where raw runs after all the measured ones would meet another
+// load and warmer caches.
+Figure measureBesideRaw(const QSqlDatabase &d, const std::function<void()> &work)
+{
+    QList<double> measured;
+    QList<double> raw;
+    quint64 statements = 0;
+    for (int run = 0; run < 3; ++run) {
+        db::StatementRecorder recorder;
+        const quint64 before = db::statementsRun();
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        measured << double(timer.nsecsElapsed()) / 1e6;
+        statements = db::statementsRun() - before;
+        raw << bench::runRaw(d, recorder.statements);
+    }
+    return Figure{bench::median(measured), statements, bench::median(raw)};
+}
+
 // A report or list as its window runs it: the procedure, then its rows
 // handed to the grid (which shares them). The rows shown.
 qsizetype show(DataGrid &grid, const std::function<db::ProcResult()> &call)
@@ -166,7 +188,7 @@ void measureShown(const QSqlDatabase &d, const QString &name, const std::functio
         return;
     DataGrid grid;
     qsizetype shown = 0;
-    const Figure f = measureWithBaseline(d, 3, [&](int) {
+    const Figure f = measureBesideRaw(d, [&] {
         grid.setRows({}, {});
         shown = show(grid, call);
     });
@@ -198,11 +220,11 @@ void measureBatched(const QSqlDatabase &d, const QString &name, const GridBatchQ
     if (!chosen(name))
         return;
     DataGrid grid;
-    const Figure first = measureWithBaseline(d, 3, [&](int) {
+    const Figure first = measureBesideRaw(d, [&] {
         grid.setRows({}, {});
         grid.loadInBatches(query);
     });
-    const Figure all = measureWithBaseline(d, 3, [&](int) {
+    const Figure all = measureBesideRaw(d, [&] {
         grid.setRows({}, {});
         grid.loadInBatches(query);
         grid.loadAllRows();
@@ -276,6 +298,9 @@ void measurePaymentList(const QSqlDatabase &d, const QString &name, const GridBa
 
 void run(const QString &label)
 {
+    const QString onlyDb = qEnvironmentVariable("DC_BENCH_DB");
+    if (!onlyDb.isEmpty() && onlyDb != qEnvironmentVariable("DC_TEST_DB"))
+        return;
     test::TestDatabase t;
     if (!bench::openOrSkip(t, label, out))
         return;
