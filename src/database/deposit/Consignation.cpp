@@ -84,26 +84,42 @@ int highestSavedOfDay(const QSqlDatabase &db, const QString &day)
     return 0;
 }
 
-// Moves the day's counter on by one and gives its new value; none when the
-// day's 9999 numbers are used up. The counter starts, on the day's first
-// proposal, from the vouchers already saved that day. The counter row stays
-// locked until the transaction ends, so proposals are handed out one at a
-// time.
-std::optional<int> nextOfDay(const QSqlDatabase &db, const QString &day)
+// The day's counter moved on by one: its new number and whether a saved
+// voucher already has it (a number typed by hand may stand ahead of the
+// counter).
+struct CounterStep {
+    int number = 0;
+    bool taken = false;
+};
+
+// Moves the day's counter on by one; none when the day's 9999 numbers are
+// used up. The counter starts, on the day's first proposal, from the
+// vouchers already saved that day. The counter row stays locked until the
+// transaction ends, so proposals are handed out one at a time: the step
+// itself says whether its voucher is taken, so that the lock is held no
+// longer than one statement before the commit.
+std::optional<CounterStep> nextOfDay(const QSqlDatabase &db, const QString &day)
 {
-    const QString take = QStringLiteral("UPDATE BL_TBL_VoucherCounter SET LastNumber = LastNumber + 1 "
-                                        "WHERE VoucherDay = ? AND LastNumber < 9999 RETURNING LastNumber");
-    QSqlQuery q = exec(db, take, {day});
-    if (q.next())
-        return q.value(0).toInt();
+    // The voucher is the day and the number in four digits: the last four
+    // characters of "000" and the number.
+    const QString take = QStringLiteral(
+        "UPDATE BL_TBL_VoucherCounter SET LastNumber = LastNumber + 1 "
+        "WHERE VoucherDay = ? AND LastNumber < 9999 RETURNING LastNumber, "
+        "(SELECT COUNT(*) FROM BL_TBL_Consignation WHERE ConsignationVoucher = "
+        "? || substr('000' || CAST(LastNumber AS VARCHAR), length(CAST(LastNumber AS VARCHAR))))");
+    const auto step = [&]() -> std::optional<CounterStep> {
+        QSqlQuery q = exec(db, take, {day, day});
+        if (!q.next())
+            return std::nullopt;
+        return CounterStep{q.value(0).toInt(), q.value(1).toInt() > 0};
+    };
+    if (const std::optional<CounterStep> first = step())
+        return first;
     exec(db,
          QStringLiteral("INSERT INTO BL_TBL_VoucherCounter (VoucherDay, LastNumber) VALUES (?, ?) "
                         "ON CONFLICT (VoucherDay) DO NOTHING"),
          {day, highestSavedOfDay(db, day)});
-    q = exec(db, take, {day});
-    if (q.next())
-        return q.value(0).toInt();
-    return std::nullopt;
+    return step();
 }
 
 } // namespace
@@ -162,17 +178,15 @@ ProcResult NextConsignationVoucher(const QSqlDatabase &db, const QDate &serverDa
     const QString day = serverDate.toString(QStringLiteral("yyMMdd"));
     return runProcedure(db, [&]() -> ProcResult {
         for (;;) {
-            const std::optional<int> number = nextOfDay(db, day);
-            if (!number)
+            const std::optional<CounterStep> step = nextOfDay(db, day);
+            if (!step)
                 return ProcResult::refuse(
                     1, QStringLiteral("今日寄存单号已用完（%1，共9999张），不能再生成新的寄存单号！").arg(day));
-            const QString voucher = day + QStringLiteral("%1").arg(*number, 4, 10, QLatin1Char('0'));
-            // A number typed by hand may already stand ahead of the counter.
-            if (scalar(db, QStringLiteral("SELECT 1 FROM BL_TBL_Consignation WHERE ConsignationVoucher = ?"), {voucher})
-                    .isValid())
+            if (step->taken)
                 continue;
             ProcResult r;
-            r.outputs.insert(QStringLiteral("ConsignationVoucher"), voucher);
+            r.outputs.insert(QStringLiteral("ConsignationVoucher"),
+                             day + QStringLiteral("%1").arg(step->number, 4, 10, QLatin1Char('0')));
             return r;
         }
     });

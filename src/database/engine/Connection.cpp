@@ -1,5 +1,7 @@
 #include "database/engine/Connection.h"
 
+#include "database/engine/PreparedStatements.h"
+
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -24,7 +26,12 @@ bool prepareSession(QSqlDatabase &db, QString *error)
                       // A transaction stuck behind a lock gives up after 3 s
                       // instead of holding up the workstations queued behind
                       // it; the procedure runner tries it again.
-                      QStringLiteral("SET lock_timeout TO 3000")}
+                      QStringLiteral("SET lock_timeout TO 3000"),
+                      // Statements stay prepared for the next run (see
+                      // PreparedStatements.h); each run is still planned
+                      // for its own values, as a report's dates or a
+                      // search's pattern need.
+                      QStringLiteral("SET plan_cache_mode TO force_custom_plan")}
         : QStringList{QStringLiteral("PRAGMA foreign_keys = ON"),
                       QStringLiteral("PRAGMA journal_mode = WAL"),
                       QStringLiteral("PRAGMA synchronous = NORMAL"),
@@ -42,6 +49,7 @@ bool prepareSession(QSqlDatabase &db, QString *error)
 
 bool openPrepared(QSqlDatabase &db, QString *error)
 {
+    forgetStatements(db);
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
     if (!db.open()) {
         if (error)

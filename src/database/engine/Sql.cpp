@@ -1,5 +1,7 @@
 #include "database/engine/Sql.h"
 
+#include "database/engine/PreparedStatements.h"
+
 #include <QSqlDriver>
 #include <QSqlError>
 
@@ -125,11 +127,47 @@ bool SqlFailure::isConnectionLoss() const
     return m_nativeCode.isEmpty() && m_databaseError.contains(QLatin1String("connect"), Qt::CaseInsensitive);
 }
 
-void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args)
+namespace {
+
+void noteRun(const QString &sql, const QVariantList &args)
 {
     g_statementsRun.fetch_add(1, std::memory_order_relaxed);
     if (t_recorder)
         t_recorder->statements.append(BoundSql{sql, args});
+}
+
+// Whether a kept statement that failed can still run: not when its
+// connection is gone, its preparation is unknown to the server (26000) or
+// a changed table made its prepared result type wrong (0A000).
+bool stillUsable(const QSqlQuery &q)
+{
+    const QString code = q.lastError().nativeErrorCode();
+    return q.driver() && q.driver()->isOpen() && code != QLatin1String("26000") && code != QLatin1String("0A000");
+}
+
+} // namespace
+
+// Counts a failed statement, rolls back the procedure's transaction on
+// `q`'s connection (see TransactionScope) and tells what the database said.
+SqlFailure statementFailed(const QSqlQuery &q, const QString &sql)
+{
+    g_statementsFailed.fetch_add(1, std::memory_order_relaxed);
+    for (TransactionScope *s = t_scope; s; s = s->m_outer)
+        if (s->m_open && s->m_db.driver() == q.driver())
+            s->rollback();
+    // The driver refuses a statement on a closed connection without an
+    // error of its own: it is a lost connection (SQLSTATE 08003,
+    // connection does not exist) on either database.
+    if (q.driver() && !q.driver()->isOpen())
+        return SqlFailure(sql, QStringLiteral("the connection is not open"), QStringLiteral("08003"));
+    const QSqlError e = q.lastError();
+    const QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
+    return SqlFailure(sql, text, e.nativeErrorCode());
+}
+
+void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args)
+{
+    noteRun(sql, args);
     bool ok = false;
     if (args.isEmpty()) {
         ok = q.exec(sql);
@@ -141,20 +179,8 @@ void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args)
             ok = q.exec();
         }
     }
-    if (!ok) {
-        g_statementsFailed.fetch_add(1, std::memory_order_relaxed);
-        for (TransactionScope *s = t_scope; s; s = s->m_outer)
-            if (s->m_open && s->m_db.driver() == q.driver())
-                s->rollback();
-        // The driver refuses a statement on a closed connection without an
-        // error of its own: it is a lost connection (SQLSTATE 08003,
-        // connection does not exist) on either database.
-        if (q.driver() && !q.driver()->isOpen())
-            throw SqlFailure(sql, QStringLiteral("the connection is not open"), QStringLiteral("08003"));
-        const QSqlError e = q.lastError();
-        QString text = e.databaseText().isEmpty() ? e.text() : e.databaseText();
-        throw SqlFailure(sql, text, e.nativeErrorCode());
-    }
+    if (!ok)
+        throw statementFailed(q, sql);
 }
 
 QString placeholders(qsizetype n, const QString &one)
@@ -167,10 +193,30 @@ QString placeholders(qsizetype n, const QString &one)
 
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &args)
 {
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    execOn(q, sql, args);
-    return q;
+    if (args.isEmpty()) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        execOn(q, sql, args);
+        return q;
+    }
+    noteRun(sql, args);
+    const std::shared_ptr<PreparedStatement> s = borrowStatement(db, sql);
+    bool ok = s->prepared || s->query.prepare(sql);
+    if (ok) {
+        s->prepared = true;
+        for (qsizetype i = 0; i < args.size(); ++i)
+            s->query.bindValue(int(i), args.at(i));
+        ok = s->query.exec();
+    }
+    if (!ok) {
+        // The transaction is rolled back before a statement that cannot run
+        // again is dropped: freeing its preparation needs a live transaction.
+        const bool usable = s->prepared && stillUsable(s->query);
+        const SqlFailure failure = statementFailed(s->query, sql);
+        returnStatement(db, sql, s, usable);
+        throw failure;
+    }
+    return lendResult(s);
 }
 
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &args)

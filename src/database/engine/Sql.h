@@ -103,7 +103,7 @@ public:
     static bool isOpenOn(const QSqlDatabase &db);
 
 private:
-    friend void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args);
+    friend SqlFailure statementFailed(const QSqlQuery &q, const QString &sql);
 
     QSqlDatabase m_db;
     bool m_open = true;

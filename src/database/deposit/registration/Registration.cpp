@@ -118,16 +118,28 @@ ProcResult checkInputText(const ConsignationInput &in)
     });
 }
 
-// The lines as rows (n, cabinet, goods) of a sub-select, n counted from 1,
-// with their values appended to `args`.
+// The lines as the rows (n, cabinet, goods) of a VALUES list, n counted
+// from 1, with their values appended to `args`; its columns are column1,
+// column2 and column3 on both databases.
 QString lineRows(const QList<PendingLine> &lines, QVariantList &args)
 {
     QStringList rows;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        rows << QStringLiteral("SELECT CAST(? AS INTEGER) AS n, CAST(? AS INTEGER) AS cab, CAST(? AS INTEGER) AS goods");
+        rows << QStringLiteral("(CAST(? AS INTEGER), CAST(? AS INTEGER), CAST(? AS INTEGER))");
         args << int(i + 1) << lines[i].cabinetId << lines[i].wineMaterialId;
     }
-    return rows.join(QStringLiteral(" UNION ALL "));
+    return QStringLiteral("VALUES ") + rows.join(QLatin1Char(','));
+}
+
+// The line's type, as its position among `types` (added when new); a null
+// type and an empty one stay apart, as they bind apart.
+qsizetype typeIndex(QStringList &types, const QString &type)
+{
+    for (qsizetype i = 0; i < types.size(); ++i)
+        if (types.at(i) == type && types.at(i).isNull() == type.isNull())
+            return i;
+    types << type;
+    return types.size() - 1;
 }
 
 // What a deposit's rules need from the database, read in one statement.
@@ -139,31 +151,44 @@ struct DepositFacts {
     QVariant storageUnit;   // of the workstation; null when it has none
     int firstMissingCabinet = 0;  // line number, 0 when none
     int firstMissingGoods = 0;
+    QList<int> isInt;  // of each line, from its type (0 when the type is unknown)
 };
 
 DepositFacts readFacts(const QSqlDatabase &db, const ConsignationInput &in, const QString &voucher,
                        const QList<PendingLine> &lines)
 {
-    QVariantList args{voucher, in.memberId, in.memberId, in.ip};
-    const QString cabinetRows = lineRows(lines, args);
-    const QString goodsRows = lineRows(lines, args);
+    QVariantList args;
+    const QString rows = lineRows(lines, args);
+    args << voucher << in.memberId << in.memberId << in.ip;
+    QStringList types;
+    QList<qsizetype> typeOfLine;
+    for (const PendingLine &l : lines)
+        typeOfLine << typeIndex(types, l.detailType);
+    QString isIntOfTypes;
+    for (const QString &type : types) {
+        isIntOfTypes += QStringLiteral(", (SELECT MAX(t.IsInt) FROM BL_TBL_DetailType t WHERE t.DetailType = ?)");
+        args << type;
+    }
     QSqlQuery q = exec(db,
-                       QStringLiteral("SELECT %1, "
+                       QStringLiteral("WITH v AS (%1) SELECT %2, "
                                       "(SELECT COUNT(*) FROM BL_TBL_Consignation WHERE ConsignationVoucher = ?), "
                                       "(SELECT COUNT(*) FROM RAZ_TBL_Customer WHERE MemberID = ? AND Status = 0), "
                                       "(SELECT MAX(CardNum) FROM RAZ_TBL_Customer WHERE MemberID = ? AND Status = 0), "
                                       "(SELECT s.StorageUnitID FROM BL_TBL_MachineUse m "
                                       " JOIN BL_TBL_StorageUnit s ON s.StorageUnitID = m.StorageUnitID WHERE m.MachineIP = ?), "
-                                      "(SELECT MIN(v.n) FROM (%2) v WHERE NOT EXISTS (SELECT 1 FROM BL_TBL_ConsignCabinet c "
-                                      " WHERE c.CabinetID = v.cab AND c.CabineSign = 0)), "
-                                      "(SELECT MIN(v.n) FROM (%3) v WHERE NOT EXISTS (SELECT 1 FROM BL_TBL_MaterialCode m "
-                                      " WHERE m.WineMaterialID = v.goods))")
-                           .arg(dialect(db).now(), cabinetRows, goodsRows),
+                                      "(SELECT MIN(v.column1) FROM v WHERE NOT EXISTS (SELECT 1 FROM BL_TBL_ConsignCabinet c "
+                                      " WHERE c.CabinetID = v.column2 AND c.CabineSign = 0)), "
+                                      "(SELECT MIN(v.column1) FROM v WHERE NOT EXISTS (SELECT 1 FROM BL_TBL_MaterialCode m "
+                                      " WHERE m.WineMaterialID = v.column3))%3")
+                           .arg(rows, dialect(db).now(), isIntOfTypes),
                        args);
     q.next();
-    return {toDateTime(q.value(0)), q.value(1).toInt() > 0, q.value(2).toInt() > 0,
-            q.value(3).isNull() ? QVariant(QMetaType::fromType<QString>()) : q.value(3), q.value(4), q.value(5).toInt(),
-            q.value(6).toInt()};
+    DepositFacts facts{toDateTime(q.value(0)), q.value(1).toInt() > 0, q.value(2).toInt() > 0,
+                       q.value(3).isNull() ? QVariant(QMetaType::fromType<QString>()) : q.value(3), q.value(4),
+                       q.value(5).toInt(), q.value(6).toInt(), {}};
+    for (const qsizetype type : typeOfLine)
+        facts.isInt << q.value(int(7 + type)).toInt();
+    return facts;
 }
 
 // The rules of one line of a deposit, in their order; the line number `n`
@@ -252,18 +277,17 @@ ProcResult createDeposit(const QSqlDatabase &db, const ConsignationInput &in, co
 
     QVariantList args;
     QList<int> cabinets;
-    for (const PendingLine &l : lines) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const PendingLine &l = lines.at(i);
         args << consignationId << l.wineMaterialId << l.cabinetId << l.quantity.toParam() << dateTimeParam(l.endDate)
-             << l.detailType << l.detailRemark << l.detailType;
+             << l.detailType << l.detailRemark << facts.isInt.at(i);
         if (!cabinets.contains(l.cabinetId))
             cabinets << l.cabinetId;
     }
     exec(db,
          QStringLiteral("INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, "
                         "OperationNumber, EndDate, DetailType, DetailRemark, IsInt) VALUES %1")
-             .arg(placeholders(lines.size(),
-                               QStringLiteral("(?, ?, ?, ?, ?, ?, ?, COALESCE((SELECT MAX(t.IsInt) FROM BL_TBL_DetailType t "
-                                              "WHERE t.DetailType = ?), 0))"))),
+             .arg(placeholders(lines.size(), QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?)"))),
          args);
     // Every cabinet used is locked (in key order), not only the free ones:
     // a take-out emptying one of them at the same time then either sees

@@ -1,5 +1,7 @@
 #include "support/TakeOutFixture.h"
 
+#include "database/engine/PreparedStatements.h"
+
 #include "support/TestDatabase.h"
 #include "support/Workstations.h"
 
@@ -167,8 +169,10 @@ private Q_SLOTS:
         QCOMPARE(f.balance(line), qty("5"));
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Draw_Detail")), 0);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_TempPOPConsignation WHERE IP = ?"), {ip}), 1);
+        // Every preparation left on the server is one the connection keeps
+        // for its next run: none was stranded by the aborted transaction.
         if (pg)
-            QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")), 0);
+            QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements")), db::keptStatements(t.db()));
         QVERIFY(db::BL_HV_POPConsignation_Draw(t.db(), event).ok());
         QCOMPARE(f.balance(line), qty("4"));
     }

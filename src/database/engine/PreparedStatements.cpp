@@ -1,0 +1,196 @@
+#include "database/engine/PreparedStatements.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QSqlDriver>
+#include <QSqlRecord>
+#include <QSqlResult>
+
+#include <unordered_map>
+
+namespace dc::db {
+
+namespace {
+
+// Texts kept per connection. Most statements have a fixed text; those with a
+// list of marks per row make a text per row count, which the least recently
+// used ones make room for.
+constexpr qsizetype kKeptPerConnection = 100;
+
+struct Kept {
+    std::shared_ptr<PreparedStatement> statement;
+    quint64 lastUse = 0;
+};
+
+struct ConnectionStatements {
+    QPointer<QSqlDriver> driver;
+    QHash<QString, Kept> byText;
+    quint64 uses = 0;
+};
+
+thread_local std::unordered_map<const QSqlDriver *, ConnectionStatements> t_kept;
+
+// The statements of `db`'s connection; none while it is closed (a closed
+// connection's preparations are gone with its session) or when the driver
+// at this address is another one than the one they were made on.
+ConnectionStatements &statementsOf(const QSqlDatabase &db)
+{
+    QSqlDriver *driver = db.driver();
+    ConnectionStatements &c = t_kept[driver];
+    if (c.driver != driver || !driver->isOpen()) {
+        c.byText.clear();
+        c.driver = driver;
+    }
+    return c;
+}
+
+// Makes room for one more text: the least recently used free statement goes.
+void makeRoom(ConnectionStatements &c)
+{
+    if (c.byText.size() < kKeptPerConnection)
+        return;
+    auto oldest = c.byText.end();
+    for (auto it = c.byText.begin(); it != c.byText.end(); ++it)
+        if (!it->statement->lent && (oldest == c.byText.end() || it->lastUse < oldest->lastUse))
+            oldest = it;
+    if (oldest != c.byText.end())
+        c.byText.erase(oldest);
+}
+
+// The rows of a lent statement's run, read through its own query; gives the
+// statement back, finished, when the caller's last copy goes.
+class LentResult : public QSqlResult {
+public:
+    explicit LentResult(std::shared_ptr<PreparedStatement> statement)
+        : QSqlResult(statement->query.driver())
+        , m_statement(std::move(statement))
+        , m_query(m_statement->query)
+    {
+        setQuery(m_query.lastQuery());
+        setForwardOnly(true);
+        setSelect(m_query.isSelect());
+        setActive(m_query.isActive());
+        setAt(QSql::BeforeFirstRow);
+    }
+
+    ~LentResult() override
+    {
+        m_query.finish();
+        m_statement->lent = false;
+    }
+
+    LentResult(const LentResult &) = delete;
+    LentResult &operator=(const LentResult &) = delete;
+
+    QVariant handle() const override { return m_query.result() ? m_query.result()->handle() : QVariant(); }
+
+protected:
+    QVariant data(int i) override { return m_query.value(i); }
+    bool isNull(int i) override { return m_query.isNull(i); }
+    // A lent result is read, never run again under its own caller.
+    bool reset(const QString &) override { return false; }
+
+    bool fetchNext() override
+    {
+        if (!m_query.next())
+            return false;
+        setAt(m_query.at());
+        return true;
+    }
+
+    // Forward only: a row behind the current one cannot be reached again.
+    bool fetch(int i) override
+    {
+        if (i < at())
+            return false;
+        while (at() < i)
+            if (!fetchNext())
+                return false;
+        return true;
+    }
+
+    bool fetchFirst() override { return at() == QSql::BeforeFirstRow && fetchNext(); }
+
+    bool fetchLast() override
+    {
+        if (!fetchNext())
+            return false;
+        while (fetchNext()) {
+        }
+        return true;
+    }
+
+    int size() override { return m_query.size(); }
+    int numRowsAffected() override { return m_query.numRowsAffected(); }
+    QSqlRecord record() const override { return m_query.record(); }
+    QVariant lastInsertId() const override { return m_query.lastInsertId(); }
+
+private:
+    std::shared_ptr<PreparedStatement> m_statement;
+    QSqlQuery &m_query;
+};
+
+std::shared_ptr<PreparedStatement> freshStatement(const QSqlDatabase &db)
+{
+    auto s = std::make_shared<PreparedStatement>();
+    s->query = QSqlQuery(db);
+    s->query.setForwardOnly(true);
+    s->lent = true;
+    return s;
+}
+
+} // namespace
+
+std::shared_ptr<PreparedStatement> borrowStatement(const QSqlDatabase &db, const QString &sql)
+{
+    if (!db.driver())
+        return freshStatement(db);
+    ConnectionStatements &c = statementsOf(db);
+    const auto it = c.byText.find(sql);
+    if (it != c.byText.end()) {
+        if (it->statement->lent)
+            return freshStatement(db);
+        it->lastUse = ++c.uses;
+        it->statement->lent = true;
+        return it->statement;
+    }
+    makeRoom(c);
+    std::shared_ptr<PreparedStatement> s = freshStatement(db);
+    c.byText.insert(sql, Kept{s, ++c.uses});
+    return s;
+}
+
+QSqlQuery lendResult(std::shared_ptr<PreparedStatement> statement)
+{
+    return QSqlQuery(new LentResult(std::move(statement)));
+}
+
+void returnStatement(const QSqlDatabase &db, const QString &sql, const std::shared_ptr<PreparedStatement> &statement,
+                     bool usable)
+{
+    statement->query.finish();
+    statement->lent = false;
+    if (usable || !db.driver())
+        return;
+    const auto c = t_kept.find(db.driver());
+    if (c == t_kept.end())
+        return;
+    const auto it = c->second.byText.find(sql);
+    if (it != c->second.byText.end() && it->statement == statement)
+        c->second.byText.erase(it);
+}
+
+void forgetStatements(const QSqlDatabase &db)
+{
+    // Connections gone since (their driver deleted) are forgotten as well.
+    for (auto it = t_kept.begin(); it != t_kept.end();)
+        it = it->second.driver.isNull() || it->first == db.driver() ? t_kept.erase(it) : std::next(it);
+}
+
+int keptStatements(const QSqlDatabase &db)
+{
+    const auto c = t_kept.find(db.driver());
+    return c == t_kept.end() || c->second.driver != db.driver() ? 0 : int(c->second.byText.size());
+}
+
+} // namespace dc::db

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+#include <memory>
+
+namespace dc::db {
+
+// A statement with bound values, prepared once per connection and text and
+// kept for the next run: a fresh query costs PostgreSQL three round trips
+// (prepare, execute and, when the query goes, free), a kept one a single
+// execute, and SQLite the compiling of the statement.
+//
+// A kept statement is lent to one caller at a time: while a caller still
+// holds the query of a run (reading its rows, or nested work running the
+// same text), the same text gets a fresh statement of its own. What the
+// caller did not read is finished when its last copy of the query goes.
+// The statements belong to the thread that runs them, as the connection
+// does.
+struct PreparedStatement {
+    QSqlQuery query;
+    bool prepared = false;
+    bool lent = false;
+};
+
+// The statement to run `sql` on `db`, lent to the caller: the kept one when
+// it is free, otherwise a fresh one (kept when the text has none yet).
+std::shared_ptr<PreparedStatement> borrowStatement(const QSqlDatabase &db, const QString &sql);
+
+// The query the caller reads a run of `statement` through; the statement is
+// free again when the last copy of it goes.
+QSqlQuery lendResult(std::shared_ptr<PreparedStatement> statement);
+
+// Gives `statement` back without a result (its run failed); a statement the
+// connection can no longer run (`usable` false) is dropped instead.
+void returnStatement(const QSqlDatabase &db, const QString &sql, const std::shared_ptr<PreparedStatement> &statement,
+                     bool usable);
+
+// Forgets every statement kept for `db`'s connection: it was opened again,
+// and the server knows none of them any more.
+void forgetStatements(const QSqlDatabase &db);
+
+// How many statements are kept for `db`'s connection on this thread.
+int keptStatements(const QSqlDatabase &db);
+
+} // namespace dc::db
