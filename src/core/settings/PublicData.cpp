@@ -161,10 +161,7 @@ void TfrmPublicData::DataModuleDestroy()
     Ado_Temp = QSqlQuery();
     qry_Font = QSqlQuery();
     qry_AllRoomInfo = QSqlQuery();
-    if (QSqlDatabase::contains(QLatin1String(kSharedConnection))) {
-        QSqlDatabase::database(QLatin1String(kSharedConnection), false).close();
-        QSqlDatabase::removeDatabase(QLatin1String(kSharedConnection));
-    }
+    db::closeConnection(QLatin1String(kSharedConnection));
 }
 
 } // namespace dc

@@ -67,10 +67,7 @@ bool openPrepared(QSqlDatabase &db, QString *error)
 
 QSqlDatabase openConnection(const QString &name, const ConnectionSettings &s, QString *error)
 {
-    if (QSqlDatabase::contains(name)) {
-        QSqlDatabase::database(name, false).close();
-        QSqlDatabase::removeDatabase(name);
-    }
+    closeConnection(name);
     QSqlDatabase db = QSqlDatabase::addDatabase(s.driver, name);
     if (!db.isValid()) {
         if (error)
@@ -122,14 +119,26 @@ bool reopenConnection(const QString &name, QString *error)
     // The same connection object is reopened (not replaced), so queries that
     // windows hold on it stay bound to it.
     QSqlDatabase db = QSqlDatabase::database(name, false);
+    forgetStatements(db);
     db.close();
     return openPrepared(db, error);
 }
 
+void closeConnection(const QString &name)
+{
+    if (!QSqlDatabase::contains(name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        forgetStatements(db);
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 QSqlDatabase cloneConnection(const QSqlDatabase &source, const QString &name, QString *error)
 {
-    if (QSqlDatabase::contains(name))
-        QSqlDatabase::removeDatabase(name);
+    closeConnection(name);
     QSqlDatabase db = QSqlDatabase::cloneDatabase(source, name);
     openPrepared(db, error);
     return db;
@@ -137,8 +146,7 @@ QSqlDatabase cloneConnection(const QSqlDatabase &source, const QString &name, QS
 
 QSqlDatabase cloneConnection(const QString &sourceName, const QString &name, QString *error)
 {
-    if (QSqlDatabase::contains(name))
-        QSqlDatabase::removeDatabase(name);
+    closeConnection(name);
     QSqlDatabase db = QSqlDatabase::cloneDatabase(sourceName, name);
     if (!db.isValid()) {
         if (error)

@@ -37,6 +37,11 @@ bool connectionAnswers(const QSqlDatabase &db);
 // database cannot be reached.
 bool reopenConnection(const QString &name, QString *error = nullptr);
 
+// Closes and forgets the named connection, with the statements kept
+// prepared on it (freed while the connection is still open). Call it on the
+// thread that used the connection.
+void closeConnection(const QString &name);
+
 // A second connection to the same database, for another thread.
 QSqlDatabase cloneConnection(const QSqlDatabase &source, const QString &name, QString *error = nullptr);
 // The same, called on the other thread itself with the source's connection

@@ -49,8 +49,10 @@ struct BoundSql {
     QVariantList args;
 };
 
-// Prepares `sql`, binds `args` in order to its `?` placeholders and runs it.
-// Throws SqlFailure on any failure. The query is forward-only.
+// Runs `sql` with `args` bound in order to its `?` placeholders. A statement
+// with values stays prepared on its connection for the next run of the same
+// text (PreparedStatements.h). Throws SqlFailure on any failure. The query
+// is forward-only.
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &args = {});
 
 // Same on a query the caller owns (keeps its position and record for reading).

@@ -116,10 +116,7 @@ bool CallSoundWorker::openConnection()
 
 void CallSoundWorker::dropConnection()
 {
-    if (!QSqlDatabase::contains(m_name))
-        return;
-    QSqlDatabase::database(m_name, false).close();
-    QSqlDatabase::removeDatabase(m_name);
+    db::closeConnection(m_name);
 }
 
 void CallSoundWorker::reportOutage(const QString &statement, const QString &databaseError)
