@@ -261,7 +261,7 @@ void measurePaymentList(const QSqlDatabase &d, const QString &name, const GridBa
     constexpr int kRuns = 5;
     DataGrid grid;
     rooms::SetUpPaymentListGrid(&grid);
-    const Figure first = measureWithBaseline(d, kRuns, [&](int) {
+    const Figure first = bench::measureWithBaseline(d, kRuns, [&](int) {
         grid.setRows({}, {});
         grid.loadInBatches(query);
     });
