@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlResult>
 
@@ -73,11 +74,7 @@ public:
         setAt(QSql::BeforeFirstRow);
     }
 
-    ~LentResult() override
-    {
-        m_query.finish();
-        m_statement->lent = false;
-    }
+    ~LentResult() override { giveBack(); }
 
     LentResult(const LentResult &) = delete;
     LentResult &operator=(const LentResult &) = delete;
@@ -89,11 +86,18 @@ protected:
     bool isNull(int i) override { return m_query.isNull(i); }
     // A lent result is read, never run again under its own caller.
     bool reset(const QString &) override { return false; }
+    // QSqlQuery::finish(): the caller is done with the rows, and the
+    // statement is free for the next run of its text.
+    void detachFromResultSet() override { giveBack(); }
 
     bool fetchNext() override
     {
-        if (!m_query.next())
+        if (!m_query.next()) {
+            // A read that ended on an error says so, as the query itself would.
+            if (m_query.lastError().isValid())
+                setLastError(m_query.lastError());
             return false;
+        }
         setAt(m_query.at());
         return true;
     }
@@ -126,8 +130,19 @@ protected:
     QVariant lastInsertId() const override { return m_query.lastInsertId(); }
 
 private:
+    // Once only: after it the statement may be lent to another caller.
+    void giveBack()
+    {
+        if (m_givenBack)
+            return;
+        m_givenBack = true;
+        m_query.finish();
+        m_statement->lent = false;
+    }
+
     std::shared_ptr<PreparedStatement> m_statement;
     QSqlQuery &m_query;
+    bool m_givenBack = false;
 };
 
 std::shared_ptr<PreparedStatement> freshStatement(const QSqlDatabase &db)

@@ -116,6 +116,29 @@ private Q_SLOTS:
         QCOMPARE(readAll(again), QList<int>({3, 4}));
     }
 
+    // A query finished by its caller reads no more rows and gives its
+    // statement back at once: the next run of the text reads its own rows
+    // through the same preparation.
+    void aFinishedQueryGivesItsStatementBack()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        const QSqlDatabase d = t.db();
+        makeRows(d);
+        QSqlQuery first = db::exec(d, kFrom, {1});
+        QVERIFY(first.next());
+        first.finish();
+        QVERIFY(!first.next());
+        QSqlQuery second = db::exec(d, kFrom, {3});
+        QVERIFY(!first.next());
+        QCOMPARE(readAll(second), QList<int>({3, 4}));
+        if (t.isPostgres())
+            QCOMPARE(db::scalar(d, QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements WHERE statement LIKE "
+                                                  "'%kept_rows WHERE n >= $1%'"))
+                         .toInt(),
+                     1);
+    }
+
     // The same text run again is the same preparation on the server.
     void aTextIsPreparedOnce()
     {
