@@ -179,7 +179,8 @@ void LoopbackGateway::handle(QTcpSocket *socket, const QByteArray &rawPath, cons
             out.insert(QStringLiteral("pay_id"), id);
         }
         // The guest pays by scanning, except where the script says otherwise.
-        if (s != Script::Refuse && s != Script::TimeOutThenUnknown)
+        if (s != Script::Refuse && s != Script::TimeOutThenUnknown && s != Script::Unpaid && s != Script::Closed
+            && s != Script::Revoked)
             charge(order);
     } else if (isPayment(path)) {
         m_seen.insert(order);
@@ -218,13 +219,18 @@ void LoopbackGateway::handle(QTcpSocket *socket, const QByteArray &rawPath, cons
         if (s == Script::PendingThenPaid && queries < 2)
             paid = false;
         if (path == QLatin1String("pay/orderquery")) {
-            out.insert(QStringLiteral("trade_state"), paid ? QStringLiteral("SUCCESS")
-                                                           : s == Script::TimeOutThenUnknown ? QStringLiteral("USERPAYING")
-                                                                                              : QStringLiteral("NOTPAY"));
+            out.insert(QStringLiteral("trade_state"), paid                               ? QStringLiteral("SUCCESS")
+                                                      : s == Script::TimeOutThenUnknown ? QStringLiteral("USERPAYING")
+                                                      : s == Script::Closed             ? QStringLiteral("CLOSED")
+                                                      : s == Script::Revoked            ? QStringLiteral("REVOKED")
+                                                                                        : QStringLiteral("NOTPAY"));
             if (paid)
                 out.insert(QStringLiteral("transaction_id"), QStringLiteral("12345|ABC"));
         } else if (path == QLatin1String("alipay/trade/query")) {
-            out.insert(QStringLiteral("trade_status"), paid ? QStringLiteral("TRADE_SUCCESS") : QStringLiteral("WAIT_BUYER_PAY"));
+            const bool closed = s == Script::Closed || s == Script::Revoked;
+            out.insert(QStringLiteral("trade_status"), paid     ? QStringLiteral("TRADE_SUCCESS")
+                                                       : closed ? QStringLiteral("TRADE_CLOSED")
+                                                                : QStringLiteral("WAIT_BUYER_PAY"));
             if (paid) {
                 out.insert(QStringLiteral("trade_no"), QStringLiteral("2088|XYZ"));
                 out.insert(QStringLiteral("buyer_logon_id"), QStringLiteral("buyer@example.com"));

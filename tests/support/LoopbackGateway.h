@@ -39,6 +39,10 @@ public:
         DuplicateKeys,      // signed answer naming errcode twice
         OtherOrderNumber,   // signed answer about another order number
         OtherRefundNumber,  // signed refund answer about another refund number
+        Unpaid,             // the guest never pays a pre-order: queries say unpaid
+        Closed,             // a pre-order never paid: queries say closed (the
+                            // app-brand kind, which has no such state: unpaid)
+        Revoked,            // as Closed, the WeChat kind saying revoked
     };
 
     explicit LoopbackGateway(QObject *parent = nullptr);

@@ -46,7 +46,8 @@ public:
     // gave none within 2 seconds (user input waits meanwhile).
     virtual QString GetNetpayQrCode(const QString &cardNumber) = 0;
     // Asks the platforms again, in the background, about every online
-    // payment or refund of this workstation whose outcome is unknown.
+    // payment or refund of this workstation whose outcome is unknown, within
+    // its lifetime and not held by an open payment dialog.
     virtual void RequeryUnknownOrders() = 0;
 };
 

@@ -70,7 +70,7 @@ bool sellCard(const QString &cardNumber)
 
     QSqlQuery m = db::exec(acnRAZCharge(),
                            QStringLiteral("SELECT a.MemberID, a.CardNum, a.GradeID, a.ShopNo, a.MemberAccountCash, "
-                                          "b.AcceptCardMoney, b.ReChargeMoney, b.EnableStorage, b.GradeName FROM RAZ_TBL_Customer a "
+                                          "b.AcceptCardMoney, b.ReChargeMoney, b.EnableStorage FROM RAZ_TBL_Customer a "
                                           "JOIN BL_TBL_MemberGrade b ON a.GradeID = b.GradeID "
                                           "WHERE a.Status = 0 AND a.CardNum = ?"),
                            {cardNumber});
@@ -84,7 +84,6 @@ bool sellCard(const QString &cardNumber)
     o.gradeId = m.value(2).toInt();
     o.cardFee = Fixed2::fromVariant(m.value(5));
     o.enableStorage = m.value(7).toInt();
-    o.gradeName = m.value(8).toString();
     if (o.enableStorage != 1) {
         const Fixed2 missing = Fixed2::fromVariant(m.value(6)) - Fixed2::fromVariant(m.value(4));
         o.minimumRecharge = missing > Fixed2() ? missing : Fixed2();

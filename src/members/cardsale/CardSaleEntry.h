@@ -16,7 +16,6 @@ struct SaleOpening {
     Fixed2 cardFee;          // the grade's card fee
     Fixed2 minimumRecharge;  // 0 with EnableStorage 1 or a cash balance already at the grade's minimum
     int enableStorage = 0;
-    QString gradeName;
 };
 
 // Opens the sale dialog modally and returns whether the card was sold.

@@ -107,9 +107,6 @@ private:
     // The online buy-card schemes are on (MemberPresentPlan not 0; a missing
     // parameter reads -1, which is on).
     static bool onlineSchemes();
-    // False (after naming the grade) when the schemes are on and the
-    // member's grade has none: its fee would be 0 and the sale refused.
-    bool gradeHasScheme();
 
     // The save.
     void okClicked();

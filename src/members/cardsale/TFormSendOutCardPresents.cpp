@@ -240,14 +240,6 @@ bool TFormSendOutCard::onlineSchemes()
     return MemberPresentPlan != 0;
 }
 
-bool TFormSendOutCard::gradeHasScheme()
-{
-    if (!onlineSchemes() || !cmb_BuyCardPresent->currentData().toString().isEmpty())
-        return true;
-    ShowMsg(QStringLiteral("会员等级【") + m_opening.gradeName + QStringLiteral("】没有线上售卡方案，不能售卡！"));
-    return false;
-}
-
 void TFormSendOutCard::activityChanged()
 {
     BuyCardTerms terms;

@@ -32,8 +32,6 @@ constexpr int kRewritableTool = 5;
 
 void TFormSendOutCard::okClicked()
 {
-    if (!gradeHasScheme())
-        return;
     for (int k = 0; k < 3; ++k) {
         if (!cb_other[k]->isChecked() || PayTypeNames[db::PayOther1 + k].BindAlipay == 0)
             continue;
@@ -90,7 +88,8 @@ std::optional<db::SellCardsInput> TFormSendOutCard::saleInput()
         in.sellManager = edt_SellManager->SelectedValue;
     in.needMemberPresent = cb_PresentWine->isChecked() ? 0 : 1;
     in.machineIp = MachineIP;
-    in.activityId = pnl_BuyCard->isVisible() ? cmb_BuyCardPresent->currentData().toString() : QString();
+    in.onlineSchemes = onlineSchemes();
+    in.activityId = in.onlineSchemes ? cmb_BuyCardPresent->currentData().toString() : QString();
     for (int k = 0; k < 3; ++k)
         in.onlinePayRecordId[k] = cb_other[k]->isChecked() ? OnlineRecord[k] : 0;
     return in;

@@ -42,6 +42,7 @@ struct MemberFormValues {
     QString password;
     QString confirmation;
     QDateTime birth;
+    bool birthUnknown = false; // birth is a stand-in, not a day anyone picked
     int calendar = 0;          // 0 solar, 1 lunar, -1 none chosen
     int gradeId = -1;          // -1: none chosen
     QString phone;

@@ -107,6 +107,8 @@ Tfrm_CustomerEdit::Tfrm_CustomerEdit(CustomerEditServices services, QWidget *par
     edit_Carde_Pass->setText(initial);
     edtConfirmPass->setText(initial);
     dtp_date->setDateTime(todayStart());
+    // Any date set after an app birthday that did not convert is a real one.
+    connect(dtp_date, &QDateTimeEdit::dateTimeChanged, this, [this] { m_birthUnknown = false; });
     rbSolar->setChecked(true);
     dtp_CardUseLimitDate->setDateTime(defaultValidity(QDateTime::currentDateTime(), CardUseLimitValue, CardUseLimitUnit));
     setPhoto({});
@@ -355,9 +357,11 @@ void Tfrm_CustomerEdit::fillFromAppMember(const QSqlRecord &m)
     QDateTime birth = QDateTime::fromString(birthday, Qt::ISODate);
     if (!birth.isValid())
         birth = QDate::fromString(birthday, Qt::ISODate).startOfDay();
-    // A birthday the app did not give as a date leaves the form's own
-    // default, today, which its birth-date check accepts.
-    dtp_date->setDateTime(birth.isValid() ? birth : todayStart());
+    // A birthday the app did not give as a date: the current moment stands
+    // in, and the birth-date check refuses it until the operator picks the
+    // real day.
+    dtp_date->setDateTime(birth.isValid() ? birth : QDateTime::currentDateTime());
+    m_birthUnknown = !birth.isValid();
     EdtEmail->setText(m.value(QStringLiteral("Email")).toString().left(EdtEmail->maxLength()));
     QBID = m.value(QStringLiteral("QBID")).toString();
     CB_GradeSelect();
@@ -453,6 +457,7 @@ void Tfrm_CustomerEdit::saveClick()
     v.password = edit_Carde_Pass->text();
     v.confirmation = edtConfirmPass->text();
     v.birth = dtp_date->dateTime();
+    v.birthUnknown = m_birthUnknown;
     v.calendar = rbSolar->isChecked() ? 0 : rbLunar->isChecked() ? 1 : -1;
     bool gradeOk = false;
     v.gradeId = CB_Grade->GetSelectedCode().toInt(&gradeOk);

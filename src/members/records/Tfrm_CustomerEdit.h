@@ -130,6 +130,7 @@ private:
     CustomerEditServices m_services;
     QImage m_photo;
     bool m_shown = false;
+    bool m_birthUnknown = false;   // the birth date stands in for an app birthday that did not convert
 };
 
 } // namespace dc::records

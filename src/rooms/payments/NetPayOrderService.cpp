@@ -16,7 +16,7 @@ PayStateView lookUp(const PayStateRow (&table)[N], const QString &state)
 {
     for (const PayStateRow &row : table)
         if (state == QLatin1String(row.state))
-            return {QString::fromUtf8(row.text), row.paid};
+            return {QString::fromUtf8(row.text), row.paid, row.end};
     return {state, false};
 }
 
@@ -119,15 +119,29 @@ bool NetPayOrderService::SaveAlipayInfo(int dealSign, bool print)
     in.qbPaymode = request.QbPaymode;
     in.checkoutId = request.CheckoutID == kRefundConfirmation ? -1 : request.CheckoutID;
     const db::ProcResult r = db::BL_HV_AlipayInfo(m_db, in);
+    m_recordChanged = false;
     if (!r.ok()) {
         ShowMsg(r.ErrorMessage);
         return false;
     }
     request.AlipayInfoID = r.outputs.value(QStringLiteral("AlipayInfoID")).toInt();
+    m_recordChanged = r.outputs.value(QStringLiteral("Changed")).toBool();
     // A record that was already in this state was printed when it got there.
-    if (print && dealSign != db::DealRequested && r.outputs.value(QStringLiteral("Changed")).toBool() && printReceipt)
+    if (print && dealSign != db::DealRequested && m_recordChanged && printReceipt)
         printReceipt(request.AlipayInfoID, false);
     return true;
+}
+
+void NetPayOrderService::closeIfEnded(StateEnd end)
+{
+    if (end == StateEnd::Open)
+        return;
+    GuardDatabaseQuietly(QStringLiteral("QueryOrder"), [&] {
+        if (end == StateEnd::Final)
+            db::MarkAlipayRefused(m_db, request.DealPayNO);
+        else
+            db::MarkAlipayUnpaidExpired(m_db, request.DealPayNO, NetPayOrderLifetimeHours);
+    });
 }
 
 bool NetPayOrderService::showFailure(bool show, const GatewayReply &reply)
@@ -164,8 +178,11 @@ void NetPayOrderService::QueryOrder(bool show, std::function<void(bool)> done)
         }
         const PayStateView view = describePayState(m_platform, a.stateForTable);
         m_statusText = view.text + QStringLiteral("  ") + QTime::currentTime().toString(QStringLiteral("HH:mm:ss"));
-        if (!view.paid)
+        if (!view.paid) {
+            if (!refundConfirmation)
+                closeIfEnded(view.end);
             return done(false);
+        }
         if (m_platform == kWxpay) {
             request.AlipayInfoAccount.clear();
             request.tradeNO = a.tradeNo;

@@ -11,41 +11,51 @@
 
 namespace dc::rooms {
 
+// Whether a state the platform reports ends the asking about an order.
+enum class StateEnd {
+    Open,       // asked about again until known
+    Final,      // closed or revoked: it took no money and never will
+    Expired,    // unpaid: final once the order is past its lifetime
+};
+
 // One row of a platform's status table: the state the platform returns,
-// the text the status-query page shows, and whether it counts as paid.
+// the text the status-query page shows, whether it counts as paid and
+// whether it ends the asking.
 struct PayStateRow {
     const char *state;
     const char *text;
     bool paid;
+    StateEnd end = StateEnd::Open;
 };
 inline constexpr PayStateRow kWxpayStates[] = {
     {"REFUND", "转入退款", false},
-    {"NOTPAY", "未支付", false},
-    {"CLOSED", "已关闭", false},
-    {"REVOKED", "已撤销", false},
+    {"NOTPAY", "未支付", false, StateEnd::Expired},
+    {"CLOSED", "已关闭", false, StateEnd::Final},
+    {"REVOKED", "已撤销", false, StateEnd::Final},
     {"USERPAYING", "用户支付中", false},
-    {"NOPAY", "未支付(输入密码或确认支付超时)", false},
+    {"NOPAY", "未支付(输入密码或确认支付超时)", false, StateEnd::Expired},
     {"PAYERROR", "支付失败(其他原因，如银行返回失败)", false},
     {"SUCCESS", "交易成功", true},
 };
 inline constexpr PayStateRow kAlipayStates[] = {
-    {"WAIT_BUYER_PAY", "交易创建，等待买家付款", false},
-    {"TRADE_CLOSED", "在指定时间段内未支付时关闭的交易", false},
+    {"WAIT_BUYER_PAY", "交易创建，等待买家付款", false, StateEnd::Expired},
+    {"TRADE_CLOSED", "在指定时间段内未支付时关闭的交易", false, StateEnd::Final},
     {"TRADE_PENDING", "等待卖家收款（买家付款后，如果卖家账号被冻结）。", false},
     {"TRADE_FINISHED", "交易成功且结束", false},
     {"TRADE_SUCCESS", "交易成功", true},
 };
 inline constexpr PayStateRow kQbpayStates[] = {
-    {"0", "未支付", false},
+    {"0", "未支付", false, StateEnd::Expired},
     {"1", "已支付完成", true},
     {"2", "已核销", true},
 };
 
-// The text and paid flag of a platform's state; an unknown state shows as
-// itself and is not paid.
+// The text, paid flag and end of a platform's state; an unknown state shows
+// as itself, is not paid and is asked about again.
 struct PayStateView {
     QString text;
     bool paid = false;
+    StateEnd end = StateEnd::Open;
 };
 PayStateView describePayState(int platform, const QString &state);
 
@@ -94,6 +104,9 @@ public:
     // prints the receipt when asked, the DealSign is not 4 and the record
     // changed. False after the procedure's message.
     bool SaveAlipayInfo(int dealSign, bool print);
+    // Whether the last SaveAlipayInfo changed the record (false: it was in
+    // that state already, recorded by someone else or earlier).
+    bool recordChanged() const { return m_recordChanged; }
 
     void QueryOrder(bool show, std::function<void(bool paid)> done);
     // 0 paid and recorded, -1 the call failed, 1 otherwise.
@@ -115,12 +128,15 @@ public:
 
 private:
     bool showFailure(bool show, const GatewayReply &reply);
+    // A payment order in a state that ends the asking is closed for good.
+    void closeIfEnded(StateEnd end);
 
     NetPayGateway &m_gateway;
     QSqlDatabase m_db;
     TAlipay_Set m_channel;
     int m_platform = kAlipay;
     int m_queryOutcome = 0;
+    bool m_recordChanged = false;
     QString m_statusText;
 };
 

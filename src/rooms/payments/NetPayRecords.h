@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/engine/Fixed2.h"
+#include "database/rooms/payments/AlipayInfo.h"
 
 #include <QString>
 
@@ -11,6 +12,10 @@ namespace dc::rooms {
 inline constexpr int kAlipay = 0;
 inline constexpr int kWxpay = 1;
 inline constexpr int kQbpay = 2;
+
+// Hours an order of unknown outcome is asked about by itself after it was
+// made (Oravel.ini [netpayType] OrderLifetimeHours, read at start-up).
+inline int NetPayOrderLifetimeHours = db::kDefaultOrderLifetimeHours;
 
 // CheckoutID of the confirmation query of a refund order.
 inline constexpr int kRefundConfirmation = -999999;

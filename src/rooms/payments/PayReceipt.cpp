@@ -10,6 +10,7 @@
 #include "database/rooms/payments/AlipayInfo.h"
 #include "platform/IniFile.h"
 #include "platform/QrImage.h"
+#include "rooms/payments/NetPayRecords.h"
 
 #include <QSqlField>
 
@@ -66,7 +67,7 @@ bool PrintPayReceipt(const QSqlDatabase &db, int alipayInfoId, bool rePrint)
     receipt.rePrint = rePrint;
     bool read = GuardDatabase(kSource, [&] {
         receipt.paid = db::IsAlipaySettled(db, alipayInfoId);
-        const db::ProcResult data = db::BL_HV_GetAlipayInfo_print(db, alipayInfoId);
+        const db::ProcResult data = db::BL_HV_GetAlipayInfo_print(db, alipayInfoId, NetPayOrderLifetimeHours);
         if (!data.ok()) {
             ShowMsg(data.ErrorMessage, 1);
             return;

@@ -65,19 +65,33 @@ void RoomsPaymentService::RequeryUnknownOrders()
     m_requery->start([this] { m_requery.release()->deleteLater(); });
 }
 
-int netPayTimeOutSeconds(const QString &iniPath)
+namespace {
+// A whole number above 0 of section [netpayType], else the default.
+int positiveSetting(const QString &iniPath, const QString &key, int fallback)
 {
     platform::IniFile ini(iniPath);
     ini.load();
     bool ok = false;
-    const int seconds = ini.value(QStringLiteral("netpayType"), QStringLiteral("TimeOut")).trimmed().toInt(&ok);
-    return ok && seconds > 0 ? seconds : 30;
+    const int value = ini.value(QStringLiteral("netpayType"), key).trimmed().toInt(&ok);
+    return ok && value > 0 ? value : fallback;
+}
+} // namespace
+
+int netPayTimeOutSeconds(const QString &iniPath)
+{
+    return positiveSetting(iniPath, QStringLiteral("TimeOut"), 30);
+}
+
+int netPayOrderLifetimeHours(const QString &iniPath)
+{
+    return positiveSetting(iniPath, QStringLiteral("OrderLifetimeHours"), db::kDefaultOrderLifetimeHours);
 }
 
 RoomsPaymentService &installPaymentService()
 {
     // The client lives with the application object; the service only while it does.
     static RoomsPaymentService *service = [] {
+        NetPayOrderLifetimeHours = netPayOrderLifetimeHours(AppPaths::configFile());
         auto *gateway = new HttpNetPayGateway(QbpayConfig, std::chrono::seconds(netPayTimeOutSeconds(AppPaths::configFile())),
                                               QCoreApplication::instance());
         return new RoomsPaymentService(*gateway, [] { return acnRAZCharge(); });

@@ -41,10 +41,13 @@ private:
 
 // Seconds a gateway call may take: Oravel.ini [netpayType] TimeOut, default 30.
 int netPayTimeOutSeconds(const QString &iniPath);
+// Hours an order of unknown outcome is asked about by itself:
+// Oravel.ini [netpayType] OrderLifetimeHours, default db::kDefaultOrderLifetimeHours.
+int netPayOrderLifetimeHours(const QString &iniPath);
 
 // Creates the program's gateway client and payment service on the shared
-// connection and installs it; returns it so the payment windows can add
-// their dialog.
+// connection and installs it, with the order lifetime of the configuration;
+// returns it so the payment windows can add their dialog.
 RoomsPaymentService &installPaymentService();
 
 } // namespace dc::rooms

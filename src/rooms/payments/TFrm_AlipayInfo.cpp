@@ -245,6 +245,7 @@ void TFrm_AlipayInfo::LoadPaymentList()
     f.payStatus = cmb_PayStatus->GetSelectedCode().toInt();
     f.dealPayNo = edt_DealPayNO->text().trimmed();
     f.payType = cmb_PayType->GetSelectedCode().toInt();
+    f.orderLifetimeHours = NetPayOrderLifetimeHours;
     // A filter the list cannot search by is refused; the list stays as it was.
     if (!searchable(db::alipayInfoFilterTexts(f)))
         return;

@@ -75,6 +75,7 @@ TFrm_NetPayMan::TFrm_NetPayMan(NetPayGateway &gateway, const QSqlDatabase &db, i
     : QDialog(parent)
     , m_gateway(gateway)
     , m_service(gateway, db)
+    , m_hold(m_service.request)
     , m_db(db)
     , m_platform(platform)
     , m_formMode(formMode)
@@ -324,10 +325,28 @@ void TFrm_NetPayMan::showStatus()
     Lbl_QueryStatus->setText(m_service.statusText());
 }
 
-void TFrm_NetPayMan::confirmAndClose()
+bool TFrm_NetPayMan::confirmAndClose()
 {
-    if (m_service.SaveAlipayInfo(db::DealPaid, true))
-        done(mrOk);
+    if (!m_service.SaveAlipayInfo(db::DealPaid, true))
+        return false;
+    if (m_formMode == ModePayment && !m_service.recordChanged() && !m_confirmedHere) {
+        // Recorded paid before this dialog could (another workstation's
+        // query, or a round under way before the dialog held the order):
+        // the payment is still this sale's, with the amount on record and
+        // its paid receipt printed here, where the guest waits.
+        std::optional<db::AlipayRecordState> record;
+        GuardDatabaseQuietly(kSource, [&] { record = db::AlipayRecordStateOf(m_db, m_service.request.AlipayInfoID); });
+        if (!record || record->payStatus != db::PayPaidUnused) {
+            ShowMsg(db::kPayOrderUsed, 1);
+            return false;
+        }
+        m_service.request.DealPayMoney = record->dealPayMoney;
+        if (m_service.printReceipt)
+            m_service.printReceipt(m_service.request.AlipayInfoID, false);
+    }
+    m_confirmedHere = true;
+    done(mrOk);
+    return true;
 }
 
 void TFrm_NetPayMan::Btn_PreCreateClick()
@@ -410,10 +429,8 @@ void TFrm_NetPayMan::Btn_BarPayClick()
             showOnly({TS_Query}, TS_Query);
             m_service.QueryOrder(false, [this](bool paid) {
                 showStatus();
-                if (paid && m_service.SaveAlipayInfo(db::DealPaid, true)) {
-                    done(mrOk);
+                if (paid && confirmAndClose())
                     return;
-                }
                 m_pollCount = 0;
                 startPolling(kPollMs);
             });
@@ -524,10 +541,8 @@ void TFrm_NetPayMan::Btn_QueryClick()
     setState(State::Calling);
     m_service.QueryOrder(true, [this](bool paid) {
         showStatus();
-        if (paid && m_service.SaveAlipayInfo(db::DealPaid, true)) {
-            done(mrOk);
+        if (paid && confirmAndClose())
             return;
-        }
         startPolling(kQueryPollMs);
     });
 }
@@ -537,9 +552,16 @@ void TFrm_NetPayMan::Tmr_AlipayqueryTimer()
     Tmr_Alipayquery.stop();
     if (m_state != State::Polling || Edt_QueryDealPayNO->text().trimmed().isEmpty())
         return;
-    bool unpaid = false;
-    if (!GuardDatabaseQuietly(kSource, [&] { unpaid = db::IsAlipayUnpaid(m_db, m_service.request.AlipayInfoID); })
-        || !unpaid) {
+    std::optional<db::AlipayRecordState> record;
+    const bool read =
+        GuardDatabaseQuietly(kSource, [&] { record = db::AlipayRecordStateOf(m_db, m_service.request.AlipayInfoID); });
+    if (read && record && record->payStatus == db::PayPaidUnused) {
+        // Paid, recorded by another asker: the payment is still this dialog's.
+        if (!confirmAndClose())
+            setState(State::Idle);
+        return;
+    }
+    if (!read || !record || record->payStatus != db::PayUnpaid || record->refused) {
         // Nothing left to wait for: the query button still asks by hand.
         setState(State::Idle);
         return;
@@ -548,10 +570,8 @@ void TFrm_NetPayMan::Tmr_AlipayqueryTimer()
     m_service.QueryOrder(true, [this](bool paid) {
         showStatus();
         ++m_pollCount;
-        if (paid && m_service.SaveAlipayInfo(db::DealPaid, true)) {
-            done(mrOk);
+        if (paid && confirmAndClose())
             return;
-        }
         if (!paid && m_pollCount >= 3) {
             m_pollCount = 0;
             setState(State::Idle);

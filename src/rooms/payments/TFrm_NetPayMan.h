@@ -2,6 +2,7 @@
 
 #include "database/rooms/payments/AlipayInfo.h"
 #include "rooms/payments/NetPayOrderService.h"
+#include "rooms/payments/OrderHold.h"
 
 #include <QDialog>
 #include <QSqlDatabase>
@@ -119,18 +120,21 @@ private:
     void startWaiting();
     void startPolling(int intervalMs);
     void showStatus();
-    // Records the paid order and closes with OK; stays when it was not recorded.
-    void confirmAndClose();
+    // Records the paid order and closes with OK. Taking a payment, whoever
+    // recorded it first: false (and stays) when it can no longer be handed over.
+    bool confirmAndClose();
     void quickPayFound(bool paid, std::optional<db::QbPayRecord> earlier);
 
     NetPayGateway &m_gateway;
     NetPayOrderService m_service;
+    OrderHold m_hold;
     QSqlDatabase m_db;
     int m_platform;
     int m_formMode;
     int m_useKind;
     int m_checkOutType = 0;
     int m_pollCount = 0;
+    bool m_confirmedHere = false;   // this dialog confirmed the payment and printed its receipt
     State m_state = State::Idle;
 };
 

@@ -5,6 +5,7 @@
 #include "core/settings/WorkstationGlobals.h"
 #include "database/rooms/payments/AlipayInfo.h"
 #include "rooms/payments/NetPayOrderService.h"
+#include "rooms/payments/OrderHold.h"
 
 namespace dc::rooms {
 
@@ -49,7 +50,7 @@ void UnknownOrderRequery::start(std::function<void()> finished)
     m_finished = std::move(finished);
     m_rows.clear();
     GuardDatabaseQuietly(kSource, [&] {
-        const db::ProcResult r = db::UnknownAlipayInfo(m_db, MachineIP);
+        const db::ProcResult r = db::UnknownAlipayInfo(m_db, MachineIP, NetPayOrderLifetimeHours);
         if (r.ok())
             m_rows = r.rows;
     });
@@ -60,6 +61,9 @@ void UnknownOrderRequery::start(std::function<void()> finished)
 
 void UnknownOrderRequery::next()
 {
+    // Asked only now: a dialog may have taken an order since the round began.
+    while (!m_rows.isEmpty() && OrderHold::isHeld(m_rows.first().value(QStringLiteral("DealPayNO")).toString()))
+        m_rows.removeFirst();
     if (m_rows.isEmpty()) {
         m_finished();
         return;

@@ -21,11 +21,13 @@ class NetPayOrderService;
 TAlipay_DealSet statusQueryRequest(const std::function<QVariant(const QString &field)> &row);
 
 // Asks the platforms again about every order of this workstation whose
-// outcome is unknown, whatever its age or platform, one after the other and
-// without messages: an order found paid is recorded paid (its receipt prints
-// when it is chosen), a refund found done is recorded refunded. A call the
-// gateway does not answer ends the round (the orders stay unknown for the
-// next one); a platform's error about one order goes on to the next.
+// outcome is unknown and that is within its lifetime, of every platform,
+// one after the other and without messages: an order found paid is
+// recorded paid (its receipt prints when it is chosen), a refund found done
+// is recorded refunded, an order found closed is closed for good. An order
+// an open payment dialog holds is left to the dialog. A call the gateway
+// does not answer ends the round (the orders stay unknown for the next
+// one); a platform's error about one order goes on to the next.
 class UnknownOrderRequery : public QObject {
     Q_OBJECT
 public:

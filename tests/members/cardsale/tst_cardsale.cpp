@@ -567,7 +567,7 @@ private Q_SLOTS:
                                         "VALUES (?, ?, 1)"),
                  {rule, ticket});
         Messages m;
-        TFormSendOutCard d({v.member, QStringLiteral("8001"), v.gold, money("50"), money("100"), 0, QStringLiteral("金卡")});
+        TFormSendOutCard d({v.member, QStringLiteral("8001"), v.gold, money("50"), money("100"), 0});
         d.show();
         QCOMPARE(d.dbg_PresentWine->rowCount(), 1);
         QCOMPARE(d.presentLists().fullGoodsNumbers, QStringLiteral("2,"));
@@ -610,29 +610,50 @@ private Q_SLOTS:
         QCOMPARE(d.presentLists().fullGoodsNumbers, QStringLiteral("2,"));
     }
 
-    // With the online schemes on (a missing MemberPresentPlan reads -1, which
-    // is on) and none for the member's grade, "确定" names the grade before
-    // anything is asked or sent; the card stays unsold.
-    void gradeWithoutSchemeIsRefusedAtOk()
+    // The online buy-card schemes as the database gives them. A venue just
+    // migrated has no system parameter: MemberPresentPlan reads -1, which is
+    // on, and with no activity for the grade the card costs nothing and
+    // needs no recharge; the sale goes through. Off, the grade's fee and
+    // minimum recharge apply.
+    void schemesAsTheDatabaseGivesThem_data()
     {
+        QTest::addColumn<QString>("plan");       // the parameter's row; empty: none
+        QTest::addColumn<bool>("schemeShown");
+        QTest::addColumn<QString>("charged");    // card fee + recharge, paid in cash
+        QTest::newRow("freshly migrated") << "" << true << "0";
+        QTest::newRow("schemes on, none for the grade") << "1" << true << "0";
+        QTest::newRow("schemes off") << "0" << false << "150";
+    }
+    void schemesAsTheDatabaseGivesThem()
+    {
+        QFETCH(QString, plan);
+        QFETCH(bool, schemeShown);
+        QFETCH(QString, charged);
         test::TestDatabase t;
         DC_OPEN_DB(t);
         Venue v(t.db());
-        MemberPresentPlan = -1;
+        if (!plan.isEmpty())
+            db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_SystemParameter (ParameterName, ParameterValue) "
+                                            "VALUES ('MemberPresentPlan', ?)"),
+                     {plan});
+        loadSystemParameters();
+        const int read = MemberPresentPlan;
+        setUpWorkstation();
+        MemberPresentPlan = read;
+        FakeCards cards;
+        services::installCardService(&cards);
         Messages m;
-        bool schemeShown = false;
-        bool stillOpen = false;
+        bool shown = false;
         whenShown([&](TFormSendOutCard &d) {
-            schemeShown = d.pnl_BuyCard->isVisible();
+            shown = d.pnl_BuyCard->isVisible();
             d.BtnOk->click();
-            stillOpen = d.isVisible();
         });
-        QVERIFY(!SellCardIfNotSold(QStringLiteral("8001")));
-        QVERIFY(schemeShown);
-        QVERIFY(stillOpen);
-        QVERIFY2(m.saw(QStringLiteral("会员等级【金卡】没有线上售卡方案，不能售卡！")), qPrintable(m.shown.join('|')));
-        QVERIFY(!m.saw(QStringLiteral("确定要售卡吗")));
-        QCOMPARE(v.sold(), 0);
+        QVERIFY2(SellCardIfNotSold(QStringLiteral("8001")), qPrintable(m.shown.join(QLatin1Char('|'))));
+        QCOMPARE(shown, schemeShown);
+        QVERIFY(m.saw(QStringLiteral("售卡成功！")));
+        QCOMPARE(v.sold(), 1);
+        QCOMPARE(v.count(QStringLiteral("SELECT COALESCE(SUM(PaymentMoney), 0) FROM BL_TBL_MemberCreditPayment")),
+                 charged.toInt());
     }
 
     void refreshActivities_data()
@@ -670,7 +691,7 @@ private Q_SLOTS:
         pay.buyCardReply = QString(reply).replace(QStringLiteral("GRADE"), QString::number(v.gold));
         services::installPaymentService(&pay);
         Messages m;
-        TFormSendOutCard d({v.member, QStringLiteral("8001"), v.gold, money("50"), money("100"), 0, QStringLiteral("金卡")});
+        TFormSendOutCard d({v.member, QStringLiteral("8001"), v.gold, money("50"), money("100"), 0});
         d.btn_MemberPresentPlanClick();
         QCOMPARE(m.shown, message.isEmpty() ? QStringList() : QStringList{message});
         QCOMPARE(v.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_MemberBuyCard")), stored);

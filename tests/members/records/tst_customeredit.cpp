@@ -126,9 +126,9 @@ private Q_SLOTS:
         QCOMPARE(messages, QStringList{QStringLiteral("M1卡会员卡号不能超过11位")});
     }
 
-    // Filled from the app account and saved as opened: a birthday that does
-    // not convert leaves today at 00:00, which the save accepts. The second
-    // save after "continue" changes the same member.
+    // Filled from the app account: a birthday that does not convert is
+    // refused at the save, the date focused, until the operator picks the
+    // real day. The second save after "continue" changes the same member.
     void saveThenContinueChangesTheSameMember()
     {
         answer(messages, mrYes);
@@ -141,12 +141,19 @@ private Q_SLOTS:
         form.edt_CardNum->setText(QStringLiteral("80001"));
         form.edit_Carde_Pass->setText(QStringLiteral("8888"));
         form.edtConfirmPass->setText(QStringLiteral("8888"));
-        const QDate before = QDate::currentDate();
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        form.btnSave->click();
+        QCOMPARE(messages, QStringList{QStringLiteral("出生日期不能大于当前日期,请重新输入!")});
+        QCOMPARE(form.focusWidget(), form.dtp_date);
+        QCOMPARE(db::scalar(t->db(), QStringLiteral("SELECT COUNT(*) FROM RAZ_TBL_Customer")).toInt(), 0);
+
+        messages.clear();
+        form.dtp_date->setDate(QDate(1990, 3, 4));
         form.btnSave->click();
         QCOMPARE(messages, QStringList{QStringLiteral("会员信息保存成功,是否继续录入其他信息？")});
         const QDateTime born = db::toDateTime(db::scalar(t->db(), QStringLiteral("SELECT BirthDate FROM RAZ_TBL_Customer")));
-        QCOMPARE(born.time(), QTime(0, 0));
-        QVERIFY(born.date() >= before && born.date() <= QDate::currentDate());
+        QCOMPARE(born.date(), QDate(1990, 3, 4));
         QCOMPARE(form.EditMode, 1);
         QVERIFY(form.MemberID > 0);
         QVERIFY(form.pages->isTabVisible(1));
@@ -166,6 +173,24 @@ private Q_SLOTS:
         QCOMPARE(db::scalar(t->db(), QStringLiteral("SELECT CustomerName FROM RAZ_TBL_Customer")).toString(), QStringLiteral("张三丰"));
         QCOMPARE(db::scalar(t->db(), QStringLiteral("SELECT Qbid FROM RAZ_TBL_Customer")).toString(), QStringLiteral("QB1"));
         QCOMPARE(db::scalar(t->db(), QStringLiteral("SELECT COUNT(*) FROM BL_TBL_OperatorLog")).toInt(), 2);
+    }
+
+    // The form's own birth date, today at 00:00, is one the operator may keep.
+    void defaultBirthDateSaves()
+    {
+        answer(messages, mrNo);
+        Tfrm_CustomerEdit form;
+        const QDate before = QDate::currentDate();
+        form.edit_name->setText(QStringLiteral("王五"));
+        form.Edit_phone->setText(QStringLiteral("13900000002"));
+        form.CB_Grade->setCurrentIndex(0);
+        form.CB_GradeSelect();
+        form.edt_CardNum->setText(QStringLiteral("80002"));
+        form.btnSave->click();
+        QCOMPARE(messages, QStringList{QStringLiteral("会员信息保存成功,是否继续录入其他信息？")});
+        const QDateTime born = db::toDateTime(db::scalar(t->db(), QStringLiteral("SELECT BirthDate FROM RAZ_TBL_Customer")));
+        QCOMPARE(born.time(), QTime(0, 0));
+        QVERIFY(born.date() >= before && born.date() <= QDate::currentDate());
     }
 
     // A phone held by another living member asks; "no" keeps the form open.

@@ -83,9 +83,9 @@ private Q_SLOTS:
     void cleanup() { f.reset(); }
 
     // Opening asks again about every order of this workstation whose
-    // outcome is unknown, whatever its age; another workstation's are left
-    // to it. One paid meanwhile is confirmed and its receipt printed when
-    // it is chosen, once.
+    // outcome is unknown and that is within its lifetime (72 hours);
+    // another workstation's are left to it. One paid meanwhile is confirmed
+    // and its receipt printed when it is chosen, once.
     void requeryOnOpeningAndChoosing()
     {
         const int paidMeanwhile = [&] {
@@ -102,7 +102,8 @@ private Q_SLOTS:
         unpaidOrder(QStringLiteral("T10"), 10);
         const int at29 = unpaidOrder(QStringLiteral("T29"), 29);
         unpaidOrder(QStringLiteral("T31"), 31);
-        unpaidOrder(QStringLiteral("TDAYS"), 3 * 24 * 60);
+        unpaidOrder(QStringLiteral("TDAYS"), 2 * 24 * 60);
+        unpaidOrder(QStringLiteral("TEXPIRED"), 200 * 24 * 60);
         const QString here = MachineIP;
         MachineIP = QStringLiteral("10.0.0.77");
         unpaidOrder(QStringLiteral("TELSEWHERE"), 1);
@@ -119,6 +120,7 @@ private Q_SLOTS:
         for (const char *unknown : {"T10", "T29", "T31", "TDAYS"})
             QVERIFY2(asked.contains(QLatin1String(unknown)), unknown);
         QVERIFY(!asked.contains(QStringLiteral("TELSEWHERE")));
+        QVERIFY(!asked.contains(QStringLiteral("TEXPIRED")));
         QCOMPARE(f->record(QStringLiteral("PayStatus"), paidMeanwhile).toInt(), 1);
         QCOMPARE(f->record(QStringLiteral("PrintFlag"), paidMeanwhile).toInt(), 0);
         QCOMPARE(f->output->files.size(), printedBefore); // nothing printed by the re-query

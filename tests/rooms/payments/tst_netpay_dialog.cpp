@@ -6,6 +6,7 @@
 #include "rooms/payments/ShowNetPayDialog.h"
 #include "rooms/payments/TFrm_AlipayInfo.h"
 #include "rooms/payments/TFrm_NetPayMan.h"
+#include "rooms/payments/UnknownOrderRequery.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -236,6 +237,89 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitFor([&] { return !list.requerying(); }, 15000));
         QCOMPARE(f->record(QStringLiteral("PayStatus"), id).toInt(), 1);
         QCOMPARE(f->server->charges(f->record(QStringLiteral("DealPayNO"), id).toString()), 1);
+    }
+
+    // One owner per order: the order an open dialog waits on is the
+    // dialog's, whoever records its payment first. Another asker (another
+    // workstation's query) recording it paid first, the dialog's next tick
+    // takes it as paid; the workstation's round leaves a held order alone;
+    // after the dialog, the round finds nothing left to ask. Each way the
+    // sale receives the payment exactly once, with one paid receipt.
+    void oneOwnerPerOrder_data()
+    {
+        QTest::addColumn<int>("platform");
+        QTest::addColumn<QString>("first");
+        for (const auto &[name, platform] : {std::pair{"WeChat", kWxpay}, std::pair{"Alipay", kAlipay},
+                                             std::pair{"app-brand", kQbpay}}) {
+            QTest::addRow("%s: another asker first, then the dialog", name) << platform << "asker";
+            QTest::addRow("%s: the round while the dialog waits", name) << platform << "round";
+            QTest::addRow("%s: the dialog first, then the round", name) << platform << "dialog";
+        }
+    }
+    void oneOwnerPerOrder()
+    {
+        QFETCH(int, platform);
+        QFETCH(QString, first);
+        f->server->setDefaultScript(Script::Success);   // the guest pays the code at once
+        f->server->setQbPaidAmount(QStringLiteral("12.34"));
+        const auto queries = [&] {
+            int n = 0;
+            for (const auto &r : f->server->requests())
+                n += r.path.contains(QLatin1String("query")) || r.path.contains(QLatin1String("getpaystatus"));
+            return n;
+        };
+        const auto round = [&] {
+            bool ended = false;
+            UnknownOrderRequery requery(*f->client, f->t->db());
+            requery.start([&] { ended = true; });
+            QTRY_VERIFY_WITH_TIMEOUT(ended, 15000);
+        };
+        int id = 0;
+        QString order;
+        const bool handed = ShowNetPayDialog(*f->client, f->t->db(), cardSale(QStringLiteral("12.34")), platform, 1,
+                                             [&](TFrm_NetPayMan &form) {
+            form.Btn_PreCreate->click();
+            if (!QTest::qWaitFor([&] { return form.state() == TFrm_NetPayMan::State::Polling; }, 15000))
+                return 0;
+            form.Tmr_Alipayquery.stop();   // the test ticks it, whatever the machine's load
+            id = form.request().AlipayInfoID;
+            order = form.request().DealPayNO;
+            if (first == QLatin1String("asker")) {
+                TAlipay_DealSet q = form.request();
+                q.CheckoutID = -1;
+                NetPayOrderService other(*f->client, f->t->db());
+                other.SetupPayment(platform, q);
+                std::optional<int> outcome;
+                other.QueryAndConfirm(false, false, [&](int o) { outcome = o; });
+                if (!QTest::qWaitFor([&] { return outcome.has_value(); }, 15000) || *outcome != 0)
+                    return 0;
+            } else if (first == QLatin1String("round")) {
+                const int before = queries();
+                round();
+                if (queries() != before || f->record(QStringLiteral("PayStatus"), id).toInt() != db::PayUnpaid)
+                    return 0;
+            }
+            form.Tmr_AlipayqueryTimer();
+            (void)QTest::qWaitFor([&] { return form.result() != 0; }, 15000);
+            return form.result();
+        });
+        QVERIFY(handed);
+        if (first == QLatin1String("dialog")) {
+            const int before = queries();
+            round();
+            QCOMPARE(queries(), before);
+        }
+        QCOMPARE(db::scalar(f->t->db(), QStringLiteral("SELECT COUNT(*) FROM BL_TBL_tempAlipayInfo WHERE AlipayInfoID = ?"),
+                            {id})
+                     .toInt(),
+                 1);
+        const auto handedOver = db::GetTempAlipayPay(f->t->db(), MachineIP, platform, 1);
+        QVERIFY(handedOver.has_value());
+        QCOMPARE(handedOver->alipayInfoId, id);
+        QCOMPARE(handedOver->dealPayMoney, Fixed2::parse(QStringLiteral("12.34")));
+        QCOMPARE(f->record(QStringLiteral("PayStatus"), id).toInt(), int(db::PayPaidUnused));
+        QCOMPARE(f->server->charges(order), 1);
+        QCOMPARE(f->receipts(), (QStringList{QStringLiteral("unpaid"), QStringLiteral("paid")}));
     }
 
     // A repeated "paid" for an order already confirmed records and prints

@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include <optional>
+#include <tuple>
 
 using namespace dc;
 using namespace dc::rooms;
@@ -349,18 +350,23 @@ private Q_SLOTS:
         QVERIFY2(peak - before < 5 * 1024, qPrintable(QString::number(peak - before)));
     }
 
-    // The time-out setting: whole seconds above 0, else 30.
-    void timeOutSetting()
+    // The time-out (seconds) and order lifetime (hours) settings: whole
+    // numbers above 0, else 30 and 72.
+    void timeOutAndLifetimeSettings()
     {
         QTemporaryDir dir;
         const QString ini = dir.filePath(QStringLiteral("Oravel.ini"));
         QCOMPARE(netPayTimeOutSeconds(ini), 30);
-        for (const auto &[text, seconds] : {std::pair{"7", 7}, std::pair{"0", 30}, std::pair{"x", 30}}) {
+        QCOMPARE(netPayOrderLifetimeHours(ini), 72);
+        for (const auto &[text, seconds, hours] :
+             {std::tuple{"7", 7, 7}, std::tuple{"0", 30, 72}, std::tuple{"x", 30, 72}, std::tuple{"-5", 30, 72}}) {
             QFile f(ini);
             QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            f.write(QByteArrayLiteral("[netpayType]\r\npayType=1\r\nTimeOut=") + text + "\r\n");
+            f.write(QByteArrayLiteral("[netpayType]\r\npayType=1\r\nTimeOut=") + text + "\r\nOrderLifetimeHours=" + text
+                    + "\r\n");
             f.close();
             QCOMPARE(netPayTimeOutSeconds(ini), seconds);
+            QCOMPARE(netPayOrderLifetimeHours(ini), hours);
         }
     }
 

@@ -1,16 +1,19 @@
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
+#include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 #include "database/rooms/payments/AlipayInfo.h"
 #include "rooms/payments/HttpNetPayGateway.h"
 #include "rooms/payments/NetPayOrderService.h"
 #include "rooms/payments/RoomsPaymentService.h"
+#include "rooms/payments/UnknownOrderRequery.h"
 #include "support/LoopbackGateway.h"
 #include "support/RecordMessages.h"
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
 #include <QDirIterator>
+#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QtTest>
 
@@ -136,6 +139,105 @@ private Q_SLOTS:
             QCOMPARE(value(QStringLiteral("QbPayID"), id).toInt(), 2088);
         }
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('\n'))));
+    }
+
+    // What a query's state does to an unpaid order, on each platform kind:
+    // a closed state ends the asking at once, the unpaid state once the
+    // order is past its lifetime (72 hours), any other state never.
+    void orderEnds_data()
+    {
+        QTest::addColumn<int>("platform");
+        QTest::addColumn<int>("script");
+        QTest::addColumn<int>("ageHours");
+        QTest::addColumn<bool>("ended");
+        QTest::newRow("WeChat closed") << kWxpay << int(Script::Closed) << 0 << true;
+        QTest::newRow("WeChat revoked") << kWxpay << int(Script::Revoked) << 0 << true;
+        QTest::newRow("WeChat unpaid, within its lifetime") << kWxpay << int(Script::Unpaid) << 71 << false;
+        QTest::newRow("WeChat unpaid, past its lifetime") << kWxpay << int(Script::Unpaid) << 73 << true;
+        QTest::newRow("WeChat user paying, past its lifetime") << kWxpay << int(Script::TimeOutThenUnknown) << 73 << false;
+        QTest::newRow("Alipay closed") << kAlipay << int(Script::Closed) << 0 << true;
+        QTest::newRow("Alipay unpaid, within its lifetime") << kAlipay << int(Script::Unpaid) << 71 << false;
+        QTest::newRow("Alipay unpaid, past its lifetime") << kAlipay << int(Script::Unpaid) << 73 << true;
+        QTest::newRow("app-brand unpaid, within its lifetime") << kQbpay << int(Script::Unpaid) << 71 << false;
+        QTest::newRow("app-brand unpaid, past its lifetime") << kQbpay << int(Script::Unpaid) << 73 << true;
+    }
+    void orderEnds()
+    {
+        QFETCH(int, platform);
+        QFETCH(int, script);
+        QFETCH(int, ageHours);
+        QFETCH(bool, ended);
+        server->setDefaultScript(Script(script));
+        auto svc = service(platform, QStringLiteral("5"));
+        QVERIFY(run<bool>([&](auto done) { svc->PrecreateOrder(done); }));
+        const int id = svc->request.AlipayInfoID;
+        db::exec(t->db(), QStringLiteral("UPDATE BL_TBL_AlipayInfo SET CreateDatetime = ? WHERE AlipayInfoID = ?"),
+                 {db::dateTimeParam(db::serverNow(t->db()).addSecs(-3600 * ageHours)), id});
+        for (int query = 0; query < 2; ++query)
+            QCOMPARE(run<int>([&](auto done) { svc->QueryAndConfirm(false, false, done); }), 1);
+        QCOMPARE(value(QStringLiteral("PayStatus"), id).toInt(), int(db::PayUnpaid));
+        QCOMPARE(value(QStringLiteral("Refused"), id).toInt(), ended ? 1 : 0);
+        QCOMPARE(db::IsAlipayOutcomeUnknown(t->db(), svc->request.DealPayNO), !ended);
+        QCOMPARE(server->charges(svc->request.DealPayNO), 0);
+    }
+
+    // The round asks only about orders within their lifetime (here the
+    // setting, 2 hours), of every platform kind; the list shows the older
+    // ones still unknown as "未确认" and leaves the closed ones unpaid.
+    void lifetimeBoundsTheRound()
+    {
+        const int kept = NetPayOrderLifetimeHours;
+        NetPayOrderLifetimeHours = 2;
+        auto restore = qScopeGuard([kept] { NetPayOrderLifetimeHours = kept; });
+        const QDateTime now = db::serverNow(t->db());
+        auto order = [&](const QString &no, int platform, int minutes, bool closed = false) {
+            db::AlipayInfoInput in;
+            in.dealPayNo = no;
+            in.dealPayMoney = Fixed2::fromWhole(3);
+            in.payType = platform;
+            in.ipAddress = MachineIP;
+            in.qbPayId = platform == kQbpay ? QString::number(7000 + minutes) : QString();
+            QVERIFY(db::BL_HV_AlipayInfo(t->db(), in).ok());
+            db::exec(t->db(), QStringLiteral("UPDATE BL_TBL_AlipayInfo SET CreateDatetime = ? WHERE DealPayNO = ?"),
+                     {db::dateTimeParam(now.addSecs(-60 * minutes)), no});
+            if (closed)
+                db::MarkAlipayRefused(t->db(), no);
+        };
+        order(QStringLiteral("WXYOUNG"), kWxpay, 100);
+        order(QStringLiteral("WXOLD"), kWxpay, 130);
+        order(QStringLiteral("ALIYOUNG"), kAlipay, 1);
+        order(QStringLiteral("ALIOLD"), kAlipay, 200 * 24 * 60);
+        order(QStringLiteral("QBYOUNG"), kQbpay, 2);
+        order(QStringLiteral("QBOLD"), kQbpay, 121);
+        order(QStringLiteral("WXCLOSED"), kWxpay, 130, true);
+
+        bool ended = false;
+        UnknownOrderRequery round(*client, t->db());
+        round.start([&] { ended = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(ended, 15000);
+        QStringList asked;
+        for (const auto &r : server->requests())
+            asked << QString::fromUtf8(r.body);
+        QCOMPARE(asked.size(), 3);
+        const QString all = asked.join(QLatin1Char('\n'));
+        QVERIFY(all.contains(QStringLiteral("WXYOUNG")) && all.contains(QStringLiteral("ALIYOUNG")));
+        QVERIFY(all.contains(QStringLiteral("7002")));
+
+        db::AlipayInfoFilter filter;
+        filter.begin = now.addYears(-1);
+        filter.end = now.addDays(1);
+        filter.orderLifetimeHours = NetPayOrderLifetimeHours;
+        const db::BoundSql list = db::AlipayInfoListStatement(t->db(), filter);
+        QSqlQuery rows = db::exec(t->db(), list.sql, list.args);
+        QMap<QString, QString> shown;
+        while (rows.next())
+            shown.insert(rows.value(QStringLiteral("DealPayNO")).toString(), rows.value(QStringLiteral("CPayStatus")).toString());
+        const QString unknown = QStringLiteral("未确认");
+        const QString unpaid = QStringLiteral("客人未付款");
+        QCOMPARE(shown, (QMap<QString, QString>{{QStringLiteral("WXYOUNG"), unpaid}, {QStringLiteral("WXOLD"), unknown},
+                                                 {QStringLiteral("ALIYOUNG"), unpaid}, {QStringLiteral("ALIOLD"), unknown},
+                                                 {QStringLiteral("QBYOUNG"), unpaid}, {QStringLiteral("QBOLD"), unknown},
+                                                 {QStringLiteral("WXCLOSED"), unpaid}}));
     }
 
     // A barcode payment: only the platform's final refusal marks the order

@@ -178,7 +178,11 @@ ProcResult BL_HV_SellCards(const QSqlDatabase &db, const SellCardsInput &in)
         if (minimum.isNegative())
             minimum = {};
         std::optional<Fixed2> activityPresent;
-        if (!in.activityId.trimmed().isEmpty()) {
+        if (in.onlineSchemes && in.activityId.trimmed().isEmpty()) {
+            // No activity offered for the grade: nothing to charge for the card.
+            cardFee = {};
+            minimum = {};
+        } else if (!in.activityId.trimmed().isEmpty()) {
             QSqlQuery act = exec(db,
                                  QStringLiteral("SELECT BuyCardMoney, CashMoney, PresentMoney FROM BL_TBL_MemberBuyCard "
                                                 "WHERE ActivityID = ? AND Status = 0 AND GradeID = ?"),
@@ -193,11 +197,14 @@ ProcResult BL_HV_SellCards(const QSqlDatabase &db, const SellCardsInput &in)
         const Fixed2 pays[] = {in.payCash, in.payCredit, in.payAvoid, in.payAdjust, in.payCZK,
                                in.payZP, in.payOther1, in.payOther2, in.payOther3};
         Fixed2 paid;
-        for (const Fixed2 p : pays) {
+        for (const Fixed2 p : pays)
+            paid += p;
+        // An adjustment may lower what is charged; every other pay type
+        // brings money in or gives it away, never below 0.
+        for (const Fixed2 p : {in.payCash, in.payCredit, in.payAvoid, in.payCZK, in.payZP, in.payOther1, in.payOther2,
+                               in.payOther3})
             if (p.isNegative())
                 return refuse(QStringLiteral("支付金额不能为负数!"));
-            paid += p;
-        }
         if (in.rechargeMoney.isNegative())
             return refuse(QStringLiteral("充值金额不能为负数!"));
         if (in.accountMoney != cardFee + in.rechargeMoney)

@@ -58,13 +58,17 @@ struct SellCardsInput {
     QString machineIp;
     int applicationTag = 12;
     QString activityId;         // online buy-card activity, empty for none
+    // The venue sells cards through online buy-card activities: the card fee
+    // and minimum recharge are the activity's, and 0 without one.
+    bool onlineSchemes = false;
     // Payment record of a confirmed online payment of other payment 1-3; 0 for none.
     int onlinePayRecordId[3] = {0, 0, 0};
 };
 
 // Sells a registered member card in one transaction: refuses a card that is
 // not alive or already sold, re-checks the money (pays add up to card fee
-// plus recharge, none negative, real money covers the recharge, the recharge
+// plus recharge, none negative but the adjustment, real money covers the
+// recharge, the recharge
 // reaches the minimum, approvers hold their flags, the seller is active),
 // then marks the card sold with its seller and writes the account movement
 // (at the server's time), its payment lines, the presents and the balance.

@@ -2,8 +2,10 @@
 
 #include "database/engine/Dialect.h"
 #include "database/engine/GuardedRead.h"
+#include "database/engine/ServerClock.h"
 #include "database/shared/TextParam.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace dc::db {
@@ -256,12 +258,16 @@ ProcResult finishRefund(const QSqlDatabase &db, const AlipayInfoInput &in)
 }
 
 // Every list column, and after them `more` (the receipt's own columns).
+// The list's columns; its first bound value is the creation time before
+// which an unpaid order still open shows as "未确认".
 QString listSelect(const QString &more = {})
 {
     return QStringLiteral(
         "SELECT a.AlipayInfoID, a.PayStatus, "
-        "CASE a.PayStatus WHEN 0 THEN '客人未付款' WHEN 1 THEN '已付款未使用' WHEN 2 THEN '已使用' "
-        "WHEN 3 THEN '已退款' WHEN 7 THEN '退单未确认' WHEN 8 THEN '已退单' END AS CPayStatus, "
+        "CASE WHEN a.PayStatus = 0 AND a.Refused = 0 AND a.CreateDatetime < ? THEN '未确认' "
+        "WHEN a.PayStatus = 0 THEN '客人未付款' WHEN a.PayStatus = 1 THEN '已付款未使用' WHEN a.PayStatus = 2 THEN '已使用' "
+        "WHEN a.PayStatus = 3 THEN '已退款' WHEN a.PayStatus = 7 THEN '退单未确认' WHEN a.PayStatus = 8 THEN '已退单' END "
+        "AS CPayStatus, "
         "a.payType, CASE a.payType WHEN 1 THEN '微信支付' WHEN 2 THEN 'Q贝支付' ELSE '支付宝支付' END AS payName, "
         "s.StaffName, a.staffID, a.DealPayMoney, a.DealPayNO, o.DealPayNO AS oldDealPayNO, "
         "o.DealPayMoney AS oldDealPayMoney, o.QbPayID AS oldQbPayID, a.BuyerID, "
@@ -271,6 +277,13 @@ QString listSelect(const QString &more = {})
         "FROM BL_TBL_AlipayInfo a "
         "LEFT JOIN BL_TBL_AlipayInfo o ON o.AlipayInfoID = a.RefundOfID "
         "LEFT JOIN RAZ_TBL_STAFF s ON s.StaffID = a.staffID ").arg(more);
+}
+
+// The creation time before which an order is past its lifetime, on the
+// server's clock.
+QVariant lifetimeStart(const QSqlDatabase &db, int lifetimeHours)
+{
+    return dateTimeParam(serverNow(db).addSecs(-3600LL * std::max(lifetimeHours, 0)));
 }
 
 } // namespace
@@ -364,7 +377,7 @@ ProcResult BL_HV_AlipayInfoNO(const QSqlDatabase &db, const QString &ipAddress, 
 BoundSql AlipayInfoListStatement(const QSqlDatabase &db, const AlipayInfoFilter &filter)
 {
     BoundSql q{listSelect() + QStringLiteral("WHERE a.CreateDatetime >= ? AND a.CreateDatetime <= ?"),
-               {dateTimeParam(filter.begin), dateTimeParam(filter.end)}};
+               {lifetimeStart(db, filter.orderLifetimeHours), dateTimeParam(filter.begin), dateTimeParam(filter.end)}};
     if (!filter.staffId.trimmed().isEmpty()) {
         q.sql += QStringLiteral(" AND a.staffID = ?");
         q.args << filter.staffId.trimmed();
@@ -390,13 +403,13 @@ QList<OutsideText> alipayInfoFilterTexts(const AlipayInfoFilter &filter)
             {QStringLiteral("订单号"), filter.dealPayNo.trimmed(), kDealPayNoMax}};
 }
 
-ProcResult BL_HV_GetAlipayInfo_print(const QSqlDatabase &db, int alipayInfoId)
+ProcResult BL_HV_GetAlipayInfo_print(const QSqlDatabase &db, int alipayInfoId, int orderLifetimeHours)
 {
     return guardedRead(QStringLiteral("BL_HV_GetAlipayInfo_print"), [&] {
         QSqlQuery q = exec(db,
                            listSelect(QStringLiteral(", a.qrcode, a.tradeNO, a.PayDatetime, a.CheckoutID"))
                                + QStringLiteral("WHERE a.AlipayInfoID = ?"),
-                           {alipayInfoId});
+                           {lifetimeStart(db, orderLifetimeHours), alipayInfoId});
         ProcResult r;
         r.rows = readAll(q);
         if (r.rows.isEmpty())
@@ -486,11 +499,23 @@ void MarkAlipayRefused(const QSqlDatabase &db, const QString &dealPayNo)
          {dealPayNo});
 }
 
-bool IsAlipayUnpaid(const QSqlDatabase &db, int alipayInfoId)
+void MarkAlipayUnpaidExpired(const QSqlDatabase &db, const QString &dealPayNo, int lifetimeHours)
 {
-    return scalar(db, QStringLiteral("SELECT 1 FROM BL_TBL_AlipayInfo WHERE PayStatus = 0 AND AlipayInfoID = ?"),
-                  {alipayInfoId})
-        .isValid();
+    exec(db,
+         QStringLiteral("UPDATE BL_TBL_AlipayInfo SET Refused = 1 WHERE DealPayNO = ? AND PayStatus = 0 "
+                        "AND CreateDatetime < ?"),
+         {dealPayNo, lifetimeStart(db, lifetimeHours)});
+}
+
+std::optional<AlipayRecordState> AlipayRecordStateOf(const QSqlDatabase &db, int alipayInfoId)
+{
+    QSqlQuery q = exec(db,
+                       QStringLiteral("SELECT PayStatus, Refused, DealPayMoney FROM BL_TBL_AlipayInfo "
+                                      "WHERE AlipayInfoID = ?"),
+                       {alipayInfoId});
+    if (!q.next())
+        return std::nullopt;
+    return AlipayRecordState{q.value(0).toInt(), q.value(1).toInt() != 0, Fixed2::fromVariant(q.value(2))};
 }
 
 bool IsAlipayOutcomeUnknown(const QSqlDatabase &db, const QString &dealPayNo)
@@ -539,14 +564,15 @@ std::optional<QbPayRecord> FindQbPayRecord(const QSqlDatabase &db, int qbPayId)
                        q.value(6).toString()};
 }
 
-ProcResult UnknownAlipayInfo(const QSqlDatabase &db, const QString &ipAddress, int applicationTag)
+ProcResult UnknownAlipayInfo(const QSqlDatabase &db, const QString &ipAddress, int lifetimeHours, int applicationTag)
 {
     return guardedRead(QStringLiteral("UnknownAlipayInfo"), [&] {
+        const QVariant start = lifetimeStart(db, lifetimeHours);
         QSqlQuery q = exec(db,
                            listSelect()
                                + QStringLiteral("WHERE a.IpAddress = ? AND a.Applicationtag = ? AND a.PayStatus IN (0, 7) "
-                                                "AND a.Refused = 0 ORDER BY a.AlipayInfoID"),
-                           {ipAddress, applicationTag});
+                                                "AND a.Refused = 0 AND a.CreateDatetime >= ? ORDER BY a.AlipayInfoID"),
+                           {start, ipAddress, applicationTag, start});
         ProcResult r;
         r.rows = readAll(q);
         return r;

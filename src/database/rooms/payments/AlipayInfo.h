@@ -37,6 +37,11 @@ enum AlipayPayStatus {
 // The running application's tag on every record and hand-over row.
 inline constexpr int kApplicationTag = 12;
 
+// Hours after its creation an order of unknown outcome is still asked
+// about by itself (Oravel.ini [netpayType] OrderLifetimeHours); past it the
+// order shows as "未确认" and is asked about only by hand.
+inline constexpr int kDefaultOrderLifetimeHours = 72;
+
 // Longest order number, letters and digits only.
 inline constexpr int kDealPayNoMax = 32;
 
@@ -108,13 +113,14 @@ struct AlipayInfoFilter {
     int payStatus = -999;        // -999 every state
     QString dealPayNo;           // part of the order number; empty: any
     int payType = -999;          // -999 every platform
+    int orderLifetimeHours = kDefaultOrderLifetimeHours;   // unpaid and older: "未确认"
 };
 
 // The filter's typed texts, as the list checks them before it searches.
 QList<OutsideText> alipayInfoFilterTexts(const AlipayInfoFilter &filter);
 // The payment list, the one statement its window reads (in batches, and
 // whole for print and export): rows with AlipayInfoID, PayStatus,
-// CPayStatus, payType, payName, StaffName, staffID, DealPayMoney, DealPayNO,
+// CPayStatus ("未确认" for an unpaid order past its lifetime, not closed), payType, payName, StaffName, staffID, DealPayMoney, DealPayNO,
 // oldDealPayNO, oldDealPayMoney and oldQbPayID (a refund row's order: a
 // refund is re-sent with them), BuyerID, CreateDatetime, CQuiteAlipayInfoID,
 // CheckOutVoucher, AlipayInfoAccount, Remark, QbPayCode, QbPayID, QbPaymode,
@@ -124,7 +130,8 @@ BoundSql AlipayInfoListStatement(const QSqlDatabase &db, const AlipayInfoFilter 
 
 // The receipt data of one record: one row with every column of the list
 // plus qrcode, tradeNO, PayDatetime and CheckoutID. Refused when there is none.
-ProcResult BL_HV_GetAlipayInfo_print(const QSqlDatabase &db, int alipayInfoId);
+ProcResult BL_HV_GetAlipayInfo_print(const QSqlDatabase &db, int alipayInfoId,
+                                     int orderLifetimeHours = kDefaultOrderLifetimeHours);
 
 // Hand-over rows of this workstation and application: deletes those of one
 // use kind, of every platform (platformPlus1 0) or of platform
@@ -158,8 +165,17 @@ void MarkBarcodePayFailed(const QSqlDatabase &db, const QString &dealPayNo);
 // Marks an order or refund order the platform refused for good (Refused),
 // only while it is unpaid or its refund requested.
 void MarkAlipayRefused(const QSqlDatabase &db, const QString &dealPayNo);
-// The record is still unpaid (the poll goes on).
-bool IsAlipayUnpaid(const QSqlDatabase &db, int alipayInfoId);
+// Marks a payment order the platform still reports unpaid closed for good
+// (Refused), only while it is unpaid and was created more than
+// `lifetimeHours` ago: its code has expired, it never will be paid.
+void MarkAlipayUnpaidExpired(const QSqlDatabase &db, const QString &dealPayNo, int lifetimeHours);
+// Where a record stands, as the payment dialog's poll reads it.
+struct AlipayRecordState {
+    int payStatus = PayUnpaid;
+    bool refused = false;   // closed for good
+    Fixed2 dealPayMoney;    // what was paid, once paid
+};
+std::optional<AlipayRecordState> AlipayRecordStateOf(const QSqlDatabase &db, int alipayInfoId);
 // The order's outcome is not known yet: unpaid or refund requested, and
 // not refused for good. Such an order is asked about until it is known.
 bool IsAlipayOutcomeUnknown(const QSqlDatabase &db, const QString &dealPayNo);
@@ -183,8 +199,10 @@ struct QbPayRecord {
 std::optional<QbPayRecord> FindQbPayRecord(const QSqlDatabase &db, int qbPayId);
 
 // Every order of a workstation whose outcome is unknown (payment orders
-// unpaid, refund orders requested, neither refused for good), whatever its
-// age or platform, oldest first, with the columns of the list.
-ProcResult UnknownAlipayInfo(const QSqlDatabase &db, const QString &ipAddress, int applicationTag = kApplicationTag);
+// unpaid, refund orders requested, neither closed for good) and that was
+// created within the last `lifetimeHours`, of every platform, oldest
+// first, with the columns of the list.
+ProcResult UnknownAlipayInfo(const QSqlDatabase &db, const QString &ipAddress,
+                             int lifetimeHours = kDefaultOrderLifetimeHours, int applicationTag = kApplicationTag);
 
 } // namespace dc::db

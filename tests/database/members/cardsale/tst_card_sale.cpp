@@ -173,6 +173,8 @@ private Q_SLOTS:
         QTest::newRow("online payment not paid") << "netPayUnpaid" << "请选择已付款类型的帐单";
         QTest::newRow("online payment used elsewhere") << "netPayMarkedUsed" << "该支付单已被使用过";
         QTest::newRow("fee differs from the grade") << "fee" << "不符";
+        QTest::newRow("grade's fee while the online schemes offer none") << "gradeFeeOnline" << "不符";
+        QTest::newRow("negative cash to balance an adjustment up") << "negativeCash" << "不能为负数";
         QTest::newRow("online line above its order's amount") << "netPayMore" << "与支付单的实付金额100.00不符";
         QTest::newRow("online line below its order's amount") << "netPayLess" << "与支付单的实付金额100.00不符";
         QTest::newRow("online order of 0 with a line of 0") << "netPayZero" << "与支付单的实付金额0.00不符";
@@ -275,6 +277,13 @@ private Q_SLOTS:
             in.onlinePayRecordId[0] = netPay;
         } else if (what == QLatin1String("fee")) {
             in = test::CardSaleFixture::cashSale(member, QStringLiteral("8001"), QStringLiteral("40"), QStringLiteral("100"));
+        } else if (what == QLatin1String("gradeFeeOnline")) {
+            in.onlineSchemes = true;
+        } else if (what == QLatin1String("negativeCash")) {
+            f.staff(QStringLiteral("1002"), QStringLiteral("李四"), 1, 1);
+            in.payAdjust = money("160");
+            in.adjustId = QStringLiteral("1002");
+            in.payCash = money("-10");
         }
         const int changesBefore = f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_CardAccountChange"));
         const db::ProcResult r = db::BL_HV_SellCards(t.db(), in);
@@ -287,6 +296,55 @@ private Q_SLOTS:
         if (what == QLatin1String("netPayMore") || what == QLatin1String("netPayLess") || what == QLatin1String("netPayZero"))
             QCOMPARE(f.count(QStringLiteral("SELECT MIN(PayStatus) FROM BL_TBL_AlipayInfo WHERE PayStatus <> 0")),
                      int(db::PayPaidUnused));
+    }
+
+    // Sales the terms allow: with the online buy-card schemes on and no
+    // activity the card costs nothing and needs no recharge; an approved
+    // adjustment may be negative, the cash making up the difference.
+    void acceptedTerms_data()
+    {
+        QTest::addColumn<bool>("onlineSchemes");
+        QTest::addColumn<QString>("fee");
+        QTest::addColumn<QString>("recharge");
+        QTest::addColumn<QString>("adjust");
+        QTest::newRow("online schemes, no activity, nothing to pay") << true << "0" << "0" << "0";
+        QTest::newRow("online schemes, no activity, a recharge below the grade's") << true << "0" << "30" << "0";
+        QTest::newRow("negative adjustment") << false << "50" << "100" << "-20";
+    }
+    void acceptedTerms()
+    {
+        QFETCH(bool, onlineSchemes);
+        QFETCH(QString, fee);
+        QFETCH(QString, recharge);
+        QFETCH(QString, adjust);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::CardSaleFixture f(t.db());
+        f.staff(QStringLiteral("1001"), QStringLiteral("张三"));
+        f.staff(QStringLiteral("1002"), QStringLiteral("李四"), 0, 1);
+        const int gold = f.grade(QStringLiteral("金卡"), QStringLiteral("50"), QStringLiteral("100"));
+        const int member = f.unsoldMember(QStringLiteral("8001"), gold);
+        db::SellCardsInput in = test::CardSaleFixture::cashSale(member, QStringLiteral("8001"), fee, recharge);
+        in.onlineSchemes = onlineSchemes;
+        in.payAdjust = Fixed2::parse(adjust);
+        in.payCash = in.accountMoney - in.payAdjust;
+        if (!in.payAdjust.isZero())
+            in.adjustId = QStringLiteral("1002");
+        const db::ProcResult r = db::BL_HV_SellCards(t.db(), in);
+        QVERIFY2(r.ok(), qPrintable(r.ErrorMessage));
+        QCOMPARE(f.count(QStringLiteral("SELECT AcceptMoneySign FROM RAZ_TBL_Customer WHERE MemberID = ?"), {member}), 1);
+        const int change = r.outputs.value(QStringLiteral("in_CardAccountChangeID")).toInt();
+        const QVariant lines = db::scalar(t.db(),
+                                          QStringLiteral("SELECT SUM(PaymentMoney) FROM BL_TBL_MemberCreditPayment "
+                                                         "WHERE CardAccountChangeID = ?"),
+                                          {change});
+        QCOMPARE(Fixed2::fromVariant(lines), in.accountMoney);
+        if (!in.payAdjust.isZero())
+            QCOMPARE(Fixed2::fromVariant(db::scalar(t.db(),
+                                                    QStringLiteral("SELECT PaymentMoney FROM BL_TBL_MemberCreditPayment "
+                                                                   "WHERE CardAccountChangeID = ? AND ApproverStaffID = '1002'"),
+                                                    {change})),
+                     in.payAdjust);
     }
 
     void soldMarkHeldToZeroOrOne()

@@ -90,7 +90,7 @@ private Q_SLOTS:
         QVERIFY(changed(pre));
         const int id = idOf(pre);
         QCOMPARE(status(t->db(), id), int(PayUnpaid));
-        QVERIFY(IsAlipayUnpaid(t->db(), id));
+        QCOMPARE(AlipayRecordStateOf(t->db(), id)->payStatus, int(PayUnpaid));
         QVERIFY(!IsAlipaySettled(t->db(), id));
 
         AlipayInfoInput paid = step(QStringLiteral("A1"), DealPaid, yuan("99"));
@@ -299,13 +299,17 @@ private Q_SLOTS:
     }
 
     // The orders asked about again: this workstation's unpaid payments and
-    // requested refunds, whatever their age or platform, until refused for
-    // good; another workstation's, paid ones and refused ones are not.
+    // requested refunds of every platform, within their lifetime, until
+    // refused for good; another workstation's, paid ones, refused ones and
+    // those past their lifetime are not.
     void unknownOrders()
     {
         QVERIFY(BL_HV_AlipayInfo(t->db(), step(QStringLiteral("UOLD"), DealPreOrdered, yuan("1"))).ok());
         exec(t->db(), QStringLiteral("UPDATE BL_TBL_AlipayInfo SET CreateDatetime = ? WHERE DealPayNO = 'UOLD'"),
-             {dateTimeParam(serverNow(t->db()).addDays(-3))});
+             {dateTimeParam(serverNow(t->db()).addDays(-2))});
+        QVERIFY(BL_HV_AlipayInfo(t->db(), step(QStringLiteral("UEXPIRED"), DealPreOrdered, yuan("1"))).ok());
+        exec(t->db(), QStringLiteral("UPDATE BL_TBL_AlipayInfo SET CreateDatetime = ? WHERE DealPayNO = 'UEXPIRED'"),
+             {dateTimeParam(serverNow(t->db()).addSecs(-3600 * kDefaultOrderLifetimeHours - 60))});
         QVERIFY(BL_HV_AlipayInfo(t->db(), step(QStringLiteral("UALI"), DealRequested, yuan("2"), PlatformAlipay)).ok());
         AlipayInfoInput elsewhere = step(QStringLiteral("UOTHER"), DealRequested, yuan("3"));
         elsewhere.ipAddress = QStringLiteral("10.0.0.6");
@@ -339,6 +343,16 @@ private Q_SLOTS:
         QCOMPARE(UnknownAlipayInfo(t->db(), kIp).rows.size(), 2);
         // The refused refund took no money: the order is free for a sale again.
         QVERIFY(MarkAlipayInfoUsed(t->db(), paid, yuan("5")).ok());
+
+        // Still unpaid past its lifetime: closed for good; within it, or paid, not.
+        QVERIFY(IsAlipayOutcomeUnknown(t->db(), QStringLiteral("UEXPIRED")));
+        for (const char *no : {"UEXPIRED", "UOLD", "UPAID"})
+            MarkAlipayUnpaidExpired(t->db(), QLatin1String(no), kDefaultOrderLifetimeHours);
+        QVERIFY(!IsAlipayOutcomeUnknown(t->db(), QStringLiteral("UEXPIRED")));
+        QVERIFY(IsAlipayOutcomeUnknown(t->db(), QStringLiteral("UOLD")));
+        QCOMPARE(scalar(t->db(), QStringLiteral("SELECT Refused FROM BL_TBL_AlipayInfo WHERE DealPayNO = 'UPAID'")).toInt(), 0);
+        // A shorter lifetime leaves the two-day-old order out of the round.
+        QCOMPARE(UnknownAlipayInfo(t->db(), kIp, 24).rows.size(), 1);
     }
 
     // Direct updates: print flag, the printAlipay upsert, the failure remark
