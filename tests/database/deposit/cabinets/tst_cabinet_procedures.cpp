@@ -6,6 +6,7 @@
 #include "support/TestDatabase.h"
 #include "support/Workstations.h"
 
+#include <QThread>
 #include <QtTest>
 
 #include <functional>
@@ -213,6 +214,55 @@ private Q_SLOTS:
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet")), 500);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet WHERE CabinetName > 'B0500'")), 0);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet WHERE CabinetName = 'B0499'")), 1);
+    }
+
+    // Another workstation's name not yet committed when the run inserts: the
+    // run waits for it (PostgreSQL) or for its lock (SQLite), then keeps
+    // the boxes before it and refuses it.
+    void nameCommittedWhileTheRunWaits()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::DepositFixture f(t.db());
+        // Another area: the run's lock on its own area does not wait for it.
+        const int otherArea =
+            area(t.db(), db::DealAdd, 0, QStringLiteral("二区")).outputs.value(QStringLiteral("AreaID")).toInt();
+        const QStringList names{QStringLiteral("D1"), QStringLiteral("D2"), QStringLiteral("D3"), QStringLiteral("D4")};
+        db::ProcResult r;
+        {
+            QSqlDatabase holder = t.openExtra(QStringLiteral("holder"));
+            QVERIFY(holder.transaction());
+            db::exec(holder, QStringLiteral("INSERT INTO BL_TBL_ConsignCabinet (CabinetName, AreaID) VALUES ('D3', ?)"),
+                     {otherArea});
+            QThread *run = QThread::create([&] {
+                {
+                    const QSqlDatabase station = t.openExtra(QStringLiteral("station"));
+                    r = db::AddCabinets(station, names, f.area);
+                }
+                QSqlDatabase::removeDatabase(QStringLiteral("station"));
+            });
+            run->start();
+            // Once the run waits for the name, it is committed. (Looked for
+            // outside the holder's transaction, which keeps its first view
+            // of the server's activity.)
+            bool waited = !t.isPostgres();
+            for (int look = 0; look < 1000 && !waited; ++look) {
+                QThread::msleep(5);
+                waited = db::scalar(t.db(), QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                                           "current_database() AND wait_event_type = 'Lock'"))
+                             .toInt()
+                         > 0;
+            }
+            QVERIFY(holder.commit());
+            run->wait();
+            delete run;
+            QVERIFY(waited);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        QCOMPARE(r.ErrorMessage, QStringLiteral("寄存柜名[D3]已经存在！"));
+        QCOMPARE(r.outputs.value(QStringLiteral("CabinetCount")).toInt(), 2);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet WHERE AreaID = ?"), {f.area}), 2);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet WHERE CabinetName = 'D4'")), 0);
     }
 
     // Two workstations add the same names into two areas at once, in runs
