@@ -30,6 +30,7 @@
 #include "platform/LocalTimeZone.h"
 #include "rooms/RoomLibraryService.h"
 #include "rooms/board/RoomCallBoardService.h"
+#include "rooms/chain/ChainShopRegistry.h"
 #include "rooms/payments/RoomsPaymentService.h"
 #include "rooms/payments/ShowNetPayDialog.h"
 
@@ -87,6 +88,7 @@ int main(int argc, char *argv[])
     dc::rooms::installRoomCallBoard();
     dc::members::installMemberServices();
     dc::rooms::installNetPayDialog(dc::rooms::installPaymentService());
+    const dc::rooms::chain::ChainShopRegistration chainShop;
 
     dc::SingleInstance single;
     QObject::connect(&single, &dc::SingleInstance::activationRequested, &dc::ActivateRunningInstance);

@@ -14,13 +14,18 @@ namespace {
 // The failure count the connection was last known good at.
 quint64 g_failuresChecked = 0;
 
-bool guarded(const QString &source, const std::function<void()> &work, bool show)
+QString messageFor(db::FailureKind kind, const QString &leadIn)
+{
+    return leadIn.isEmpty() ? db::failureMessage(kind) : leadIn + db::failureWords(kind);
+}
+
+bool guarded(const QString &source, const std::function<void()> &work, bool show, const QString &leadIn)
 {
     QString error;
     if (!EnsureSharedConnection(&error)) {
         WriteErrorLog(QStringLiteral("reconnect"), source, error);
         if (show)
-            ShowMsg(db::failureMessage(db::FailureKind::Unreachable), 1);
+            ShowMsg(messageFor(db::FailureKind::Unreachable, leadIn), 1);
         return false;
     }
     try {
@@ -29,7 +34,7 @@ bool guarded(const QString &source, const std::function<void()> &work, bool show
     } catch (const db::SqlFailure &f) {
         WriteErrorLog(f.statement(), source, f.databaseError());
         if (show)
-            ShowMsg(DatabaseFailureMessage(f), 1);
+            ShowMsg(DatabaseFailureMessage(f, leadIn), 1);
         return false;
     }
 }
@@ -46,9 +51,9 @@ QString DatabaseFailureWords(const db::SqlFailure &failure)
     return db::failureWords(db::failureKind(failure));
 }
 
-QString DatabaseFailureMessage(const db::SqlFailure &failure)
+QString DatabaseFailureMessage(const db::SqlFailure &failure, const QString &leadIn)
 {
-    return db::failureMessage(db::failureKind(failure));
+    return messageFor(db::failureKind(failure), leadIn);
 }
 
 void ReportDatabaseFailure(const db::SqlFailure &failure, const QString &source)
@@ -75,14 +80,14 @@ bool EnsureSharedConnection(QString *error)
     return true;
 }
 
-bool GuardDatabase(const QString &source, const std::function<void()> &work)
+bool GuardDatabase(const QString &source, const std::function<void()> &work, const QString &leadIn)
 {
-    return guarded(source, work, true);
+    return guarded(source, work, true, leadIn);
 }
 
 bool GuardDatabaseQuietly(const QString &source, const std::function<void()> &work)
 {
-    return guarded(source, work, false);
+    return guarded(source, work, false, {});
 }
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)

@@ -31,7 +31,10 @@ namespace dc {
 //     kind;
 //   - the window keeps what the operator entered: the guard only returns
 //     false, and the caller leaves its fields as they are.
-bool GuardDatabase(const QString &source, const std::function<void()> &work);
+//   - a window whose own words lead its failure messages passes them as
+//     `leadIn`: the operator then reads them, and the words for the kind,
+//     instead of "数据库操作失败：".
+bool GuardDatabase(const QString &source, const std::function<void()> &work, const QString &leadIn = {});
 
 // A slot for connect() that runs `method` of `object` through GuardDatabase
 // (the signal's arguments, if any, are dropped).
@@ -50,8 +53,9 @@ bool GuardDatabaseQuietly(const QString &source, const std::function<void()> &wo
 QString DatabaseFailureWords(const db::SqlFailure &failure);
 QString DatabaseUnreachableWords();
 
-// The operator's text for a failure: "数据库操作失败：" + DatabaseFailureWords.
-QString DatabaseFailureMessage(const db::SqlFailure &failure);
+// The operator's text for a failure: "数据库操作失败：" + DatabaseFailureWords,
+// or `leadIn` + DatabaseFailureWords when a window gives its own words.
+QString DatabaseFailureMessage(const db::SqlFailure &failure, const QString &leadIn = {});
 
 // Logs and shows one failure the caller caught itself.
 void ReportDatabaseFailure(const db::SqlFailure &failure, const QString &source);

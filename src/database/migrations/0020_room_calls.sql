@@ -34,7 +34,7 @@ INSERT INTO RAZ_TBL_ROOMSTATE (RoomState, RoomStateName) VALUES
 -- statistics are kept per type.
 --
 -- Call statistics (BL_HV_CurCallAccount), per room type, over the calls made
--- on the server's present day:
+-- in the period the caller names (the board: the present business day):
 --   CallTimes             the calls made;
 --   TimeOutResponseTimes  the calls answered later than CallResponseTimeOut
 --                         minutes (system parameter, 5 when missing or not a

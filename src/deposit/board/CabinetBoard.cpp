@@ -32,6 +32,8 @@ namespace dc::deposit {
 namespace {
 
 const QString kSource = QStringLiteral("TCabinetBoard");
+// What the operator reads before the words for a failure while the board loads.
+const QString kRefreshFailed = QStringLiteral("刷新控件失败: ");
 
 const QColor kBoardColor(0xD5, 0xE9, 0xFE); // $00FEE9D5
 
@@ -129,7 +131,7 @@ TCabinetBoard::TCabinetBoard(QSqlDatabase db, QWidget *parent)
     row->addLayout(middle, 1);
     row->addWidget(buildRightPanel());
 
-    GuardDatabase(kSource, [this] { m_data.loadAreas(); });
+    GuardDatabase(kSource, [this] { m_data.loadAreas(); }, kRefreshFailed);
     LastAreaPage = CabinetBoardData::lastAreaPageFor(int(m_data.areas().size()));
     BtnPre->setEnabled(false);
     BtnNext->setEnabled(LastAreaPage > 0);
@@ -393,7 +395,7 @@ void TCabinetBoard::RefreshBoxStatusExecute(int state, int areaId)
             clearSelection();
         else
             selectTile(1, GoodsGrid::KeepWhenSame);
-    });
+    }, kRefreshFailed);
 }
 
 void TCabinetBoard::fillPage(int page)
@@ -495,7 +497,7 @@ void TCabinetBoard::showCabinetInfo(const CabinetRow &row, GoodsGrid goodsGrid)
             DBGridEh1->item(i, 3)->setToolTip(endDate.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
         }
         FitGridColumns(DBGridEh1);
-    });
+    }, kRefreshFailed);
 }
 
 void TCabinetBoard::tileMouseDown(TRvnBoxStatusPanel_SH *t, Qt::MouseButton button)

@@ -55,6 +55,9 @@ protected:
 
 const QString kNoArea = QStringLiteral("寄存柜所属区域不能为空，请先维护区域字典!");
 const QString kRunSource = QStringLiteral("TfrmBatchAddBox.run");
+// What the operator reads, on a line of its own, before the words for a
+// failure that ended the run.
+const QString kBatchFailed = QStringLiteral("批量添加失败！\n");
 
 } // namespace
 
@@ -221,7 +224,7 @@ bool TfrmBatchAddBox::run(int begin, int end, int areaId)
     PB_Main->setValue(0);
     PB_Main->show();
     bool added = false;
-    if (!GuardDatabase(kRunSource, [&] { added = addBoxes(begin, end, areaId); }))
+    if (!GuardDatabase(kRunSource, [&] { added = addBoxes(begin, end, areaId); }, kBatchFailed))
         PB_Main->hide();
     return added;
 }
@@ -244,9 +247,11 @@ bool TfrmBatchAddBox::addBoxes(int begin, int end, int areaId)
         waiting.clear();
         if (r.ok())
             return true;
-        showRefusal(r, kRunSource);
+        // A failure of the database ends the run as any other failure does;
+        // a refusal keeps the bar where the run stopped.
         if (isDatabaseFailure(r))
-            PB_Main->hide();
+            throw r.asFailure();
+        showRefusal(r, kRunSource);
         return false;
     };
     int shownPercent = -1;

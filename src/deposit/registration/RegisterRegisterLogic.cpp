@@ -184,7 +184,7 @@ bool isMissingStaffId(const QString &id)
 {
     bool number = false;
     const int n = id.trimmed().toInt(&number);
-    return id.trimmed().isEmpty() || (number && n <= 0);
+    return !number || n <= 0;
 }
 
 std::pair<QString, QString> onlineOrderServer()

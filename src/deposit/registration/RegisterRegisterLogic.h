@@ -130,7 +130,8 @@ Refusal checkSave(const SaveInput &in);
 // The deposit order `onlineBillId` (found false when there is none) and its lines.
 OnlineOrder onlineOrder(int onlineBillId);
 QList<OnlineOrderLine> onlineOrderLines(int onlineBillId);
-// A staff id the order left out: blank, or a number that names nobody (0 or less).
+// A staff id the order left out: anything but a positive whole number (blank,
+// 0 or less, a fraction, letters).
 bool isMissingStaffId(const QString &id);
 // The staff member wxOrderServerID names, standing in for an order's missing
 // handling staff or waiter: id and name; an empty id when the parameter is blank.

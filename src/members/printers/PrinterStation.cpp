@@ -2,6 +2,7 @@
 
 #include "core/SqlRoutines.h"
 #include "core/failures/DatabaseGuard.h"
+#include "database/members/cards/SimulatedReaders.h"
 #include "members/printers/TrwPrinter.h"
 
 namespace dc::printers {
@@ -52,10 +53,9 @@ void insertDeckPrinterCard(PrinterStation &station)
     // Setting up the simulated printers never stops on the database: a
     // failure is logged and the printers start without a card.
     GuardDatabaseQuietly(QStringLiteral("printerStation"), [&] {
-        QSqlQuery q = db::exec(acnRAZCharge(), QStringLiteral("SELECT CardData, CardSerial FROM BL_TBL_SimulatedCard "
-                                                              "WHERE PrinterCard = 1 ORDER BY SimulatedCardID"));
-        if (q.next())
-            placePrinterCard(station, q.value(0).toString(), static_cast<quint32>(q.value(1).toLongLong()));
+        const db::SimulatedReaderState card = db::deckPrinterCard(acnRAZCharge());
+        if (card.hasCard)
+            placePrinterCard(station, card.data, card.serial);
     });
 }
 

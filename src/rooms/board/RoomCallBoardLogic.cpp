@@ -1,5 +1,8 @@
 #include "rooms/board/RoomCallBoardLogic.h"
 
+#include "core/settings/SystemParameters.h"
+#include "core/text/BusinessDay.h"
+#include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 #include "database/rooms/calls/RoomCalls.h"
 
@@ -112,7 +115,10 @@ bool RoomCallBoardLogic::hasOpenCall(const QString &roomId) const
 
 void RoomCallBoardLogic::loadStatistics()
 {
-    const db::ProcResult count = db::BL_HV_CurCallAccount(m_db, 0);
+    const TBusinessDateTime::Moments day =
+        TBusinessDateTime::CreateAt(BusinessTimeBegin, BusinessTimeEnd, db::serverNow(m_db)).MomentsOfDay();
+    m_statisticsDay = {day.first, day.next};
+    const db::ProcResult count = db::BL_HV_CurCallAccount(m_db, 0, m_statisticsDay);
     throwIfFailed(count);
     m_roomTypeCount = count.rows.isEmpty() ? 0 : count.rows.first().value(QStringLiteral("RoomTypeCount")).toInt();
     m_callPageCount = (m_roomTypeCount + kCallPageSize - 1) / kCallPageSize;
@@ -126,7 +132,7 @@ void RoomCallBoardLogic::readStatistics(int page)
     m_rowsAsked = page <= 0 ? 0 : qMin(kCallPageSize, m_roomTypeCount - (page - 1) * kCallPageSize);
     QList<CallStatisticsRow> rows;
     if (m_rowsAsked > 0) {
-        const db::ProcResult r = db::BL_HV_CurCallAccount(m_db, 1, m_rowsAsked, page, kCallPageSize);
+        const db::ProcResult r = db::BL_HV_CurCallAccount(m_db, 1, m_statisticsDay, m_rowsAsked, page, kCallPageSize);
         throwIfFailed(r);
         for (const QSqlRecord &row : r.rows)
             rows << CallStatisticsRow{row.value(QStringLiteral("RoomPriceSortName")).toString(),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "database/rooms/calls/RoomCalls.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -80,8 +82,9 @@ public:
     // state: a call is answerable wherever it waits. Throws db::SqlFailure.
     bool hasOpenCall(const QString &roomId) const;
 
-    // Call statistics pages: the count, the rows of the page shown.
-    // Throws db::SqlFailure.
+    // Call statistics pages over the calls of the present business day (a
+    // venue's night is not cut at midnight): the count, the rows of the
+    // page shown. Throws db::SqlFailure.
     void loadStatistics();
     int callPage() const { return m_callPage; }
     int callPageCount() const { return m_callPageCount; }
@@ -114,6 +117,7 @@ private:
     int m_callPageCount = 0;
     int m_rowsAsked = 0;
     QList<CallStatisticsRow> m_statistics;
+    db::CallPeriod m_statisticsDay; // the day the pages were counted over
     int m_refreshSeconds = kDefaultRefreshSeconds;
     int m_refreshTick = 0;
     bool m_idleLoggedOut = false;

@@ -1,7 +1,9 @@
 #include "core/MessageBox.h"
+#include "core/failures/DatabaseGuard.h"
 #include "database/engine/Sql.h"
 #include "deposit/board/CabinetBoard.h"
 #include "deposit/board/RvnBoxStatusPanel_SH.h"
+#include "support/LoseConnection.h"
 #include "support/TestDatabase.h"
 
 #include <QComboBox>
@@ -164,6 +166,21 @@ private Q_SLOTS:
         board.RefreshBoxStatusExecute(-1, -1);
         QCOMPARE(m_messages, QStringList{QStringLiteral("预过期处理失败！")});
         QCOMPARE(visibleTiles(board), 3);
+    }
+
+    // A load that fails shows the board's own words before the plain words
+    // for the failure.
+    void failedLoadLeadsWithTheBoardsWords()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        addCabinets(t.db(), {{QStringLiteral("A区"), 3}});
+        TCabinetBoard board(t.db());
+        board.AutoTaticBoxPanel(QSize(774, 506));
+        test::LoseConnection lost(t);
+        board.RefreshBoxStatusExecute(-1, -1);
+        QCOMPARE(m_messages, QStringList{QStringLiteral("刷新控件失败: ") + DatabaseUnreachableWords()});
+        lost.back();
     }
 
     void areaButtonsAndPages()

@@ -3,6 +3,7 @@
 #include "deposit/cabinets/BatchAddBoxRules.h"
 #include "deposit/cabinets/TfrmBatchAddBox.h"
 #include "support/DepositFixture.h"
+#include "support/LoseConnection.h"
 #include "support/TestDatabase.h"
 
 #include <QComboBox>
@@ -11,7 +12,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTimer>
 #include <QtTest>
+
+#include <optional>
 
 using namespace dc;
 using namespace dc::deposit;
@@ -176,6 +180,52 @@ private Q_SLOTS:
         QCOMPARE(messages.last(), QStringLiteral("用户取消批量增加操作！"));
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet")), 1200);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet WHERE CabinetName = '1199'")), 1);
+    }
+
+    // A name another workstation took after the dialog looked: the run
+    // stops at it with its refusal, the boxes before it stay, and the
+    // dialog stays open with the bar where the run stopped.
+    void nameTakenMeanwhileStopsTheRunThere()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::DepositFixture f(t.db());
+        TfrmBatchAddBox w(t.db());
+        w.show();
+        w.cb_Area->setCurrentIndex(0);
+        // Runs while the bar moves, after the dialog read the names.
+        QTimer::singleShot(0, &w, [&] { f.cabinet(QStringLiteral("005")); });
+        w.btnConfirm->click();
+        QCOMPARE(messages, QStringList{QStringLiteral("寄存柜名[005]已经存在！")});
+        QVERIFY(w.isVisible());
+        QVERIFY(w.PB_Main->isVisible());
+        QVERIFY(w.btnConfirm->isEnabled());
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet WHERE CabinetName < '005'")), 4);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet")), 5);
+    }
+
+    // The connection lost while the run goes on: the dialog's own words lead
+    // the plain words for the failure, never the database's text; the bar
+    // goes and the dialog stays open.
+    void failureEndsTheRunInTheDialogsWords()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::DepositFixture f(t.db());
+        TfrmBatchAddBox w(t.db());
+        w.show();
+        w.cb_Area->setCurrentIndex(0);
+        std::optional<test::LoseConnection> lost;
+        QTimer::singleShot(0, &w, [&] { lost.emplace(t); });
+        w.btnConfirm->click();
+        QCOMPARE(messages.size(), 1);
+        const QString words = messages.first().mid(QStringLiteral("批量添加失败！\n").size());
+        QVERIFY2(messages.first().startsWith(QStringLiteral("批量添加失败！\n")), qPrintable(messages.first()));
+        QVERIFY2(!words.isEmpty() && !words.contains(QLatin1String("terminat")) && !words.contains(QLatin1String("SQL")),
+                 qPrintable(words));
+        QVERIFY(w.isVisible());
+        QVERIFY(w.PB_Main->isHidden());
+        lost->back();
     }
 };
 

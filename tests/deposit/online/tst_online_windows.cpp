@@ -166,6 +166,36 @@ private Q_SLOTS:
         QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation")), 0);
     }
 
+    // Only a positive whole number names the order's handling staff; any
+    // other id is missing and wxOrderServerID's staff member stands in.
+    void staffIdThatIsNoPositiveNumberIsMissing_data()
+    {
+        QTest::addColumn<QString>("operatorId");
+        QTest::addColumn<QString>("shownId");
+        QTest::addColumn<QString>("shownName");
+        const QString server = QStringLiteral("903");
+        const QString serverName = QStringLiteral("王在线");
+        QTest::newRow("a staff id") << QStringLiteral("901") << QStringLiteral("901") << QStringLiteral("张经办");
+        QTest::newRow("blank") << QStringLiteral(" ") << server << serverName;
+        QTest::newRow("zero") << QStringLiteral("0") << server << serverName;
+        QTest::newRow("negative") << QStringLiteral("-901") << server << serverName;
+        QTest::newRow("letters") << QStringLiteral("abc") << server << serverName;
+        QTest::newRow("number and letters") << QStringLiteral("901x") << server << serverName;
+        QTest::newRow("fraction") << QStringLiteral("901.5") << server << serverName;
+        QTest::newRow("past the integers") << QStringLiteral("9999999999") << server << serverName;
+    }
+    void staffIdThatIsNoPositiveNumberIsMissing()
+    {
+        QFETCH(QString, operatorId);
+        QFETCH(QString, shownId);
+        QFETCH(QString, shownName);
+        db::exec(t->db(), QStringLiteral("UPDATE BL_TBL_WXConsignation SET operatorid = ?, staffid = '902'"), {operatorId});
+        openConfirmation(order);
+        QCOMPARE(confirmation->gaedit_Name1->SelectedValue, shownId);
+        QCOMPARE(confirmation->gaedit_Name1->text(), shownName);
+        QCOMPARE(confirmation->gaedit_Name2->SelectedValue, QStringLiteral("902"));
+    }
+
     // Saved twice from two windows: the second is refused, and its refusal
     // does not turn the confirmed order into a failed one.
     void secondConfirmationKeepsTheFirst()

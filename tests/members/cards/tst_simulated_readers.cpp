@@ -145,6 +145,16 @@ private Q_SLOTS:
         const QStringList machine{QStringLiteral("--machine"), db::demo::kDemoMachineIP};
         const auto run = [&](const QStringList &command) { return test::runDepositDb(t, QStringList{QStringLiteral("card")} + command + machine); };
 
+        // Before anyone touched it, the printer holds the card the deck puts there at start.
+        test::ToolRun start = run({QStringLiteral("list")});
+        QVERIFY2(start.out.contains(QStringLiteral("  80000001  视窗卡 80000001  (in the printer at start)\n")), qPrintable(start.out));
+        QVERIFY2(start.out.contains(QStringLiteral("printer of 192.168.1.101: 视窗卡 80000001\n")), qPrintable(start.out));
+        QCOMPARE(db::readSimulatedReader(t.db(), db::demo::kDemoMachineIP, db::kSimulatedCardPrinter).data,
+                 QStringLiteral("80000001"));
+        QVERIFY(run({QStringLiteral("take"), QStringLiteral("printer")}).out.contains(QStringLiteral("holds no card")));
+        QVERIFY2(run({QStringLiteral("list")}).out.contains(QStringLiteral("printer of 192.168.1.101: no card put\n")),
+                 "an emptied printer stays empty");
+
         test::ToolRun r = run({QStringLiteral("put"), QStringLiteral("reader"), QStringLiteral("80001001")});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.out.contains(QStringLiteral("员工卡 80001001 王经理 lies on the reader of 192.168.1.101")), qPrintable(r.out));

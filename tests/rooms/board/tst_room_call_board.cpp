@@ -4,6 +4,7 @@
 #include "core/settings/WorkstationGlobals.h"
 #include "database/engine/Dialect.h"
 #include "database/engine/Procedure.h"
+#include "database/engine/ServerClock.h"
 #include "database/rooms/calls/RoomCalls.h"
 #include "rooms/board/RoomCallBoardLogic.h"
 #include "rooms/board/RvnRoomStatusPanel_sh.h"
@@ -150,6 +151,7 @@ private Q_SLOTS:
     {
         test::TestDatabase t;
         DC_OPEN_DB(t);
+        const db::ServerClockPin evening(QDateTime(QDate(2026, 6, 15), QTime(21, 0)));
         test::RoomFixture f(t.db());
         const int a = f.area(QStringLiteral("A区"));
         const QDateTime now = f.serverNow();
@@ -179,6 +181,55 @@ private Q_SLOTS:
         QCOMPARE(logic.callPage(), 0);
         QCOMPARE(logic.rowsAsked(), 0);
         QVERIFY(logic.statistics().isEmpty());
+    }
+
+    // The statistics count the calls of the present business day: a night
+    // goes on past midnight, and the hours before the day begins belong to
+    // the day before (or, when the day ends before it begins, to none).
+    void statisticsFollowTheBusinessDay_data()
+    {
+        QTest::addColumn<int>("beginHour");
+        QTest::addColumn<int>("endHour");
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QList<QDateTime>>("calls");
+        QTest::addColumn<int>("counted");
+        const auto at = [](int day, int hour, int minute) {
+            return QDateTime(QDate(2028, 2, 29).addDays(day), QTime(hour, minute));
+        };
+        QTest::newRow("past midnight") << 8 << 8 << at(1, 0, 0).addSecs(30)
+                                       << QList<QDateTime>{at(0, 23, 58), at(0, 8, 0), at(0, 7, 59)} << 2;
+        QTest::newRow("the morning before the day") << 8 << 8 << at(1, 7, 59)
+                                                     << QList<QDateTime>{at(1, 7, 42), at(0, 8, 0), at(0, 7, 59)} << 2;
+        QTest::newRow("the day begun") << 8 << 8 << at(1, 8, 0)
+                                       << QList<QDateTime>{at(1, 8, 0), at(1, 7, 59)} << 1;
+        QTest::newRow("a night ending at six") << 10 << 6 << at(1, 7, 0)
+                                               << QList<QDateTime>{at(1, 5, 59), at(1, 6, 30)} << 1;
+    }
+    void statisticsFollowTheBusinessDay()
+    {
+        QFETCH(int, beginHour);
+        QFETCH(int, endHour);
+        QFETCH(QDateTime, now);
+        QFETCH(QList<QDateTime>, calls);
+        QFETCH(int, counted);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        const db::ServerClockPin clock(now);
+        const int begin = BusinessTimeBegin, end = BusinessTimeEnd;
+        const auto restore = qScopeGuard([&] {
+            BusinessTimeBegin = begin;
+            BusinessTimeEnd = end;
+        });
+        BusinessTimeBegin = beginHour;
+        BusinessTimeEnd = endHour;
+        test::RoomFixture f(t.db());
+        f.room(QStringLiteral("R1"), QStringLiteral("V1"), f.area(QStringLiteral("A区")), 5, QStringLiteral("小包"));
+        for (const QDateTime &call : calls)
+            f.call(QStringLiteral("R1"), QStringLiteral("x"), call);
+        RoomCallBoardLogic logic(t.db());
+        logic.loadStatistics();
+        QCOMPARE(logic.statistics().size(), 1);
+        QCOMPARE(logic.statistics().first().callTimes, counted);
     }
 
     void ticks_data()
@@ -392,6 +443,8 @@ private Q_SLOTS:
     {
         test::TestDatabase t;
         DC_OPEN_DB(t);
+        // The calls and the statistics' day are read on one clock that stands still.
+        const db::ServerClockPin evening(QDateTime(QDate(2026, 6, 15), QTime(21, 0)));
         test::RoomFixture f(t.db());
         const int first = f.area(QStringLiteral("一楼包厢区"));
         f.area(QStringLiteral("二楼豪华包厢区"));

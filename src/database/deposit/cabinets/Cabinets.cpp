@@ -4,6 +4,8 @@
 #include "database/deposit/Consignation.h"
 #include "database/shared/TextParam.h"
 
+#include <QSet>
+
 namespace dc::db {
 
 namespace {
@@ -219,6 +221,7 @@ ProcResult AddCabinets(const QSqlDatabase &db, const QStringList &names, int are
     if (names.isEmpty() || names.size() > kCabinetsPerRun)
         return ProcResult::refuse(1, QStringLiteral("一次最多增加%1个寄存柜！").arg(kCabinetsPerRun));
     QStringList trimmed;
+    QSet<QString> seen;
     for (const QString &name : names) {
         CabinetInput in;
         in.cabinetName = name;
@@ -226,25 +229,61 @@ ProcResult AddCabinets(const QSqlDatabase &db, const QStringList &names, int are
         if (ProcResult bad = checkCabinet(in); !bad.ok())
             return bad;
         trimmed << name.trimmed();
+        if (seen.contains(trimmed.last()))
+            return ProcResult::refuse(1, QStringLiteral("寄存柜名[%1]重复！").arg(trimmed.last()));
+        seen.insert(trimmed.last());
     }
     // The names go as one value: a statement's cost in the SQLite driver
     // grows with the square of its bound values.
     const QString list = jsonArray(trimmed);
-    return runProcedure(db, [&]() -> ProcResult {
-        // The area is locked: it cannot be disabled or deleted meanwhile.
-        if (!exists(db,
-                    QStringLiteral("SELECT AreaID FROM BL_TBL_CabinetArea WHERE AreaID = ? AND AreaSign = 0")
-                        + dialect(db).forUpdate(),
-                    {areaId}))
-            return ProcResult::refuse(1, QStringLiteral("所选区域不存在或已停用，请重新选择区域！"));
-        return writeUniqueName(db,
-                               QStringLiteral("INSERT INTO BL_TBL_ConsignCabinet (CabinetName, AreaID, CabinetState, "
-                                              "CabineSign) SELECT n.value, CAST(? AS INTEGER), CAST(? AS INTEGER), 0 "
-                                              "FROM %1 n ORDER BY n.ord")
-                                   .arg(dialect(db).jsonTexts()),
-                               {areaId, int(CabinetFree), list}, kCabinetTaken,
-                               withOutput(QStringLiteral("CabinetCount"), int(names.size())));
-    });
+    // The names are numbered from 0 (SQLite) or 1 (PostgreSQL); this one
+    // lies past the last of them either way.
+    const int pastLast = int(trimmed.size()) + 1;
+    const SqlDialect d = dialect(db);
+    // Only the names before the first one that exists go in, so the insert
+    // meets no taken name of the snapshot it reads.
+    const QString insert =
+        QStringLiteral("WITH n AS %1 "
+                       "INSERT INTO BL_TBL_ConsignCabinet (CabinetName, AreaID, CabinetState, CabineSign) "
+                       "SELECT n.value, CAST(? AS INTEGER), CAST(? AS INTEGER), 0 FROM n "
+                       "WHERE n.ord < COALESCE((SELECT MIN(t.ord) FROM n t "
+                       "JOIN BL_TBL_ConsignCabinet c ON c.CabinetName = t.value), ?) "
+                       "ORDER BY n.ord")
+            .arg(d.jsonTexts());
+    for (;;) {
+        bool raced = false;
+        ProcResult r = runProcedure(db, [&]() -> ProcResult {
+            // The area is locked: it cannot be disabled or deleted meanwhile.
+            if (!exists(db,
+                        QStringLiteral("SELECT AreaID FROM BL_TBL_CabinetArea WHERE AreaID = ? AND AreaSign = 0")
+                            + d.forUpdate(),
+                        {areaId}))
+                return ProcResult::refuse(1, QStringLiteral("所选区域不存在或已停用，请重新选择区域！"));
+            try {
+                const int made = exec(db, insert, {list, areaId, int(CabinetFree), pastLast}).numRowsAffected();
+                return withOutput(QStringLiteral("CabinetCount"), made);
+            } catch (const SqlFailure &f) {
+                if (!f.isUniqueViolation())
+                    throw;
+                raced = true;
+                return ProcResult::refuse(1, kCabinetTaken);
+            }
+        });
+        // A workstation committed one of the names while the insert ran
+        // (PostgreSQL waits for it, then refuses the lot). The next attempt
+        // reads it as taken and stops before it, so every attempt stops
+        // earlier than the one before and the loop ends.
+        if (raced)
+            continue;
+        if (!r.ok())
+            return r;
+        const int made = r.outputs.value(QStringLiteral("CabinetCount")).toInt();
+        if (made < trimmed.size()) {
+            r.ErrorCode = 1;
+            r.ErrorMessage = QStringLiteral("寄存柜名[%1]已经存在！").arg(trimmed.at(made));
+        }
+        return r;
+    }
 }
 
 ProcResult BL_HV_DetailType_Edt(const QSqlDatabase &db, const DetailTypeInput &in)

@@ -41,11 +41,14 @@ struct CabinetInput {
 // it): it is to be disabled instead. A new cabinet is free. Output CabinetID.
 ProcResult BL_HV_Cabinet(const QSqlDatabase &db, const CabinetInput &in);
 
-// Adds the new cabinets `names` (at most kCabinetsPerRun) to the enabled
-// area `areaId`, free and enabled, in one transaction: all or none. Each
-// name passes the checks of a single add; the unique index on the name
-// refuses the lot when another workstation took one of them meanwhile.
-// Output CabinetCount.
+// Adds the new cabinets `names` (at most kCabinetsPerRun, no name twice) to
+// the enabled area `areaId`, free and enabled, in one transaction and one
+// insert, in the order given. Each name passes the checks of a single add;
+// when one is refused by those checks, or the area is gone, nothing is
+// added. A name that exists already (another workstation took it after the
+// caller looked) stops the run there: the cabinets before it are made and
+// kept, it and those after it are not, and the refusal names it. Output
+// CabinetCount: the cabinets made, also with that refusal.
 inline constexpr int kCabinetsPerRun = 1000;
 ProcResult AddCabinets(const QSqlDatabase &db, const QStringList &names, int areaId);
 

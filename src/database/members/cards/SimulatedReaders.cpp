@@ -25,6 +25,18 @@ void place(const QSqlDatabase &db, const QString &machineIp, const QString &read
              {machineIp, reader, cardId});
 }
 
+// Placed, SimulatedCardID, Caption, CardData and CardSerial of the row `q` is on.
+SimulatedReaderState stateOf(const QSqlQuery &q)
+{
+    SimulatedReaderState s;
+    s.placed = q.value(0).toLongLong();
+    s.hasCard = !q.value(1).isNull();
+    s.caption = q.value(2).toString();
+    s.data = q.value(3).toString();
+    s.serial = static_cast<quint32>(q.value(4).toLongLong());
+    return s;
+}
+
 ProcResult unknownReader()
 {
     return ProcResult::refuse(1, QStringLiteral("no simulated reader of that name: use reader or printer"));
@@ -75,15 +87,19 @@ SimulatedReaderState readSimulatedReader(const QSqlDatabase &db, const QString &
                                       "LEFT JOIN BL_TBL_SimulatedCard c ON c.SimulatedCardID = r.SimulatedCardID "
                                       "WHERE r.MachineIP = ? AND r.Reader = ?"),
                        {machineIp.trimmed(), reader});
-    SimulatedReaderState s;
-    if (!q.next())
-        return s;
-    s.placed = q.value(0).toLongLong();
-    s.hasCard = !q.value(1).isNull();
-    s.caption = q.value(2).toString();
-    s.data = q.value(3).toString();
-    s.serial = static_cast<quint32>(q.value(4).toLongLong());
-    return s;
+    if (!q.next()) {
+        // A printer nobody put a card in or took one from still holds the
+        // deck's printer card, which every program puts in at start.
+        return reader == kSimulatedCardPrinter ? deckPrinterCard(db) : SimulatedReaderState{};
+    }
+    return stateOf(q);
+}
+
+SimulatedReaderState deckPrinterCard(const QSqlDatabase &db)
+{
+    QSqlQuery q = exec(db, QStringLiteral("SELECT 0, SimulatedCardID, Caption, CardData, CardSerial FROM BL_TBL_SimulatedCard "
+                                          "WHERE PrinterCard = 1 ORDER BY SimulatedCardID"));
+    return q.next() ? stateOf(q) : SimulatedReaderState{};
 }
 
 } // namespace dc::db

@@ -22,7 +22,8 @@ ProcResult PutSimulatedCard(const QSqlDatabase &db, const QString &machineIp, co
 ProcResult TakeSimulatedCard(const QSqlDatabase &db, const QString &machineIp, const QString &reader);
 
 // What lies on a reader. `placed` grows with every put and take, so a
-// reader that saw the same value has nothing new to do.
+// reader that saw the same value has nothing new to do. Before the first
+// put or take (`placed` 0) the printer holds the deck's printer card.
 struct SimulatedReaderState {
     qint64 placed = 0;
     bool hasCard = false;
@@ -32,5 +33,9 @@ struct SimulatedReaderState {
 };
 // Throws SqlFailure.
 SimulatedReaderState readSimulatedReader(const QSqlDatabase &db, const QString &machineIp, const QString &reader);
+// The card of the deck that lies in every workstation's printer at start
+// (BL_TBL_SimulatedCard.PrinterCard), `placed` 0; no card when the deck has
+// none. Throws SqlFailure.
+SimulatedReaderState deckPrinterCard(const QSqlDatabase &db);
 
 } // namespace dc::db

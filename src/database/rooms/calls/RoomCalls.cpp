@@ -33,12 +33,12 @@ int timeOutMinutes(const QSqlDatabase &db)
     return ok && minutes > 0 ? minutes : kDefaultTimeOutMinutes;
 }
 
-// The calls made on the server's present day with their room type.
-QString todaysCalls(const QSqlDatabase &db)
+// The calls of `period` with their room type; binds its two moments.
+QString callsIn(QVariantList *args, const CallPeriod &period)
 {
+    *args << dateTimeParam(period.first) << dateTimeParam(period.next);
     return QStringLiteral("FROM BL_TBL_CallService c JOIN RAZ_TBL_ROOM r ON r.RoomID = c.RoomID "
-                          "WHERE c.CallDatetime >= %1 ")
-        .arg(dialect(db).today());
+                          "WHERE c.CallDatetime >= ? AND c.CallDatetime < ? ");
 }
 
 } // namespace
@@ -70,13 +70,16 @@ ProcResult BL_HV_GetRoomCurrentInfo(const QSqlDatabase &db, const RoomListInput 
     });
 }
 
-ProcResult BL_HV_CurCallAccount(const QSqlDatabase &db, int flag, int curPageNum, int curPageNo, int recordsPerPage)
+ProcResult BL_HV_CurCallAccount(const QSqlDatabase &db, int flag, const CallPeriod &period, int curPageNum,
+                                int curPageNo, int recordsPerPage)
 {
     return guardedRead(QStringLiteral("BL_HV_CurCallAccount"), [&] {
         ProcResult r;
-        const QString calls = todaysCalls(db);
         if (flag == 0) {
-            const QVariant n = scalar(db, QStringLiteral("SELECT COUNT(DISTINCT COALESCE(r.RoomPriceName, '')) ") + calls);
+            QVariantList args;
+            const QString calls = callsIn(&args, period);
+            const QVariant n = scalar(db, QStringLiteral("SELECT COUNT(DISTINCT COALESCE(r.RoomPriceName, '')) ") + calls,
+                                      args);
             QSqlRecord row;
             row.append(field(QStringLiteral("RoomTypeCount"), n.toInt()));
             r.rows << row;
@@ -88,6 +91,8 @@ ProcResult BL_HV_CurCallAccount(const QSqlDatabase &db, int flag, int curPageNum
         const QString waited = d.minutesBetween(QStringLiteral("c.CallDatetime"),
                                                 QStringLiteral("COALESCE(c.ResponseDatetime, %1)").arg(d.now()));
         const QString answered = d.minutesBetween(QStringLiteral("c.CallDatetime"), QStringLiteral("c.ResponseDatetime"));
+        QVariantList args{timeOutMinutes(db)};
+        const QString calls = callsIn(&args, period);
         QSqlQuery q = exec(db,
                            QStringLiteral("SELECT COALESCE(r.RoomPriceName, '') AS RoomPriceSortName, COUNT(*) AS CallTimes, "
                                           "SUM(CASE WHEN (%1) > ? THEN 1 ELSE 0 END) AS TimeOutResponseTimes, "
@@ -95,7 +100,7 @@ ProcResult BL_HV_CurCallAccount(const QSqlDatabase &db, int flag, int curPageNum
                                           "SUM(CASE WHEN c.IsResponse = 1 THEN 1 ELSE 0 END) ")
                                    .arg(waited, answered)
                                + calls + QStringLiteral("GROUP BY COALESCE(r.RoomPriceName, '') ORDER BY 1"),
-                           {timeOutMinutes(db)});
+                           args);
         const int skip = (curPageNo - 1) * recordsPerPage;
         for (int i = 0; q.next(); ++i) {
             if (i < skip)

@@ -2,6 +2,7 @@
 
 #include "database/engine/Procedure.h"
 
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 
@@ -26,12 +27,19 @@ struct RoomListInput {
 // number is refused.
 ProcResult BL_HV_GetRoomCurrentInfo(const QSqlDatabase &db, const RoomListInput &in);
 
-// Call statistics per room type (definitions in the schema). Flag 0: one row
-// with RoomTypeCount. Flag 1: page `curPageNo` of `recordsPerPage` types,
-// at most `curPageNum` rows (none when it is 0 or less), columns
-// RoomPriceSortName, CallTimes, TimeOutResponseTimes, AveResponseTime.
-ProcResult BL_HV_CurCallAccount(const QSqlDatabase &db, int flag, int curPageNum = 0, int curPageNo = 0,
-                                int recordsPerPage = 0);
+// The calls a statistics counts: made from `first` up to, not including, `next`.
+struct CallPeriod {
+    QDateTime first;
+    QDateTime next;
+};
+
+// Call statistics per room type over the calls of `period` (definitions in
+// the schema). Flag 0: one row with RoomTypeCount. Flag 1: page `curPageNo`
+// of `recordsPerPage` types, at most `curPageNum` rows (none when it is 0 or
+// less), columns RoomPriceSortName, CallTimes, TimeOutResponseTimes,
+// AveResponseTime.
+ProcResult BL_HV_CurCallAccount(const QSqlDatabase &db, int flag, const CallPeriod &period, int curPageNum = 0,
+                                int curPageNo = 0, int recordsPerPage = 0);
 
 // Answers every open call of the room in one transaction, by `staffId` at
 // the server's time. A room with no open call is refused (kNoOpenCall), so

@@ -6,6 +6,7 @@
 #include "support/TestDatabase.h"
 #include "support/Workstations.h"
 
+#include <QThread>
 #include <QtTest>
 
 #include <functional>
@@ -136,30 +137,38 @@ private Q_SLOTS:
         QCOMPARE(db::scalar(d, QStringLiteral("SELECT DetailType FROM BL_TBL_DetailType")).toString(), QStringLiteral("半瓶"));
     }
 
-    // Both stations add the same names in the same order at the same time:
-    // each name gives one box, and the other station hears that it exists.
-    // A run of cabinets goes in whole or not at all; the unique index
-    // catches a name another workstation took after the dialog looked.
-    void cabinetRunAllOrNone_data()
+    // A run of cabinets: a name refused by the checks, or an area gone,
+    // refuses the lot; a name another workstation took after the dialog
+    // looked stops the run there and keeps every box before it.
+    void cabinetRun_data()
     {
         QTest::addColumn<QStringList>("names");
         QTest::addColumn<bool>("areaEnabled");
         QTest::addColumn<QString>("message");
-        QTest::newRow("new names") << QStringList{QStringLiteral("A1"), QStringLiteral("A2")} << true << QString();
-        QTest::newRow("one taken meanwhile") << QStringList{QStringLiteral("A1"), QStringLiteral("T")} << true << kCabinetTaken;
+        QTest::addColumn<int>("made");
+        QTest::newRow("new names") << QStringList{QStringLiteral("A1"), QStringLiteral("A2")} << true << QString() << 2;
+        QTest::newRow("one taken meanwhile")
+            << QStringList{QStringLiteral("A1"), QStringLiteral(" T "), QStringLiteral("A3")} << true
+            << QStringLiteral("寄存柜名[T]已经存在！") << 1;
+        QTest::newRow("the first taken meanwhile")
+            << QStringList{QStringLiteral("T"), QStringLiteral("A2")} << true << QStringLiteral("寄存柜名[T]已经存在！") << 0;
         QTest::newRow("area disabled meanwhile")
-            << QStringList{QStringLiteral("A1")} << false << QStringLiteral("所选区域不存在或已停用，请重新选择区域！");
+            << QStringList{QStringLiteral("A1")} << false << QStringLiteral("所选区域不存在或已停用，请重新选择区域！") << 0;
         QTest::newRow("name too long")
             << QStringList{QStringLiteral("A1"), QStringLiteral("X").repeated(21)} << true
-            << QStringLiteral("寄存柜名称不能超过20个字符！");
+            << QStringLiteral("寄存柜名称不能超过20个字符！") << 0;
+        QTest::newRow("a name twice")
+            << QStringList{QStringLiteral("A1"), QStringLiteral("A2"), QStringLiteral("A1 ")} << true
+            << QStringLiteral("寄存柜名[A1]重复！") << 0;
         QTest::newRow("more than a thousand")
-            << QStringList(1001, QStringLiteral("A")) << true << QStringLiteral("一次最多增加1000个寄存柜！");
+            << QStringList(1001, QStringLiteral("A")) << true << QStringLiteral("一次最多增加1000个寄存柜！") << 0;
     }
-    void cabinetRunAllOrNone()
+    void cabinetRun()
     {
         QFETCH(QStringList, names);
         QFETCH(bool, areaEnabled);
         QFETCH(QString, message);
+        QFETCH(int, made);
         test::TestDatabase t;
         DC_OPEN_DB(t);
         test::DepositFixture f(t.db());
@@ -169,11 +178,131 @@ private Q_SLOTS:
             db::exec(t.db(), QStringLiteral("UPDATE BL_TBL_CabinetArea SET AreaSign = 1 WHERE AreaID = ?"), {areaId});
         const db::ProcResult r = db::AddCabinets(t.db(), names, areaId);
         QCOMPARE(r.ErrorMessage, message);
-        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet")), message.isEmpty() ? 1 + names.size() : 1);
-        if (message.isEmpty())
-            QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet WHERE CabinetState = 1 "
-                                            "AND CabineSign = 0 AND AreaID = ?"), {areaId}),
-                     1 + names.size());
+        QCOMPARE(r.ok(), message.isEmpty());
+        if (r.ErrorCode != -1 && (r.ok() || r.outputs.contains(QStringLiteral("CabinetCount"))))
+            QCOMPARE(r.outputs.value(QStringLiteral("CabinetCount")).toInt(), made);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet")), 1 + made);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet WHERE CabinetState = 1 "
+                                        "AND CabineSign = 0 AND AreaID = ?"), {areaId}),
+                 1 + made);
+        for (int n = 0; n < made; ++n)
+            QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet WHERE CabinetName = ?"),
+                             {names.at(n)}),
+                     1);
+    }
+
+    // A whole chunk with a name in its middle taken by another workstation:
+    // one insert, the boxes before it kept, none after it.
+    void nameTakenInTheMiddleOfAChunk()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::DepositFixture f(t.db());
+        QStringList names;
+        for (int n = 1; n <= db::kCabinetsPerRun; ++n)
+            names << QStringLiteral("B%1").arg(n, 4, 10, QLatin1Char('0'));
+        {
+            QSqlDatabase other = t.openExtra(QStringLiteral("other_station"));
+            QVERIFY(db::BL_HV_Cabinet(other, {0, QStringLiteral("B0500"), f.area, 1, 0, db::DealAdd}).ok());
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other_station"));
+        const quint64 before = db::statementsRun();
+        const db::ProcResult r = db::AddCabinets(t.db(), names, f.area);
+        QCOMPARE(r.ErrorMessage, QStringLiteral("寄存柜名[B0500]已经存在！"));
+        QCOMPARE(r.outputs.value(QStringLiteral("CabinetCount")).toInt(), 499);
+        QVERIFY2(db::statementsRun() - before <= 4, "begin, the area's lock, one insert, commit");
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet")), 500);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet WHERE CabinetName > 'B0500'")), 0);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet WHERE CabinetName = 'B0499'")), 1);
+    }
+
+    // Another workstation's name not yet committed when the run inserts: the
+    // run waits for it (PostgreSQL) or for its lock (SQLite), then keeps
+    // the boxes before it and refuses it.
+    void nameCommittedWhileTheRunWaits()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::DepositFixture f(t.db());
+        // Another area: the run's lock on its own area does not wait for it.
+        const int otherArea =
+            area(t.db(), db::DealAdd, 0, QStringLiteral("二区")).outputs.value(QStringLiteral("AreaID")).toInt();
+        const QStringList names{QStringLiteral("D1"), QStringLiteral("D2"), QStringLiteral("D3"), QStringLiteral("D4")};
+        db::ProcResult r;
+        {
+            QSqlDatabase holder = t.openExtra(QStringLiteral("holder"));
+            QVERIFY(holder.transaction());
+            db::exec(holder, QStringLiteral("INSERT INTO BL_TBL_ConsignCabinet (CabinetName, AreaID) VALUES ('D3', ?)"),
+                     {otherArea});
+            QThread *run = QThread::create([&] {
+                {
+                    const QSqlDatabase station = t.openExtra(QStringLiteral("station"));
+                    r = db::AddCabinets(station, names, f.area);
+                }
+                QSqlDatabase::removeDatabase(QStringLiteral("station"));
+            });
+            run->start();
+            // Once the run waits for the name, it is committed. (Looked for
+            // outside the holder's transaction, which keeps its first view
+            // of the server's activity.)
+            bool waited = !t.isPostgres();
+            for (int look = 0; look < 1000 && !waited; ++look) {
+                QThread::msleep(5);
+                waited = db::scalar(t.db(), QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                                           "current_database() AND wait_event_type = 'Lock'"))
+                             .toInt()
+                         > 0;
+            }
+            QVERIFY(holder.commit());
+            run->wait();
+            delete run;
+            QVERIFY(waited);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        QCOMPARE(r.ErrorMessage, QStringLiteral("寄存柜名[D3]已经存在！"));
+        QCOMPARE(r.outputs.value(QStringLiteral("CabinetCount")).toInt(), 2);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet WHERE AreaID = ?"), {f.area}), 2);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet WHERE CabinetName = 'D4'")), 0);
+    }
+
+    // Two workstations add the same names into two areas at once, in runs
+    // of ten: each run keeps the boxes before a name the other made first,
+    // no box is lost or made twice, and nothing fails.
+    void twoWorkstationsAddingOverlappingRuns()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::DepositFixture f(t.db());
+        const int areas[2] = {
+            f.area, area(t.db(), db::DealAdd, 0, QStringLiteral("二区")).outputs.value(QStringLiteral("AreaID")).toInt()};
+        constexpr int kNames = 200;
+        constexpr int kRun = 10;
+        QStringList names;
+        for (int n = 0; n < kNames; ++n)
+            names << QStringLiteral("C%1").arg(n, 3, 10, QLatin1Char('0'));
+        QList<int> made(2, 0);
+        const QStringList failures = test::runWorkstations(t, 2, QStringLiteral("10.0.3."), [&](const test::Workstation &w) {
+            qsizetype next = 0;
+            while (next < names.size()) {
+                const QStringList run = names.mid(next, kRun);
+                const db::ProcResult r = db::AddCabinets(w.db, run, areas[w.index]);
+                const int count = r.outputs.value(QStringLiteral("CabinetCount")).toInt();
+                made[w.index] += count;
+                if (r.ok()) {
+                    next += run.size();
+                    continue;
+                }
+                const QString taken = run.value(count);
+                if (r.ErrorMessage != QStringLiteral("寄存柜名[%1]已经存在！").arg(taken)) {
+                    w.fail(r.ErrorMessage + QStringLiteral(" ") + r.logText());
+                    return;
+                }
+                next += count + 1; // the operator runs again: the taken name is skipped
+            }
+        });
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet")), kNames);
+        QCOMPARE(made[0] + made[1], kNames);
     }
 
     // The names travel to the database as one text: quotes, backslashes and
@@ -194,6 +323,8 @@ private Q_SLOTS:
         QCOMPARE(stored, names);
     }
 
+    // Both stations add the same names in the same order at the same time:
+    // each name gives one box, and the other station hears that it exists.
     void twoWorkstationsAddingOneNameGiveOneCabinet()
     {
         test::TestDatabase t;

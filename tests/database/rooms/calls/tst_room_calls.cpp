@@ -157,13 +157,16 @@ private Q_SLOTS:
         const int a = f.area(QStringLiteral("A区"));
         f.setParameter(QStringLiteral("CallResponseTimeOut"), QStringLiteral("5"));
         const QDateTime now = f.serverNow();
-        // Keep every call inside today, whatever the hour the test runs.
-        const QDateTime base = now.time() >= QTime(1, 0) ? now.addSecs(-30 * 60) : now;
+        const QDateTime base = now.addSecs(-30 * 60);
+        // The day counted: from an hour ago up to, not including, a minute ahead.
+        const db::CallPeriod day{now.addSecs(-3600), now.addSecs(60)};
         f.room(QStringLiteral("101"), QStringLiteral("V101"), a, 5, QStringLiteral("1大包"));
         f.room(QStringLiteral("102"), QStringLiteral("V102"), a, 5, QStringLiteral("3小包"));
         f.call(QStringLiteral("101"), QStringLiteral("x"), base, 2);
         f.call(QStringLiteral("101"), QStringLiteral("x"), base, 9);
         f.call(QStringLiteral("102"), QStringLiteral("x"), base, 1);
+        f.call(QStringLiteral("102"), QStringLiteral("first moment"), day.first, 1);
+        f.call(QStringLiteral("102"), QStringLiteral("next day"), day.next, 1);
         f.call(QStringLiteral("102"), QStringLiteral("old"), now.addDays(-1), 30);
         for (int n = 0; n < 6; ++n) {
             const QString id = QStringLiteral("T%1").arg(n);
@@ -171,23 +174,22 @@ private Q_SLOTS:
             f.call(id, QStringLiteral("x"), base);
         }
 
-        QCOMPARE(db::BL_HV_CurCallAccount(t.db(), 0).rows.first().value(QStringLiteral("RoomTypeCount")).toInt(), 8);
-        const db::ProcResult page1 = db::BL_HV_CurCallAccount(t.db(), 1, 5, 1, 5);
+        QCOMPARE(db::BL_HV_CurCallAccount(t.db(), 0, day).rows.first().value(QStringLiteral("RoomTypeCount")).toInt(), 8);
+        const db::ProcResult page1 = db::BL_HV_CurCallAccount(t.db(), 1, day, 5, 1, 5);
         QCOMPARE(page1.rows.size(), 5);
         const QSqlRecord big = page1.rows.first();
         QCOMPARE(big.value(QStringLiteral("RoomPriceSortName")).toString(), QStringLiteral("1大包"));
         QCOMPARE(big.value(QStringLiteral("CallTimes")).toInt(), 2);
         QCOMPARE(big.value(QStringLiteral("TimeOutResponseTimes")).toInt(), 1);
         QCOMPARE(big.value(QStringLiteral("AveResponseTime")).toInt(), 5);
-        const db::ProcResult page2 = db::BL_HV_CurCallAccount(t.db(), 1, 3, 2, 5);
+        const db::ProcResult page2 = db::BL_HV_CurCallAccount(t.db(), 1, day, 3, 2, 5);
         QCOMPARE(page2.rows.size(), 3);
         QCOMPARE(page2.rows.last().value(QStringLiteral("RoomPriceSortName")).toString(), QStringLiteral("3小包"));
-        QCOMPARE(page2.rows.last().value(QStringLiteral("CallTimes")).toInt(), 1);
+        QCOMPARE(page2.rows.last().value(QStringLiteral("CallTimes")).toInt(), 2); // its first moment, not the next day's
         // Open calls waiting 30 minutes count as late.
-        if (base != now)
-            QCOMPARE(page1.rows.at(1).value(QStringLiteral("TimeOutResponseTimes")).toInt(), 1);
-        QCOMPARE(db::BL_HV_CurCallAccount(t.db(), 1, 0, 3, 5).rows.size(), 0);
-        QCOMPARE(db::BL_HV_CurCallAccount(t.db(), 1, -2, 3, 5).rows.size(), 0);
+        QCOMPARE(page1.rows.at(1).value(QStringLiteral("TimeOutResponseTimes")).toInt(), 1);
+        QCOMPARE(db::BL_HV_CurCallAccount(t.db(), 1, day, 0, 3, 5).rows.size(), 0);
+        QCOMPARE(db::BL_HV_CurCallAccount(t.db(), 1, day, -2, 3, 5).rows.size(), 0);
     }
 
     void recordingACallAndRecomputingTheRoom()
@@ -223,7 +225,7 @@ private Q_SLOTS:
         test::LoseConnection lost(t);
         const QList<db::ProcResult> answers = {
             db::BL_HV_GetRoomCurrentInfo(t.db(), db::RoomListInput{}),
-            db::BL_HV_CurCallAccount(t.db(), 1, 10, 1, 10),
+            db::BL_HV_CurCallAccount(t.db(), 1, {QDateTime(QDate(2026, 1, 1), QTime(8, 0)), QDateTime(QDate(2026, 1, 2), QTime(8, 0))}, 10, 1, 10),
             db::BL_HV_GetCallServerInfo(t.db(), QStringLiteral("10.0.0.1")),
         };
         for (const db::ProcResult &r : answers) {
