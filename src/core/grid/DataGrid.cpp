@@ -106,10 +106,6 @@ DataGrid::DataGrid(QWidget *parent)
         m_footer->update();
     });
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_footer, qOverload<>(&QWidget::update));
-    // A title over several columns stands in the middle of them: a scroll
-    // paints the whole title row again, not only the strip it uncovers,
-    // or the moved title would stay beside the new one.
-    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, m_header->viewport(), qOverload<>(&QWidget::update));
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex &current) { Q_EMIT currentRowChanged(current.isValid() ? current.row() : -1); });
     connect(m_view, &QTableView::activated, this, [this](const QModelIndex &i) { Q_EMIT rowActivated(i.row()); });

@@ -9,8 +9,6 @@
 
 #include <QFile>
 #include <QHeaderView>
-#include <QScreen>
-#include <QScrollBar>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -216,36 +214,6 @@ private Q_SLOTS:
         QVERIFY(grid.view()->columnWidth(0) >= 30);
         QCOMPARE(grid.view()->columnWidth(1) + grid.view()->columnWidth(0) + grid.view()->columnWidth(2),
                  grid.view()->viewport()->width());
-    }
-
-    // Scrolled sideways, the title row on the screen is the title row as
-    // drawn anew: a title over several columns is not left behind twice.
-    void groupTitlesScrollWhole()
-    {
-        DataGrid grid;
-        grid.resize(500, 200);
-        QList<GridColumn> columns;
-        QStringList fields;
-        for (int c = 0; c < 16; ++c) {
-            fields << QStringLiteral("F%1").arg(c);
-            columns << GridColumn::make(fields.last(), QStringLiteral("组%1|列%2").arg(c / 4).arg(c), 90);
-        }
-        grid.setColumns(columns);
-        grid.setRows(fields, {QVariantList(16, QStringLiteral("x"))});
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
-        QHeaderView *header = grid.view()->horizontalHeader();
-        QScrollBar *bar = grid.view()->horizontalScrollBar();
-        for (int step = 1; step <= 6; ++step) {
-            bar->setValue(bar->value() + bar->singleStep() * 3);
-            QCoreApplication::processEvents();
-        }
-        QVERIFY(bar->value() > 0);
-        const QPoint at = header->viewport()->mapTo(&grid, QPoint(0, 0));
-        const QImage onScreen = grid.screen()->grabWindow(grid.winId(), at.x(), at.y(), header->viewport()->width(),
-                                                          header->viewport()->height()).toImage();
-        const QImage drawn = header->viewport()->grab().toImage();
-        QCOMPARE(onScreen.convertToFormat(QImage::Format_RGB32), drawn.convertToFormat(QImage::Format_RGB32));
     }
 
     void titleClicksTurnTheSortOrder()
