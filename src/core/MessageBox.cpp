@@ -24,6 +24,27 @@ constexpr int kLabelWidth = 245;
 constexpr int kIconLeft = 35;
 constexpr int kIconSize = 32;
 
+bool isLatinLetterOrDigit(QChar c)
+{
+    return c.unicode() < 128 && c.isLetterOrNumber();
+}
+
+// A short Latin group such as "(Y/N)" stays on one line: the line breaker
+// may break after a slash, so a word joiner ties the slash to what follows.
+QString withWholeLatinGroups(const QString &text)
+{
+    constexpr QChar kWordJoiner(0x2060);
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        out += text.at(i);
+        if (text.at(i) == QLatin1Char('/') && i > 0 && i + 1 < text.size() && isLatinLetterOrDigit(text.at(i - 1))
+            && isLatinLetterOrDigit(text.at(i + 1)))
+            out += kWordJoiner;
+    }
+    return out;
+}
+
 } // namespace
 
 void setMessageHook(MessageHook h)
@@ -124,7 +145,7 @@ QPushButton *TFrm_MessageBox::button(int index) const
 void TFrm_MessageBox::layOut()
 {
     setWindowTitle(m_settings.Caption);
-    Lbl_Main->setText(m_settings.Text);
+    Lbl_Main->setText(withWholeLatinGroups(m_settings.Text));
     Lbl_Main->setFixedWidth(kLabelWidth);
     const int labelHeight = Lbl_Main->heightForWidth(kLabelWidth);
     Lbl_Main->setGeometry(kLabelLeft, kLabelTop, kLabelWidth, qMax(labelHeight, Lbl_Main->sizeHint().height()));

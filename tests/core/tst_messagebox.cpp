@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QPushButton>
+#include <QTextLayout>
 #include <QTimer>
 #include <QtTest>
 
@@ -86,6 +87,28 @@ private Q_SLOTS:
             QCOMPARE(box->button(1)->y(), box->textLabel()->geometry().bottom() + 1 + 20);
             box->button(1)->click();
         });
+    }
+
+    // "(Y/N)" ends a question on one line, wherever the text wraps before it.
+    void yesNoGroupStaysOnOneLine()
+    {
+        const QString question = QStringLiteral("联系电话已存在，是否允许重复？(Y/N)");
+        for (int extra = 0; extra <= 24; ++extra) {
+            TKavoriMessageDialog settings;
+            settings.Text = QString(extra, QChar(0x5B57)) + question;
+            TFrm_MessageBox box(settings);
+            const QLabel *label = box.textLabel();
+            QTextLayout layout(label->text(), label->font());
+            layout.beginLayout();
+            QStringList lines;
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+                line.setLineWidth(label->contentsRect().width());
+                lines << label->text().mid(line.textStart(), line.textLength());
+            }
+            layout.endLayout();
+            QVERIFY2(lines.last().contains(QStringLiteral("(Y/")) && lines.last().endsWith(QStringLiteral("N)")),
+                     qPrintable(lines.join(QLatin1Char('|'))));
+        }
     }
 
     void ctrlCCopiesTheDialogAsText()

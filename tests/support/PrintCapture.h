@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/printing/PrinterList.h"
 #include "core/settings/AppPaths.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
@@ -50,7 +51,7 @@ inline void capturePrinting(QStringList &messages, deposit::PdfPrintOutput *&out
     AllPrint_Prevew = 0;
     ConsignInPrintCopies = 1;
     ConsignOutPrintCopies = 1;
-    PrinterCount = 1;
+    setPrinterListReader([] { return QStringList{QStringLiteral("printer")}; });
 }
 
 } // namespace dc::test

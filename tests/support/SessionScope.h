@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/login/LoginGlobals.h"
+#include "core/printing/PrinterList.h"
 #include "core/settings/WorkstationGlobals.h"
 
 #include <QString>
@@ -20,7 +21,12 @@ public:
     SessionScope() = default;
     SessionScope(const SessionScope &) = delete;
     SessionScope &operator=(const SessionScope &) = delete;
-    ~SessionScope() { m_saved.restore(); }
+    ~SessionScope()
+    {
+        m_saved.restore();
+        if (m_printersSet)
+            setPrinterListReader(m_printersBefore);
+    }
 
     // Logged in as `staffId` with every staff flag at its login default.
     SessionScope &staff(const QString &staffId, const QString &staffName = {})
@@ -42,9 +48,15 @@ public:
         MachineIP = ip;
         return *this;
     }
+    // `count` printers installed, until the scope ends.
     SessionScope &printers(int count)
     {
-        PrinterCount = count;
+        const PrinterListReader before =
+            setPrinterListReader([count] { return QStringList(count, QStringLiteral("printer")); });
+        if (!m_printersSet) {
+            m_printersBefore = before;
+            m_printersSet = true;
+        }
         return *this;
     }
     SessionScope &loginType(int type)
@@ -72,7 +84,6 @@ private:
         int loginType = LoginType;
         int printGet = PrintGetConsignation;
         int printWx = PrintWxConsignation;
-        int printerCount = PrinterCount;
         QString versionText = VersionText;
         TCardPortList cardToolPorts = CardToolPorts;
         TPaymentMode payTypeNames = PayTypeNames;
@@ -98,7 +109,6 @@ private:
             LoginType = loginType;
             PrintGetConsignation = printGet;
             PrintWxConsignation = printWx;
-            PrinterCount = printerCount;
             VersionText = versionText;
             CardToolPorts = cardToolPorts;
             PayTypeNames = payTypeNames;
@@ -106,6 +116,8 @@ private:
             BusinessDayEnd = dayEnd;
         }
     } m_saved;
+    PrinterListReader m_printersBefore;
+    bool m_printersSet = false;
 };
 
 } // namespace dc::test

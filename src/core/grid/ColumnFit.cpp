@@ -26,10 +26,27 @@ QList<int> FittedColumnWidths(const QList<ColumnNeed> &columns, int room)
     if (widestText < 0)
         return widths;
     const int giveWay = widths[widestText] - columns.at(widestText).designed;
-    if (total < room)
+    if (total < room) {
         widths[widestText] += room - total;
-    else if (total > room && total - giveWay <= room)
-        widths[widestText] -= total - room;
+    } else if (total > room && total - giveWay <= room) {
+        // When the width that designs give beyond the contents is all that
+        // is missing, it gives way and no text is cut; otherwise the widest
+        // text gives way and the designs stay.
+        int spare = 0;
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            if (columns.at(c).shown)
+                spare += widths[c] - std::min(widths[c], columns.at(c).needed);
+        int over = total - room;
+        if (over > spare) {
+            widths[widestText] -= over;
+            return widths;
+        }
+        for (qsizetype c = 0; c < columns.size() && over > 0; ++c) {
+            const int give = columns.at(c).shown ? std::min(over, widths[c] - std::min(widths[c], columns.at(c).needed)) : 0;
+            widths[c] -= give;
+            over -= give;
+        }
+    }
     return widths;
 }
 
@@ -94,10 +111,17 @@ protected:
     {
         if (watched == m_view->viewport() && event->type() == QEvent::Resize) {
             const auto *resize = static_cast<QResizeEvent *>(event);
-            if (resize->oldSize().width() != resize->size().width())
+            // The cells are measured in the rows in sight: a taller grid
+            // shows more of them.
+            if (resize->oldSize().height() < resize->size().height())
+                forgetNeeds();
+            if (resize->oldSize() != resize->size())
                 apply();
-        } else if (watched == m_view && (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange)) {
-            // A skin applied after the grid was filled: measure again.
+        } else if (watched == m_view
+                   && (event->type() == QEvent::StyleChange || event->type() == QEvent::FontChange
+                       || event->type() == QEvent::Show)) {
+            // A skin applied after the grid was filled, or a grid filled
+            // before its window was first shown in its style: measure again.
             forgetNeeds();
             apply();
         }

@@ -21,8 +21,10 @@ struct ColumnNeed {
 //     right edge;
 //   - when the grid is too narrow for every column whole, the widest text
 //     column gives way (down to its designed width) if that lets the grid
-//     show every column; otherwise every column stays whole and the grid
-//     scrolls sideways (cutting one would not spare the scrolling).
+//     show every column; but when the width that designs give beyond the
+//     contents is all that is missing, that width gives way instead and no
+//     text is cut; otherwise every column stays whole and the grid scrolls
+//     sideways (cutting one would not spare the scrolling).
 // Returns the widths by column; hidden columns keep 0.
 QList<int> FittedColumnWidths(const QList<ColumnNeed> &columns, int room);
 

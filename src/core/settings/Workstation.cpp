@@ -11,7 +11,6 @@
 #include <QComboBox>
 #include <QHostAddress>
 #include <QNetworkInterface>
-#include <QPrinterInfo>
 #include <QSqlQuery>
 #include <QSysInfo>
 
@@ -242,8 +241,6 @@ void loadWorkstationRows()
                                           " WHERE a.MachineIP = ?"),
                            {MachineIP});
     GetStorageName(q.next() ? q.value(0).toInt() : 0, &StorageName);
-
-    PrinterCount = static_cast<int>(QPrinterInfo::availablePrinterNames().size());
 
     q = db::exec(acnRAZCharge(),
                  QStringLiteral("SELECT MachineName, AreaID FROM BL_TBL_MachineUse WHERE MachineIP = ?"), {MachineIP});

@@ -36,7 +36,7 @@ void settleLocalAddress();   // first MachineIP and MachineMAC
 void settleMachineIP();      // Oravel.ini's MachineIP, else PostgreSQL's view of us, else the local address
 void lookupServerAddress();  // an address listed in the Server table becomes that row's IP1
 void loadLoginType();        // the workstation's row first, else the LoginType parameter
-void loadWorkstationRows();  // printing flags, storage unit, printers, machine row, card ports
+void loadWorkstationRows();  // printing flags, storage unit, machine row, card ports
 void computeVersionText();   // and MachineName when still empty
 
 } // namespace dc

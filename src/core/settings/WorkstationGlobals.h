@@ -47,7 +47,6 @@ inline QString StorageName;
 inline int LoginType = 0;           // 0 number and password, 1 staff card
 inline int PrintGetConsignation = -1;  // -1 without a row or value
 inline int PrintWxConsignation = -1;
-inline int PrinterCount = 0;
 inline QString VersionText;
 inline TCardPortList CardToolPorts;
 inline TPaymentMode PayTypeNames;

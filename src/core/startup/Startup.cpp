@@ -5,16 +5,52 @@
 #include "core/MessageBox.h"
 #include "core/startup/Splash.h"
 #include "core/startup/UpdateCheck.h"
+#include "core/settings/Workstation.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "core/login/WorkstationLogin.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLoggingCategory>
+#include <QTimer>
+#include <QWindow>
 
 namespace dc {
 
 namespace {
+
+// "first window painted" when the splash is on the screen (off unless
+// QT_LOGGING_RULES="dc.startup.info=true": the start-up benchmark reads it).
+Q_LOGGING_CATEGORY(lcStartup, "dc.startup", QtWarningMsg)
+
 const QString kRunningTitle = QStringLiteral("澄序管理-寄存系统");
 const QString kStartingTitle = QStringLiteral("DuvuvuzaRudidad");
+
+// A window system maps a new window a little later: the window is painted
+// once it is exposed, before the start-up goes on with its slow steps.
+void waitUntilPainted(QWidget *w)
+{
+    constexpr int kLongestWaitMs = 500;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake; // ends the wait below even when no event comes
+    wake.start(20);
+    while (!(w->windowHandle() && w->windowHandle()->isExposed()) && clock.elapsed() < kLongestWaitMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+}
+
+// Until the dialog closes (the splash: its time, a click, Enter or Esc).
+void waitUntilClosed(QDialog *dialog)
+{
+    if (!dialog || !dialog->isVisible())
+        return;
+    QEventLoop wait;
+    QObject::connect(dialog, &QDialog::finished, &wait, &QEventLoop::quit);
+    wait.exec();
+}
+
 } // namespace
 
 TProgramStartup::TProgramStartup(StartupServices services)
@@ -34,13 +70,16 @@ TProgramStartup::Outcome TProgramStartup::run()
         m_services.activateRunningCopy();
         return Outcome::AlreadyRunning;
     }
+    // The operator sees the program start at once: the update check and the
+    // data module run behind the splash. A second copy shows none.
+    const std::unique_ptr<QDialog> splash(m_services.showSplash());
     if (!CheckForUpdate(m_services.updateState(), m_services.startUpdater))
         return Outcome::UpdateRequested;
     QApplication::setApplicationDisplayName(kRunningTitle);
     if (!m_services.createDataModule())
         return Outcome::ConnectFailed;
     m_mainWindow.reset(m_services.createMainWindow());
-    m_services.showSplash();
+    waitUntilClosed(splash.get());
     resetLoginGlobals();
     m_services.login(LoginType);
     if (!LoggedIn) {
@@ -50,10 +89,14 @@ TProgramStartup::Outcome TProgramStartup::run()
     return Outcome::Run;
 }
 
-void TProgramStartup::showSplashWindow()
+QDialog *TProgramStartup::showSplashWindow()
 {
-    TfrmSplash splash;
-    splash.exec();
+    computeVersionText(); // the splash shows it before the data module has run
+    auto *splash = new TfrmSplash;
+    splash->show();
+    waitUntilPainted(splash);
+    qCInfo(lcStartup, "first window painted");
+    return splash;
 }
 
 void TProgramStartup::showLoginWindows(int loginType)

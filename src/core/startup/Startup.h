@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QWidget>
 
 #include <functional>
@@ -16,13 +17,14 @@ struct StartupServices {
     std::function<void()> startUpdater;
     std::function<bool()> createDataModule;       // false: no database, the program ends
     std::function<QWidget *()> createMainWindow;  // created hidden; owned by the start-up
-    std::function<void()> showSplash;
+    std::function<QDialog *()> showSplash;        // shown at once, not waited for; owned by the start-up
     std::function<void(int loginType)> login;     // background and login; sets LoggedIn
 };
 
-// The program's start-up in its fixed order: single copy, update check,
-// data module, main window (hidden), splash, login. The message loop runs
-// only when it ends with Run.
+// The program's start-up in its fixed order: single copy, splash, update
+// check, data module, main window (hidden), the splash's end, login. The
+// splash comes up before the slow steps and stays its time over them; the
+// message loop runs only when the start-up ends with Run.
 class TProgramStartup {
 public:
     enum class Outcome {
@@ -41,7 +43,8 @@ public:
     std::unique_ptr<QWidget> takeMainWindow() { return std::move(m_mainWindow); }
 
     // Services that show the real windows (splash, background and login).
-    static void showSplashWindow();
+    // The splash is painted before it returns.
+    static QDialog *showSplashWindow();
     static void showLoginWindows(int loginType);
 
 private:

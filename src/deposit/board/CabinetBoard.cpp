@@ -634,9 +634,13 @@ void TCabinetBoard::btn_FindClick()
 
 void TCabinetBoard::selectSearchRow(int row)
 {
-    if (row < 0 || row >= m_searchRows.size())
-        return;
-    const int record = m_data.recordOf(m_searchRows[row].id);
+    if (row >= 0 && row < m_searchRows.size())
+        selectCabinet(m_searchRows[row].id);
+}
+
+void TCabinetBoard::selectCabinet(int cabinetId)
+{
+    const int record = m_data.recordOf(cabinetId);
     if (record == 0)
         return; // not on the board under its current filters
     const auto [page, index] = CabinetBoardData::pageAndIndexOf(record, PageBoxCount());

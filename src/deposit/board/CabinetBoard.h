@@ -43,6 +43,9 @@ public:
     // The cabinet search: runs it and moves to one of its rows.
     void btn_FindClick();
     void selectSearchRow(int row);
+    // Selects the cabinet's tile, on its page, when the cabinet is on the
+    // board under its current filters; otherwise the selection stays.
+    void selectCabinet(int cabinetId);
 
     void setTileMenu(QMenu *menu) { m_tileMenu = menu; }
 

@@ -371,8 +371,11 @@ void TfrmRegisterMain::openCabinetFromTile()
     }
     if (!cabinet->isEnabled())
         return;
+    const int cabinetId = m_board->SelectedCabinetID.toInt();
     window(*this);
     m_board->RefreshBoxStatusExecute(-1, -1);
+    // The operator goes on where the window was opened, not at the first tile.
+    m_board->selectCabinet(cabinetId);
 }
 
 void TfrmRegisterMain::startChat()

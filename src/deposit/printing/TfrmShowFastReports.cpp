@@ -4,6 +4,7 @@
 #include "core/failures/DatabaseGuard.h"
 #include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
+#include "core/printing/PrinterList.h"
 #include "core/SqlRoutines.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
@@ -71,7 +72,7 @@ TfrmShowFastReports::CopiesResult TfrmShowFastReports::PrintCopies(int copies, b
 {
     if (printed)
         *printed = 0;
-    if (checkPrinter && PrinterCount < 1) {
+    if (checkPrinter && PrinterCount() < 1) {
         ShowMsg(kNoPrinter, 1);
         return CopiesResult::NoPrinter;
     }

@@ -3,7 +3,7 @@
 #include "core/failures/DatabaseGuard.h"
 #include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
-#include "core/settings/WorkstationGlobals.h"
+#include "core/printing/PrinterList.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
 #include "core/controls/WindowFit.h"
@@ -97,7 +97,7 @@ TDictionaryExEdit *NewGoodsLookup(const QString &sql)
 
 void PrintReportGrid(DataGrid *grid, const QString &title, const QString &condition)
 {
-    if (PrinterCount == 0) {
+    if (PrinterCount() == 0) {
         ShowMsg(QStringLiteral("打印机没有安装,不能进行打印！"), 1);
         return;
     }

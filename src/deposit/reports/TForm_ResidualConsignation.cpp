@@ -66,18 +66,21 @@ TForm_ResidualConsignation::TForm_ResidualConsignation(QWidget *parent)
     const auto col = [](const char *field, const char *title, int width) {
         return GridColumn::make(QString::fromLatin1(field), QString::fromUtf8(title), width);
     };
+    // Each title group stands once, its columns side by side: the
+    // warehouse and waiter columns join their groups instead of repeating
+    // a group further right.
     DBGridEh1 = NewReadOnlyGrid(
         QStringLiteral("DBGridEh1"),
         {col("ConsignationVoucher", "寄存卡信息|寄存卡号", 90), col("ClientName", "寄存卡信息|客人姓名", 70),
          col("RoomName", "寄存卡信息|包厢名称", 70), col("DealWithPerson", "寄存卡信息|经办人", 60),
-         col("HappenDate", "寄存卡信息|存酒时间", 140), col("MaterName", "物品信息|物品名称", 100),
-         col("MaterialUnit", "物品信息|单位", 40), col("CJOperationNumber", "物品信息|数量", 50),
-         col("EndDate", "物品信息|有效期", 140), col("IfTimeOut", "物品信息|是否过期", 60),
+         col("ServeManName", "寄存卡信息|服务员", 60), col("HappenDate", "寄存卡信息|存酒时间", 140),
+         col("MaterName", "物品信息|物品名称", 100), col("MaterialUnit", "物品信息|单位", 40),
+         col("CJOperationNumber", "物品信息|数量", 50), col("EndDate", "物品信息|有效期", 140),
+         col("IfTimeOut", "物品信息|是否过期", 60), col("StorageName", "物品信息|寄存仓库", 70),
          col("ResidualNum", "结存|结存数量", 60), col("ResidualTime", "结存|剩余天数", 60),
          col("POPHappenDate", "支取|支取时间", 140), col("QJOperationNumber", "支取|支取数量", 60),
          col("GoodsSignName", "支取|支取类型", 60), col("POPDealWithPerson", "支取|经办人", 60),
-         col("StorageName", "物品信息|寄存仓库", 70), col("ToStorageName", "支取|转入仓库", 70),
-         col("ServeManName", "寄存卡信息|服务员", 60), col("POPServeManName", "支取|服务员", 60)});
+         col("POPServeManName", "支取|服务员", 60), col("ToStorageName", "支取|转入仓库", 70)});
     for (const char *f : {"HappenDate", "EndDate", "POPHappenDate"})
         DBGridEh1->setFieldKind(QString::fromLatin1(f), FieldKind::DateTime);
     DBGridEh1->view()->setItemDelegate(new BalanceRowDelegate(DBGridEh1));

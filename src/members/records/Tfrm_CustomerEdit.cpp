@@ -36,6 +36,7 @@
 #include <QRegularExpressionValidator>
 #include <QSqlRecord>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace dc::records {
@@ -373,6 +374,10 @@ void Tfrm_CustomerEdit::showEvent(QShowEvent *event)
     if (m_shown || EditMode != 0)
         return;
     m_shown = true;
+    // The layout asks for its final width only once the form is on the
+    // screen in its style: the form takes the screen again then, so that
+    // it never keeps a width beyond the screen from before.
+    QTimer::singleShot(0, this, [this] { MaximizeForm(this); });
     pages->setTabVisible(1, false);
     pages->setCurrentIndex(0);
     edit_name->setFocus();

@@ -19,13 +19,19 @@ public:
     {
         Tfrm_RoomCall board(acnRAZCharge(), QApplication::activeWindow());
         if (const QScreen *screen = QGuiApplication::primaryScreen())
-            board.setGeometry(screen->availableGeometry());
+            board.setGeometry(RoomCallBoardGeometry(screen->availableGeometry()));
         board.btnBack->show();
         board.exec();
     }
 };
 
 } // namespace
+
+QRect RoomCallBoardGeometry(const QRect &workArea)
+{
+    constexpr int kBelowLoginTitle = 61;
+    return workArea.adjusted(0, kBelowLoginTitle, 0, 0);
+}
 
 void installRoomCallBoard()
 {

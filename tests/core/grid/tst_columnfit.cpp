@@ -71,6 +71,10 @@ private Q_SLOTS:
             << QList<ColumnNeed>{text(60, 200), figure(0, 50)} << 80 << QList<int>{200, 50};
         QTest::newRow("gives way exactly down to designed")
             << QList<ColumnNeed>{text(60, 200), figure(0, 50)} << 110 << QList<int>{60, 50};
+        QTest::newRow("a design's width beyond the contents gives way before a text is cut")
+            << QList<ColumnNeed>{text(140, 146), text(100, 99), figure(0, 70)} << 315 << QList<int>{146, 99, 70};
+        QTest::newRow("more missing than the designs' spare: the widest text gives way, the designs stay")
+            << QList<ColumnNeed>{text(60, 200), figure(60, 50), text(0, 70)} << 300 << QList<int>{170, 60, 70};
         QTest::newRow("designed wider than the contents stays")
             << QList<ColumnNeed>{text(120, 40), figure(0, 30)} << 100 << QList<int>{120, 30};
         QTest::newRow("hidden columns take no room") << QList<ColumnNeed>{hidden(), text(0, 50), hidden()} << 100

@@ -14,6 +14,8 @@
 #include "support/SessionScope.h"
 
 #include <QLabel>
+#include <QPointer>
+#include <QWindow>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest>
@@ -43,7 +45,10 @@ struct FakeWorld {
         s.startUpdater = [this] { trace << QStringLiteral("updater"); };
         s.createDataModule = [this] { trace << QStringLiteral("data"); return connects; };
         s.createMainWindow = [this] { trace << QStringLiteral("main"); return new QWidget; };
-        s.showSplash = [this] { trace << QStringLiteral("splash"); };
+        s.showSplash = [this] {
+            trace << QStringLiteral("splash");
+            return nullptr;
+        };
         s.login = [this](int type) {
             trace << QStringLiteral("login %1").arg(type);
             LoggedIn = logsIn;
@@ -62,8 +67,8 @@ struct FakeWorld {
     }
 };
 
-const QStringList kFullOrder = {QStringLiteral("single"), QStringLiteral("update"), QStringLiteral("data"),
-                                QStringLiteral("main"),   QStringLiteral("splash"), QStringLiteral("login 0")};
+const QStringList kFullOrder = {QStringLiteral("single"), QStringLiteral("splash"), QStringLiteral("update"),
+                                QStringLiteral("data"),   QStringLiteral("main"),   QStringLiteral("login 0")};
 
 } // namespace
 
@@ -96,6 +101,35 @@ private Q_SLOTS:
         QVERIFY(startup.mainWindow());
         QVERIFY(!startup.mainWindow()->isVisible());
         QVERIFY(w.messages.isEmpty());
+    }
+
+    // The splash is up and painted before the slow steps run behind it,
+    // and the login waits for its end.
+    void splashComesFirstAndEndsBeforeTheLogin()
+    {
+        FakeWorld w;
+        StartupServices s = w.services();
+        QPointer<QDialog> splash;
+        bool paintedAtData = false;
+        bool closedAtLogin = false;
+        s.showSplash = [&] {
+            splash = TProgramStartup::showSplashWindow();
+            qobject_cast<TfrmSplash *>(splash.data())->TimerSplash.start(200);
+            return splash.data();
+        };
+        s.createDataModule = [&] {
+            paintedAtData = splash && splash->isVisible() && splash->windowHandle()->isExposed();
+            return true;
+        };
+        s.login = [&](int) {
+            closedAtLogin = splash && !splash->isVisible();
+            LoggedIn = true;
+        };
+        TProgramStartup startup(s);
+        QCOMPARE(startup.run(), TProgramStartup::Outcome::Run);
+        QVERIFY(paintedAtData);
+        QVERIFY(closedAtLogin);
+        QVERIFY(!splash); // freed by the start-up
     }
 
     void updateResults_data()

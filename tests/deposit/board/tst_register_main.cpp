@@ -193,6 +193,7 @@ private Q_SLOTS:
         QTest::mouseDClick(w.board()->tile(2), Qt::LeftButton);
         QCOMPARE(opened, QStringList{QStringLiteral("A2")});
         QVERIFY(refreshDuringCabinet); // the cabinet window does not pause the print queue
+        QCOMPARE(w.board()->SelectedCabinetName, QStringLiteral("A2")); // the board reloaded, the tile kept
     }
 
     // An action whose window does not exist yet is disabled whatever the

@@ -15,6 +15,9 @@
 #include "core/grid/ColumnChooser.h"
 #include "core/grid/DataGrid.h"
 #include "database/demo/Demo.h"
+#include "deposit/board/CabinetBoard.h"
+#include "deposit/board/RvnBoxStatusPanel_SH.h"
+#include "deposit/board/RvnBoxStatusPanel_SH.h"
 #include "deposit/board/RegisterMain.h"
 #include "deposit/cabinets/CabinetActions.h"
 #include "deposit/cabinets/TfrmBaseSet.h"
@@ -45,6 +48,7 @@
 #include "deposit/takeout/Tfrm_ChangeDateRemark.h"
 #include "deposit/takeout/Tfrm_ChangeEndDate.h"
 #include "members/records/CustomerInfo.h"
+#include "members/records/Tfrm_CustomerEdit.h"
 #include "members/cards/Tfrm_MultCardSelect.h"
 #include "rooms/payments/HttpNetPayGateway.h"
 #include "rooms/payments/TFrm_AlipayInfo.h"
@@ -63,6 +67,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTableWidget>
 #include <QTemporaryFile>
 #include <QTimer>
 #include <QToolBar>
@@ -152,6 +157,29 @@ QStringList cutWithRoom(QWidget *w, const QString &name)
     return out;
 }
 
+// The lookups of `w` whose first Down, in the empty field, opens the list
+// on another row than its first.
+QStringList downMisses(QWidget *w, const QString &name)
+{
+    QStringList out;
+    for (TDictionaryExEdit *lookup : w->findChildren<TDictionaryExEdit *>()) {
+        if (!lookup->isVisibleTo(w) || !lookup->isEnabled() || lookup->window() != w || !lookup->text().isEmpty())
+            continue;
+        lookup->setFocus();
+        QTest::keyClick(lookup, Qt::Key_Down);
+        if (!lookup->isDroppedDown())
+            continue;
+        if (lookup->dropDown()->dbgrd_Dictionary->model()->rowCount() > 0 && lookup->currentRow() != 0)
+            out << QStringLiteral("%1: the first Down in the lookup at %2,%3 opens on row %4")
+                       .arg(name)
+                       .arg(lookup->mapTo(w, QPoint(0, 0)).x())
+                       .arg(lookup->mapTo(w, QPoint(0, 0)).y())
+                       .arg(lookup->currentRow());
+        QTest::keyClick(lookup, Qt::Key_Escape);
+    }
+    return out;
+}
+
 // The 1024x768 screen as the operator sees `w`: the window where it
 // stands, in its frame under a title bar as a window manager draws them.
 QImage onScreen(QWidget *w)
@@ -173,7 +201,8 @@ QImage onScreen(QWidget *w)
 
 // Opens every window the main window reaches, as the counter shows them on
 // the smallest screen it supports, with the skin and the demo data; checks
-// that each fits, that no grid cuts a column it has room for, and keeps a
+// that each fits, that no grid cuts a column it has room for, that the first
+// Down in an empty lookup opens on the list's first row, and keeps a
 // picture of it.
 class TstWindowTour : public QObject {
     Q_OBJECT
@@ -192,6 +221,7 @@ class TstWindowTour : public QObject {
         const QString file = screenshotFolder() + QLatin1Char('/') + name + QStringLiteral(".png");
         QVERIFY(onScreen(w).save(file));
         m_shots << file;
+        m_misfits << downMisses(w, name);
     }
 
 private Q_SLOTS:
@@ -231,6 +261,23 @@ private Q_SLOTS:
         installTakeOutWindows(main, TakeOutServices{});
         installCabinetWindows(main, TakeOutServices{});
         installReportWindows(main);
+        // The board's goods grid with the most goods of the demo's first page.
+        main.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        TCabinetBoard *board = main.board();
+        int fullest = 1;
+        int most = -1;
+        for (int n = 1; n <= board->PageBoxCount(); ++n) {
+            if (board->tile(n)->isHidden())
+                continue;
+            board->PanelSetFocus(n);
+            if (board->DBGridEh1->rowCount() > most) {
+                most = board->DBGridEh1->rowCount();
+                fullest = n;
+            }
+        }
+        board->PanelSetFocus(fullest);
+        QVERIFY(most > 0);
         look(&main, QStringLiteral("main_window"));
         QVERIFY(main.toolButton(1)->isEnabled() && main.toolButton(2)->isEnabled());
         QVERIFY(main.toolButton(3)->isEnabled());
@@ -249,7 +296,12 @@ private Q_SLOTS:
             {"online_orders", [](QWidget *o) { return new TFrm_OnlineRegister(o); }},
             {"online_reminder", [](QWidget *o) { return new TFrm_ConsignationReminderMsg(o); }},
             {"reprint_takeout_voucher", [](QWidget *o) { return new Tfrm_RePrintPopVoucher(o); }},
-            {"batch_to_stock", [](QWidget *o) { return new Tfrm_BatchToStock(o); }},
+            {"batch_to_stock", [](QWidget *o) {
+                 auto *w = new Tfrm_BatchToStock(o);
+                 w->btn_QryClick();
+                 w->setTicked(0, true); // its lines in the goods list
+                 return w;
+             }},
             {"old_deposits_to_stock", [](QWidget *o) { return new Tfrm_OldConsignationToStorage(o); }},
             {"version_box", [](QWidget *o) { return new TAboutForm(o); }},
             {"change_password", [](QWidget *o) { return new TfrmChangePass(o); }},
@@ -257,6 +309,7 @@ private Q_SLOTS:
             {"number_pad", [](QWidget *o) { return new TForm_Number(o); }},
             {"message_box", [&](QWidget *o) { return new TFrm_MessageBox(question, o); }},
             {"guest_search", [](QWidget *o) { return new TFrmCustomerInfo(o); }},
+            {"member_form", [](QWidget *o) { return new records::Tfrm_CustomerEdit({}, o); }},
             {"card_choice", [](QWidget *o) { return new cards::Tfrm_MultCardSelect(o); }},
             {"settings", [&](QWidget *o) { return new TfrmBaseSet(m_t.db(), o); }},
             {"settings_batch_boxes", [&](QWidget *o) { return new TfrmBatchAddBox(m_t.db(), o); }},
@@ -292,6 +345,7 @@ private Q_SLOTS:
 
         {
             TfrmPOPManage w(m_t.db(), ts, &main);
+            w.dbg_Voucher->setCurrentRow(0); // its lines in the middle grid
             look(&w, QStringLiteral("takeout"));
             // In the skin's type the deposit list still shows up to the deposit time.
             const QHeaderView *deposits = w.dbg_Voucher->view()->horizontalHeader();

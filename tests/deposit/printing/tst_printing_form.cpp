@@ -9,6 +9,7 @@
 #include "database/engine/Sql.h"
 #include "deposit/printing/BillPrintFile.h"
 #include "deposit/printing/PrintOutput.h"
+#include "core/printing/PrinterList.h"
 #include "deposit/printing/TfrmShowFastReports.h"
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
@@ -155,6 +156,24 @@ private Q_SLOTS:
         QCOMPARE(m_messages.join('|'), message);
         for (int i = 0; i < m_output->files.size(); ++i)
             QVERIFY(test::pdfHas(test::pdfText(m_output->files[i]), QString("第%1联").arg(i + 1)));
+    }
+
+    // The printer list is read when a print starts: a printer added while
+    // the program runs is used by the next print, one taken away refused.
+    void printerAddedWhileRunningIsUsed()
+    {
+        QStringList installed;
+        m_session->printers(0);
+        setPrinterListReader([&installed] { return installed; });
+        TfrmShowFastReports form;
+        QVERIFY(form.MainReport.loadFromText("<p>寄存单</p>"));
+        QCOMPARE(form.PrintCopies(1, false, false, nullptr), TfrmShowFastReports::CopiesResult::NoPrinter);
+        installed << QStringLiteral("counter-printer");
+        QCOMPARE(form.PrintCopies(1, false, false, nullptr), TfrmShowFastReports::CopiesResult::Done);
+        QCOMPARE(m_output->calls, QStringList{"print"});
+        installed.clear();
+        QCOMPARE(form.PrintCopies(1, false, false, nullptr), TfrmShowFastReports::CopiesResult::NoPrinter);
+        QCOMPARE(m_messages, (QStringList{"打印机没有安装,不能进行打印！", "打印机没有安装,不能进行打印！"}));
     }
 
     // The shipped deposit voucher over fixture rows: what the guest gets.

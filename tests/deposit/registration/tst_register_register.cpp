@@ -470,6 +470,21 @@ private Q_SLOTS:
         }
     }
 
+    // Reached from the handling staff with Enter, the empty waiter field's
+    // first Down opens its list on the first row.
+    void firstDownInTheWaiterOpensOnTheFirstRow()
+    {
+        open();
+        window->gaedit_Name1->setFocus();
+        QTest::keyClick(window->gaedit_Name1, Qt::Key_Down);
+        QVERIFY(window->gaedit_Name1->isDroppedDown());
+        QTest::keyClick(window->gaedit_Name1, Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), window->gaedit_Name2);
+        QTest::keyClick(window->gaedit_Name2, Qt::Key_Down);
+        QVERIFY(window->gaedit_Name2->isDroppedDown());
+        QCOMPARE(window->gaedit_Name2->currentRow(), 0);
+    }
+
     // Down then Esc in the room lookup leaves the operator in it: what is
     // typed next does not land in the remark.
     void downThenEscStaysInTheRoomLookup()

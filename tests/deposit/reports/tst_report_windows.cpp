@@ -6,6 +6,7 @@
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridPrinting.h"
+#include "core/grid/TitleLayout.h"
 #include "deposit/reports/DateSearchRules.h"
 #include "deposit/reports/MovementReportRules.h"
 #include "deposit/reports/TFrm_AveConsignInOutDetail.h"
@@ -342,6 +343,25 @@ private Q_SLOTS:
         QFETCH(int, flag);
         QFETCH(QColor, colour);
         QCOMPARE(BalanceRowBackground(ifTimeOut, flag), colour);
+    }
+
+    // Each title group of the balance report stands once over its columns:
+    // scrolled right, "支取" is not met a second time.
+    void balanceTitleGroupsStandOnce()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        TForm_ResidualConsignation w;
+        QStringList titles;
+        for (const GridColumn &c : w.DBGridEh1->columns())
+            titles << c.title;
+        QStringList groups;
+        for (const TitleCell &cell : TitleLayout::build(titles).cells)
+            if (cell.row == 0)
+                groups << cell.text;
+        QCOMPARE(groups, (QStringList{QStringLiteral("寄存卡信息"), QStringLiteral("物品信息"), QStringLiteral("结存"),
+                                      QStringLiteral("支取")}));
+        QCOMPARE(titles.size(), 20);
     }
 
     // The balance report keeps the operator's sort over "刷新".

@@ -427,7 +427,7 @@ private Q_SLOTS:
             return true;
         };
         s.createMainWindow = [] { return new QWidget; };
-        s.showSplash = [] {};
+        s.showSplash = [] { return nullptr; };
         s.login = &TProgramStartup::showLoginWindows;
         // The staff member swipes his card once the card login is up.
         QTimer swipe;

@@ -7,6 +7,7 @@
 #include "database/engine/ServerClock.h"
 #include "database/rooms/calls/RoomCalls.h"
 #include "rooms/board/RoomCallBoardLogic.h"
+#include "rooms/board/RoomCallBoardService.h"
 #include "rooms/board/RvnRoomStatusPanel_sh.h"
 #include "rooms/board/Tfrm_RoomCall.h"
 
@@ -333,6 +334,20 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("Tfrm_RoomCall.RefreshRoomStatusExecute")), 1);
         Tfrm_RoomCall::answerCalls() = nullptr;
         Tfrm_RoomCall::callSoundSwitch() = nullptr;
+    }
+
+    // The board stands below the login's title picture, the screen's whole
+    // width, and fits there on the smallest screen.
+    void boardBelowTheLoginTitle()
+    {
+        const QRect workArea(0, 0, 1024, 768 - 32);
+        const QRect at = RoomCallBoardGeometry(workArea);
+        QCOMPARE(at, QRect(0, 61, 1024, 768 - 32 - 61));
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        Tfrm_RoomCall board(t.db());
+        QVERIFY(board.minimumSizeHint().height() <= at.height());
+        QVERIFY(board.minimumSizeHint().width() <= at.width());
     }
 
     // A call waits in a room whose state the room system sets while calling
