@@ -14,7 +14,10 @@
 // payment list only so, into its window's grid (its first batch, then read
 // whole as print and export read it).
 // DC_BENCH_ONLY="summary report,payment list" measures only those;
-// DC_BENCH_DB=pg (or sqlite) runs on that database only.
+// DC_BENCH_DB=pg (or sqlite) runs on that database only. A tenth of the
+// venue (50,000 lines) is measured first, so that a report whose cost grows
+// faster than the data shows; DC_BENCH_SCALE=1 measures only the tenth,
+// DC_BENCH_SCALE=10 only the big venue.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_reports
 
@@ -41,8 +44,9 @@ using bench::numbers;
 namespace {
 
 QTextStream out(stdout);
-constexpr int kLines = 500000;
-constexpr int kPayments = 150000;
+// The venue measured: the big one, or a tenth of it (see main).
+int venueLines = 500000;
+int venuePayments = 150000;
 
 // The stock documents the counter writes: three deposits in four are
 // booked into their unit, most when they are registered, one in four of
@@ -117,19 +121,19 @@ void generate(const QSqlDatabase &d)
     // One deposit a line, spread over the last 730 days.
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, StorageUnitID) "
                                "SELECT 'B' || %1, %2, 1 + g % 3 FROM (%3) n")
-                    .arg(cat, dia.addDays(dia.now(), QStringLiteral("-(g % 730)")), numbers(d, kLines)));
+                    .arg(cat, dia.addDays(dia.now(), QStringLiteral("-(g % 730)")), numbers(d, venueLines)));
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, "
                                "OperationNumber, DrawNumber, StoreNumber, EndDate, GoodsSign, IsInt) "
                                "SELECT g, 1 + g % 200, 1 + g % 500, 2, -1, -0.5, %1, 0, CASE WHEN g % 4 = 0 THEN 1 ELSE 0 END "
                                "FROM (%2) n")
-                    .arg(dia.addDays(dia.now(), QStringLiteral("30 - (g % 730)")), numbers(d, kLines)));
+                    .arg(dia.addDays(dia.now(), QStringLiteral("30 - (g % 730)")), numbers(d, venueLines)));
     // Per line a take-out of 1 and a transfer of 0.5, a few days after it.
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Draw_Detail (ConsignationID, ConsignationDetailID, WineMaterialID, "
                                "CabinetID, OperationNumber, GoodsSign, POPHappenDate, ToStorageUnitID) "
                                "SELECT 1 + (g - 1) / 2, 1 + (g - 1) / 2, 1 + ((g - 1) / 2 + 1) % 200, 1, "
                                "CASE WHEN g % 2 = 0 THEN 0.5 ELSE 1 END, CASE WHEN g % 2 = 0 THEN 4 ELSE 1 END, %1, "
                                "CASE WHEN g % 2 = 0 THEN 1 + g % 3 END FROM (%2) n")
-                    .arg(dia.addDays(dia.now(), QStringLiteral("-((1 + (g - 1) / 2) % 730) + g % 5")), numbers(d, 2 * kLines)));
+                    .arg(dia.addDays(dia.now(), QStringLiteral("-((1 + (g - 1) / 2) % 730) + g % 5")), numbers(d, 2 * venueLines)));
     addStockDocuments(d);
     // Online payments over the last year, a refund in twenty.
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_AlipayInfo (DealPayNO, DealPayMoney, payType, PayStatus, CreateDatetime, "
@@ -137,7 +141,7 @@ void generate(const QSqlDatabase &d)
                                "SELECT 'P' || %1, 100 + g % 50, g % 3, CASE WHEN g % 20 = 0 THEN 3 ELSE 2 END, %2, %2, "
                                "'S' || %3, 1, 'buyer' || %3, 'T' || %1 FROM (%4) n")
                     .arg(cat, dia.addDays(dia.now(), QStringLiteral("-(g % 365)")),
-                         pg ? QStringLiteral("CAST(g % 50 AS VARCHAR)") : QStringLiteral("(g % 50)"), numbers(d, kPayments)));
+                         pg ? QStringLiteral("CAST(g % 50 AS VARCHAR)") : QStringLiteral("(g % 50)"), numbers(d, venuePayments)));
     bench::endGeneration(d);
 }
 
@@ -356,6 +360,15 @@ int main(int argc, char *argv[])
 {
     PinLocalTimeZone(); // as the program runs
     QApplication app(argc, argv);
-    bench::forEachDatabase(out, run);
+    const QString scale = qEnvironmentVariable("DC_BENCH_SCALE");
+    bench::forEachDatabase(out, [&scale](const QString &name) {
+        for (const int tenths : {1, 10}) {
+            if (!scale.isEmpty() && scale != QString::number(tenths))
+                continue;
+            venueLines = 50000 * tenths;
+            venuePayments = 15000 * tenths;
+            run(tenths == 1 ? name + QStringLiteral(" tenth") : name);
+        }
+    });
     return 0;
 }

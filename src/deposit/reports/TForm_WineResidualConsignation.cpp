@@ -60,6 +60,8 @@ TForm_WineResidualConsignation::TForm_WineResidualConsignation(QWidget *parent)
                                  SumColumn(QStringLiteral("InNumber"), QStringLiteral("寄存数量"), 70),
                                  SumColumn(QStringLiteral("OutNumber"), QStringLiteral("支取数量"), 70),
                                  SumColumn(QStringLiteral("RKNumber"), QStringLiteral("转入库数量"), 70),
+                                 SumColumn(QStringLiteral("BookInNumber"), QStringLiteral("补录转入数量"), 70),
+                                 SumColumn(QStringLiteral("BookOutNumber"), QStringLiteral("补录转出数量"), 70),
                                  SumColumn(QStringLiteral("JCNumber"), QStringLiteral("结存数量"), 70),
                                  GridColumn::make(QStringLiteral("StorageName"), QStringLiteral("寄存仓库"), 90)});
     DBGridEh1->setFooterRowCount(1);

@@ -102,6 +102,10 @@ TFrm_ConsignationInOut::TFrm_ConsignationInOut(QWidget *parent)
          SumColumn(QStringLiteral("MiddlePopNumberDec"), QStringLiteral("期中|支取数(非整)"), 78),
          SumColumn(QStringLiteral("MiddleOutStorageNumber"), QStringLiteral("期中|寄存转入库数(整)"), 78),
          SumColumn(QStringLiteral("MiddleOutStorageNumberDec"), QStringLiteral("期中|寄存转入库数(非整)"), 78),
+         SumColumn(QStringLiteral("MiddleBookInNumber"), QStringLiteral("期中|补录转入数(整)"), 78),
+         SumColumn(QStringLiteral("MiddleBookInNumberDec"), QStringLiteral("期中|补录转入数(非整)"), 78),
+         SumColumn(QStringLiteral("MiddleBookOutNumber"), QStringLiteral("期中|补录转出数(整)"), 78),
+         SumColumn(QStringLiteral("MiddleBookOutNumberDec"), QStringLiteral("期中|补录转出数(非整)"), 78),
          SumColumn(QStringLiteral("NowConsignNumberDec"), QStringLiteral("期末|寄存数(非整)"), 78),
          SumColumn(QStringLiteral("NowConsignNumber"), QStringLiteral("期末|寄存数(整)"), 78)});
     DBGE_ConsignationInOut->setFooterRowCount(1);

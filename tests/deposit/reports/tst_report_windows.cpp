@@ -14,7 +14,9 @@
 #include "deposit/reports/TForm_ResidualConsignation.h"
 #include "deposit/reports/TForm_Search.h"
 #include "deposit/reports/TForm_WineResidualConsignation.h"
+#include "database/deposit/stock/Stock.h"
 #include "database/engine/Procedure.h"
+#include "database/engine/ServerClock.h"
 #include "support/LoseConnection.h"
 #include "support/PdfText.h"
 #include "support/RecordMessages.h"
@@ -31,6 +33,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
+#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace dc;
@@ -54,6 +57,117 @@ void presetMay(TFrm_ConsignationInOut &w)
 {
     w.DTP_Begin->setDate(QDate(2024, 5, 1));
     w.DTP_End->setDate(QDate(2024, 5, 3));
+}
+
+// The column of a field.
+int columnOf(const DataGrid *grid, const QString &field)
+{
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (grid->columns().at(c).fieldName == field)
+            return c;
+    return -1;
+}
+
+// A number to the hundredth, any other text as it stands: how a figure
+// reads whatever its number of decimals.
+QString figure(const QString &text)
+{
+    static const QRegularExpression number(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
+    return number.match(text).hasMatch() ? QString::number(text.toDouble(), 'f', 2) : text;
+}
+
+QStringList figures(const QStringList &rows)
+{
+    QStringList out;
+    for (const QString &row : rows) {
+        QStringList cells = row.split(QLatin1Char(' '));
+        for (QString &cell : cells)
+            cell = figure(cell);
+        out << cells.join(QLatin1Char(' '));
+    }
+    return out;
+}
+
+// One row as the grid shows it: its cells' texts, blanks left out, joined
+// by blanks (how a printout or sheet is compared with it).
+QString rowTexts(const DataGrid *grid, int row)
+{
+    QStringList out;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (const QString text = grid->text(row, c).trimmed(); !text.isEmpty())
+            out << text;
+    return out.join(QLatin1Char(' '));
+}
+
+QString footerTexts(const DataGrid *grid)
+{
+    QStringList out;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        if (const QString text = grid->footerText(0, c).trimmed(); !text.isEmpty())
+            out << text;
+    return out.join(QLatin1Char(' '));
+}
+
+// The rows of a printed grid as pdftotext lays them out: each line whose
+// first word is a row's first cell or the footer's, in order on each page;
+// a row continued on a further page (its first column repeated) is joined
+// to its start.
+QStringList printedRows(const QString &pdf, const DataGrid *grid)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    const QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
+    QSet<QString> starts{grid->footerText(0, 0)};
+    for (int r = 0; r < grid->rowCount(); ++r)
+        starts << grid->text(r, 0);
+    QStringList rows;
+    for (const QString &page : pages) {
+        int row = 0;
+        for (const QString &line : page.split(QLatin1Char('\n'))) {
+            QStringList words = test::comparable(line).isEmpty() ? QStringList{} : line.simplified().split(QLatin1Char(' '));
+            if (words.isEmpty() || !starts.contains(words.first()))
+                continue;
+            if (row < rows.size())
+                rows[row] += QLatin1Char(' ') + words.mid(1).join(QLatin1Char(' '));
+            else
+                rows << words.join(QLatin1Char(' '));
+            ++row;
+        }
+    }
+    return rows;
+}
+
+// The last rows of the first sheet of an exported workbook, as many as the
+// grid's rows and footer, each as its cells' texts (figures to the hundredth).
+QStringList exportedRows(const QString &xlsx, const DataGrid *grid)
+{
+    QStringList strings;
+    QXmlStreamReader shared(unzipEntry(xlsx, QStringLiteral("xl/sharedStrings.xml")));
+    while (!shared.atEnd())
+        if (shared.readNext() == QXmlStreamReader::StartElement && shared.name() == QLatin1String("si"))
+            strings << shared.readElementText(QXmlStreamReader::IncludeChildElements);
+    QMap<int, QStringList> rows;
+    QXmlStreamReader sheet(unzipEntry(xlsx, QStringLiteral("xl/worksheets/sheet1.xml")));
+    int row = 0;
+    bool isString = false;
+    while (!sheet.atEnd()) {
+        sheet.readNext();
+        if (!sheet.isStartElement())
+            continue;
+        if (sheet.name() == QLatin1String("c")) {
+            row = sheet.attributes().value(QStringLiteral("r")).toString().remove(QRegularExpression(QStringLiteral("^[A-Z]+"))).toInt();
+            isString = sheet.attributes().value(QStringLiteral("t")) == QLatin1String("s");
+        } else if (sheet.name() == QLatin1String("v")) {
+            const QString v = sheet.readElementText();
+            rows[row] << (isString ? strings.value(v.toInt()) : v);
+        }
+    }
+    // The rows and the footer are the last ones.
+    QStringList out;
+    for (const QStringList &cells : rows)
+        out << cells.join(QLatin1Char(' '));
+    return figures(out.mid(std::max<qsizetype>(0, out.size() - grid->rowCount() - 1)));
 }
 
 } // namespace
@@ -409,38 +523,75 @@ private Q_SLOTS:
         QCOMPARE(w.DBGridEh1->rowCount(), 4);
     }
 
-    // A report on paper (PDF read back) and in a spreadsheet.
+    // A report on paper (PDF read back) and in a spreadsheet shows the
+    // grid's figures, row by row, and its footer sums, with V4 booked into
+    // 吧台 in the period (its own figures, out of no unit and into 吧台).
+    void printAndExport_data()
+    {
+        QTest::addColumn<bool>("summary");
+        QTest::newRow("in/out report") << false;
+        QTest::newRow("summary report") << true;
+    }
     void printAndExport()
     {
+        QFETCH(bool, summary);
         test::TestDatabase t;
         DC_OPEN_DB(t);
         ReportFixture f(t.db());
-        TFrm_ConsignationInOut w;
-        presetMay(w);
-        w.Btn_FoundClick();
+        {
+            const db::ServerClockPin pin(ReportFixture::at("2024-05-10 12:00:00"));
+            QVERIFY(db::BL_HV_OldConsignationToStorage(t.db(), QStringLiteral("7")).ok());
+        }
+        TFrm_ConsignationInOut inOut;
+        TForm_WineResidualConsignation total;
+        DataGrid *grid = nullptr;
+        if (summary) {
+            total.PeriodBegin = QStringLiteral("2024-05-01 08:00:00");
+            total.PeriodEnd = QStringLiteral("2024-06-01 08:00:00");
+            total.btn_RefreshClick();
+            grid = total.DBGridEh1;
+        } else {
+            inOut.DTP_Begin->setDate(QDate(2024, 5, 1));
+            inOut.DTP_End->setDate(QDate(2024, 5, 31));
+            inOut.Btn_FoundClick();
+            grid = inOut.DBGE_ConsignationInOut;
+        }
+        QCOMPARE(grid->rowCount(), 4);
+        // The footers sum the rows; the booking leaves no unit as it enters 吧台.
+        const QString bookedIn = summary ? QStringLiteral("BookInNumber") : QStringLiteral("MiddleBookInNumber");
+        const QString bookedOut = summary ? QStringLiteral("BookOutNumber") : QStringLiteral("MiddleBookOutNumber");
+        for (const QString &field : {bookedIn, bookedOut}) {
+            const int c = columnOf(grid, field);
+            QVERIFY2(c >= 0, qPrintable(field));
+            QCOMPARE(grid->footerText(0, c), QStringLiteral("4.00"));
+        }
+
         QTemporaryDir dir;
         const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
         {
             QPrinter printer(QPrinter::HighResolution);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
-            GridPrintJob(*w.DBGE_ConsignationInOut, QStringLiteral("星光KTV寄存进出信息"), QStringLiteral("查询时间：从2024/5/1至2024/5/3"),
-                         PrintFooterLine(QDateTime(QDate(2024, 5, 4), QTime(9, 30)), QStringLiteral("张三")))
-                .render(&printer);
+            const GridPrintJob job(*grid, QStringLiteral("星光KTV寄存报表"), QStringLiteral("查询时间：从2024/5/1至2024/5/31"),
+                                   PrintFooterLine(QDateTime(QDate(2024, 6, 4), QTime(9, 30)), QStringLiteral("张三")));
+            job.choosePageOrientation(&printer);
+            job.render(&printer);
         }
-        const QString text = test::pdfText(pdf);
-        for (const QString &expected : {QStringLiteral("星光KTV寄存进出信息"), QStringLiteral("查询时间：从2024/5/1至2024/5/3"),
-                                        QStringLiteral("九九九库"), QStringLiteral("合计"), QStringLiteral("打单人:张三")})
-            QVERIFY2(test::pdfHas(text, expected), qPrintable(expected));
+        const QStringList printed = printedRows(pdf, grid);
+        QStringList shown;
+        for (int r = 0; r < grid->rowCount(); ++r)
+            shown << rowTexts(grid, r);
+        shown << footerTexts(grid);
+        QCOMPARE(printed, shown);
 
         TDBGridEhToExcel excel;
-        excel.DBGridEh = w.DBGE_ConsignationInOut;
+        excel.DBGridEh = grid;
         excel.ShowProgress = false;
         excel.ShowOpenExcel = false;
-        excel.TitleName = QStringLiteral("寄存进出报表");
+        excel.TitleName = QStringLiteral("寄存报表");
         excel.FileName = dir.filePath(QStringLiteral("report.xlsx"));
         QVERIFY(excel.ExportToExcel());
-        QVERIFY(unzipEntry(excel.FileName, QStringLiteral("xl/sharedStrings.xml")).contains(QStringLiteral("九九九库")));
+        QCOMPARE(exportedRows(excel.FileName, grid), figures(shown));
     }
 };
 

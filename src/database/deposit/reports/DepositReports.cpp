@@ -8,6 +8,9 @@ namespace dc::db {
 namespace {
 
 const QString kNullInt = QStringLiteral("CAST(NULL AS INTEGER)");
+// The name of a booking's move in a movement `e`: out of no unit, or into
+// the unit.
+const QString kBookingName = QStringLiteral("CASE WHEN e.EntryKey < 0 THEN '补录转出' ELSE '补录转入' END");
 
 // A deposit counts for no storage unit until the moment of its stock
 // document (`a`, joined to its header `c`), and for its unit from then on:
@@ -63,7 +66,7 @@ struct MovementFilter {
     KeyFilter toUnit;
     KeyFilter goods;
     KeyFilter sort;
-    QString types = QStringLiteral("AFQ");
+    QString types = QStringLiteral("AFQB"); // the kinds of movements (see movements)
     int isInt = -1;
 };
 
@@ -117,14 +120,15 @@ void restrictTime(BoundSql &q, const QString &column, const MovementFilter &f)
 }
 
 // The movements as one derived table `e`: OperationDatetime, InOutType
-// ('A' deposit, 'B' a later booking into a unit, 'F', 'Q'), InOutNumber
-// (signed), WineMaterialID, IsInt, StorageUnitID (the unit it counts for),
-// ToStorageUnitID, ConsignationDetailID, ConsignationID, DrawDetailID,
-// EntryKey (0 for a deposit, or a booking into its unit, -1 for the booking
-// out of no unit, else the take-out or transfer: with the moment and the
-// line a key of its own), MaterialInOutID (the stock document), CabinetID,
-// OperatorID, ServeManID, Remark. A later booking is two rows: what the line
-// held out of no unit, and into the unit. Each kind is read through the
+// ('A' deposit, 'B' a later booking of its deposit into a unit, 'F', 'Q'),
+// InOutNumber (signed), WineMaterialID, IsInt, StorageUnitID (the unit it
+// counts for), ToStorageUnitID, ConsignationDetailID, ConsignationID,
+// DrawDetailID, EntryKey (0 for a deposit, or a booking into its unit, -1
+// for the booking out of no unit, else the take-out or transfer: with the
+// moment and the line a key of its own), MaterialInOutID (the stock
+// document), CabinetID, OperatorID, ServeManID, Remark. A later booking is
+// a transfer pair: what the line held leaves no unit for the unit (its
+// ToStorageUnitID), and enters the unit. Each kind is read through the
 // index on its moment.
 BoundSql movements(const MovementFilter &f)
 {
@@ -133,8 +137,9 @@ BoundSql movements(const MovementFilter &f)
     const bool anyTake = f.types.contains(QLatin1Char('F'));
     const bool anyTransfer = f.types.contains(QLatin1Char('Q'));
     const bool anyDeposit = f.types.contains(QLatin1Char('A')) && f.toUnit.kind == KeyFilter::Any;
+    const bool anyBooking = f.types.contains(QLatin1Char('B'));
     // With no kind asked for, the deposits' part keeps the columns and gives no row.
-    const bool none = !anyDeposit && !anyTake && !anyTransfer;
+    const bool none = !anyDeposit && !anyBooking && !anyTake && !anyTransfer;
     const auto add = [&](const BoundSql &part) {
         parts << part.sql;
         args << part.args;
@@ -157,20 +162,27 @@ BoundSql movements(const MovementFilter &f)
             a.sql += QStringLiteral(" AND 1 = 0");
         add(a);
     }
-    if (anyDeposit) {
-        // A booking after the deposit: out of no unit, into its unit.
+    if (anyBooking) {
+        // A booking after the deposit: out of no unit for its unit, into its
+        // unit. Asked for the moves into one unit, only the first is one.
         for (const bool into : {false, true}) {
+            if (into && f.toUnit.kind != KeyFilter::Any)
+                continue;
             const QString unit = into ? QStringLiteral("c.StorageUnitID") : kNullInt;
             const BoundSql lines = bookedLines(f.from, f.to);
-            BoundSql b{QStringLiteral("SELECT a.OperationDatetime, 'B', %3%2, d.WineMaterialID, d.IsInt, %4, %1, "
-                                      "d.ConsignationDetailID, c.ConsignationID, %1, %5, a.MaterialInOutID, d.CabinetID, "
-                                      "a.DealWithPerson, a.ServeManID, a.Remark ")
+            // Named, as it may be the first part of the union.
+            BoundSql b{QStringLiteral("SELECT a.OperationDatetime, 'B' AS InOutType, %3%2 AS InOutNumber, d.WineMaterialID, "
+                                      "d.IsInt, %4 AS StorageUnitID, %6 AS ToStorageUnitID, d.ConsignationDetailID, "
+                                      "c.ConsignationID, %1 AS DrawDetailID, %5 AS EntryKey, a.MaterialInOutID, d.CabinetID, "
+                                      "a.DealWithPerson AS OperatorID, a.ServeManID, a.Remark ")
                                .arg(kNullInt, kHeldAtBooking, into ? QString() : QStringLiteral("-"), unit,
-                                    into ? QStringLiteral("0") : QStringLiteral("-1"))
+                                    into ? QStringLiteral("0") : QStringLiteral("-1"),
+                                    into ? kNullInt : QStringLiteral("c.StorageUnitID"))
                            + lines.sql + QStringLiteral(" AND a.OperationDatetime > c.HappenDate AND ") + kHeldAtBooking
                            + QStringLiteral(" > 0"),
                        lines.args};
             restrictLines(b, f, unit);
+            restrict(b, f.toUnit, QStringLiteral("c.StorageUnitID"));
             add(b);
         }
     }
@@ -203,9 +215,10 @@ BoundSql movements(const MovementFilter &f)
 // The figures of the period `f.from` to `f.to` as a derived table `x`, to
 // be summed per goods item, unit and kind: WineMaterialID, StorageUnitID,
 // Kind (0 whole bottles, 1 part), Closing (held when the period ends),
-// InQty (deposited, and booked into a unit: out of none, into the unit),
-// PopQty (taken out), StoreQty (transferred), Moved (movements). What was
-// held when it began is Closing - InQty + PopQty + StoreQty.
+// InQty (deposited), PopQty (taken out), StoreQty (transferred), BookIn
+// (booked into the unit), BookOut (booked out of no unit), Moved
+// (movements). What was held when it began is
+// Closing - InQty + PopQty + StoreQty - BookIn + BookOut.
 //
 // Closing is read from what the lines hold now and what left them since
 // the period ended, so of the movements only those since the period began
@@ -227,14 +240,14 @@ BoundSql periodFigures(const MovementFilter &f)
     // since, in the unit that holds them now (read without their stock
     // documents, from the indexes alone) ...
     add({QStringLiteral("SELECT d.WineMaterialID, %1 AS StorageUnitID, %2 AS Kind, SUM(%3) AS Closing, 0 AS InQty, "
-                        "0 AS PopQty, 0 AS StoreQty, 0 AS Moved FROM BL_TBL_Consignation c "
+                        "0 AS PopQty, 0 AS StoreQty, 0 AS BookIn, 0 AS BookOut, 0 AS Moved FROM BL_TBL_Consignation c "
                         "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID WHERE c.HappenDate < ?")
              .arg(kUnitNow, kind, kHeldNow),
          {end}},
         kUnitNow, {});
     // Read from the movements since the end, through their time's index (a
     // CROSS JOIN keeps SQLite from walking every deposit before the end).
-    add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, SUM(w.OperationNumber), 0, 0, 0, 0 FROM BL_TBL_Draw_Detail w "
+    add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, SUM(w.OperationNumber), 0, 0, 0, 0, 0, 0 FROM BL_TBL_Draw_Detail w "
                         "CROSS JOIN BL_TBL_Consignation_Detail d CROSS JOIN BL_TBL_Consignation c "
                         "WHERE d.ConsignationDetailID = w.ConsignationDetailID AND c.ConsignationID = w.ConsignationID "
                         "AND w.POPHappenDate >= ? AND c.HappenDate < ?")
@@ -247,7 +260,7 @@ BoundSql periodFigures(const MovementFilter &f)
         const BoundSql lines = bookedLines(f.to, {});
         add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, SUM(%3(%4 + COALESCE((SELECT SUM(l.OperationNumber) "
                             "FROM BL_TBL_Draw_Detail l WHERE l.ConsignationDetailID = d.ConsignationDetailID "
-                            "AND l.POPHappenDate >= ?), 0))), 0, 0, 0, 0 ")
+                            "AND l.POPHappenDate >= ?), 0))), 0, 0, 0, 0, 0, 0 ")
                      .arg(unit, kind, into ? QString() : QStringLiteral("-"), kHeldNow)
                  + lines.sql + QStringLiteral(" AND c.HappenDate < ?"),
              QVariantList{end} + lines.args + QVariantList{end}},
@@ -255,7 +268,7 @@ BoundSql periodFigures(const MovementFilter &f)
     }
     // The deposits of the period.
     const QString depositUnit = unitAt(QStringLiteral("c.HappenDate"));
-    add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, 0, SUM(d.OperationNumber), 0, 0, COUNT(*) FROM BL_TBL_Consignation c "
+    add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, 0, SUM(d.OperationNumber), 0, 0, 0, 0, COUNT(*) FROM BL_TBL_Consignation c "
                         "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID")
                  .arg(depositUnit, kind)
              + kStockDocument + QStringLiteral(" WHERE c.HappenDate >= ? AND c.HappenDate < ?"),
@@ -264,7 +277,7 @@ BoundSql periodFigures(const MovementFilter &f)
     // The take-outs and transfers of the period.
     const QString moveUnit = unitAt(QStringLiteral("w.POPHappenDate"));
     add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, 0, 0, SUM(CASE WHEN w.GoodsSign = 1 THEN w.OperationNumber ELSE 0 END), "
-                        "SUM(CASE WHEN w.GoodsSign = 4 THEN w.OperationNumber ELSE 0 END), COUNT(*) FROM BL_TBL_Draw_Detail w "
+                        "SUM(CASE WHEN w.GoodsSign = 4 THEN w.OperationNumber ELSE 0 END), 0, 0, COUNT(*) FROM BL_TBL_Draw_Detail w "
                         "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = w.ConsignationDetailID "
                         "JOIN BL_TBL_Consignation c ON c.ConsignationID = w.ConsignationID")
                  .arg(moveUnit, kind)
@@ -275,8 +288,9 @@ BoundSql periodFigures(const MovementFilter &f)
     for (const bool into : {false, true}) {
         const QString unit = into ? QStringLiteral("c.StorageUnitID") : kNullInt;
         const BoundSql lines = bookedLines(f.from, f.to);
-        add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, 0, SUM(%3%4), 0, 0, COUNT(*) ")
-                     .arg(unit, kind, into ? QString() : QStringLiteral("-"), kHeldAtBooking)
+        add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, 0, 0, 0, 0, %3, COUNT(*) ")
+                     .arg(unit, kind,
+                          into ? QStringLiteral("SUM(%1), 0").arg(kHeldAtBooking) : QStringLiteral("0, SUM(%1)").arg(kHeldAtBooking))
                  + lines.sql + QStringLiteral(" AND a.OperationDatetime > c.HappenDate AND ") + kHeldAtBooking
                  + QStringLiteral(" > 0"),
              lines.args},
@@ -284,6 +298,9 @@ BoundSql periodFigures(const MovementFilter &f)
     }
     return {QStringLiteral("(") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") x"), args};
 }
+
+// What a row of periodFigures held when its period began.
+const QString kOpening = QStringLiteral("x.Closing - x.InQty + x.PopQty + x.StoreQty - x.BookIn + x.BookOut");
 
 ProcResult readRows(const QSqlDatabase &db, const BoundSql &q, const QString &procedure)
 {
@@ -330,10 +347,12 @@ BoundSql ConsignationInOutStatement(const ConsignationInOutQuery &in)
             figures << sum(QStringLiteral("CASE WHEN x.Kind = %1 THEN %2 ELSE 0 END").arg(part).arg(value),
                            name + (part ? QStringLiteral("Dec") : QString()));
     };
-    add(QStringLiteral("StarConsignNumber"), QStringLiteral("x.Closing - x.InQty + x.PopQty + x.StoreQty"));
+    add(QStringLiteral("StarConsignNumber"), kOpening);
     add(QStringLiteral("MiddleConsignNumber"), QStringLiteral("x.InQty"));
     add(QStringLiteral("MiddlePopNumber"), QStringLiteral("x.PopQty"));
     add(QStringLiteral("MiddleOutStorageNumber"), QStringLiteral("x.StoreQty"));
+    add(QStringLiteral("MiddleBookInNumber"), QStringLiteral("x.BookIn"));
+    add(QStringLiteral("MiddleBookOutNumber"), QStringLiteral("x.BookOut"));
     add(QStringLiteral("NowConsignNumber"), QStringLiteral("x.Closing"));
 
     const QString unitColumns = in.ShowMaterialCollect
@@ -379,15 +398,15 @@ BoundSql ConsignCirculateStatement(const ConsignCirculateQuery &in)
     const BoundSql e = movements(f);
     return {
         QStringLiteral("SELECT m.MaterName, m.MaterialUnit, e.OperationDatetime, "
-                       "CASE e.InOutType WHEN 'A' THEN '寄存入库' WHEN 'B' THEN '补录库存' WHEN 'F' THEN '支取出库' "
+                       "CASE e.InOutType WHEN 'A' THEN '寄存入库' WHEN 'B' THEN %1 WHEN 'F' THEN '支取出库' "
                        "ELSE '转入库' END AS TypeName, "
                        "doc.MaterialInOutVoucher, e.InOutNumber, u.StorageName, tu.StorageName AS ToStorageName, "
                        "c.ClientName, r.RoomName AS Roomname, dw.StaffName AS DealWithPersonName, "
                        "CASE WHEN e.InOutType IN ('A', 'B') THEN NULL ELSE op.StaffName END AS ServeManName, "
                        "c.ConsignationVoucher AS consignationVoucher, d.DetailType, "
                        "CASE WHEN e.IsInt = 0 THEN '整数' ELSE '非整数' END AS IsIntType, "
-                       "e.WineMaterialID, CASE WHEN e.InOutType = 'B' THEN 'A' ELSE e.InOutType END AS InOutType, e.IsInt, "
-                       "e.StorageUnitID, e.ConsignationDetailID, e.EntryKey FROM ")
+                       "e.WineMaterialID, e.InOutType, e.IsInt, e.StorageUnitID, e.ConsignationDetailID, e.EntryKey FROM ")
+                .arg(kBookingName)
             + e.sql
             + QStringLiteral(" JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = e.WineMaterialID "
                              "JOIN BL_TBL_Consignation c ON c.ConsignationID = e.ConsignationID "
@@ -510,6 +529,8 @@ ProcResult BL_HV_ConsignationTotal(const QSqlDatabase &db, const QDateTime &begi
                          + sum(QStringLiteral("x.InQty"), QStringLiteral("InNumber")) + QStringLiteral(", ")
                          + sum(QStringLiteral("x.PopQty"), QStringLiteral("OutNumber")) + QStringLiteral(", ")
                          + sum(QStringLiteral("x.StoreQty"), QStringLiteral("RKNumber")) + QStringLiteral(", ")
+                         + sum(QStringLiteral("x.BookIn"), QStringLiteral("BookInNumber")) + QStringLiteral(", ")
+                         + sum(QStringLiteral("x.BookOut"), QStringLiteral("BookOutNumber")) + QStringLiteral(", ")
                          + sum(QStringLiteral("x.Closing"), QStringLiteral("JCNumber")) + QStringLiteral(" FROM ") + x.sql
                          + QStringLiteral(" JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = x.WineMaterialID "
                                           "LEFT JOIN BL_TBL_StorageUnit u ON u.StorageUnitId = x.StorageUnitID "
@@ -539,8 +560,7 @@ ProcResult BL_HV_ConsignationDetail(const QSqlDatabase &db, const QDateTime &beg
     // before the take-outs of its line on both databases (an empty key would
     // sort first on one and last on the other).
     const QString unitKey = storageUnitId.kind == KeyFilter::Key ? QStringLiteral("?") : kNullInt;
-    BoundSql q{QStringLiteral("SELECT m.MaterName, COALESCE((SELECT ROUND(SUM(x.Closing - x.InQty + x.PopQty + x.StoreQty), 2) "
-                              "FROM ")
+    BoundSql q{QStringLiteral("SELECT m.MaterName, COALESCE((SELECT ROUND(SUM(%1), 2) FROM ").arg(kOpening)
                    + x.sql
                    + QStringLiteral("), 0) AS OperationNumber, CAST(NULL AS VARCHAR(10)) AS ConsignationVoucher, "
                                     "CAST(NULL AS VARCHAR(20)) AS CabinetName, CAST(NULL AS VARCHAR(20)) AS OperatorName, "
@@ -554,10 +574,10 @@ ProcResult BL_HV_ConsignationDetail(const QSqlDatabase &db, const QDateTime &beg
                                     "UNION ALL "
                                     "SELECT m.MaterName, e.InOutNumber, c.ConsignationVoucher, cb.CabinetName, "
                                     "op.StaffName, sv.StaffName, e.OperationDatetime, "
-                                    "CASE e.InOutType WHEN 'A' THEN '寄存' WHEN 'B' THEN '补录库存' WHEN 'F' THEN '支取' "
+                                    "CASE e.InOutType WHEN 'A' THEN '寄存' WHEN 'B' THEN %3 WHEN 'F' THEN '支取' "
                                     "ELSE '转入库' END, d.EndDate, e.Remark, u.StorageName, tu.StorageName, 1, "
                                     "e.ConsignationDetailID, e.EntryKey FROM ")
-                         .arg(dialect(db).expandTokens(QStringLiteral("CAST(NULL AS {{DATETIME}})")), unitKey)
+                         .arg(dialect(db).expandTokens(QStringLiteral("CAST(NULL AS {{DATETIME}})")), unitKey, kBookingName)
                    + e.sql
                    + QStringLiteral(" JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = e.WineMaterialID "
                                     "JOIN BL_TBL_Consignation c ON c.ConsignationID = e.ConsignationID "

@@ -20,10 +20,11 @@
 // stock document and for its unit from then on, so a booking never changes
 // a report of an earlier period: a deposit booked when it was made counts
 // for its unit throughout; one booked later moves what its lines hold then
-// out of no unit and into its unit, at the booking's moment ("补录库存",
-// counted with the deposits). A movement counts for the unit of its deposit
-// at its moment, and as whole bottles when its line's IsInt is 0, else as
-// part bottles.
+// out of no unit and into its unit, at the booking's moment ('B', a
+// transfer pair: "补录转出" out of no unit, "补录转入" into the unit, in
+// figures of their own, never counted as deposits). A movement counts for
+// the unit of its deposit at its moment, and as whole bottles when its
+// line's IsInt is 0, else as part bottles.
 namespace dc::db {
 
 // A restriction to one key: none at all, the key, no key (the column is
@@ -62,17 +63,20 @@ struct ConsignationInOutQuery {
 // StorageName (empty when collected or not booked), then whole and part
 // ("Dec") bottles of: StarConsignNumber (held when the period begins),
 // MiddleConsignNumber (deposited in it), MiddlePopNumber (taken out in it),
-// MiddleOutStorageNumber (transferred to stock in it), NowConsignNumber
-// (held when it ends). Closing = opening + in - out - transfer on every row;
-// the closing of one period is the opening of the next.
+// MiddleOutStorageNumber (transferred to stock in it), MiddleBookInNumber
+// (booked into the unit in it), MiddleBookOutNumber (booked out of no unit
+// in it), NowConsignNumber (held when it ends). Closing = opening + in -
+// out - transfer + booked in - booked out on every row; the closing of one
+// period is the opening of the next.
 ProcResult BL_HV_GetConsignationInOut(const QSqlDatabase &db, const ConsignationInOutQuery &in);
 // Its one statement, for a printout that reads the rows again.
 BoundSql ConsignationInOutStatement(const ConsignationInOutQuery &in);
 
 // BL_HV_GetConsignCirculate. BeginDate and EndDate are both included, to
-// the second. InOutType: empty for all, else "A", "F" or "Q". IsInt: -1 all,
-// 0 whole bottles, 1 part bottles. ToStorageID restricts to transfers into
-// that unit.
+// the second. InOutType: empty for all (bookings among them), else "A"
+// (deposits only), "F" or "Q". IsInt: -1 all, 0 whole bottles, 1 part
+// bottles. ToStorageID restricts to the moves into that unit: transfers,
+// and bookings out of no unit into it.
 struct ConsignCirculateQuery {
     QDateTime BeginDate;
     QDateTime EndDate;
@@ -84,12 +88,13 @@ struct ConsignCirculateQuery {
     int IsInt = -1;
 };
 // One row per movement of the period, in time order: MaterName,
-// MaterialUnit, OperationDatetime, TypeName ("寄存入库", "补录库存",
-// "支取出库", "转入库"), MaterialInOutVoucher (its stock document, empty without one),
-// InOutNumber (signed), StorageName, ToStorageName, ClientName, Roomname,
+// MaterialUnit, OperationDatetime, TypeName ("寄存入库", "补录转出",
+// "补录转入", "支取出库", "转入库"), MaterialInOutVoucher (its stock
+// document, empty without one), InOutNumber (signed), StorageName,
+// ToStorageName (of a transfer, or of a booking out of no unit), ClientName, Roomname,
 // DealWithPersonName (of the deposit), ServeManName (of the take-out or
 // transfer), consignationVoucher, DetailType, IsIntType ("整数",
-// "非整数"), and WineMaterialID, InOutType ("A" for deposits and bookings),
+// "非整数"), and WineMaterialID, InOutType ("A", "B" for bookings, "F", "Q"),
 // IsInt, StorageUnitID, and ConsignationDetailID and EntryKey (with
 // OperationDatetime a key of the row; the order). StorageID restricts to the
 // movements that count for that unit (KeyFilter::empty(): for no unit).
@@ -122,9 +127,10 @@ BoundSql ResidualConsignationStatement(const QSqlDatabase &db, const QDateTime &
 // BL_HV_ConsignationTotal: the period from `begin` up to, not including,
 // `end`, one row per goods item and storage unit that moved in it or holds
 // goods at its end: WineMaterialID, MaterName, MaterialUnit, StorageUnitID,
-// StorageName, InNumber (deposited and booked, as in the in/out report),
-// OutNumber (taken out), RKNumber (transferred to stock), JCNumber (what
-// the unit holds at the period's end: the in/out report's closing).
+// StorageName, InNumber (deposited), OutNumber (taken out), RKNumber
+// (transferred to stock), BookInNumber and BookOutNumber (booked into the
+// unit, out of no unit), JCNumber (what the unit holds at the period's end:
+// the in/out report's closing), as in the in/out report.
 ProcResult BL_HV_ConsignationTotal(const QSqlDatabase &db, const QDateTime &begin, const QDateTime &end,
                                    const KeyFilter &storageUnitId);
 
@@ -133,8 +139,8 @@ ProcResult BL_HV_ConsignationTotal(const QSqlDatabase &db, const QDateTime &begi
 // HappenDate `begin`), then its movements in time order; OperationNumber is
 // signed, so the rows sum to the row's JCNumber. Columns: MaterName,
 // OperationNumber, ConsignationVoucher, CabinetName, OperatorName,
-// ServeManName, HappenDate, OperateType ("期初结存", "寄存", "补录库存",
-// "支取", "转入库"), EndDate, Remark, StorageName, ToStorageName.
+// ServeManName, HappenDate, OperateType ("期初结存", "寄存", "补录转出",
+// "补录转入", "支取", "转入库"), EndDate, Remark, StorageName, ToStorageName.
 ProcResult BL_HV_ConsignationDetail(const QSqlDatabase &db, const QDateTime &begin, const QDateTime &end,
                                     int wineMaterialId, const KeyFilter &storageUnitId);
 

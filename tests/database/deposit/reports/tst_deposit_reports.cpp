@@ -36,11 +36,13 @@ QString key(const QSqlRecord &r)
     return r.value(QStringLiteral("MaterName")).toString() + QLatin1Char('@') + r.value(QStringLiteral("StorageName")).toString();
 }
 
-const QStringList kFigures = {QStringLiteral("StarConsignNumber"), QStringLiteral("MiddleConsignNumber"),
-                              QStringLiteral("MiddlePopNumber"), QStringLiteral("MiddleOutStorageNumber"),
+const QStringList kFigures = {QStringLiteral("StarConsignNumber"),      QStringLiteral("MiddleConsignNumber"),
+                              QStringLiteral("MiddlePopNumber"),        QStringLiteral("MiddleOutStorageNumber"),
+                              QStringLiteral("MiddleBookInNumber"),     QStringLiteral("MiddleBookOutNumber"),
                               QStringLiteral("NowConsignNumber")};
 
-// "whole/part" of each figure in hundredths: "open in out transfer close".
+// "whole/part" of each figure in hundredths: "open in out transfer
+// booked-in booked-out close".
 QString figures(const QSqlRecord &r, bool part)
 {
     QStringList out;
@@ -115,10 +117,10 @@ private Q_SLOTS:
             got[key(row)] = figures(row, false) + QStringLiteral(" | ") + figures(row, true);
         const QMap<QString, QString> expected = {
             // 5 - 1 before the period + 2 deposited at 07:59:59 of 05-01.
-            {QStringLiteral("干红@吧台"), QStringLiteral("600 0 200 0 400 | 50 0 0 50 0")},
-            {QStringLiteral("干红@九九九库"), QStringLiteral("0 300 100 0 200 | 0 0 0 0 0")},
-            {QStringLiteral("干红@"), QStringLiteral("0 400 0 0 400 | 0 0 0 0 0")},
-            {QStringLiteral("啤酒@九九九库"), QStringLiteral("0 100 0 0 100 | 0 0 0 0 0")},
+            {QStringLiteral("干红@吧台"), QStringLiteral("600 0 200 0 0 0 400 | 50 0 0 50 0 0 0")},
+            {QStringLiteral("干红@九九九库"), QStringLiteral("0 300 100 0 0 0 200 | 0 0 0 0 0 0 0")},
+            {QStringLiteral("干红@"), QStringLiteral("0 400 0 0 0 0 400 | 0 0 0 0 0 0 0")},
+            {QStringLiteral("啤酒@九九九库"), QStringLiteral("0 100 0 0 0 0 100 | 0 0 0 0 0 0 0")},
         };
         QCOMPARE(got, expected);
     }
@@ -163,32 +165,58 @@ private Q_SLOTS:
         QCOMPARE(got, rows);
     }
 
-    // The statement over the same business days sums to the in/out totals.
+    // The statement over the same business days sums to the in/out totals,
+    // kind by kind, with V4 booked into 吧台 on 05-10: a booking is a move
+    // of its own (out of no unit, into the unit), never a deposit.
+    void statementMatchesInOut_data()
+    {
+        QTest::addColumn<QDate>("first");
+        QTest::addColumn<QDate>("last");
+        QTest::addColumn<QString>("totals"); // "in out transfer booked-in booked-out" in hundredths
+        QTest::newRow("before the booking") << QDate(2024, 5, 1) << QDate(2024, 5, 3) << "800 300 50 0 0";
+        QTest::newRow("the booking alone") << QDate(2024, 5, 4) << QDate(2024, 5, 31) << "600 0 100 400 400";
+        QTest::newRow("deposit and booking") << QDate(2024, 5, 1) << QDate(2024, 5, 31) << "1400 300 150 400 400";
+    }
     void statementMatchesInOut()
     {
+        QFETCH(QDate, first);
+        QFETCH(QDate, last);
+        QFETCH(QString, totals);
         test::TestDatabase t;
         DC_OPEN_DB(t);
         ReportFixture f(t.db());
-        const db::ProcResult inOut = db::BL_HV_GetConsignationInOut(t.db(), mayDays());
-        QVERIFY(inOut.ok());
-        qint64 in = 0, out = 0, transfer = 0;
-        for (const QSqlRecord &row : inOut.rows) {
-            in += h(row, QStringLiteral("MiddleConsignNumber")) + h(row, QStringLiteral("MiddleConsignNumberDec"));
-            out += h(row, QStringLiteral("MiddlePopNumber")) + h(row, QStringLiteral("MiddlePopNumberDec"));
-            transfer += h(row, QStringLiteral("MiddleOutStorageNumber")) + h(row, QStringLiteral("MiddleOutStorageNumberDec"));
-        }
+        bookV4Later(t.db());
+        if (QTest::currentTestFailed())
+            return;
+        const QMap<QString, QSqlRecord> rows = inOutRows(t.db(), first, last);
+        const QStringList kinds = {QStringLiteral("MiddleConsignNumber"), QStringLiteral("MiddlePopNumber"),
+                                   QStringLiteral("MiddleOutStorageNumber"), QStringLiteral("MiddleBookInNumber"),
+                                   QStringLiteral("MiddleBookOutNumber")};
+        QList<qint64> inOut(kinds.size());
+        for (const QSqlRecord &row : rows)
+            for (int k = 0; k < kinds.size(); ++k)
+                inOut[k] += wholeAndPart(row, kinds.at(k));
         db::ConsignCirculateQuery s;
-        s.BeginDate = ReportFixture::at("2024-05-01 08:00:00");
-        s.EndDate = ReportFixture::at("2024-05-04 07:59:59");
+        s.BeginDate = QDateTime(first, QTime(8, 0));
+        s.EndDate = QDateTime(last.addDays(1), QTime(7, 59, 59));
         const db::ProcResult statement = db::BL_HV_GetConsignCirculate(t.db(), s);
         QVERIFY2(statement.ok(), qPrintable(statement.ErrorMessage));
-        QMap<QString, qint64> sums;
-        for (const QSqlRecord &row : statement.rows)
-            sums[row.value(QStringLiteral("InOutType")).toString()] += h(row, QStringLiteral("InOutNumber"));
-        QCOMPARE(sums.value(QStringLiteral("A")), in);
-        QCOMPARE(-sums.value(QStringLiteral("F")), out);
-        QCOMPARE(-sums.value(QStringLiteral("Q")), transfer);
-        QCOMPARE(in, 800);
+        QList<qint64> moves(kinds.size());
+        for (const QSqlRecord &row : statement.rows) {
+            const qint64 q = h(row, QStringLiteral("InOutNumber"));
+            const QString type = row.value(QStringLiteral("InOutType")).toString();
+            const int k = type == QLatin1String("A")   ? 0
+                          : type == QLatin1String("F") ? 1
+                          : type == QLatin1String("Q") ? 2
+                          : q > 0                      ? 3
+                                                       : 4;
+            moves[k] += k == 0 || k == 3 ? q : -q;
+        }
+        QCOMPARE(moves, inOut);
+        QStringList got;
+        for (const qint64 v : inOut)
+            got << QString::number(v);
+        QCOMPARE(got.join(QLatin1Char(' ')), totals);
     }
 
     // The statement's conditions: rows as "type quantity-in-hundredths".
@@ -254,7 +282,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("booking");
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("deposit") << false << QStringList{"期初结存  900", "寄存 V9 300", "支取 V9 -100", "支取 V9 -50"};
-        QTest::newRow("booking") << true << QStringList{"期初结存  900", "补录库存 V4 400", "支取 V4 -100", "支取 V4 -50"};
+        QTest::newRow("booking") << true << QStringList{"期初结存  900", "补录转入 V4 400", "支取 V4 -100", "支取 V4 -50"};
     }
     void detailPutsADepositBeforeItsTakeOutsOfTheSameSecond()
     {
@@ -286,19 +314,25 @@ private Q_SLOTS:
         QCOMPARE(got, rows);
     }
 
-    // Each summary row is the sum of its detail rows, the opening first; a
-    // unit alone gives the same rows as it does among all units.
+    // Each summary row is the sum of its detail rows, the opening first,
+    // with V4 deposited and booked into 吧台 in the period: its 4 bottles
+    // deposited with no unit, booked out of it and into 吧台; a unit alone
+    // gives the same rows as it does among all units.
     void summaryMatchesDetail()
     {
         test::TestDatabase t;
         DC_OPEN_DB(t);
         ReportFixture f(t.db());
+        bookV4Later(t.db());
+        if (QTest::currentTestFailed())
+            return;
         const QDateTime begin = ReportFixture::at("2024-05-01 08:00:00");
         const QDateTime end = ReportFixture::at("2024-06-01 08:00:00");
         const db::ProcResult all = db::BL_HV_ConsignationTotal(t.db(), begin, end, KeyFilter::any());
         QVERIFY2(all.ok(), qPrintable(all.ErrorMessage));
         QCOMPARE(all.rows.size(), 4);
         QStringList unit999;
+        QStringList summary;
         for (const QSqlRecord &row : all.rows) {
             const QVariant unit = row.value(QStringLiteral("StorageUnitID"));
             const KeyFilter unitFilter = unit.isNull() ? KeyFilter::empty() : KeyFilter::of(unit.toInt());
@@ -311,11 +345,21 @@ private Q_SLOTS:
                 sums[move.value(QStringLiteral("OperateType")).toString()] += h(move, QStringLiteral("OperationNumber"));
                 total += h(move, QStringLiteral("OperationNumber"));
             }
-            QCOMPARE(h(row, QStringLiteral("InNumber")), sums.value(QStringLiteral("寄存")) + sums.value(QStringLiteral("补录库存")));
             QCOMPARE(detail.rows.first().value(QStringLiteral("OperateType")).toString(), QStringLiteral("期初结存"));
+            QCOMPARE(h(row, QStringLiteral("InNumber")), sums.value(QStringLiteral("寄存")));
             QCOMPARE(h(row, QStringLiteral("OutNumber")), -sums.value(QStringLiteral("支取")));
             QCOMPARE(h(row, QStringLiteral("RKNumber")), -sums.value(QStringLiteral("转入库")));
+            QCOMPARE(h(row, QStringLiteral("BookInNumber")), sums.value(QStringLiteral("补录转入")));
+            QCOMPARE(h(row, QStringLiteral("BookOutNumber")), -sums.value(QStringLiteral("补录转出")));
             QCOMPARE(h(row, QStringLiteral("JCNumber")), total);
+            summary << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+                           .arg(key(row))
+                           .arg(h(row, QStringLiteral("InNumber")))
+                           .arg(h(row, QStringLiteral("OutNumber")))
+                           .arg(h(row, QStringLiteral("RKNumber")))
+                           .arg(h(row, QStringLiteral("BookInNumber")))
+                           .arg(h(row, QStringLiteral("BookOutNumber")))
+                           .arg(h(row, QStringLiteral("JCNumber")));
             if (unit.toInt() == 999)
                 unit999 << key(row) + QLatin1Char(' ') + QString::number(h(row, QStringLiteral("JCNumber")));
         }
@@ -326,6 +370,9 @@ private Q_SLOTS:
             alone << key(row) + QLatin1Char(' ') + QString::number(h(row, QStringLiteral("JCNumber")));
         QCOMPARE(alone, unit999);
         QCOMPARE(alone, (QStringList{"干红@九九九库 200", "啤酒@九九九库 100"}));
+        // "goods@unit in out transfer booked-in booked-out balance"
+        QCOMPARE(summary, (QStringList{"干红@吧台 600 200 150 400 0 1300", "干红@九九九库 300 100 0 0 0 200",
+                                       "干红@ 400 0 0 0 400 0", "啤酒@九九九库 100 0 0 0 0 100"}));
     }
 
     // The balance report lists every line held when the period begins or
@@ -394,9 +441,10 @@ private Q_SLOTS:
     }
 
     // Adjacent periods chain (the closing of one is the opening of the
-    // next), across a booking of old deposits too; the summary's balance is
-    // the in/out report's closing and never negative; the closing up to now
-    // is what the lines hold, per goods item and the unit they are in.
+    // next), across a booking of old deposits too; no figure of either
+    // report is ever negative; the summary's balance is the in/out report's
+    // closing; the closing up to now is what the lines hold, per goods item
+    // and the unit they are in.
     void periodsChain()
     {
         test::TestDatabase t;
@@ -416,10 +464,14 @@ private Q_SLOTS:
             QStringList keys = rows.keys() + previous.keys();
             keys.removeDuplicates();
             for (const QString &k : keys)
-                for (const QString &suffix : {QString(), QStringLiteral("Dec")})
+                for (const QString &suffix : {QString(), QStringLiteral("Dec")}) {
                     QVERIFY2(h(previous.value(k), QStringLiteral("NowConsignNumber") + suffix)
                                  == h(rows.value(k), QStringLiteral("StarConsignNumber") + suffix),
                              qPrintable(k + QLatin1Char(' ') + first.toString(Qt::ISODate)));
+                    for (const QString &figure : kFigures)
+                        QVERIFY2(h(rows.value(k), figure + suffix) >= 0,
+                                 qPrintable(k + QLatin1Char(' ') + figure + suffix + QLatin1Char(' ') + first.toString(Qt::ISODate)));
+                }
 
             const db::ProcResult summary = db::BL_HV_ConsignationTotal(t.db(), QDateTime(first, QTime(8, 0)),
                                                                        QDateTime(last.addDays(1), QTime(8, 0)), KeyFilter::any());
@@ -428,7 +480,8 @@ private Q_SLOTS:
             for (const QSqlRecord &row : summary.rows) {
                 QVERIFY2(rows.contains(key(row)), qPrintable(key(row)));
                 QCOMPARE(h(row, QStringLiteral("JCNumber")), wholeAndPart(rows.value(key(row)), QStringLiteral("NowConsignNumber")));
-                QVERIFY(h(row, QStringLiteral("JCNumber")) >= 0);
+                for (const char *figure : {"InNumber", "OutNumber", "RKNumber", "BookInNumber", "BookOutNumber", "JCNumber"})
+                    QVERIFY2(h(row, QString::fromLatin1(figure)) >= 0, figure);
                 inSummary << key(row);
             }
             for (auto it = rows.cbegin(); it != rows.cend(); ++it)
@@ -438,7 +491,8 @@ private Q_SLOTS:
         }
         // The booking's period: V4's 4 leave "no unit" for 吧台.
         const QMap<QString, QSqlRecord> bookingPeriod = inOutRows(t.db(), QDate(2024, 5, 4), QDate(2024, 5, 31));
-        QCOMPARE(figures(bookingPeriod.value(QStringLiteral("干红@")), false), QStringLiteral("400 -400 0 0 0"));
+        QCOMPARE(figures(bookingPeriod.value(QStringLiteral("干红@")), false), QStringLiteral("400 0 0 0 0 400 0"));
+        QCOMPARE(figures(bookingPeriod.value(QStringLiteral("干红@吧台")), false), QStringLiteral("400 600 0 100 400 0 1300"));
 
         QSqlQuery held = db::exec(t.db(), QStringLiteral(
             "SELECT m.MaterName, u.StorageName, SUM(d.OperationNumber + d.DrawNumber + d.StoreNumber) "
@@ -494,15 +548,26 @@ private Q_SLOTS:
         db::ConsignCirculateQuery day;
         day.BeginDate = ReportFixture::at("2024-05-10 08:00:00");
         day.EndDate = ReportFixture::at("2024-05-11 07:59:59");
-        const db::ProcResult booking = db::BL_HV_GetConsignCirculate(t.db(), day);
-        QVERIFY(booking.ok());
-        QStringList got;
-        for (const QSqlRecord &row : booking.rows)
-            got << row.value(QStringLiteral("TypeName")).toString() + QLatin1Char(' ')
-                       + QString::number(h(row, QStringLiteral("InOutNumber"))) + QLatin1Char(' ')
-                       + row.value(QStringLiteral("StorageName")).toString() + QLatin1Char(' ')
-                       + row.value(QStringLiteral("MaterialInOutVoucher")).toString();
-        QCOMPARE(got, (QStringList{"补录库存 -400  AV4", "补录库存 400 吧台 AV4"}));
+        // A transfer pair: out of no unit into 吧台, into 吧台; neither a
+        // deposit, and only the first a move into 吧台.
+        const auto rows = [&](const QString &type, const KeyFilter &toUnit) {
+            db::ConsignCirculateQuery q = day;
+            q.InOutType = type;
+            q.ToStorageID = toUnit;
+            const db::ProcResult r = db::BL_HV_GetConsignCirculate(t.db(), q);
+            QStringList got;
+            for (const QSqlRecord &row : r.rows)
+                got << row.value(QStringLiteral("TypeName")).toString() + QLatin1Char(' ')
+                           + QString::number(h(row, QStringLiteral("InOutNumber"))) + QLatin1Char(' ')
+                           + row.value(QStringLiteral("StorageName")).toString() + QLatin1Char('>')
+                           + row.value(QStringLiteral("ToStorageName")).toString() + QLatin1Char(' ')
+                           + row.value(QStringLiteral("MaterialInOutVoucher")).toString();
+            return r.ok() ? got : QStringList{r.ErrorMessage};
+        };
+        QCOMPARE(rows({}, KeyFilter::any()), (QStringList{"补录转出 -400 >吧台 AV4", "补录转入 400 吧台> AV4"}));
+        QCOMPARE(rows(QStringLiteral("A"), KeyFilter::any()), QStringList{});
+        QCOMPARE(rows({}, KeyFilter::of(7)), QStringList{"补录转出 -400 >吧台 AV4"});
+        QCOMPARE(rows({}, KeyFilter::of(8)), QStringList{});
     }
 
     // The statement asked for a row's goods item and unit ("no unit" for a
