@@ -4,6 +4,7 @@
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "database/engine/Connection.h"
+#include "database/engine/SchemaGuard.h"
 
 #include <QThread>
 
@@ -13,6 +14,17 @@ namespace {
 
 // The failure count the connection was last known good at.
 quint64 g_failuresChecked = 0;
+
+std::function<void()> g_programEnd;
+
+// As start-up stops on a schema that is not the program's.
+void stopOnChangedSchema(const db::SqlFailure &f)
+{
+    WriteErrorLog(f.databaseError(), QStringLiteral("uPublicData"));
+    ShowMsg(f.databaseError(), 1);
+    if (g_programEnd)
+        g_programEnd();
+}
 
 bool guarded(const QString &source, const std::function<void()> &work, bool show)
 {
@@ -24,9 +36,17 @@ bool guarded(const QString &source, const std::function<void()> &work, bool show
         return false;
     }
     try {
+        // A database migrated under the program is met before the work
+        // reads or writes anything through a schema it does not know.
+        if (const QSqlDatabase db = acnRAZCharge(); db.isOpen())
+            db::requireUnchangedSchema(db);
         work();
         return true;
     } catch (const db::SqlFailure &f) {
+        if (db::isSchemaChange(f)) {
+            stopOnChangedSchema(f);
+            return false;
+        }
         WriteErrorLog(f.statement(), source, f.databaseError());
         if (show)
             ShowMsg(DatabaseFailureMessage(f), 1);
@@ -48,13 +68,22 @@ QString DatabaseFailureWords(const db::SqlFailure &failure)
 
 QString DatabaseFailureMessage(const db::SqlFailure &failure)
 {
-    return db::failureMessage(db::failureKind(failure));
+    return db::failureMessage(failure);
 }
 
 void ReportDatabaseFailure(const db::SqlFailure &failure, const QString &source)
 {
+    if (db::isSchemaChange(failure)) {
+        stopOnChangedSchema(failure);
+        return;
+    }
     WriteErrorLog(failure.statement(), source, failure.databaseError());
     ShowMsg(DatabaseFailureMessage(failure), 1);
+}
+
+void setProgramEnd(std::function<void()> end)
+{
+    g_programEnd = std::move(end);
 }
 
 bool EnsureSharedConnection(QString *error)
