@@ -36,14 +36,17 @@ bool guarded(const QString &source, const std::function<void()> &work, bool show
         return false;
     }
     try {
-        // A database migrated under the program is met before the work
-        // reads or writes anything through a schema it does not know.
-        if (const QSqlDatabase db = acnRAZCharge(); db.isOpen())
+        // A database migrated under the program is met before the
+        // operator's action reads or writes anything through a schema it
+        // does not know.
+        if (const QSqlDatabase db = acnRAZCharge(); show && db.isOpen())
             db::requireUnchangedSchema(db);
         work();
         return true;
     } catch (const db::SqlFailure &f) {
-        if (db::isSchemaChange(f)) {
+        // Background work only logs it: the operator's next action stops
+        // the program.
+        if (db::isSchemaChange(f) && show) {
             stopOnChangedSchema(f);
             return false;
         }
