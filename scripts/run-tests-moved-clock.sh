@@ -49,13 +49,24 @@ done
 cd "$here/build"
 list_tests() { ctest -N -R "${TESTS:-.}" "$@" | sed -n 's/^ *Test *#[0-9]*: *\([^ ]*\)$/\1/p'; }
 mapfile -t pg_tests < <(list_tests -L pg)
-is_pg() { printf '%s\n' "${pg_tests[@]}" | grep -qx "$1"; }
+# Without a pipe: under pipefail, grep -q leaving as soon as it matched may
+# kill the writer with SIGPIPE, and a PostgreSQL test would then run without
+# its server.
+is_pg() {
+  local t
+  for t in "${pg_tests[@]}"; do
+    [ "$t" = "$1" ] && return 0
+  done
+  return 1
+}
 
 # A server under a moved clock never ends a lock wait by its lock_timeout: its
 # timer's signal handler reads the real clock while libfaketime waits in
 # epoll_wait, and puts the time-out off. Tests of that time-out get a server on
-# the real clock (their own process still runs on the moved one).
-needs_server_timeouts='^tst_takeout_concurrency_pg$'
+# the real clock (their own process still runs on the moved one): the
+# take-out's held-up save and the guard's "another workstation holds the
+# rows", both ended by the server's lock_timeout.
+needs_server_timeouts='^(tst_takeout_concurrency_pg|tst_databaseguard_pg)$'
 
 # Starts worker w's server for test `name` at the moment, in the foreground of
 # a background job: faketime waits for every process it started, so pg_ctl

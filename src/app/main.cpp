@@ -96,6 +96,7 @@ int main(int argc, char *argv[])
     dc::services::installPrintingService(&printing);
 
     dc::TfrmPublicData data;
+    dc::setProgramEnd([] { QApplication::exit(1); });
 
     dc::StartupServices services;
     services.isFirstCopy = [&single] { return single.tryLock(); };

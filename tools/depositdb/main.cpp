@@ -12,10 +12,12 @@
 #include "database/demo/Demo.h"
 #include "database/members/cards/SimulatedReaders.h"
 #include "database/rooms/calls/RoomCalls.h"
+#include "database/shared/TextParam.h"
 #include "platform/IniFile.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>
+#include <QStringDecoder>
 #include <QTextStream>
 
 #include <cstdio>
@@ -121,8 +123,8 @@ int addStaff(const QSqlDatabase &db)
     }
     row.staffId = row.staffCode;
     row.staffName = readLine(QStringLiteral("Name: "));
-    if (row.staffName.isEmpty() || row.staffName.size() > 20) {
-        err() << "the name (at most 20 characters) is needed\n";
+    if (row.staffName.isEmpty() || !dc::db::checkOutsideText({{QStringLiteral("the name"), row.staffName, 20}}).ok()) {
+        err() << "the name (at most 20 characters, no control characters) is needed\n";
         return 1;
     }
     const QStringList groups = offerRightGroups(db);
@@ -202,15 +204,63 @@ bool cardCommandFits(const QStringList &positional)
         || (verb == QLatin1String("take") && positional.size() == 3);
 }
 
-// --machine IP, else the workstation Oravel.ini names.
-QString machineOption(const QStringList &args)
+// The command line as text. An argument that is no UTF-8 text (half a
+// surrogate pair, a stray byte) or holds a control character is refused by
+// its place: nothing could take it unchanged.
+bool readArguments(int argc, char *argv[], QStringList *args)
+{
+    for (int i = 0; i < argc; ++i) {
+        QStringDecoder utf8(QStringDecoder::Utf8);
+        const QString arg = utf8(QByteArrayView(argv[i]));
+        if (utf8.hasError() || dc::db::hasControlCharacters(arg) || dc::db::hasLoneSurrogate(arg)) {
+            err() << "argument " << i << " holds a control character or bytes that are no UTF-8 text: nothing done\n";
+            return false;
+        }
+        *args << arg;
+    }
+    return true;
+}
+
+// The workstation a card command is for: --machine IP, else MachineIP of
+// Oravel.ini, and where it came from.
+struct MachineChoice {
+    QString address;
+    QString source;
+};
+
+MachineChoice machineOption(const QStringList &args)
 {
     const qsizetype at = args.indexOf(QStringLiteral("--machine"));
     if (at >= 0)
-        return args.value(at + 1).trimmed();
+        return {args.value(at + 1).trimmed(), QStringLiteral("--machine")};
     dc::platform::IniFile ini(dc::AppPaths::configFile());
-    return ini.load() ? ini.value(dc::DatabaseConfiguration::kSection, QLatin1String(dc::kMachineIPKey)).trimmed()
-                      : QString();
+    return {ini.load() ? ini.value(dc::DatabaseConfiguration::kSection, QLatin1String(dc::kMachineIPKey)).trimmed()
+                       : QString(),
+            QStringLiteral("MachineIP of Oravel.ini")};
+}
+
+// A workstation address is an IPv4 address of a workstation the database
+// knows (BL_TBL_MachineUse); anything else is refused naming where it came
+// from, before anything is written.
+bool machineKnown(const QSqlDatabase &db, const MachineChoice &machine)
+{
+    static const QRegularExpression ipv4(
+        QStringLiteral("^(?:(?:25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])\\.){3}"
+                       "(?:25[0-5]|2[0-4][0-9]|1[0-9][0-9]|[1-9]?[0-9])$"));
+    if (machine.address.isEmpty()) {
+        err() << "name the workstation: --machine IP, or MachineIP in Oravel.ini\n";
+        return false;
+    }
+    if (!ipv4.match(machine.address).hasMatch()) {
+        err() << machine.source << " is not an IPv4 address (such as 192.168.1.101)\n";
+        return false;
+    }
+    if (!dc::db::scalar(db, QStringLiteral("SELECT 1 FROM BL_TBL_MachineUse WHERE MachineIP = ?"), {machine.address})
+             .isValid()) {
+        err() << machine.source << " " << machine.address << " is no workstation of this database\n";
+        return false;
+    }
+    return true;
 }
 
 void listDeck(const QSqlDatabase &db, const QString &machineIp)
@@ -229,12 +279,11 @@ void listDeck(const QSqlDatabase &db, const QString &machineIp)
 
 // Puts a card of the simulated deck on a reader of the workstation, or
 // takes it away; the running program notices within a second.
-int cardCommand(const QSqlDatabase &db, const QStringList &positional, const QString &machineIp)
+int cardCommand(const QSqlDatabase &db, const QStringList &positional, const MachineChoice &machine)
 {
-    if (machineIp.isEmpty()) {
-        err() << "name the workstation: --machine IP, or MachineIP in Oravel.ini\n";
+    if (!machineKnown(db, machine))
         return 1;
-    }
+    const QString &machineIp = machine.address;
     const QString &verb = positional.at(1);
     if (verb == QLatin1String("list")) {
         listDeck(db, machineIp);
@@ -257,7 +306,7 @@ int cardCommand(const QSqlDatabase &db, const QStringList &positional, const QSt
 }
 
 // Runs a command on a schema that fits it (see schemaFits).
-int runCommand(const QSqlDatabase &db, const QStringList &positional, const QString &machineIp)
+int runCommand(const QSqlDatabase &db, const QStringList &positional, const MachineChoice &machine)
 {
     const QString &command = positional.at(0);
     if (command == QLatin1String("migrate") || command == QLatin1String("demo")) {
@@ -271,7 +320,7 @@ int runCommand(const QSqlDatabase &db, const QStringList &positional, const QStr
     if (command == QLatin1String("add-staff"))
         return addStaff(db);
     if (command == QLatin1String("card"))
-        return cardCommand(db, positional, machineIp);
+        return cardCommand(db, positional, machine);
     if (command == QLatin1String("demo")) {
         dc::db::demo::loadDemo(db, out());
         out() << "demo data loaded\n";
@@ -291,7 +340,9 @@ int runCommand(const QSqlDatabase &db, const QStringList &positional, const QStr
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
+    QStringList args;
+    if (!readArguments(argc, argv, &args))
+        return 2;
     dc::AppPaths::initFromArguments(args);
     QStringList positional;
     for (int i = 1; i < args.size(); ++i) {

@@ -2,11 +2,16 @@
 
 #include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
+#include "database/engine/SchemaGuard.h"
 
 namespace dc {
 
 void showRefusal(const db::ProcResult &result, const QString &source)
 {
+    if (isDatabaseFailure(result) && db::isSchemaChange(result.asFailure())) {
+        ReportDatabaseFailure(result.asFailure(), source);
+        return;
+    }
     if (isDatabaseFailure(result))
         WriteErrorLog(result.failedStatement, source, result.logText());
     ShowMsg(result.ErrorMessage, 1);

@@ -4,6 +4,7 @@
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "database/engine/Connection.h"
+#include "database/engine/SchemaGuard.h"
 
 #include <QThread>
 
@@ -19,6 +20,17 @@ QString messageFor(db::FailureKind kind, const QString &leadIn)
     return leadIn.isEmpty() ? db::failureMessage(kind) : leadIn + db::failureWords(kind);
 }
 
+std::function<void()> g_programEnd;
+
+// As start-up stops on a schema that is not the program's.
+void stopOnChangedSchema(const db::SqlFailure &f)
+{
+    WriteErrorLog(f.databaseError(), QStringLiteral("uPublicData"));
+    ShowMsg(f.databaseError(), 1);
+    if (g_programEnd)
+        g_programEnd();
+}
+
 bool guarded(const QString &source, const std::function<void()> &work, bool show, const QString &leadIn)
 {
     QString error;
@@ -29,9 +41,20 @@ bool guarded(const QString &source, const std::function<void()> &work, bool show
         return false;
     }
     try {
+        // A database migrated under the program is met before the
+        // operator's action reads or writes anything through a schema it
+        // does not know.
+        if (const QSqlDatabase db = acnRAZCharge(); show && db.isOpen())
+            db::requireUnchangedSchema(db);
         work();
         return true;
     } catch (const db::SqlFailure &f) {
+        // Background work only logs it: the operator's next action stops
+        // the program.
+        if (db::isSchemaChange(f) && show) {
+            stopOnChangedSchema(f);
+            return false;
+        }
         WriteErrorLog(f.statement(), source, f.databaseError());
         if (show)
             ShowMsg(DatabaseFailureMessage(f, leadIn), 1);
@@ -53,13 +76,24 @@ QString DatabaseFailureWords(const db::SqlFailure &failure)
 
 QString DatabaseFailureMessage(const db::SqlFailure &failure, const QString &leadIn)
 {
+    if (db::isSchemaChange(failure))
+        return db::failureMessage(failure);
     return messageFor(db::failureKind(failure), leadIn);
 }
 
 void ReportDatabaseFailure(const db::SqlFailure &failure, const QString &source)
 {
+    if (db::isSchemaChange(failure)) {
+        stopOnChangedSchema(failure);
+        return;
+    }
     WriteErrorLog(failure.statement(), source, failure.databaseError());
     ShowMsg(DatabaseFailureMessage(failure), 1);
+}
+
+void setProgramEnd(std::function<void()> end)
+{
+    g_programEnd = std::move(end);
 }
 
 bool EnsureSharedConnection(QString *error)

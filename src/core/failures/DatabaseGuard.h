@@ -28,7 +28,7 @@ namespace dc {
 //     server session ended) is opened again with its session settings;
 //   - a db::SqlFailure out of the work is written to the error log with
 //     `source` and the database's message, and shown in the words for its
-//     kind;
+//     kind (a changed schema ends the program, see setProgramEnd);
 //   - the window keeps what the operator entered: the guard only returns
 //     false, and the caller leaves its fields as they are.
 //   - a window whose own words lead its failure messages passes them as
@@ -59,6 +59,12 @@ QString DatabaseFailureMessage(const db::SqlFailure &failure, const QString &lea
 
 // Logs and shows one failure the caller caught itself.
 void ReportDatabaseFailure(const db::SqlFailure &failure, const QString &source);
+
+// A database whose schema is no longer the program's (db::isSchemaChange):
+// whichever helper meets it logs and shows the start-up's words and ends
+// the program through the end set here (main sets the application's exit;
+// without one nothing ends, as in tools and tests).
+void setProgramEnd(std::function<void()> end);
 
 // Opens the shared connection again when it is closed or, after a failed
 // statement, no longer answers. False (and `error`) when the database cannot

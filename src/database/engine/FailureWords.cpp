@@ -1,5 +1,7 @@
 #include "database/engine/FailureWords.h"
 
+#include "database/engine/SchemaGuard.h"
+
 namespace dc::db {
 
 FailureKind failureKind(const SqlFailure &failure)
@@ -31,6 +33,15 @@ QString failureWords(FailureKind kind)
 QString failureMessage(FailureKind kind)
 {
     return QStringLiteral("数据库操作失败：") + failureWords(kind);
+}
+
+} // namespace dc::db
+
+namespace dc::db {
+
+QString failureMessage(const SqlFailure &failure)
+{
+    return isSchemaChange(failure) ? failure.databaseError() : failureMessage(failureKind(failure));
 }
 
 } // namespace dc::db

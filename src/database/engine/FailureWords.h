@@ -24,5 +24,8 @@ QString failureWords(FailureKind kind);
 
 // "数据库操作失败：" followed by the words.
 QString failureMessage(FailureKind kind);
+// The operator's text for one failure: failureMessage of its kind, or for a
+// schema no longer the program's the start-up's words (SchemaGuard.h).
+QString failureMessage(const SqlFailure &failure);
 
 } // namespace dc::db

@@ -1,6 +1,7 @@
 #include "database/engine/Migrations.h"
 
 #include "database/engine/Dialect.h"
+#include "database/engine/SchemaGuard.h"
 #include "database/engine/Sql.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <atomic>
 
 namespace dc::db {
 
@@ -132,6 +134,10 @@ int schemaVersion(const QSqlDatabase &db)
 
 int programSchemaVersion()
 {
+    // The files are built into the program: read once found.
+    static std::atomic<int> known{0};
+    if (const int newest = known.load())
+        return newest;
     int newest = 0;
     const QStringList files = migrationFiles();
     for (const QString &file : files) {
@@ -139,6 +145,7 @@ int programSchemaVersion()
         if (m.hasMatch())
             newest = std::max(newest, m.captured(1).toInt());
     }
+    known = newest;
     return newest;
 }
 
@@ -162,12 +169,15 @@ int migrate(const QSqlDatabase &db, int upTo)
         try {
             for (const QString &stmt : splitStatements(m.sql))
                 exec(db, stmt);
+            // This connection moved the schema on itself.
+            acceptOwnSchemaChange(db);
             exec(db, QStringLiteral("INSERT INTO schema_version (version, name, applied_at) VALUES (?, ?, ?)"),
                  {m.version, m.name, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
             exec(db, QStringLiteral("COMMIT"));
         } catch (...) {
             QSqlQuery rollback(db);
             rollback.exec(QStringLiteral("ROLLBACK"));
+            acceptOwnSchemaChange(db);
             throw;
         }
         ++applied;

@@ -1,13 +1,19 @@
 #include "database/engine/PreparedStatements.h"
 
+#include "database/engine/Dialect.h"
+#include "database/engine/SchemaGuard.h"
+
 #include <QHash>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlRecord>
 #include <QSqlResult>
 
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace dc::db {
 
@@ -27,6 +33,13 @@ struct ConnectionStatements {
     QPointer<QSqlDriver> driver;
     QHash<QString, Kept> byText;
     quint64 uses = 0;
+    // Every statement made for the connection that may still be alive, kept
+    // or lent fresh: a reconnect finishes them all on the old session.
+    std::vector<std::weak_ptr<PreparedStatement>> made;
+    // SQLite: the schema cookie the kept statements were prepared under,
+    // read through a query of its own; -1 before the first look.
+    std::optional<QSqlQuery> schemaCookie;
+    int cookie = -1;
 };
 
 thread_local std::unordered_map<const QSqlDriver *, ConnectionStatements> t_kept;
@@ -39,7 +52,7 @@ ConnectionStatements &statementsOf(const QSqlDatabase &db)
     QSqlDriver *driver = db.driver();
     ConnectionStatements &c = t_kept[driver];
     if (c.driver != driver || !driver->isOpen()) {
-        c.byText.clear();
+        c = ConnectionStatements{};
         c.driver = driver;
     }
     return c;
@@ -145,13 +158,37 @@ private:
     bool m_givenBack = false;
 };
 
-std::shared_ptr<PreparedStatement> freshStatement(const QSqlDatabase &db)
+std::shared_ptr<PreparedStatement> freshStatement(const QSqlDatabase &db, ConnectionStatements *c = nullptr)
 {
     auto s = std::make_shared<PreparedStatement>();
     s->query = QSqlQuery(db);
     s->query.setForwardOnly(true);
     s->lent = true;
+    if (c) {
+        std::erase_if(c->made, [](const std::weak_ptr<PreparedStatement> &w) { return w.expired(); });
+        c->made.push_back(s);
+    }
     return s;
+}
+
+// Whether the columns of the statement's result are those of a `*` (or
+// `alias.*`) and so follow the tables' columns: a column added under a kept
+// preparation would change its result's shape.
+bool selectsStar(const QString &sql)
+{
+    static const QRegularExpression star(QStringLiteral("(?:\\bSELECT|,)\\s*(?:DISTINCT\\s+)?(?:[A-Za-z_][A-Za-z0-9_]*\\.)?\\*"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    return sql.contains(star);
+}
+
+// A statement finished on the session it was made on: its query (and with
+// it the preparation) goes now, while the old session is still the
+// connection's, so that nothing of it reaches the next session when the
+// caller lets its result go later.
+void finishOnOldSession(PreparedStatement &s)
+{
+    s.query = QSqlQuery(static_cast<QSqlResult *>(nullptr));
+    s.prepared = false;
 }
 
 } // namespace
@@ -161,18 +198,65 @@ std::shared_ptr<PreparedStatement> borrowStatement(const QSqlDatabase &db, const
     if (!db.driver())
         return freshStatement(db);
     ConnectionStatements &c = statementsOf(db);
+    if (dialectOf(db) == Dialect::Sqlite)
+        requireUnchangedSchema(db);
+    if (selectsStar(sql))
+        return freshStatement(db, &c);
     const auto it = c.byText.find(sql);
     if (it != c.byText.end()) {
         if (it->statement->lent)
-            return freshStatement(db);
+            return freshStatement(db, &c);
         it->lastUse = ++c.uses;
         it->statement->lent = true;
         return it->statement;
     }
     makeRoom(c);
-    std::shared_ptr<PreparedStatement> s = freshStatement(db);
+    std::shared_ptr<PreparedStatement> s = freshStatement(db, &c);
     c.byText.insert(sql, Kept{s, ++c.uses});
     return s;
+}
+
+namespace {
+
+// PRAGMA schema_version: SQLite counts every change of the schema in it, made
+// on any connection to the file. -1 when it cannot be read.
+int readCookie(const QSqlDatabase &db, ConnectionStatements &c)
+{
+    if (!c.schemaCookie) {
+        c.schemaCookie.emplace(db);
+        c.schemaCookie->setForwardOnly(true);
+        c.schemaCookie->prepare(QStringLiteral("PRAGMA schema_version"));
+    }
+    const int cookie = c.schemaCookie->exec() && c.schemaCookie->next() ? c.schemaCookie->value(0).toInt() : -1;
+    c.schemaCookie->finish();
+    return cookie;
+}
+
+} // namespace
+
+void dropKeptStatements(const QSqlDatabase &db)
+{
+    if (db.driver())
+        statementsOf(db).byText.clear();
+}
+
+bool sqliteSchemaUnchanged(const QSqlDatabase &db)
+{
+    ConnectionStatements &c = statementsOf(db);
+    // A cookie that cannot be read counts as changed: the long way decides.
+    const int now = readCookie(db, c);
+    if (now >= 0 && now == c.cookie)
+        return true;
+    // Nothing prepared under another schema is run again.
+    c.byText.clear();
+    return false;
+}
+
+void acceptSqliteSchema(const QSqlDatabase &db)
+{
+    ConnectionStatements &c = statementsOf(db);
+    c.byText.clear();
+    c.cookie = readCookie(db, c);
 }
 
 QSqlQuery lendResult(std::shared_ptr<PreparedStatement> statement)
@@ -197,6 +281,11 @@ void returnStatement(const QSqlDatabase &db, const QString &sql, const std::shar
 
 void forgetStatements(const QSqlDatabase &db)
 {
+    const auto own = t_kept.find(db.driver());
+    if (own != t_kept.end() && own->second.driver == db.driver())
+        for (const std::weak_ptr<PreparedStatement> &w : own->second.made)
+            if (const std::shared_ptr<PreparedStatement> s = w.lock())
+                finishOnOldSession(*s);
     // Connections gone since (their driver deleted) are forgotten as well.
     for (auto it = t_kept.begin(); it != t_kept.end();)
         it = it->second.driver.isNull() || it->first == db.driver() ? t_kept.erase(it) : std::next(it);

@@ -26,7 +26,11 @@ struct PreparedStatement {
 };
 
 // The statement to run `sql` on `db`, lent to the caller: the kept one when
-// it is free, otherwise a fresh one (kept when the text has none yet).
+// it is free, otherwise a fresh one (kept when the text has none yet). A
+// text whose result columns come from a `*` is never kept: its columns
+// follow the tables'. On SQLite the schema is looked at first, and kept
+// statements are lent only while it is unchanged (SchemaGuard.h), which may
+// throw SqlFailure.
 std::shared_ptr<PreparedStatement> borrowStatement(const QSqlDatabase &db, const QString &sql);
 
 // The query the caller reads a run of `statement` through; the statement is
@@ -38,9 +42,23 @@ QSqlQuery lendResult(std::shared_ptr<PreparedStatement> statement);
 void returnStatement(const QSqlDatabase &db, const QString &sql, const std::shared_ptr<PreparedStatement> &statement,
                      bool usable);
 
-// Forgets every statement kept for `db`'s connection: it was opened again,
-// and the server knows none of them any more.
+// Forgets every statement kept for `db`'s connection before it is closed or
+// opened again: the next session knows none of them. Statements a caller
+// still reads are finished as well, on the old session, so that letting
+// their results go later sends nothing on the next one.
 void forgetStatements(const QSqlDatabase &db);
+
+// Drops the statements kept for `db`'s connection that no caller holds, to
+// be prepared afresh at their next run (the session forgot or outgrew them).
+void dropKeptStatements(const QSqlDatabase &db);
+
+// SQLite: whether the schema is still the one the kept statements of `db`'s
+// connection were prepared under (PRAGMA schema_version, which every
+// connection to the file moves). When it is not, they are dropped and the
+// caller decides whether the new schema may be used (SchemaGuard.h).
+bool sqliteSchemaUnchanged(const QSqlDatabase &db);
+// SQLite: the schema as it stands now is the one to prepare under.
+void acceptSqliteSchema(const QSqlDatabase &db);
 
 // How many statements are kept for `db`'s connection on this thread.
 int keptStatements(const QSqlDatabase &db);

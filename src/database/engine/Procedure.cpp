@@ -1,6 +1,7 @@
 #include "database/engine/Procedure.h"
 
 #include "database/engine/Dialect.h"
+#include "database/engine/SchemaGuard.h"
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -31,7 +32,7 @@ QString procedureName(const std::source_location &where)
 
 ProcResult failure(const SqlFailure &f, const QString &procedure)
 {
-    ProcResult r = ProcResult::refuse(-1, failureMessage(failureKind(f)));
+    ProcResult r = ProcResult::refuse(-1, failureMessage(f));
     r.failedStatement = f.statement();
     r.databaseError = f.databaseError();
     r.failedCode = f.nativeCode();
@@ -92,15 +93,24 @@ ProcResult runProcedure(const QSqlDatabase &db, const std::function<ProcResult()
     QElapsedTimer spent;
     spent.start();
     Backoff backoff;
+    bool preparedAgain = false;
     for (;;) {
         try {
             exec(db, begin);
             TransactionScope transaction(db);
+            requireUnchangedSchema(db);
             ProcResult r = body();
             if (r.ok())
                 transaction.commit();
             return r;
         } catch (const SqlFailure &f) {
+            // A kept statement went stale under a changed table: the work
+            // runs once more with it prepared afresh (after the schema was
+            // looked at again), whatever the contention budget says.
+            if (f.isStalePreparation() && !preparedAgain) {
+                preparedAgain = true;
+                continue;
+            }
             if (f.isContention()) {
                 const std::chrono::milliseconds pause = backoff.next();
                 if (spent.elapsed() + pause.count() < g_budgetMs.load()) {

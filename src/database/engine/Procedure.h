@@ -53,8 +53,12 @@ struct ProcResult {
 // as the retry budget lasts; any other SqlFailure, or contention that
 // outlasts the budget, is rolled back and answered with ErrorCode -1, the
 // house's words in ErrorMessage and the database's text in databaseError,
-// and reported to the failure log. Called inside another procedure's
-// transaction on the same connection, `body` joins that transaction.
+// and reported to the failure log. A statement whose kept preparation went
+// stale (SqlFailure::isStalePreparation) runs the work once more, outside
+// the budget. Before the body runs, a database whose schema is no longer
+// the program's is refused (SchemaGuard.h): ErrorCode -1 with the start-up's
+// words, nothing written. Called inside another procedure's transaction on
+// the same connection, `body` joins that transaction.
 ProcResult runProcedure(const QSqlDatabase &db, const std::function<ProcResult()> &body,
                         Isolation isolation = Isolation::ReadCommitted,
                         std::source_location where = std::source_location::current());

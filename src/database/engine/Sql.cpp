@@ -1,6 +1,7 @@
 #include "database/engine/Sql.h"
 
 #include "database/engine/PreparedStatements.h"
+#include "database/engine/SchemaGuard.h"
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -117,6 +118,12 @@ bool SqlFailure::isUniqueViolation() const
         || m_nativeCode == QLatin1String("1555");
 }
 
+bool SqlFailure::isStalePreparation() const
+{
+    return m_nativeCode == QLatin1String("26000")
+        || (m_nativeCode == QLatin1String("0A000") && m_databaseError.contains(QLatin1String("cached plan")));
+}
+
 bool SqlFailure::isConnectionLoss() const
 {
     // Class 08 connection exceptions and 57P01-57P03 (server shut down or
@@ -199,24 +206,40 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &a
         execOn(q, sql, args);
         return q;
     }
-    noteRun(sql, args);
-    const std::shared_ptr<PreparedStatement> s = borrowStatement(db, sql);
-    bool ok = s->prepared || s->query.prepare(sql);
-    if (ok) {
-        s->prepared = true;
-        for (qsizetype i = 0; i < args.size(); ++i)
-            s->query.bindValue(int(i), args.at(i));
-        ok = s->query.exec();
-    }
-    if (!ok) {
+    {
+        noteRun(sql, args);
+        std::shared_ptr<PreparedStatement> s = borrowStatement(db, sql);
+        const bool kept = s->prepared;
+        bool ok = kept || s->query.prepare(sql);
+        if (ok) {
+            s->prepared = true;
+            for (qsizetype i = 0; i < args.size(); ++i)
+                s->query.bindValue(int(i), args.at(i));
+            ok = s->query.exec();
+        }
+        if (ok)
+            return lendResult(std::move(s));
         // The transaction is rolled back before a statement that cannot run
         // again is dropped: freeing its preparation needs a live transaction.
         const bool usable = s->prepared && stillUsable(s->query);
+        const bool inProcedure = TransactionScope::isOpenOn(db);
         const SqlFailure failure = statementFailed(s->query, sql);
         returnStatement(db, sql, s, usable);
-        throw failure;
+        if (!failure.isStalePreparation())
+            throw failure;
+        // What made this preparation stale (a changed table, a session
+        // that forgot its preparations) may have made the others stale too.
+        dropKeptStatements(db);
+        // Inside a transaction the procedure runner starts the work again.
+        if (!kept || inProcedure)
+            throw failure;
+        // The stale statement is freed here, before the next run: freeing
+        // it later would end the reading of that run's rows.
     }
-    return lendResult(s);
+    // Outside a transaction nothing was lost: the schema is looked at (it
+    // changed) and the statement, prepared afresh, runs once more.
+    requireUnchangedSchema(db);
+    return exec(db, sql, args);
 }
 
 QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &args)

@@ -36,6 +36,10 @@ public:
     bool isUniqueViolation() const;
     // The connection to the server failed or was lost.
     bool isConnectionLoss() const;
+    // PostgreSQL no longer runs a kept preparation as it was made: a changed
+    // table changed its result type (0A000), or the session does not know
+    // it (26000). Prepared again, the same statement may run.
+    bool isStalePreparation() const;
 
 private:
     QString m_statement;
@@ -51,8 +55,10 @@ struct BoundSql {
 
 // Runs `sql` with `args` bound in order to its `?` placeholders. A statement
 // with values stays prepared on its connection for the next run of the same
-// text (PreparedStatements.h). Throws SqlFailure on any failure. The query
-// is forward-only.
+// text (PreparedStatements.h); one whose kept preparation went stale is
+// prepared again and run once more, outside a procedure at once, inside one
+// by the procedure runner. Throws SqlFailure on any failure. The query is
+// forward-only.
 QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &args = {});
 
 // Same on a query the caller owns (keeps its position and record for reading).

@@ -47,4 +47,13 @@ ProcResult checkOutsideText(const QList<OutsideText> &texts)
     return {};
 }
 
+void requireOutsideText(const QList<OutsideText> &texts)
+{
+    const ProcResult refused = checkOutsideText(texts);
+    // 22021: a character not in the database's repertoire, as the server
+    // would have called a NUL.
+    if (!refused.ok())
+        throw SqlFailure(QStringLiteral("(outside text check)"), refused.ErrorMessage, QStringLiteral("22021"));
+}
+
 } // namespace dc::db

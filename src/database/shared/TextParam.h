@@ -79,4 +79,9 @@ inline OutsideText memberCardText(const QString &cardNum)
 // An ok result when every text may be used.
 ProcResult checkOutsideText(const QList<OutsideText> &texts);
 
+// The same edge for a search statement, in case its caller did not look
+// first: throws SqlFailure (before anything reaches the database) with the
+// refusal that names the field as its text.
+void requireOutsideText(const QList<OutsideText> &texts);
+
 } // namespace dc::db

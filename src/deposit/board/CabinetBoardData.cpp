@@ -145,6 +145,7 @@ QList<CabinetGoodsRow> CabinetBoardData::goodsOf(int cabinetId, Fixed2 *sum) con
 
 QList<CabinetSearchRow> CabinetBoardData::search(int field, const QString &text) const
 {
+    db::requireOutsideText(searchTexts(field, text));
     QString sql = QStringLiteral("SELECT CabinetName, AreaName, CabinetStateName, CabinetID FROM BL_V_Cabinet "
                                  "WHERE CabineSign = 0");
     QVariantList args;

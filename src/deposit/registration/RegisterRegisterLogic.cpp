@@ -4,6 +4,7 @@
 #include "core/failures/DatabaseGuard.h"
 #include "core/failures/ErrorLog.h"
 #include "database/shared/MemberByPhone.h"
+#include "database/shared/TextParam.h"
 #include "database/deposit/online/OnlineOrders.h"
 
 namespace dc::deposit {
@@ -90,6 +91,7 @@ FoundMember firstMember(const QString &sql, const QString &value)
 
 FoundMember memberByCard(const QString &cardNum)
 {
+    db::requireOutsideText({db::memberCardText(cardNum)});
     return firstMember(QStringLiteral("SELECT MemberID, CardNum, CustomerName, RelationPhone FROM BL_V_Customer "
                                       "WHERE Status = 0 AND CardNum = ?"),
                        cardNum);

@@ -20,6 +20,7 @@ BoundSql ordered(BoundSql rows, const QStringList &fields)
 
 BoundSql voucherRows(const VoucherSearchFilter &f)
 {
+    db::requireOutsideText(voucherSearchTexts(f));
     SearchConditions c;
     c.contains("ConsignationVoucher", f.voucher);
     c.contains("CardNum", f.cardNum);
@@ -51,6 +52,7 @@ BoundSql voucherRows(const VoucherSearchFilter &f)
 // The rows of `view` (BL_V_DetailInfo or one of its two arms) matching `f`.
 BoundSql goodsRows(const GoodsSearchFilter &f, const QString &view = QStringLiteral("BL_V_DetailInfo"))
 {
+    db::requireOutsideText(goodsSearchTexts(f));
     SearchConditions c;
     c.contains("WineMaterialName", f.goodsName);
     c.contains("ClientName", f.clientName);

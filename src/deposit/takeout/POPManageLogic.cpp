@@ -7,6 +7,7 @@ namespace dc::deposit {
 
 db::BoundSql popManageSearchSql(const POPManageFilter &f)
 {
+    db::requireOutsideText(depositorSearchTexts(f.clientName, f.phone));
     db::BoundSql s{QStringLiteral("SELECT * FROM BL_V_CanPOPCabinetBill WHERE 1=1"), {}};
     const auto add = [&s](const QString &condition, const QVariant &value) { addCondition(s, condition, value); };
     if (!f.depositId.trimmed().isEmpty())

@@ -83,11 +83,13 @@ db::BoundSql takeOutDepositQuery(int consignationId)
 
 db::BoundSql takeOutDepositByVoucherQuery(const QString &voucher)
 {
+    db::requireOutsideText({depositCardText(voucher)});
     return {kTakeOutDeposits + QStringLiteral(" WHERE ConsignationVoucher = ?"), {voucher}};
 }
 
 db::BoundSql takeOutDepositsOfCardQuery(const QString &card)
 {
+    db::requireOutsideText({db::memberCardText(card)});
     return {kTakeOutDeposits + QStringLiteral(" WHERE CardNum = ? ORDER BY ConsignationID DESC"), {card}};
 }
 
@@ -99,6 +101,7 @@ db::BoundSql takeOutLinesQuery(int consignationId)
 
 db::BoundSql takeOutLinesOfVoucherQuery(const QString &voucher)
 {
+    db::requireOutsideText({depositCardText(voucher)});
     return {QStringLiteral("SELECT * FROM BL_V_DrawInfo WHERE ConsignationVoucher = ? ORDER BY ConsignationDetailID"),
             {voucher}};
 }
@@ -114,6 +117,7 @@ QList<PopLine> readPopLines(const QSqlDatabase &db, const db::BoundSql &query)
 
 QVariant depositIdOfVoucher(const QSqlDatabase &db, const QString &voucher)
 {
+    db::requireOutsideText({depositCardText(voucher)});
     return db::scalar(db, QStringLiteral("SELECT MIN(ConsignationID) FROM BL_V_DrawInfo WHERE ConsignationVoucher = ?"),
                       {voucher});
 }

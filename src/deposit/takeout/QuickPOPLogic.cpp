@@ -15,6 +15,7 @@ bool isSet(const QString &code)
 
 db::BoundSql quickPopLinesSql(const QuickPOPFilter &f)
 {
+    db::requireOutsideText(depositorSearchTexts(f.clientName, f.phone));
     db::BoundSql s{QStringLiteral("SELECT * FROM BL_V_DrawInfo WHERE 1=1"), {}};
     const auto add = [&s](const QString &condition, const QVariant &value) { addCondition(s, condition, value); };
     if (isSet(f.areaId))

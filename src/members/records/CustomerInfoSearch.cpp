@@ -8,6 +8,7 @@ namespace dc {
 
 CustomerInfoStatement customerInfoStatement(const CustomerInfoFilter &filter)
 {
+    db::requireOutsideText(customerInfoSearchTexts(filter));
     CustomerInfoStatement s;
     s.sql = QStringLiteral(
         " select * from(  select ClientName,sex,BirthDate,RelationPhone, '否'  IsMember,Address,' ' CardNum,0 memberid, "

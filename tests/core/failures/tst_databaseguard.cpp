@@ -3,6 +3,7 @@
 #include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
+#include "database/engine/Migrations.h"
 #include "support/LoseConnection.h"
 #include "support/TestDatabase.h"
 
@@ -149,6 +150,45 @@ private Q_SLOTS:
         QCOMPARE(m_messages, (QStringList{expected, expected}));
         if (lost)
             lost->back();
+    }
+
+    // Another workstation migrates the database to a later version while
+    // this program runs: its next action, a read or a procedure's write,
+    // stops the program as start-up would (the start-up's words shown and
+    // logged, the program ended) and writes nothing.
+    void aSchemaMigratedUnderTheProgramEndsIt()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        int ends = 0;
+        setProgramEnd([&ends] { ++ends; });
+        const auto restoreEnd = qScopeGuard([] { setProgramEnd(nullptr); });
+        ExecSQLText(QStringLiteral("CREATE TABLE t_probe (k INTEGER NOT NULL)"));
+        const auto read = [] { GetSQLInt(QStringLiteral("SELECT COUNT(*) FROM t_probe WHERE k > ?"), {0}); };
+        const auto write = [&t] {
+            return db::runProcedure(t.db(), [] {
+                ExecSQLText(QStringLiteral("INSERT INTO t_probe (k) VALUES (?)"), {1});
+                return db::ProcResult{};
+            });
+        };
+        QVERIFY(GuardDatabase(QStringLiteral("TstGuard"), read));
+        QVERIFY(write().ok());
+        {
+            QSqlDatabase other = t.openExtra(QStringLiteral("later_version"));
+            db::exec(other, QStringLiteral("ALTER TABLE t_probe ADD COLUMN added INTEGER"));
+            db::exec(other, QStringLiteral("INSERT INTO schema_version (version, name, applied_at) VALUES (?, ?, ?)"),
+                     {db::programSchemaVersion() + 1, QStringLiteral("later"), QStringLiteral("2030-01-01 00:00:00")});
+        }
+        QVERIFY(!GuardDatabase(QStringLiteral("TstGuard"), read));
+        showRefusal(write(), QStringLiteral("TstGuard"));
+        const QString words = QStringLiteral("本程序版本比数据库旧（数据库结构版本 %1，本程序只认识到版本 %2），请安装新版本的程序！")
+                                  .arg(db::programSchemaVersion() + 1)
+                                  .arg(db::programSchemaVersion());
+        QCOMPARE(m_messages, (QStringList{words, words}));
+        QCOMPARE(ends, 2);
+        QCOMPARE(errorLog().count(words), 2);
+        const QSqlDatabase other = t.openExtra(QStringLiteral("count_rows"));
+        QCOMPARE(db::scalar(other, QStringLiteral("SELECT COUNT(*) FROM t_probe")).toInt(), 1);
     }
 
     // A closed connection is simply opened again before the action.

@@ -1,5 +1,7 @@
 #include "core/MessageBox.h"
+#include "core/failures/DatabaseGuard.h"
 #include "database/engine/Dialect.h"
+#include "database/engine/Migrations.h"
 #include "database/engine/Sql.h"
 #include "deposit/cabinets/DepositSettings.h"
 #include "deposit/cabinets/RadioGroup.h"
@@ -9,6 +11,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QtTest>
 
@@ -187,6 +190,38 @@ private Q_SLOTS:
         QVERIFY(!messages[0].contains(QStringLiteral("成功")));
         QVERIFY(!messages[0].contains(QStringLiteral("refused")));
         QCOMPARE(stored(t->db(), QStringLiteral("Consignation_AlarmDate")), QStringLiteral("3"));
+    }
+
+    // Another workstation's newer program migrates the database while the
+    // page is open: the save stops this program in the start-up's words and
+    // writes nothing.
+    void aSaveOnADatabaseMigratedUnderThePageStopsTheProgram()
+    {
+        QStringList messages;
+        setMessageHook([&](const QString &text, int) { messages << text; return int(mrOk); });
+        int ends = 0;
+        setProgramEnd([&ends] { ++ends; });
+        const auto restoreEnd = qScopeGuard([] { setProgramEnd(nullptr); });
+        TfrmBaseSet w(t->db());
+        w.show();
+        w.suiPageControl1->setCurrentIndex(2);
+        {
+            QSqlDatabase other = t->openExtra(QStringLiteral("newer_program"));
+            db::exec(other, QStringLiteral("ALTER TABLE BL_TBL_SystemParameter ADD COLUMN ParameterNote VARCHAR(20)"));
+            db::exec(other, QStringLiteral("INSERT INTO schema_version (version, name, applied_at) VALUES (?, ?, ?)"),
+                     {db::programSchemaVersion() + 1, QStringLiteral("later"), QStringLiteral("2030-01-01 00:00:00")});
+        }
+        w.edt_AlarmDate->setText(QStringLiteral("9"));
+        w.Btn_Save->click();
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages[0].startsWith(QStringLiteral("本程序版本比数据库旧")), qPrintable(messages[0]));
+        QCOMPARE(ends, 1);
+        // Read without a bound value: the program's own statements are refused now.
+        QSqlQuery alarm(t->openExtra(QStringLiteral("after")));
+        QVERIFY(alarm.exec(QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter "
+                                          "WHERE ParameterName = 'Consignation_AlarmDate'"))
+                && alarm.next());
+        QCOMPARE(alarm.value(0).toString(), QStringLiteral("3"));
     }
 
     // The default keeping days date every deposit: the page saves only a

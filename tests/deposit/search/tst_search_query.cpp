@@ -1,4 +1,7 @@
 #include "deposit/search/ConsignationSearchQuery.h"
+#include "deposit/takeout/POPManageLogic.h"
+#include "deposit/takeout/PopQueries.h"
+#include "deposit/takeout/QuickPOPLogic.h"
 #include "SearchFixture.h"
 #include "support/TestDatabase.h"
 
@@ -52,6 +55,46 @@ class TstSearchQuery : public QObject {
     }
 
 private Q_SLOTS:
+    // A search statement looks at outside text itself, whether or not its
+    // window did: a NUL or half a surrogate pair never reaches the server,
+    // and the refusal names the field.
+    void searchStatementsRefuseTextNoColumnHolds()
+    {
+        const QString nul = QStringLiteral("张") + QChar(0) + QStringLiteral("三");
+        const QString half = QStringLiteral("张") + QChar(0xD800);
+        VoucherSearchFilter byName;
+        byName.clientName = nul;
+        VoucherSearchFilter byVoucher;
+        byVoucher.voucher = half;
+        GoodsSearchFilter byGoods;
+        byGoods.goodsName = nul;
+        GoodsSearchFilter byPhone;
+        byPhone.phone = half;
+        POPManageFilter depositor;
+        depositor.clientName = nul;
+        QuickPOPFilter lines;
+        lines.clientName = half;
+        const QList<std::function<void()>> statements = {
+            [&] { voucherSearchQuery(byName); },
+            [&] { voucherSearchBatches(byVoucher, 100); },
+            [&] { goodsSearchQuery(byGoods); },
+            [&] { goodsSearchBatches(byPhone, 100); },
+            [&] { popManageSearchSql(depositor); },
+            [&] { quickPopLinesSql(lines); },
+            [&] { takeOutDepositByVoucherQuery(nul); },
+            [&] { takeOutLinesOfVoucherQuery(half); },
+            [&] { takeOutDepositsOfCardQuery(nul); },
+        };
+        for (qsizetype i = 0; i < statements.size(); ++i) {
+            try {
+                statements[i]();
+                QFAIL(qPrintable(QStringLiteral("statement %1 took the text").arg(i)));
+            } catch (const db::SqlFailure &f) {
+                QVERIFY2(f.databaseError().contains(QStringLiteral("请重新录入")), qPrintable(f.databaseError()));
+            }
+        }
+    }
+
     void initTestCase()
     {
         DC_OPEN_DB(m_t);

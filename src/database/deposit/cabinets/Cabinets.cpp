@@ -10,6 +10,13 @@ namespace dc::db {
 
 namespace {
 
+// A control character or half a surrogate pair: no name or explanation of
+// the catalogue may hold one, which each database would store changed.
+bool unusableText(const QString &text)
+{
+    return hasControlCharacters(text) || hasLoneSurrogate(text);
+}
+
 bool exists(const QSqlDatabase &db, const QString &sql, const QVariantList &args)
 {
     return exec(db, sql, args).next();
@@ -82,7 +89,7 @@ ProcResult checkArea(const CabinetAreaInput &in)
         return ProcResult::refuse(1, QStringLiteral("区域名称不能超过20个字符！"));
     if (in.areaExplain.trimmed().size() > 100)
         return ProcResult::refuse(1, QStringLiteral("区域描述不能超过100个字符！"));
-    if (hasControlCharacters(in.areaName) || hasControlCharacters(in.areaExplain))
+    if (unusableText(in.areaName) || unusableText(in.areaExplain))
         return ProcResult::refuse(1, QStringLiteral("区域名称或描述含有不可用的字符！"));
     if (in.areaSign != 0 && in.areaSign != 1)
         return ProcResult::refuse(1, QStringLiteral("请选择区域是否启动"));
@@ -100,7 +107,7 @@ ProcResult checkCabinet(const CabinetInput &in)
         return ProcResult::refuse(1, QStringLiteral("请填写寄存柜名称！"));
     if (name.size() > 20)
         return ProcResult::refuse(1, QStringLiteral("寄存柜名称不能超过20个字符！"));
-    if (hasControlCharacters(in.cabinetName))
+    if (unusableText(in.cabinetName))
         return ProcResult::refuse(1, QStringLiteral("寄存柜名称含有不可用的字符！"));
     if (in.cabineSign != 0 && in.cabineSign != 1)
         return ProcResult::refuse(1, QStringLiteral("请选择寄存柜是否开启！"));
@@ -296,7 +303,7 @@ ProcResult BL_HV_DetailType_Edt(const QSqlDatabase &db, const DetailTypeInput &i
             return ProcResult::refuse(1, QStringLiteral("类型名称不可以为空"));
         if (name.size() > 100)
             return ProcResult::refuse(1, QStringLiteral("类型名称不能超过100个字符！"));
-        if (hasControlCharacters(in.detailType))
+        if (unusableText(in.detailType))
             return ProcResult::refuse(1, QStringLiteral("类型名称含有不可用的字符！"));
         if ((in.isUser != 0 && in.isUser != 1) || (in.isInt != 0 && in.isInt != 1))
             return ProcResult::refuse(1, QStringLiteral("请选择类型是否启用和是否整瓶！"));

@@ -1,6 +1,7 @@
 #include "database/members/cards/SimulatedReaders.h"
 
 #include "database/engine/Sql.h"
+#include "database/shared/TextParam.h"
 
 namespace dc::db {
 
@@ -42,6 +43,12 @@ ProcResult unknownReader()
     return ProcResult::refuse(1, QStringLiteral("no simulated reader of that name: use reader or printer"));
 }
 
+// The workstation's address as BL_TBL_SimulatedReaderCard holds it.
+OutsideText machineText(const QString &machineIp)
+{
+    return {QStringLiteral("workstation address"), machineIp.trimmed(), 15};
+}
+
 } // namespace
 
 ProcResult PutSimulatedCard(const QSqlDatabase &db, const QString &machineIp, const QString &reader, const QString &card)
@@ -51,6 +58,9 @@ ProcResult PutSimulatedCard(const QSqlDatabase &db, const QString &machineIp, co
     const QString name = card.trimmed();
     if (name.isEmpty())
         return ProcResult::refuse(2, QStringLiteral("name the card by its number or caption"));
+    if (ProcResult refused = checkOutsideText({machineText(machineIp), {QStringLiteral("card"), name, 50}});
+        !refused.ok())
+        return refused;
     return runProcedure(db, [&] {
         QSqlQuery q = exec(db,
                            QStringLiteral("SELECT SimulatedCardID, Caption FROM BL_TBL_SimulatedCard "
@@ -73,6 +83,8 @@ ProcResult TakeSimulatedCard(const QSqlDatabase &db, const QString &machineIp, c
 {
     if (!knownReader(reader))
         return unknownReader();
+    if (ProcResult refused = checkOutsideText({machineText(machineIp)}); !refused.ok())
+        return refused;
     return runProcedure(db, [&] {
         place(db, machineIp.trimmed(), reader, QVariant(QMetaType::fromType<int>()));
         return ProcResult{};

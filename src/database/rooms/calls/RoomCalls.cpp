@@ -188,7 +188,8 @@ ProcResult BL_HV_GetCallServerInfo(const QSqlDatabase &db, const QString &machin
 
 ProcResult RecordRoomCall(const QSqlDatabase &db, const QString &roomId, const QString &callText)
 {
-    if (hasControlCharacters(callText) || hasControlCharacters(roomId))
+    if (hasControlCharacters(callText) || hasControlCharacters(roomId) || hasLoneSurrogate(callText)
+        || hasLoneSurrogate(roomId))
         return ProcResult::refuse(1, QStringLiteral("呼叫内容含有无效字符"));
     if (callText.size() > kCallTextWidth)
         return ProcResult::refuse(1, QStringLiteral("呼叫内容过长"));

@@ -1,0 +1,73 @@
+#include "database/engine/SchemaGuard.h"
+
+#include "database/engine/Dialect.h"
+#include "database/engine/PreparedStatements.h"
+
+#include <QSqlQuery>
+
+namespace dc::db {
+
+namespace {
+
+const QLatin1String kSchemaChangedCode("DCSCHEMA");
+
+// The newest migration applied, read raw (neither counted nor recorded as a
+// statement of the work it guards); -1 when it cannot be read.
+int appliedVersion(const QSqlDatabase &db)
+{
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version")) || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+} // namespace
+
+QString schemaMismatchMessage(const SchemaCheck &schema)
+{
+    QString message;
+    if (schema.older())
+        message = QStringLiteral("数据库版本比本程序旧（数据库结构版本 %1，本程序需要版本 %2），"
+                                 "请先运行 depositdb migrate 升级数据库！");
+    else if (schema.newer())
+        message = QStringLiteral("本程序版本比数据库旧（数据库结构版本 %1，本程序只认识到版本 %2），"
+                                 "请安装新版本的程序！");
+    else
+        return {};
+    return message.arg(schema.database).arg(schema.program);
+}
+
+SqlFailure schemaChanged(const SchemaCheck &schema)
+{
+    return SqlFailure(QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version"),
+                      schemaMismatchMessage(schema), kSchemaChangedCode);
+}
+
+bool isSchemaChange(const SqlFailure &failure)
+{
+    return failure.nativeCode() == kSchemaChangedCode;
+}
+
+void requireUnchangedSchema(const QSqlDatabase &db)
+{
+    const bool sqlite = dialectOf(db) == Dialect::Sqlite;
+    if (sqlite && sqliteSchemaUnchanged(db))
+        return;
+    const int applied = appliedVersion(db);
+    const SchemaCheck schema{applied, programSchemaVersion()};
+    // A version that cannot be read is left to the statement that follows:
+    // it meets the same cause and reports it as itself.
+    if (applied >= 0 && (schema.older() || schema.newer()))
+        throw schemaChanged(schema);
+    if (sqlite)
+        acceptSqliteSchema(db);
+}
+
+void acceptOwnSchemaChange(const QSqlDatabase &db)
+{
+    if (dialectOf(db) == Dialect::Sqlite)
+        acceptSqliteSchema(db);
+}
+
+} // namespace dc::db

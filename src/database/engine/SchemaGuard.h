@@ -1,0 +1,37 @@
+#pragma once
+
+#include "database/engine/Migrations.h"
+#include "database/engine/Sql.h"
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace dc::db {
+
+// A running program works on the schema it was built for and started on.
+// When another workstation migrates the database under it (or an older
+// copy is restored), its statements would read and write through a schema
+// it does not know: it stops instead, at its next database action, the way
+// start-up stops on such a database.
+
+// The start-up's words for a schema other than the program's; empty when
+// the schema fits.
+QString schemaMismatchMessage(const SchemaCheck &schema);
+
+// The failure of a database whose schema is no longer the program's: its
+// database text is the message the operator reads (schemaMismatchMessage).
+SqlFailure schemaChanged(const SchemaCheck &schema);
+bool isSchemaChange(const SqlFailure &failure);
+
+// Throws schemaChanged() when the database's schema version is not the
+// program's. On SQLite the version is read only when the file's schema
+// cookie moved since the connection last looked (a column added by another
+// connection moves it), and the kept statements are prepared again; on
+// PostgreSQL it is read each time. Runs nothing that counts as a statement.
+void requireUnchangedSchema(const QSqlDatabase &db);
+
+// After this connection changed the schema itself (a migration): what it
+// stands at now is the one to prepare under.
+void acceptOwnSchemaChange(const QSqlDatabase &db);
+
+} // namespace dc::db
