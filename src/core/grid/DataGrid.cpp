@@ -410,11 +410,15 @@ void DataGrid::sortByColumn(int column)
     setSortMarker(column, ascending ? SortMarker::Ascending : SortMarker::Descending);
     m_sortField = columns().at(column).fieldName;
     m_sortOrder = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
-    if (m_table->isBatched())
+    if (m_table->isBatched()) {
+        // The whole result is sorted once on the database.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         GuardDatabase(QStringLiteral("DataGrid"),
                       [&] { changeColumns([&] { m_table->sortBatches(m_sortField, m_sortOrder); }); });
-    else
+    } else {
         m_rows->sort(column, m_sortOrder);
+    }
 }
 
 // The proxy sorts by column position: after the columns changed, find the

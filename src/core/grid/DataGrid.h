@@ -42,8 +42,9 @@ class MultiLevelHeader;
 //
 // A result that may be too large to hold (a search with no condition) loads
 // with loadInBatches(): when its first batch comes back full, the rows come
-// in batches as the view scrolls, a click on a title reads them again in
-// that order from the database, and loadAllRows() reads the whole list once
+// in batches as the view scrolls, a click on a title has the database sort
+// the whole result once, into a copy the batches then read in that order
+// (KeptSortedRows.h), and loadAllRows() reads the whole list once
 // more, consistently, before printing or export. While rows remain unread,
 // footers count and sum the whole result as the database had it when it was
 // loaded; once every row is read, the rows shown.

@@ -125,20 +125,18 @@ void restrictTime(BoundSql &q, const QString &column, const MovementFilter &f)
 // line a key of its own), MaterialInOutID (the stock document), CabinetID,
 // OperatorID, ServeManID, Remark. A later booking is two rows: what the line
 // held out of no unit, and into the unit. Each kind is read through the
-// index on its moment.
-BoundSql movements(const MovementFilter &f)
+// index on its moment. The parts of the union, each on its own and naming
+// its columns (a list read in batches reads each in order, see
+// GridBatchQuery::parts).
+QList<BoundSql> movementParts(const MovementFilter &f)
 {
-    QStringList parts;
-    QVariantList args;
+    QList<BoundSql> parts;
     const bool anyTake = f.types.contains(QLatin1Char('F'));
     const bool anyTransfer = f.types.contains(QLatin1Char('Q'));
     const bool anyDeposit = f.types.contains(QLatin1Char('A')) && f.toUnit.kind == KeyFilter::Any;
     // With no kind asked for, the deposits' part keeps the columns and gives no row.
     const bool none = !anyDeposit && !anyTake && !anyTransfer;
-    const auto add = [&](const BoundSql &part) {
-        parts << part.sql;
-        args << part.args;
-    };
+    const auto add = [&](const BoundSql &part) { parts << part; };
     if (anyDeposit || none) {
         const QString unit = unitAt(QStringLiteral("c.HappenDate"));
         BoundSql a{QStringLiteral("SELECT c.HappenDate AS OperationDatetime, 'A' AS InOutType, d.OperationNumber AS InOutNumber, "
@@ -162,9 +160,10 @@ BoundSql movements(const MovementFilter &f)
         for (const bool into : {false, true}) {
             const QString unit = into ? QStringLiteral("c.StorageUnitID") : kNullInt;
             const BoundSql lines = bookedLines(f.from, f.to);
-            BoundSql b{QStringLiteral("SELECT a.OperationDatetime, 'B', %3%2, d.WineMaterialID, d.IsInt, %4, %1, "
-                                      "d.ConsignationDetailID, c.ConsignationID, %1, %5, a.MaterialInOutID, d.CabinetID, "
-                                      "a.DealWithPerson, a.ServeManID, a.Remark ")
+            BoundSql b{QStringLiteral("SELECT a.OperationDatetime, 'B' AS InOutType, %3%2 AS InOutNumber, d.WineMaterialID, "
+                                      "d.IsInt, %4 AS StorageUnitID, %1 AS ToStorageUnitID, d.ConsignationDetailID, "
+                                      "c.ConsignationID, %1 AS DrawDetailID, %5 AS EntryKey, a.MaterialInOutID, d.CabinetID, "
+                                      "a.DealWithPerson AS OperatorID, a.ServeManID, a.Remark ")
                                .arg(kNullInt, kHeldAtBooking, into ? QString() : QStringLiteral("-"), unit,
                                     into ? QStringLiteral("0") : QStringLiteral("-1"))
                            + lines.sql + QStringLiteral(" AND a.OperationDatetime > c.HappenDate AND ") + kHeldAtBooking
@@ -196,6 +195,18 @@ BoundSql movements(const MovementFilter &f)
             w.sql += QStringLiteral(" AND w.GoodsSign = 1");
         restrict(w, f.toUnit, QStringLiteral("w.ToStorageUnitID"));
         add(w);
+    }
+    return parts;
+}
+
+// The movements as one derived table `e` (see movementParts).
+BoundSql movements(const MovementFilter &f)
+{
+    QStringList parts;
+    QVariantList args;
+    for (const BoundSql &part : movementParts(f)) {
+        parts << part.sql;
+        args << part.args;
     }
     return {QStringLiteral("(") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") e"), args};
 }
@@ -362,7 +373,9 @@ ProcResult BL_HV_GetConsignationInOut(const QSqlDatabase &db, const Consignation
     return readRows(db, ConsignationInOutStatement(in), QStringLiteral("BL_HV_GetConsignationInOut"));
 }
 
-BoundSql ConsignCirculateStatement(const ConsignCirculateQuery &in)
+namespace {
+
+MovementFilter circulateFilter(const ConsignCirculateQuery &in)
 {
     MovementFilter f;
     f.from = in.BeginDate;
@@ -376,7 +389,12 @@ BoundSql ConsignCirculateStatement(const ConsignCirculateQuery &in)
     const QString type = in.InOutType.trimmed().toUpper();
     if (!type.isEmpty())
         f.types = QStringLiteral("AFQ").contains(type) && type.size() == 1 ? type : QStringLiteral("-");
-    const BoundSql e = movements(f);
+    return f;
+}
+
+// The statement's rows over the movements `e`.
+BoundSql circulateOver(const BoundSql &e)
+{
     return {
         QStringLiteral("SELECT m.MaterName, m.MaterialUnit, e.OperationDatetime, "
                        "CASE e.InOutType WHEN 'A' THEN '寄存入库' WHEN 'B' THEN '补录库存' WHEN 'F' THEN '支取出库' "
@@ -399,6 +417,21 @@ BoundSql ConsignCirculateStatement(const ConsignCirculateQuery &in)
                              "LEFT JOIN RAZ_TBL_STAFF dw ON dw.StaffID = c.DealWithPerson "
                              "LEFT JOIN RAZ_TBL_STAFF op ON op.StaffID = e.OperatorID"),
         e.args};
+}
+
+} // namespace
+
+BoundSql ConsignCirculateStatement(const ConsignCirculateQuery &in)
+{
+    return circulateOver(movements(circulateFilter(in)));
+}
+
+QList<BoundSql> ConsignCirculateParts(const ConsignCirculateQuery &in)
+{
+    QList<BoundSql> parts;
+    for (const BoundSql &part : movementParts(circulateFilter(in)))
+        parts << circulateOver({QStringLiteral("(") + part.sql + QStringLiteral(") e"), part.args});
+    return parts;
 }
 
 ProcResult BL_HV_GetConsignCirculate(const QSqlDatabase &db, const ConsignCirculateQuery &in)
