@@ -8,7 +8,7 @@
 // statements read raw), with the machine's load average. SQLite, then PostgreSQL when DC_TEST_PG_HOST names a
 // server. A tenth of the venue runs first; DC_BENCH_SCALE=1 runs only that,
 // DC_BENCH_SCALE=10 only the whole venue; DC_BENCH_ONLY=batches measures
-// the batch mode alone.
+// the batch mode alone; DC_BENCH_DB=pg (or sqlite) runs on that database only.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_search
 
@@ -183,6 +183,9 @@ void measurePages()
 
 void run(const QString &label, int lines)
 {
+    const QString onlyDb = qEnvironmentVariable("DC_BENCH_DB");
+    if (!onlyDb.isEmpty() && onlyDb != qEnvironmentVariable("DC_TEST_DB"))
+        return;
     test::TestDatabase t;
     if (!dc::bench::openOrSkip(t, label, out))
         return;

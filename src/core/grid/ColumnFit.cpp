@@ -111,18 +111,21 @@ private:
     // resize-contents precision of rows), only those whose texts are the
     // longest are sized by the delegate: sizing every cell costs tens of
     // milliseconds per load on a list of a few thousand rows.
+    // A column measured without rows is measured again once it has some.
     int need(int column)
     {
-        if (m_needs.at(column) < 0) {
-            m_view->ensurePolished();
-            int cells = 0;
-            for (const QModelIndex &index : longestCells(column))
-                cells = std::max(cells, m_view->sizeHintForIndex(index).width());
-            if (cells > 0 && m_view->showGrid())
-                ++cells; // the grid line, as the view sizes a column to its contents
-            m_needs[column] = std::max(m_view->horizontalHeader()->sectionSizeHint(column), cells);
-        }
-        return m_needs.at(column);
+        if (m_needs.at(column) >= 0)
+            return m_needs.at(column);
+        m_view->ensurePolished();
+        int cells = 0;
+        for (const QModelIndex &index : longestCells(column))
+            cells = std::max(cells, m_view->sizeHintForIndex(index).width());
+        if (cells > 0 && m_view->showGrid())
+            ++cells; // the grid line, as the view sizes a column to its contents
+        const int needed = std::max(m_view->horizontalHeader()->sectionSizeHint(column), cells);
+        if (m_view->model() && m_view->model()->rowCount() > 0)
+            m_needs[column] = needed;
+        return needed;
     }
 
     // The cells of `column` with the longest texts, a wide (CJK) character
@@ -179,6 +182,11 @@ void FitGridColumns(QTableView *view)
     ColumnFitState *state = ColumnFitState::of(view);
     state->forgetNeeds();
     state->apply();
+}
+
+void RefitGridColumns(QTableView *view)
+{
+    ColumnFitState::of(view)->apply();
 }
 
 void SetDesignedColumnWidths(QTableView *view, const QList<int> &widths)

@@ -116,9 +116,11 @@ Q_SIGNALS:
 
 private:
     // Runs a change of the columns or rows, then puts the header back in
-    // step with the columns (a model reset resizes every section).
+    // step with the columns (a model reset resizes every section). New
+    // columns are measured again; new rows in the same columns are not.
+    enum class Changed { Columns, Rows };
     template<class Change>
-    void changeColumns(Change change);
+    void changeColumns(Change change, Changed changed = Changed::Columns);
     void applyColumnGeometry();
     // The width that shows the column's title and `sample` whole.
     int neededWidth(int column, const QString &sample) const;

@@ -407,7 +407,11 @@ BoundSql circulateOver(const BoundSql &e)
                        "e.WineMaterialID, CASE WHEN e.InOutType = 'B' THEN 'A' ELSE e.InOutType END AS InOutType, e.IsInt, "
                        "e.StorageUnitID, e.ConsignationDetailID, e.EntryKey FROM ")
             + e.sql
-            + QStringLiteral(" JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = e.WineMaterialID "
+            // The goods are looked up per movement (the unary plus): SQLite
+            // would otherwise start from the goods and read every movement of
+            // each through its goods index, sorting the whole period before
+            // the first rows, where the moment's index gives them in order.
+            + QStringLiteral(" JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = +e.WineMaterialID "
                              "JOIN BL_TBL_Consignation c ON c.ConsignationID = e.ConsignationID "
                              "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = e.ConsignationDetailID "
                              "LEFT JOIN BL_TBL_MaterialInOut doc ON doc.MaterialInOutID = e.MaterialInOutID "
