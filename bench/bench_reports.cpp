@@ -31,10 +31,13 @@
 #include "rooms/payments/PaymentListGrid.h"
 #include "rooms/payments/PaymentListQueries.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QTableView>
 #include <QElapsedTimer>
 
 #include <functional>
+#include <limits>
 #include <QTextStream>
 
 using namespace dc;
@@ -109,6 +112,12 @@ void generate(const QSqlDatabase &d)
     const bool pg = dia.dialect == db::Dialect::Postgres;
     const QString cat = pg ? QStringLiteral("CAST(g AS VARCHAR)") : QStringLiteral("g");
     bench::beginGeneration(d);
+    // The generated rows meet their foreign keys by construction: checking
+    // them row by row (millions of checks, most of the generation's time on
+    // a busy PostgreSQL server) is left out while they go in, where the
+    // server allows it.
+    if (pg && db::scalar(d, QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")).toBool())
+        db::exec(d, QStringLiteral("SET LOCAL session_replication_role = replica"));
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_CabinetArea (AreaName) VALUES ('A区')"));
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_ConsignCabinet (CabinetName, AreaID) SELECT 'C' || %1, 1 FROM (%2) n")
                     .arg(cat, numbers(d, 500)));
@@ -252,6 +261,36 @@ void measureBatched(const QSqlDatabase &d, const QString &name, const GridBatchQ
     out.flush();
 }
 
+// A list read in batches sorted by a title click on `sortField`: the click
+// (the whole result sorted once, into a kept copy) beside the whole result
+// sorted by the database and read raw, then the next 10 batches, each beside
+// its statement read raw.
+void measureSortedBatches(const QSqlDatabase &d, const QString &name, const GridBatchQuery &query,
+                          const QString &sortField)
+{
+    if (!chosen(name))
+        return;
+    DataGrid grid;
+    grid.setColumns({GridColumn::make(sortField, QStringLiteral("排序"))});
+    grid.loadInBatches(query);
+    const Figure click = bench::measure(1, [&](int) { grid.sortByColumn(0); });
+    const db::BoundSql whole = query.batch(sortField, Qt::DescendingOrder, {}, std::numeric_limits<qint64>::max());
+    const double wholeMs = bench::runRaw(d, {whole});
+    QAbstractItemModel *rows = grid.view()->model();
+    const Figure next = bench::measureWithBaseline(d, 10, [&](int) { rows->fetchMore({}); });
+    out << QStringLiteral("  %1: title click %2 ms (anchor: whole result sorted, read raw %3 ms, x%4); "
+                          "next 10 batches %5 ms each (%6), %7 rows, %8\n")
+               .arg(name, -34)
+               .arg(click.ms, 0, 'f', 1)
+               .arg(wholeMs, 0, 'f', 1)
+               .arg(wholeMs > 0 ? click.ms / wholeMs : 0.0, 0, 'f', 2)
+               .arg(next.ms, 0, 'f', 1)
+               .arg(bench::besideRaw(next.ms, next.rawMs, 1))
+               .arg(grid.rowCount())
+               .arg(bench::loadAverage());
+    out.flush();
+}
+
 // The payment list as its window reads it, into the window's grid: the
 // first batch shown, then every row read again for print or export (the
 // list read whole), each beside the same statements read raw right after
@@ -310,6 +349,18 @@ void run(const QString &label)
         return;
     const QSqlDatabase d = t.db();
     generate(d);
+    if (db::dialectOf(d) == db::Dialect::Sqlite) {
+        // The page cache against the file: DC_BENCH_CACHE_MB sets another
+        // than the program's default (SqliteCacheMB).
+        const int cacheMb = qEnvironmentVariableIntValue("DC_BENCH_CACHE_MB");
+        if (cacheMb > 0)
+            db::exec(d, QStringLiteral("PRAGMA cache_size = -%1").arg(qint64(cacheMb) * 1024));
+        const qint64 fileBytes = db::scalar(d, QStringLiteral("PRAGMA page_count")).toLongLong()
+                                 * db::scalar(d, QStringLiteral("PRAGMA page_size")).toLongLong();
+        out << label << QStringLiteral(": file %1 MB, page cache %2 MB\n")
+                             .arg(fileBytes / (1024 * 1024))
+                             .arg(-db::scalar(d, QStringLiteral("PRAGMA cache_size")).toLongLong() / 1024);
+    }
     const QDateTime now = db::serverNow(d);
     const QDate thisMonth(now.date().year(), now.date().month(), 1);
     struct Period {
@@ -342,9 +393,13 @@ void run(const QString &label)
                      [&] { return db::BL_HV_GetConsignCirculate(d, statement); });
         measureBatched(d, QStringLiteral("statement of all goods in batches, ") + p.name,
                        deposit::circulationBatches(statement));
+        measureSortedBatches(d, QStringLiteral("statement sorted by goods, ") + p.name, deposit::circulationBatches(statement),
+                             QStringLiteral("MaterName"));
         measureShown(d, QStringLiteral("balance report, ") + p.name,
                      [&] { return db::BL_HV_ResidualCONSIGNATION(d, begin, end); });
         measureBatched(d, QStringLiteral("balance report in batches, ") + p.name, deposit::residualBatches(begin, end));
+        measureSortedBatches(d, QStringLiteral("balance report sorted by goods, ") + p.name,
+                             deposit::residualBatches(begin, end), QStringLiteral("MaterName"));
         measureShown(d, QStringLiteral("summary report, ") + p.name,
                      [&] { return db::BL_HV_ConsignationTotal(d, begin, end, db::KeyFilter::any()); });
         measureShown(d, QStringLiteral("summary detail, ") + p.name,

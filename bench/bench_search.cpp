@@ -8,7 +8,7 @@
 // statements read raw), with the machine's load average. SQLite, then PostgreSQL when DC_TEST_PG_HOST names a
 // server. A tenth of the venue runs first; DC_BENCH_SCALE=1 runs only that,
 // DC_BENCH_SCALE=10 only the whole venue; DC_BENCH_ONLY=batches measures
-// the batch mode alone.
+// the batch mode alone; DC_BENCH_DB=pg (or sqlite) runs on that database only.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_search
 
@@ -25,6 +25,8 @@
 #include <QTableView>
 #include <QElapsedTimer>
 #include <QTextStream>
+
+#include <limits>
 
 using namespace dc;
 using bench::Figure;
@@ -135,13 +137,19 @@ void measureBatches(const QSqlDatabase &d, const QString &name, const GridBatchQ
         out.flush();
     };
     batches(QStringLiteral("list order"), 30);
-    const Figure sorted = bench::measureWithBaseline(d, 1, [&](int) { grid.sortByColumn(1); });
-    out << QStringLiteral("  %1 title sort %2 ms (%3)\n")
+    // A column without an index of its own: the title click sorts the whole
+    // result once into a kept copy, the batches read on from it. Anchor: the
+    // whole result sorted by the database and read raw, once.
+    const Figure sorted = bench::measure(1, [&](int) { grid.sortByColumn(1); });
+    const db::BoundSql whole = query.batch(sortField, Qt::DescendingOrder, {}, std::numeric_limits<qint64>::max());
+    const double wholeMs = bench::runRaw(d, {whole});
+    out << QStringLiteral("  %1 title sort %2 ms (anchor: the whole result sorted, read raw %3 ms, x%4), %5\n")
                .arg(QString(), -34)
                .arg(sorted.ms, 0, 'f', 1)
-               .arg(bench::besideRaw(sorted.ms, sorted.rawMs, 1));
-    // A column without an index of its own: every batch sorts the result again.
-    batches(QStringLiteral("sorted by ") + sortField, 3);
+               .arg(wholeMs, 0, 'f', 1)
+               .arg(wholeMs > 0 ? sorted.ms / wholeMs : 0.0, 0, 'f', 2)
+               .arg(bench::loadAverage());
+    batches(QStringLiteral("sorted by ") + sortField, 10);
 }
 
 // The search window's pages loaded whole, without and with typical conditions.
@@ -175,6 +183,9 @@ void measurePages()
 
 void run(const QString &label, int lines)
 {
+    const QString onlyDb = qEnvironmentVariable("DC_BENCH_DB");
+    if (!onlyDb.isEmpty() && onlyDb != qEnvironmentVariable("DC_TEST_DB"))
+        return;
     test::TestDatabase t;
     if (!dc::bench::openOrSkip(t, label, out))
         return;

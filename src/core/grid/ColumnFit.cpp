@@ -131,15 +131,56 @@ protected:
 private:
     // The title's and the widest cell's width, measured once per load in
     // the fonts and padding the grid is shown in, as the header and the
-    // view's own delegate size them.
+    // view's own delegate size them. Of the cells (at most the header's
+    // resize-contents precision of rows), only those whose texts are the
+    // longest are sized by the delegate: sizing every cell costs tens of
+    // milliseconds per load on a list of a few thousand rows.
+    // A column measured without rows is measured again once it has some.
     int need(int column)
     {
-        if (m_needs.at(column) < 0) {
-            m_view->ensurePolished();
-            const int cells = static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(column);
-            m_needs[column] = std::max(m_view->horizontalHeader()->sectionSizeHint(column), cells);
+        if (m_needs.at(column) >= 0)
+            return m_needs.at(column);
+        m_view->ensurePolished();
+        int cells = 0;
+        for (const QModelIndex &index : longestCells(column))
+            cells = std::max(cells, m_view->sizeHintForIndex(index).width());
+        if (cells > 0 && m_view->showGrid())
+            ++cells; // the grid line, as the view sizes a column to its contents
+        const int needed = std::max(m_view->horizontalHeader()->sectionSizeHint(column), cells);
+        if (m_view->model() && m_view->model()->rowCount() > 0)
+            m_needs[column] = needed;
+        return needed;
+    }
+
+    // The cells of `column` with the longest texts, a wide (CJK) character
+    // counting twice: a text of fewer characters may still be the widest,
+    // so the few longest are all sized.
+    QList<QModelIndex> longestCells(int column) const
+    {
+        constexpr int kCandidates = 4;
+        const QAbstractItemModel *model = m_view->model();
+        if (!model)
+            return {};
+        const int rows = std::min(model->rowCount(), std::max(1, m_view->horizontalHeader()->resizeContentsPrecision()));
+        QList<std::pair<qsizetype, int>> longest; // (length, row), longest first
+        for (int row = 0; row < rows; ++row) {
+            if (m_view->isRowHidden(row))
+                continue;
+            const QString text = model->index(row, column).data(Qt::DisplayRole).toString();
+            qsizetype length = text.size();
+            for (const QChar ch : text)
+                length += ch.unicode() >= 0x2E80 ? 1 : 0;
+            if (longest.size() == kCandidates && length <= longest.last().first)
+                continue;
+            const auto at = std::find_if(longest.begin(), longest.end(), [&](const auto &l) { return l.first < length; });
+            longest.insert(at, {length, row});
+            if (longest.size() > kCandidates)
+                longest.removeLast();
         }
-        return m_needs.at(column);
+        QList<QModelIndex> cells;
+        for (const auto &l : longest)
+            cells << model->index(l.second, column);
+        return cells;
     }
 
     // Figures stand right-aligned; the first row tells (no rows: all text).
@@ -165,6 +206,11 @@ void FitGridColumns(QTableView *view)
     ColumnFitState *state = ColumnFitState::of(view);
     state->forgetNeeds();
     state->apply();
+}
+
+void RefitGridColumns(QTableView *view)
+{
+    ColumnFitState::of(view)->apply();
 }
 
 void SetDesignedColumnWidths(QTableView *view, const QList<int> &widths)

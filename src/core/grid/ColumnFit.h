@@ -34,6 +34,13 @@ QList<int> FittedColumnWidths(const QList<ColumnNeed> &columns, int room);
 // resize-contents precision of rows per column.
 void FitGridColumns(QTableView *view);
 
+// Fits the columns of `view` again after its rows were replaced, with the
+// needs measured for the same columns before: a grid that loads new rows
+// into the same columns (a search, a report, a list read in batches) is
+// measured once, not at every load. A column not yet measured with rows is
+// measured now.
+void RefitGridColumns(QTableView *view);
+
 // The designed widths of `view`'s columns, by column (missing or 0: as the
 // contents need); the columns are fitted to them at once.
 void SetDesignedColumnWidths(QTableView *view, const QList<int> &widths);

@@ -116,13 +116,16 @@ DataGrid::DataGrid(QWidget *parent)
 }
 
 template<class Change>
-void DataGrid::changeColumns(Change change)
+void DataGrid::changeColumns(Change change, Changed changed)
 {
     m_applyingColumns = true;
     change();
     applyColumnGeometry();
     m_applyingColumns = false;
-    FitGridColumns(m_view);
+    if (changed == Changed::Columns)
+        FitGridColumns(m_view);
+    else
+        RefitGridColumns(m_view);
 }
 
 void DataGrid::setColumns(const QList<GridColumn> &columns)
@@ -306,7 +309,7 @@ void DataGrid::loadInBatches(const GridBatchQuery &query)
     m_wholeCount = 0;
     changeColumns([&] {
         m_table->loadFirstBatch(query, sortField, m_sortOrder);
-    });
+    }, Changed::Rows);
     if (m_table->isBatched()) {
         readWholeTotals(query);
         refreshFooter();
@@ -342,14 +345,14 @@ void DataGrid::loadFrom(QSqlQuery &query)
 {
     changeColumns([&] {
         m_table->loadFrom(query);
-    });
+    }, Changed::Rows);
 }
 
 void DataGrid::setRows(const QStringList &fieldNames, const QVector<QVector<QVariant>> &rows)
 {
     changeColumns([&] {
         m_table->setRows(fieldNames, rows);
-    });
+    }, Changed::Rows);
 }
 
 void DataGrid::setRows(const db::ResultRows &rows)
@@ -410,11 +413,15 @@ void DataGrid::sortByColumn(int column)
     setSortMarker(column, ascending ? SortMarker::Ascending : SortMarker::Descending);
     m_sortField = columns().at(column).fieldName;
     m_sortOrder = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
-    if (m_table->isBatched())
+    if (m_table->isBatched()) {
+        // The whole result is sorted once on the database.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         GuardDatabase(QStringLiteral("DataGrid"),
-                      [&] { changeColumns([&] { m_table->sortBatches(m_sortField, m_sortOrder); }); });
-    else
+                      [&] { changeColumns([&] { m_table->sortBatches(m_sortField, m_sortOrder); }, Changed::Rows); });
+    } else {
         m_rows->sort(column, m_sortOrder);
+    }
 }
 
 // The proxy sorts by column position: after the columns changed, find the

@@ -42,8 +42,9 @@ class MultiLevelHeader;
 //
 // A result that may be too large to hold (a search with no condition) loads
 // with loadInBatches(): when its first batch comes back full, the rows come
-// in batches as the view scrolls, a click on a title reads them again in
-// that order from the database, and loadAllRows() reads the whole list once
+// in batches as the view scrolls, a click on a title has the database sort
+// the whole result once, into a copy the batches then read in that order
+// (KeptSortedRows.h), and loadAllRows() reads the whole list once
 // more, consistently, before printing or export. While rows remain unread,
 // footers count and sum the whole result as the database had it when it was
 // loaded; once every row is read, the rows shown.
@@ -115,9 +116,11 @@ Q_SIGNALS:
 
 private:
     // Runs a change of the columns or rows, then puts the header back in
-    // step with the columns (a model reset resizes every section).
+    // step with the columns (a model reset resizes every section). New
+    // columns are measured again; new rows in the same columns are not.
+    enum class Changed { Columns, Rows };
     template<class Change>
-    void changeColumns(Change change);
+    void changeColumns(Change change, Changed changed = Changed::Columns);
     void applyColumnGeometry();
     // The width that shows the column's title and `sample` whole.
     int neededWidth(int column, const QString &sample) const;

@@ -106,4 +106,12 @@ db::BoundSql GridBatchQuery::totals(const QStringList &sumFields) const
     return {QStringLiteral("SELECT ") + columns + QStringLiteral(" FROM (") + sql + QStringLiteral(") batched"), args};
 }
 
+db::BoundSql GridBatchQuery::placed(const QString &sortField, Qt::SortOrder order, const QString &placeField) const
+{
+    Q_ASSERT(IsPlainIdentifier(placeField));
+    return {QStringLiteral("SELECT batched.*, ROW_NUMBER() OVER (%1) AS %2 FROM (").arg(orderBy(sortField, order).trimmed(), placeField)
+                + sql + QStringLiteral(") batched"),
+            args};
+}
+
 } // namespace dc

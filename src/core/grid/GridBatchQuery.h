@@ -47,6 +47,9 @@ struct GridBatchQuery {
     // How many rows the whole result has, then the sum of each of
     // `sumFields` over them (identifiers written in code).
     db::BoundSql totals(const QStringList &sumFields = {}) const;
+    // Every row of the whole result, its fields and then `placeField`: its
+    // place (1, 2, ...) in the order of `sortField` and the keys.
+    db::BoundSql placed(const QString &sortField, Qt::SortOrder order, const QString &placeField) const;
 
 private:
     db::BoundSql batchOf(const db::BoundSql &source, const QString &sortField, Qt::SortOrder order,

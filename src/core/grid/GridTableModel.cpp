@@ -10,9 +10,42 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <atomic>
 #include <limits>
 
 namespace dc {
+
+QString GridTableModel::nextKeptTableName()
+{
+    static std::atomic<int> serial{0};
+    return QStringLiteral("dc_kept_rows_%1").arg(++serial);
+}
+
+GridTableModel::~GridTableModel()
+{
+    // Not a guard: nothing is shown or reopened while the window goes; a
+    // copy that cannot be dropped goes with its connection.
+    if (!m_kept.isHeld() || !QSqlDatabase::contains(QLatin1String(kSharedConnection)))
+        return;
+    const QSqlDatabase db = QSqlDatabase::database(QLatin1String(kSharedConnection), false);
+    if (!db.isOpen())
+        return;
+    try {
+        m_kept.drop(db);
+    } catch (const db::SqlFailure &) {
+    }
+}
+
+void GridTableModel::releaseKept()
+{
+    if (m_kept.isHeld())
+        GuardDatabaseQuietly(QStringLiteral("DataGrid"), [this] { m_kept.drop(acnRAZCharge()); });
+}
+
+void GridTableModel::keepSorted()
+{
+    m_kept.sort(acnRAZCharge(), *m_batch, m_batchSortField, m_batchSortOrder);
+}
 
 void GridTableModel::setFieldKind(const QString &fieldName, FieldKind kind)
 {
@@ -85,6 +118,7 @@ FieldKind kindFromValues(FieldKind driverKind, const QVector<QVector<QVariant>> 
 
 void GridTableModel::loadFrom(QSqlQuery &query)
 {
+    releaseKept();
     beginResetModel();
     m_batch.reset();
     m_moreRows = false;
@@ -99,7 +133,9 @@ void GridTableModel::readFieldsAndRows(QSqlQuery &query)
     m_fieldIndex.clear();
     m_kinds.clear();
     m_rows.clear();
-    for (int i = 0; i < rec.count(); ++i) {
+    // A kept sorted copy adds each row's place after the fields.
+    const int fields = rec.count() - (m_kept.isHeld() ? 1 : 0);
+    for (int i = 0; i < fields; ++i) {
         const QString name = rec.fieldName(i);
         m_fieldNames << name;
         if (!m_fieldIndex.contains(name.toLower()))
@@ -125,7 +161,9 @@ QVector<QVector<QVariant>> GridTableModel::readRows(QSqlQuery &query, const std:
     constexpr int kProgressStep = 1000;
     const qsizetype fields = m_fieldNames.size();
     QVector<int> keyColumns;
-    if (m_batch)
+    if (query.record().count() > fields)
+        keyColumns << int(fields); // the place in the kept sorted copy
+    else if (m_batch)
         for (const QString &name : batchOrderFields())
             keyColumns << fieldIndex(name);
     QVector<QVector<QVariant>> rows;
@@ -154,14 +192,16 @@ QVector<QVector<QVariant>> GridTableModel::readRows(QSqlQuery &query, const std:
 
 void GridTableModel::execBatch(QSqlQuery &query, bool fromStart, qint64 limit) const
 {
-    const db::BoundSql statement =
-        m_batch->batch(m_batchSortField, m_batchSortOrder, fromStart ? QVariantList() : m_lastKey, limit);
+    const db::BoundSql statement = m_kept.isHeld()
+        ? m_kept.batch(fromStart ? 0 : m_lastKey.value(0).toLongLong(), limit)
+        : m_batch->batch(m_batchSortField, m_batchSortOrder, fromStart ? QVariantList() : m_lastKey, limit);
     query.setForwardOnly(true);
     db::execOn(query, statement.sql, statement.args);
 }
 
 void GridTableModel::loadFirstBatch(const GridBatchQuery &query, const QString &sortField, Qt::SortOrder order)
 {
+    releaseKept();
     beginResetModel();
     m_batch = query;
     m_batchSortField = IsPlainIdentifier(sortField) ? sortField : QString();
@@ -169,6 +209,8 @@ void GridTableModel::loadFirstBatch(const GridBatchQuery &query, const QString &
     m_moreRows = false;
     m_lastKey.clear();
     try {
+        if (!m_batchSortField.isEmpty())
+            keepSorted();
         QSqlQuery q(acnRAZCharge());
         execBatch(q, true, query.batchSize);
         readFieldsAndRows(q);
@@ -183,6 +225,8 @@ void GridTableModel::loadFirstBatch(const GridBatchQuery &query, const QString &
     if (!m_moreRows)
         m_batch.reset(); // all there: sorts and sums stay in memory
     endResetModel();
+    if (!m_batch)
+        releaseKept();
 }
 
 bool GridTableModel::sortBatches(const QString &fieldName, Qt::SortOrder order)
@@ -197,6 +241,7 @@ bool GridTableModel::sortBatches(const QString &fieldName, Qt::SortOrder order)
     m_moreRows = false;
     m_lastKey.clear();
     try {
+        keepSorted();
         QSqlQuery q(acnRAZCharge());
         execBatch(q, true, m_batch->batchSize);
         m_rows = readRows(q);
@@ -228,8 +273,13 @@ void GridTableModel::loadEveryRow(const std::function<void(qint64)> &total, cons
     db::TransactionScope snapshot(db);
     const db::BoundSql count = m_batch->totals();
     total(db::scalar(db, count.sql, count.args).toLongLong());
+    // From the query itself, not the kept sorted copy: the rows as they are
+    // now, as counted.
+    const db::BoundSql every =
+        m_batch->batch(m_batchSortField, m_batchSortOrder, {}, std::numeric_limits<qint64>::max());
     QSqlQuery q(db);
-    execBatch(q, true, std::numeric_limits<qint64>::max());
+    q.setForwardOnly(true);
+    db::execOn(q, every.sql, every.args);
     beginResetModel();
     m_rows.clear();
     m_moreRows = false;
@@ -242,6 +292,7 @@ void GridTableModel::loadEveryRow(const std::function<void(qint64)> &total, cons
     endResetModel();
     q.finish();
     snapshot.commit();
+    releaseKept(); // every row is here
 }
 
 bool GridTableModel::canFetchMore(const QModelIndex &parent) const
@@ -267,6 +318,7 @@ void GridTableModel::fetchMore(const QModelIndex &parent)
 
 void GridTableModel::setRows(const QStringList &fieldNames, const QVector<QVector<QVariant>> &rows)
 {
+    releaseKept();
     beginResetModel();
     m_batch.reset();
     m_moreRows = false;
@@ -286,6 +338,7 @@ void GridTableModel::setRows(const QStringList &fieldNames, const QVector<QVecto
 
 void GridTableModel::clearRows()
 {
+    releaseKept();
     beginResetModel();
     m_batch.reset();
     m_moreRows = false;

@@ -3,6 +3,7 @@
 #include "core/grid/GridBatchQuery.h"
 #include "core/grid/GridColumn.h"
 #include "core/grid/GridFilter.h"
+#include "core/grid/KeptSortedRows.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -24,6 +25,7 @@ class GridTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
+    ~GridTableModel() override;
 
     // Takes every row of an executed query. Field kinds come from the
     // database's declared field types unless setFieldKind named them; a
@@ -40,11 +42,13 @@ public:
     // to the end, and sortBatches() reads the rows again in another order.
     // Otherwise the rows are all there and the model holds them as
     // loadFrom() does. `sortField` (a plain identifier or empty) sorts the
-    // batches. Throws db::SqlFailure.
+    // batches: the whole result is sorted once, into a kept copy that the
+    // batches read (KeptSortedRows). Throws db::SqlFailure.
     void loadFirstBatch(const GridBatchQuery &query, const QString &sortField, Qt::SortOrder order);
     bool isBatched() const { return m_batch.has_value(); }
     // Batch mode: the first batch again, sorted by the field (one of the
-    // query's own fields; another name is refused). Throws db::SqlFailure.
+    // query's own fields; another name is refused), the whole result sorted
+    // once as above. Throws db::SqlFailure.
     bool sortBatches(const QString &fieldName, Qt::SortOrder order);
     // Batch mode (even with every batch read): every row of the result, read
     // again from the first in one transaction that sees one state of the
@@ -83,8 +87,15 @@ private:
     // Batch mode: also keeps the last row's sort and key values, as read.
     QVector<QVector<QVariant>> readRows(QSqlQuery &query, const std::function<void(qint64)> &progress = {});
     // Runs the batch statement of at most `limit` rows after the last row
-    // read (from the first row when `fromStart`).
+    // read (from the first row when `fromStart`), from the kept sorted copy
+    // when there is one.
     void execBatch(QSqlQuery &query, bool fromStart, qint64 limit) const;
+    // Sorts the whole result once into the kept copy (a sorted batch mode).
+    void keepSorted();
+    // Drops the kept copy, if any, without troubling the operator: it goes
+    // with the connection anyway.
+    void releaseKept();
+    static QString nextKeptTableName();
     QStringList batchOrderFields() const;
     void appendRows(QVector<QVector<QVariant>> rows);
 
@@ -99,6 +110,7 @@ private:
     Qt::SortOrder m_batchSortOrder = Qt::DescendingOrder;
     bool m_moreRows = false;
     QVariantList m_lastKey;                         // batch mode: where the next batch starts
+    KeptSortedRows m_kept{nextKeptTableName()};     // sorted batch mode: the result in that order
 };
 
 // Filters the rows by the filter builder's conditions and sorts them by one

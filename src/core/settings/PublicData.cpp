@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QSqlError>
+#include <QTimer>
 
 namespace dc {
 
@@ -93,6 +94,16 @@ TfrmPublicData::StartupResult TfrmPublicData::DataModuleCreate()
         ShowMsg(QStringLiteral("连接数据库服务器失败，请检查配置文件正确！"), 1);
         return StartupResult::ConnectFailed;
     }
+    // The counter runs all day: the statistics SQLite keeps for its plans are
+    // brought up to date every few hours, and when the connection closes.
+    auto *statistics = new QTimer(this);
+    statistics->setInterval(std::chrono::hours(4));
+    connect(statistics, &QTimer::timeout, this, [] {
+        QString error;
+        if (!db::refreshStatistics(dc::acnRAZCharge(), false, &error))
+            WriteErrorLog(QStringLiteral("PRAGMA optimize"), QStringLiteral("uPublicData"), error);
+    });
+    statistics->start();
     const QSqlDatabase db = acnRAZCharge();
     qryGeneral = QSqlQuery(db);
     ExecGeneral = QSqlQuery(db);

@@ -124,12 +124,32 @@ bool reopenConnection(const QString &name, QString *error)
     return openPrepared(db, error);
 }
 
+bool refreshStatistics(const QSqlDatabase &db, bool everyTable, QString *error)
+{
+    if (db.driverName() != QLatin1String("QSQLITE"))
+        return true;
+    QSqlQuery q(db);
+    // Rows looked at per index: enough for the planner, quick on any file.
+    for (const QString &s : {QStringLiteral("PRAGMA analysis_limit = 1000"),
+                             everyTable ? QStringLiteral("ANALYZE") : QStringLiteral("PRAGMA optimize")}) {
+        if (!q.exec(s)) {
+            if (error)
+                *error = q.lastError().text();
+            return false;
+        }
+    }
+    return true;
+}
+
 void closeConnection(const QString &name)
 {
     if (!QSqlDatabase::contains(name))
         return;
     {
         QSqlDatabase db = QSqlDatabase::database(name, false);
+        // A file that cannot be analysed now still closes.
+        if (db.isOpen())
+            refreshStatistics(db);
         forgetStatements(db);
         db.close();
     }

@@ -42,6 +42,14 @@ bool reopenConnection(const QString &name, QString *error = nullptr);
 // thread that used the connection.
 void closeConnection(const QString &name);
 
+// Brings SQLite's query statistics up to date (`PRAGMA optimize`, as SQLite
+// advises at a connection's close and every few hours on a long-lived one):
+// tables the connection's queries used and whose statistics are missing or
+// stale are analysed, each from a bounded sample. `everyTable` analyses
+// every table (after the schema changed). Nothing on PostgreSQL, whose
+// server keeps its own. False (and `error`) when a statement fails.
+bool refreshStatistics(const QSqlDatabase &db, bool everyTable = false, QString *error = nullptr);
+
 // A second connection to the same database, for another thread.
 QSqlDatabase cloneConnection(const QSqlDatabase &source, const QString &name, QString *error = nullptr);
 // The same, called on the other thread itself with the source's connection

@@ -1,5 +1,6 @@
 #include "database/engine/Migrations.h"
 
+#include "database/engine/Connection.h"
 #include "database/engine/Dialect.h"
 #include "database/engine/SchemaGuard.h"
 #include "database/engine/Sql.h"
@@ -182,6 +183,10 @@ int migrate(const QSqlDatabase &db, int upTo)
         }
         ++applied;
     }
+    // The planner's statistics of the new schema, over the rows the file holds.
+    QString error;
+    if (applied > 0 && !refreshStatistics(db, true, &error))
+        throw SqlFailure(QStringLiteral("ANALYZE"), error);
     return applied;
 }
 

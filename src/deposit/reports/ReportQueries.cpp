@@ -60,7 +60,8 @@ GridBatchQuery circulationBatches(const db::ConsignCirculateQuery &query, int ba
     return {statement.sql,
             statement.args,
             {QStringLiteral("OperationDatetime"), QStringLiteral("ConsignationDetailID"), QStringLiteral("EntryKey")},
-            batchSize};
+            batchSize,
+            db::ConsignCirculateParts(query)};
 }
 
 GridBatchQuery residualBatches(const QDateTime &begin, const QDateTime &end, int batchSize)

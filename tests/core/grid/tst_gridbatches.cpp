@@ -3,6 +3,7 @@
 #include "core/SqlRoutines.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridExport.h"
+#include "database/engine/Dialect.h"
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
@@ -36,6 +37,15 @@ GridBatchQuery batches(int size, bool inParts = false)
         for (const int odd : {1, 0})
             q.parts << db::BoundSql{QStringLiteral("SELECT ID, Name, Grp FROM t_batch WHERE ID > ? AND ID % 2 = ?"), {0, odd}};
     return q;
+}
+
+// The sorted copies a grid keeps on the connection.
+int keptTables()
+{
+    const bool pg = db::dialectOf(acnRAZCharge()) == db::Dialect::Postgres;
+    return GetSQLInt(pg ? QStringLiteral("SELECT COUNT(*) FROM pg_tables WHERE tablename LIKE ? AND schemaname LIKE 'pg_temp%'")
+                        : QStringLiteral("SELECT COUNT(*) FROM sqlite_temp_master WHERE type = 'table' AND name LIKE ?"),
+                     {QStringLiteral("dc_kept_rows%")});
 }
 
 QList<int> ids(const DataGrid &grid)
@@ -163,6 +173,35 @@ private Q_SLOTS:
 
         grid.loadInBatches(batches(4, inParts));
         QCOMPARE(ids(grid), (QList<int>{4, 8, 3, 6}));
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // A title sort reads the whole result once, into a copy the batches then
+    // read on from: rows recorded or removed meanwhile by another workstation
+    // neither shift nor repeat rows of that order; a new search reads them,
+    // and the copy goes with the grid.
+    void sortedBatchesReadOneKeptOrder()
+    {
+        fillTable(10);
+        {
+            DataGrid grid;
+            showGrid(grid);
+            grid.loadInBatches(batches(4));
+            Q_EMIT grid.view()->horizontalHeader()->sectionClicked(1); // 名称, descending
+            QCOMPARE(ids(grid), (QList<int>{10, 9, 8, 7}));
+            ExecSQLText(QStringLiteral("INSERT INTO t_batch VALUES (11, 'n99', 1)")); // would come first
+            ExecSQLText(QStringLiteral("DELETE FROM t_batch WHERE ID IN (5, 9)"));    // one unread, one read
+            const quint64 before = db::statementsRun();
+            scrollToEnd(grid);
+            QCOMPARE(db::statementsRun() - before, quint64(1)); // a batch is one statement
+            scrollToEnd(grid);
+            QCOMPARE(ids(grid), (QList<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
+
+            grid.loadInBatches(batches(4)); // a new search, in the same order
+            QCOMPARE(ids(grid), (QList<int>{11, 10, 8, 7}));
+            QCOMPARE(keptTables(), 1);
+        }
+        QCOMPARE(keptTables(), 0);
         QVERIFY(m_messages.isEmpty());
     }
 

@@ -129,21 +129,19 @@ void restrictTime(BoundSql &q, const QString &column, const MovementFilter &f)
 // document), CabinetID, OperatorID, ServeManID, Remark. A later booking is
 // a transfer pair: what the line held leaves no unit for the unit (its
 // ToStorageUnitID), and enters the unit. Each kind is read through the
-// index on its moment.
-BoundSql movements(const MovementFilter &f)
+// index on its moment. The parts of the union, each on its own and naming
+// its columns (a list read in batches reads each in order, see
+// GridBatchQuery::parts).
+QList<BoundSql> movementParts(const MovementFilter &f)
 {
-    QStringList parts;
-    QVariantList args;
+    QList<BoundSql> parts;
     const bool anyTake = f.types.contains(QLatin1Char('F'));
     const bool anyTransfer = f.types.contains(QLatin1Char('Q'));
     const bool anyDeposit = f.types.contains(QLatin1Char('A')) && f.toUnit.kind == KeyFilter::Any;
     const bool anyBooking = f.types.contains(QLatin1Char('B'));
     // With no kind asked for, the deposits' part keeps the columns and gives no row.
     const bool none = !anyDeposit && !anyBooking && !anyTake && !anyTransfer;
-    const auto add = [&](const BoundSql &part) {
-        parts << part.sql;
-        args << part.args;
-    };
+    const auto add = [&](const BoundSql &part) { parts << part; };
     if (anyDeposit || none) {
         const QString unit = unitAt(QStringLiteral("c.HappenDate"));
         BoundSql a{QStringLiteral("SELECT c.HappenDate AS OperationDatetime, 'A' AS InOutType, d.OperationNumber AS InOutNumber, "
@@ -208,6 +206,18 @@ BoundSql movements(const MovementFilter &f)
             w.sql += QStringLiteral(" AND w.GoodsSign = 1");
         restrict(w, f.toUnit, QStringLiteral("w.ToStorageUnitID"));
         add(w);
+    }
+    return parts;
+}
+
+// The movements as one derived table `e` (see movementParts).
+BoundSql movements(const MovementFilter &f)
+{
+    QStringList parts;
+    QVariantList args;
+    for (const BoundSql &part : movementParts(f)) {
+        parts << part.sql;
+        args << part.args;
     }
     return {QStringLiteral("(") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") e"), args};
 }
@@ -381,7 +391,9 @@ ProcResult BL_HV_GetConsignationInOut(const QSqlDatabase &db, const Consignation
     return readRows(db, ConsignationInOutStatement(in), QStringLiteral("BL_HV_GetConsignationInOut"));
 }
 
-BoundSql ConsignCirculateStatement(const ConsignCirculateQuery &in)
+namespace {
+
+MovementFilter circulateFilter(const ConsignCirculateQuery &in)
 {
     MovementFilter f;
     f.from = in.BeginDate;
@@ -395,7 +407,12 @@ BoundSql ConsignCirculateStatement(const ConsignCirculateQuery &in)
     const QString type = in.InOutType.trimmed().toUpper();
     if (!type.isEmpty())
         f.types = QStringLiteral("AFQ").contains(type) && type.size() == 1 ? type : QStringLiteral("-");
-    const BoundSql e = movements(f);
+    return f;
+}
+
+// The statement's rows over the movements `e`.
+BoundSql circulateOver(const BoundSql &e)
+{
     return {
         QStringLiteral("SELECT m.MaterName, m.MaterialUnit, e.OperationDatetime, "
                        "CASE e.InOutType WHEN 'A' THEN '寄存入库' WHEN 'B' THEN %1 WHEN 'F' THEN '支取出库' "
@@ -408,7 +425,11 @@ BoundSql ConsignCirculateStatement(const ConsignCirculateQuery &in)
                        "e.WineMaterialID, e.InOutType, e.IsInt, e.StorageUnitID, e.ConsignationDetailID, e.EntryKey FROM ")
                 .arg(kBookingName)
             + e.sql
-            + QStringLiteral(" JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = e.WineMaterialID "
+            // The goods are looked up per movement (the unary plus): SQLite
+            // would otherwise start from the goods and read every movement of
+            // each through its goods index, sorting the whole period before
+            // the first rows, where the moment's index gives them in order.
+            + QStringLiteral(" JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = +e.WineMaterialID "
                              "JOIN BL_TBL_Consignation c ON c.ConsignationID = e.ConsignationID "
                              "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = e.ConsignationDetailID "
                              "LEFT JOIN BL_TBL_MaterialInOut doc ON doc.MaterialInOutID = e.MaterialInOutID "
@@ -418,6 +439,21 @@ BoundSql ConsignCirculateStatement(const ConsignCirculateQuery &in)
                              "LEFT JOIN RAZ_TBL_STAFF dw ON dw.StaffID = c.DealWithPerson "
                              "LEFT JOIN RAZ_TBL_STAFF op ON op.StaffID = e.OperatorID"),
         e.args};
+}
+
+} // namespace
+
+BoundSql ConsignCirculateStatement(const ConsignCirculateQuery &in)
+{
+    return circulateOver(movements(circulateFilter(in)));
+}
+
+QList<BoundSql> ConsignCirculateParts(const ConsignCirculateQuery &in)
+{
+    QList<BoundSql> parts;
+    for (const BoundSql &part : movementParts(circulateFilter(in)))
+        parts << circulateOver({QStringLiteral("(") + part.sql + QStringLiteral(") e"), part.args});
+    return parts;
 }
 
 ProcResult BL_HV_GetConsignCirculate(const QSqlDatabase &db, const ConsignCirculateQuery &in)

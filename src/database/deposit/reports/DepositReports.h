@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QList>
 #include <QSqlDatabase>
 #include <QString>
 #include <QTime>
@@ -101,6 +102,9 @@ struct ConsignCirculateQuery {
 ProcResult BL_HV_GetConsignCirculate(const QSqlDatabase &db, const ConsignCirculateQuery &in);
 // Its statement in no order, for a list read in batches.
 BoundSql ConsignCirculateStatement(const ConsignCirculateQuery &in);
+// The same as the parts of its union, each with the statement's columns:
+// a batch reads each part in order through the index on its moment.
+QList<BoundSql> ConsignCirculateParts(const ConsignCirculateQuery &in);
 
 // BL_HV_ResidualCONSIGNATION: every line held when `begin` comes or
 // deposited from `begin` up to, not including, `end`; one row per take-out
