@@ -97,7 +97,8 @@ struct CounterStep {
 // vouchers already saved that day. The counter row stays locked until the
 // transaction ends, so proposals are handed out one at a time: the step
 // itself says whether its voucher is taken, so that the lock is held no
-// longer than one statement before the commit.
+// longer than one statement before the commit of the proposal's own short
+// transaction.
 std::optional<CounterStep> nextOfDay(const QSqlDatabase &db, const QString &day)
 {
     // The voucher is the day and the number in four digits: the last four
@@ -176,7 +177,14 @@ ProcResult MarkExpiryWhenDue(const QSqlDatabase &db, const BoardRefreshStart &st
 ProcResult NextConsignationVoucher(const QSqlDatabase &db, const QDate &serverDate)
 {
     const QString day = serverDate.toString(QStringLiteral("yyMMdd"));
+    // In a transaction of its own the step need not wait for the disk: a
+    // step lost in a server crash hands its number out again, and the save
+    // that meets it taken answers 999. Joined to a caller's transaction it
+    // commits as that one does.
+    const QString withoutWaiting = TransactionScope::isOpenOn(db) ? QString() : dialect(db).commitWithoutWaiting();
     return runProcedure(db, [&]() -> ProcResult {
+        if (!withoutWaiting.isEmpty())
+            exec(db, withoutWaiting);
         for (;;) {
             const std::optional<CounterStep> step = nextOfDay(db, day);
             if (!step)

@@ -51,6 +51,19 @@ struct SqlDialect {
     // meanwhile (PostgreSQL: REPEATABLE READ; SQLite: a deferred BEGIN,
     // whose read keeps one state of the file until the transaction ends).
     QString beginSnapshotRead() const;
+    // Run first in a transaction of its own whose loss in a server crash
+    // costs nothing (work the next save checks again): its commit does not
+    // wait for the disk, so a row it locks is free again at once.
+    // PostgreSQL only; empty on SQLite, whose commits do not wait anyway
+    // (WAL with synchronous NORMAL).
+    QString commitWithoutWaiting() const;
+    // A statement answering a fresh id of `table`'s generated key `column`
+    // (names from code, never outside text), for a row the same transaction
+    // then inserts with that id: its children can then be written with the
+    // key at once instead of being updated afterwards. PostgreSQL takes it
+    // from the key's sequence (a rollback leaves a gap); SQLite, one writer
+    // at a time, answers the next id, which the insert then uses up.
+    QString reserveId(const QString &table, const QString &column) const;
     // The condition "`column` matches the bound pattern" of every search
     // typed by the operator, the same on both databases: Latin letters A-Z
     // match in either case, every other character only itself, and the
