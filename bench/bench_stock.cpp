@@ -176,6 +176,9 @@ void setBasedBooking(const QSqlDatabase &d, int unit)
                                "AND d.OperationNumber + d.DrawNumber + d.StoreNumber > 0) ORDER BY c.ConsignationID")
                         .arg(dia.now()),
              {unit});
+    // The planner needs to know the new documents to join them as a set.
+    if (db::dialectOf(d) == db::Dialect::Postgres)
+        db::exec(d, QStringLiteral("ANALYZE BL_TBL_MaterialInOut"));
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialInOut_Detail (MaterialInOutID, ConsignationDetailID, WineMaterialID, "
                                "StorageUnitID, InOutNumber) SELECT m.MaterialInOutID, d.ConsignationDetailID, d.WineMaterialID, ?, "
                                "d.OperationNumber + d.DrawNumber + d.StoreNumber FROM BL_TBL_MaterialInOut m "
@@ -229,9 +232,18 @@ void compare(const QString &what, int runs, Once &&once, Program &&program, Anch
     QList<double> ms, anchorMs;
     quint64 statements = 0, anchorStatements = 0;
     for (int i = 0; i < runs; ++i) {
+        // Each goes first in every other run, so neither pays more often for
+        // what the server still does after the run before (dropping its
+        // database, autovacuum).
         QStringList programState, anchorState;
-        const bench::Figure a = once(&programState, program);
-        const bench::Figure b = once(&anchorState, anchor);
+        bench::Figure a, b;
+        if (i % 2 == 0) {
+            a = once(&programState, program);
+            b = once(&anchorState, anchor);
+        } else {
+            b = once(&anchorState, anchor);
+            a = once(&programState, program);
+        }
         checkSameEndState(programState, anchorState, what);
         ms << a.ms;
         anchorMs << b.ms;

@@ -49,7 +49,8 @@ QString SqlDialect::begin(Isolation isolation) const
 
 QString SqlDialect::commitWithoutWaiting() const
 {
-    return dialect == Dialect::Postgres ? QStringLiteral("SET LOCAL synchronous_commit = off") : QString();
+    return dialect == Dialect::Postgres ? QStringLiteral("set_config('synchronous_commit', 'off', true) = 'off'")
+                                        : QStringLiteral("1 = 1");
 }
 
 QString SqlDialect::reserveId(const QString &table, const QString &column) const
