@@ -5,8 +5,9 @@
 //    second and clashes per 100 deposits; on PostgreSQL beside it pgbench
 //    running the minimal 2-line deposit (header, lines, cabinet) with 8
 //    clients on the same server in the same run, and the ratio; and the
-//    same ending with the day's voucher counter step, as a registration
-//    does (a locked row the stations take in turn);
+//    same ending with the day's voucher counter step inside the deposit's
+//    transaction (a locked row the stations would take in turn, which the
+//    registration avoids by taking its next number in a step of its own);
 //  - taking out 1 of each of 2 lines per event, once on 20 lines all
 //    stations share and once on lines of their own: take-outs per second.
 // Every save that ends in a database error rather than a rule is counted.
@@ -94,9 +95,9 @@ Run registrations(int perStation)
     if (t.isPostgres()) {
         db::exec(t.db(), QStringLiteral("CREATE SEQUENCE bench_voucher"));
         db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_VoucherCounter (VoucherDay, LastNumber) VALUES ('000000', 0)"));
-        // The minimal deposit, and the same with the step of the day's voucher
-        // counter that a registration ends with (one locked row every
-        // station waits for until the commit).
+        // The minimal deposit, and the same ending with the step of the
+        // day's voucher counter (one locked row every station would wait
+        // for until the commit).
         const QString deposit = QStringLiteral(
             "\\set cab %1 + :client_id % %2\n"
             "BEGIN;\n"

@@ -74,25 +74,8 @@ struct Demo {
         QList<QVariantList> rows;
         while (q.next())
             rows << QVariantList{q.value(0), q.value(1), q.value(2), q.value(3), q.value(4)};
-        int eventId = 0;
-        QDateTime moment;
-        for (const QVariantList &r : rows) {
-            const Fixed2 quantity = Fixed2::fromVariant(r[3]);
-            moment = toDateTime(r[4]).addDays(daysAfter);
-            QSqlQuery inserted = exec(db,
-                 QStringLiteral("INSERT INTO BL_TBL_Draw_Detail (ConsignationID, ConsignationDetailID, WineMaterialID, "
-                                "CabinetID, OperationNumber, GoodsSign, POPHappenDate, POPEventID, POPDealWithPersonID, "
-                                "ToStorageUnitID, PrintCount) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 1) RETURNING DrawDetailID"),
-                 {consignationId, r[0], r[1], r[2], quantity.toParam(), sign, dateTimeParam(moment), kEventBeingBooked,
-                  staffAt(0), sign == 4 ? QVariant(1) : QVariant()});
-            inserted.next();
-            if (eventId == 0)
-                eventId = inserted.value(0).toInt();
-            exec(db,
-                 QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET %1 = ?, GoodsSign = ? WHERE ConsignationDetailID = ?")
-                     .arg(sign == 4 ? QStringLiteral("StoreNumber") : QStringLiteral("DrawNumber")),
-                 {(-quantity).toParam(), sign, r[0]});
-        }
+        if (rows.isEmpty())
+            return;
         QSqlQuery booked = exec(db, QStringLiteral("SELECT MaterialInOutID, StorageUnitID FROM BL_TBL_Consignation "
                                                    "WHERE ConsignationID = ?"),
                                 {consignationId});
@@ -104,7 +87,32 @@ struct Demo {
         event.GoodsSign = sign;
         event.ToStorageID = 1;
         event.POPDealWithPersonID = staffAt(0).toString();
-        BookEventStock(db, eventId, moment, deposits, event);
+        // As a take-out writes an event: its document first, then the
+        // movements with their keys, the first one's id being the event key.
+        const QDateTime moment = toDateTime(rows.first()[4]).addDays(daysAfter);
+        const int eventId = ReserveEventKey(db);
+        const int documentId = InsertEventDocument(db, eventId, moment, deposits, event);
+        const QString columns = QStringLiteral("ConsignationID, ConsignationDetailID, WineMaterialID, CabinetID, "
+                                               "OperationNumber, GoodsSign, POPHappenDate, POPEventID, "
+                                               "POPDealWithPersonID, ToStorageUnitID, PrintCount, MaterialInOutID");
+        for (const QVariantList &r : rows) {
+            const Fixed2 quantity = Fixed2::fromVariant(r[3]);
+            const QVariantList values{consignationId, r[0], r[1], r[2], quantity.toParam(), sign, dateTimeParam(moment),
+                                      eventId, staffAt(0), sign == 4 ? QVariant(1) : QVariant(), 1,
+                                      documentId > 0 ? QVariant(documentId) : QVariant(QMetaType::fromType<int>())};
+            if (&r == &rows.first())
+                exec(db, QStringLiteral("INSERT INTO BL_TBL_Draw_Detail (DrawDetailID, %1) VALUES (%2)")
+                             .arg(columns, placeholders(values.size() + 1)),
+                     QVariantList{eventId} + values);
+            else
+                exec(db, QStringLiteral("INSERT INTO BL_TBL_Draw_Detail (%1) VALUES (%2)").arg(columns, placeholders(values.size())),
+                     values);
+            exec(db,
+                 QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET %1 = ?, GoodsSign = ? WHERE ConsignationDetailID = ?")
+                     .arg(sign == 4 ? QStringLiteral("StoreNumber") : QStringLiteral("DrawNumber")),
+                 {(-quantity).toParam(), sign, r[0]});
+        }
+        InsertEventDocumentLines(db, documentId, eventId, sign == 4);
     }
 };
 

@@ -97,16 +97,19 @@ struct CounterStep {
 // vouchers already saved that day. The counter row stays locked until the
 // transaction ends, so proposals are handed out one at a time: the step
 // itself says whether its voucher is taken, so that the lock is held no
-// longer than one statement before the commit.
-std::optional<CounterStep> nextOfDay(const QSqlDatabase &db, const QString &day)
+// longer than one statement before the commit. `alone` when every
+// statement runs as its own transaction: the step then commits without
+// waiting for the disk and frees the row at once.
+std::optional<CounterStep> nextOfDay(const QSqlDatabase &db, const QString &day, bool alone)
 {
     // The voucher is the day and the number in four digits: the last four
     // characters of "000" and the number.
     const QString take = QStringLiteral(
         "UPDATE BL_TBL_VoucherCounter SET LastNumber = LastNumber + 1 "
-        "WHERE VoucherDay = ? AND LastNumber < 9999 RETURNING LastNumber, "
+        "WHERE VoucherDay = ? AND LastNumber < 9999%1 RETURNING LastNumber, "
         "(SELECT COUNT(*) FROM BL_TBL_Consignation WHERE ConsignationVoucher = "
-        "? || substr('000' || CAST(LastNumber AS VARCHAR), length(CAST(LastNumber AS VARCHAR))))");
+        "? || substr('000' || CAST(LastNumber AS VARCHAR), length(CAST(LastNumber AS VARCHAR))))")
+        .arg(alone ? QStringLiteral(" AND ") + dialect(db).commitWithoutWaiting() : QString());
     const auto step = [&]() -> std::optional<CounterStep> {
         QSqlQuery q = exec(db, take, {day, day});
         if (!q.next())
@@ -176,9 +179,15 @@ ProcResult MarkExpiryWhenDue(const QSqlDatabase &db, const BoardRefreshStart &st
 ProcResult NextConsignationVoucher(const QSqlDatabase &db, const QDate &serverDate)
 {
     const QString day = serverDate.toString(QStringLiteral("yyMMdd"));
-    return runProcedure(db, [&]() -> ProcResult {
+    // Outside a transaction each statement is its own: the step holds the
+    // day's counter for itself only and, a step lost in a server crash
+    // handing its number out again (the save that meets it taken answers
+    // 999), commits without waiting for the disk. Joined to a caller's
+    // transaction it commits as that one does.
+    const bool alone = !TransactionScope::isOpenOn(db);
+    const auto propose = [&]() -> ProcResult {
         for (;;) {
-            const std::optional<CounterStep> step = nextOfDay(db, day);
+            const std::optional<CounterStep> step = nextOfDay(db, day, alone);
             if (!step)
                 return ProcResult::refuse(
                     1, QStringLiteral("今日寄存单号已用完（%1，共9999张），不能再生成新的寄存单号！").arg(day));
@@ -189,12 +198,25 @@ ProcResult NextConsignationVoucher(const QSqlDatabase &db, const QDate &serverDa
                              day + QStringLiteral("%1").arg(step->number, 4, 10, QLatin1Char('0')));
             return r;
         }
-    });
+    };
+    if (!alone)
+        return runProcedure(db, propose);
+    try {
+        return propose();
+    } catch (const SqlFailure &f) {
+        return databaseFailure(f, QStringLiteral("NextConsignationVoucher"));
+    }
 }
 
 ProcResult NextConsignationVoucher(const QSqlDatabase &db)
 {
-    return runProcedure(db, [&] { return NextConsignationVoucher(db, serverNow(db).date()); });
+    QDate today;
+    try {
+        today = serverNow(db).date();
+    } catch (const SqlFailure &f) {
+        return databaseFailure(f, QStringLiteral("NextConsignationVoucher"));
+    }
+    return NextConsignationVoucher(db, today);
 }
 
 } // namespace dc::db

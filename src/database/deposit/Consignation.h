@@ -48,8 +48,11 @@ ProcResult MarkExpiryWhenDue(const QSqlDatabase &db, const BoardRefreshStart &st
 // workstations ask at once. The day's first proposal follows the highest
 // ten-digit voucher already saved that day; a number already saved (typed by
 // hand) is passed over. Refused (ErrorCode 1) after 9999. The number is a
-// proposal: saving the deposit confirms it, and a proposal never saved
-// leaves a gap.
+// proposal: saving the deposit confirms it (or answers 999 when it was saved
+// meanwhile), and a proposal never saved leaves a gap. Called outside a
+// transaction, as the registration does, the counter is held only for this
+// short step of its own, never until a deposit's commit, so workstations
+// saving at once do not queue behind one another's numbers.
 ProcResult NextConsignationVoucher(const QSqlDatabase &db, const QDate &serverDate);
 // The same for the server's current date.
 ProcResult NextConsignationVoucher(const QSqlDatabase &db);

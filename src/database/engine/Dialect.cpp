@@ -47,6 +47,21 @@ QString SqlDialect::begin(Isolation isolation) const
                                                 : QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED");
 }
 
+QString SqlDialect::commitWithoutWaiting() const
+{
+    return dialect == Dialect::Postgres ? QStringLiteral("set_config('synchronous_commit', 'off', true) = 'off'")
+                                        : QStringLiteral("1 = 1");
+}
+
+QString SqlDialect::reserveId(const QString &table, const QString &column) const
+{
+    // PostgreSQL folds the unquoted table name; the column is taken as written.
+    if (dialect == Dialect::Postgres)
+        return QStringLiteral("SELECT nextval(pg_get_serial_sequence('%1', '%2'))").arg(table, column.toLower());
+    // AUTOINCREMENT keeps the highest id ever given in sqlite_sequence.
+    return QStringLiteral("SELECT COALESCE((SELECT seq FROM sqlite_sequence WHERE name = '%1' COLLATE NOCASE), 0) + 1").arg(table);
+}
+
 QString SqlDialect::now() const
 {
     return pinnedServerTime().isValid() ? pinnedLiteral(dialect) : serverClock(dialect);

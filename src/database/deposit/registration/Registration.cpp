@@ -9,6 +9,9 @@
 
 #include <QSet>
 
+#include <functional>
+#include <source_location>
+
 #include <limits>
 
 namespace dc::db {
@@ -90,6 +93,17 @@ const QString kInsertPending = QStringLiteral(
     "INSERT INTO BL_TBL_TempRegisterConsignation (IP, CabinetID, WineMaterialID, MaterNum, EndDate, DetailType, "
     "DetailRemark) VALUES ");
 const QString kPendingValues = QStringLiteral("(?,?,?,?,?,?,?)");
+
+// What createDeposit answers, before it writes anything, for a ten-digit
+// number proposed on an earlier server day: the save takes today's next
+// number and runs again (saveWithTodaysNumber).
+constexpr int kVoucherOfEarlierDay = -999;
+
+ProcResult voucherTaken()
+{
+    return ProcResult::refuse(kVoucherTaken,
+                              QStringLiteral("当前寄存单号重复，系统将重新获取寄存单号。\n\r请重新保存。"));
+}
 
 bool isTenDigits(const QString &v)
 {
@@ -216,7 +230,7 @@ ProcResult createDeposit(const QSqlDatabase &db, const ConsignationInput &in, co
         if (!order.ok())
             return order;
     }
-    QString voucher = in.voucher.trimmed();
+    const QString voucher = in.voucher.trimmed();
     const DepositFacts facts = readFacts(db, in, voucher, lines);
     for (qsizetype i = 0; i < lines.size(); ++i)
         if (ProcResult bad = checkLine(lines[i], int(i + 1), facts); !bad.ok()) {
@@ -234,17 +248,12 @@ ProcResult createDeposit(const QSqlDatabase &db, const ConsignationInput &in, co
         return ProcResult::refuse(1, QStringLiteral("寄存单号必须为1到10个字符"));
     const QDate today = facts.now.date();
     *serverDay = today;
-    const ProcResult taken = ProcResult::refuse(
-        kVoucherTaken, QStringLiteral("当前寄存单号重复，系统将重新获取寄存单号。\n\r请重新保存。"));
+    const ProcResult taken = voucherTaken();
     // A number proposed before midnight belongs to yesterday's sequence.
-    if (isTenDigits(voucher) && voucher.left(6) != today.toString(QStringLiteral("yyMMdd"))) {
-        const ProcResult next = NextConsignationVoucher(db, today);
-        if (!next.ok())
-            return next;
-        voucher = next.outputs.value(QStringLiteral("ConsignationVoucher")).toString();
-    } else if (facts.voucherTaken) {
+    if (isTenDigits(voucher) && voucher.left(6) != today.toString(QStringLiteral("yyMMdd")))
+        return ProcResult::refuse(kVoucherOfEarlierDay, {});
+    if (facts.voucherTaken)
         return taken;
-    }
 
     if (in.onlineBillId > 0) {
         const ProcResult confirmed = ConfirmPendingOrder(db, in.onlineBillId, in.sureId, voucher);
@@ -309,6 +318,28 @@ ProcResult createDeposit(const QSqlDatabase &db, const ConsignationInput &in, co
     return r;
 }
 
+// Runs `save` (the deposit made with the number it is given) as one
+// transaction. A ten-digit number proposed on an earlier server day gets
+// today's next number instead, taken in a short transaction of its own
+// before the save runs again, so the day's counter is never held until a
+// deposit commits; a save then refused leaves that number unused (a gap).
+ProcResult saveWithTodaysNumber(const QSqlDatabase &db, const ConsignationInput &in, QDate *serverDay,
+                                const std::function<ProcResult(const ConsignationInput &)> &save,
+                                std::source_location where = std::source_location::current())
+{
+    ProcResult r = runProcedure(db, [&] { return save(in); }, Isolation::ReadCommitted, where);
+    if (r.ErrorCode != kVoucherOfEarlierDay)
+        return r;
+    const ProcResult next = NextConsignationVoucher(db, *serverDay);
+    if (!next.ok())
+        return next;
+    ConsignationInput today = in;
+    today.voucher = next.outputs.value(QStringLiteral("ConsignationVoucher")).toString();
+    r = runProcedure(db, [&] { return save(today); }, Isolation::ReadCommitted, where);
+    // Midnight came between the two: the operator saves again with a new number.
+    return r.ErrorCode == kVoucherOfEarlierDay ? voucherTaken() : r;
+}
+
 } // namespace
 
 ProcResult BL_HV_TempRegisterConsignationO_Ins(const QSqlDatabase &db, const QString &ip, const PendingLine &line)
@@ -344,7 +375,8 @@ ProcResult BL_HV_Consignation(const QSqlDatabase &db, const ConsignationInput &i
 {
     if (const ProcResult refused = checkInputText(in); !refused.ok())
         return refused;
-    return runProcedure(db, [&]() -> ProcResult {
+    QDate day;
+    return saveWithTodaysNumber(db, in, &day, [&](const ConsignationInput &withNumber) -> ProcResult {
         if (in.ip.trimmed().isEmpty())
             return ProcResult::refuse(1, QStringLiteral("工作站地址为空，不能保存寄存单"));
         QSqlQuery pending = exec(db,
@@ -356,8 +388,7 @@ ProcResult BL_HV_Consignation(const QSqlDatabase &db, const ConsignationInput &i
         while (pending.next())
             lines << PendingLine{pending.value(0).toInt(), pending.value(1).toInt(), Fixed2::fromVariant(pending.value(2)),
                                  toDateTime(pending.value(3)), pending.value(4).toString(), pending.value(5).toString()};
-        QDate day;
-        ProcResult r = createDeposit(db, in, lines, &day);
+        ProcResult r = createDeposit(db, withNumber, lines, &day);
         if (r.ok())
             exec(db, QStringLiteral("DELETE FROM BL_TBL_TempRegisterConsignation WHERE IP = ?"), {in.ip});
         return r;
@@ -368,18 +399,19 @@ ProcResult RegisterDeposit(const QSqlDatabase &db, const ConsignationInput &in, 
 {
     if (const ProcResult refused = checkInputText(in); !refused.ok())
         return refused;
-    return runProcedure(db, [&]() -> ProcResult {
+    QDate day;
+    ProcResult r = saveWithTodaysNumber(db, in, &day, [&](const ConsignationInput &withNumber) -> ProcResult {
         if (in.ip.trimmed().isEmpty())
             return ProcResult::refuse(1, QStringLiteral("工作站地址为空，不能保存寄存单"));
-        QDate day;
-        ProcResult r = createDeposit(db, in, lines, &day);
-        // The window closes after an online order's deposit.
-        if (!r.ok() || in.onlineBillId > 0)
-            return r;
-        const ProcResult next = NextConsignationVoucher(db, day);
-        r.outputs.insert(QStringLiteral("NextVoucher"), next.outputs.value(QStringLiteral("ConsignationVoucher")).toString());
-        return r;
+        return createDeposit(db, withNumber, lines, &day);
     });
+    // The window closes after an online order's deposit. The next number is
+    // taken once the deposit has committed, in its own short step.
+    if (!r.ok() || in.onlineBillId > 0)
+        return r;
+    const ProcResult next = NextConsignationVoucher(db, day);
+    r.outputs.insert(QStringLiteral("NextVoucher"), next.outputs.value(QStringLiteral("ConsignationVoucher")).toString());
+    return r;
 }
 
 } // namespace dc::db

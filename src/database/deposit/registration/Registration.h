@@ -67,17 +67,20 @@ struct ConsignationInput {
 // or the depositor's member number names someone else, or the online order
 // is not pending. ErrorCode 999 when the voucher number is taken.
 // A ten-digit voucher proposed on an earlier server day is replaced by the
-// next number of today. Outputs ConsignationVoucher (the number used) and
+// next number of today, taken before the deposit's transaction (a save then
+// refused leaves that number unused). Outputs ConsignationVoucher (the number used) and
 // ConsignationID. A refusal for a line also gives RefusedLine, its number
 // counted from 1.
 ProcResult BL_HV_Consignation(const QSqlDatabase &db, const ConsignationInput &in);
 
 // The registration's way: the deposit of `lines` as BL_HV_Consignation
-// makes it from pending lines, with the same rules, in one transaction that
-// also takes the voucher number proposed for the window's next deposit (so
-// proposing costs no transaction of its own). Outputs as
+// makes it from pending lines, with the same rules, in one transaction; once
+// it has committed, the voucher number for the window's next deposit is
+// taken in a short step of its own (NextConsignationVoucher), so the day's
+// counter never waits for a deposit's commit. Outputs as
 // BL_HV_Consignation, and NextVoucher (empty when the day's numbers are used
-// up), not for an online order: its window closes after the save.
+// up or the step failed: the window then asks for one itself), not for an
+// online order: its window closes after the save.
 ProcResult RegisterDeposit(const QSqlDatabase &db, const ConsignationInput &in, const QList<PendingLine> &lines);
 
 } // namespace dc::db

@@ -12,28 +12,35 @@ namespace {
 // binary floating point).
 const QString kBalance = QStringLiteral("ROUND(d.OperationNumber + d.DrawNumber + d.StoreNumber, 2)");
 
-// A deposit being booked is marked with MaterialInOutID 0 inside the
-// booking's transaction; no other transaction ever sees the mark.
-constexpr int kBeingBooked = 0;
 constexpr int kManyDocuments = 1000;
 
-// Gives every deposit marked as being booked its A document, with the
-// balances of its lines still holding goods, and the document's key.
-// The document's moment (`moment`, an SQL expression over the deposit `c`)
-// is when the deposit starts to count for its unit in the reports.
-// A fixed number of statements, however many deposits are marked.
-void bookMarkedDeposits(const QSqlDatabase &db, const QString &moment, const QVariant &remark, int marked)
+// Books the deposits not yet booked that `which` chooses (a condition on the
+// deposit `c`) into the storage unit `unit`: an A document each, then its
+// lines with the balances of the lines still holding goods, then the
+// deposit's unit and document key, each row written once. `booked` finds
+// the same deposits once they have their document; both conditions bind
+// `args`. The document's moment (`moment`, an SQL expression over the
+// deposit `c`) is when the deposit starts to count for its unit in the
+// reports. A fixed number of statements, however many deposits; the number
+// booked.
+int bookDeposits(const QSqlDatabase &db, const QString &which, const QString &booked, const QVariantList &args,
+                 int unit, const QString &moment, const QVariant &remark)
 {
-    exec(db,
-         QStringLiteral("INSERT INTO BL_TBL_MaterialInOut (MaterialInOutVoucher, InOutType, StorageUnitID, "
-                        "OperationDatetime, DealWithPerson, ServeManID, Remark, ConsignationID) "
-                        "SELECT 'A' || c.ConsignationVoucher, 'A', c.StorageUnitID, %1, c.DealWithPerson, c.ServeManID, ?, "
-                        "c.ConsignationID FROM BL_TBL_Consignation c WHERE c.MaterialInOutID = ?")
-             .arg(moment),
-         {remark, kBeingBooked});
+    const int count
+        = exec(db,
+               QStringLiteral("INSERT INTO BL_TBL_MaterialInOut (MaterialInOutVoucher, InOutType, StorageUnitID, "
+                              "OperationDatetime, DealWithPerson, ServeManID, Remark, ConsignationID) "
+                              "SELECT 'A' || c.ConsignationVoucher, 'A', ?, %1, c.DealWithPerson, c.ServeManID, ?, "
+                              "c.ConsignationID FROM BL_TBL_Consignation c WHERE c.MaterialInOutID IS NULL AND %2 "
+                              "ORDER BY c.ConsignationID")
+                   .arg(moment, which),
+               QVariantList{unit, remark} + args)
+              .numRowsAffected();
+    if (count <= 0)
+        return 0;
     // Thousands of documents new to this transaction are unknown to the
     // planner's statistics, which would then join them row by row.
-    if (marked >= kManyDocuments && dialectOf(db) == Dialect::Postgres)
+    if (count >= kManyDocuments && dialectOf(db) == Dialect::Postgres)
         exec(db, QStringLiteral("ANALYZE BL_TBL_MaterialInOut"));
     exec(db,
          QStringLiteral("INSERT INTO BL_TBL_MaterialInOut_Detail (MaterialInOutID, ConsignationDetailID, WineMaterialID, "
@@ -42,15 +49,17 @@ void bookMarkedDeposits(const QSqlDatabase &db, const QString &moment, const QVa
                         "FROM BL_TBL_Consignation c "
                         "JOIN BL_TBL_MaterialInOut m ON m.ConsignationID = c.ConsignationID AND m.InOutType = 'A' "
                         "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID "
-                        "WHERE c.MaterialInOutID = ? AND d.GoodsSign IN (0, 2) AND %1 > 0 "
+                        "WHERE %2 AND d.GoodsSign IN (0, 2) AND %1 > 0 "
                         "ORDER BY d.ConsignationDetailID")
-             .arg(kBalance),
-         {kBeingBooked});
+             .arg(kBalance, booked),
+         args);
     exec(db,
-         QStringLiteral("UPDATE BL_TBL_Consignation SET MaterialInOutID = (SELECT m.MaterialInOutID FROM BL_TBL_MaterialInOut m "
-                        "WHERE m.ConsignationID = BL_TBL_Consignation.ConsignationID AND m.InOutType = 'A') "
-                        "WHERE MaterialInOutID = ?"),
-         {kBeingBooked});
+         QStringLiteral("UPDATE BL_TBL_Consignation AS c SET StorageUnitID = m.StorageUnitID, "
+                        "MaterialInOutID = m.MaterialInOutID FROM BL_TBL_MaterialInOut m "
+                        "WHERE m.ConsignationID = c.ConsignationID AND m.InOutType = 'A' AND %1")
+             .arg(booked),
+         args);
+    return count;
 }
 
 } // namespace
@@ -64,21 +73,23 @@ int storageUnitCode(const QString &text)
 
 void BookDepositInto(const QSqlDatabase &db, int consignationId, int storageUnitId)
 {
-    exec(db, QStringLiteral("UPDATE BL_TBL_Consignation SET StorageUnitID = ?, MaterialInOutID = ? WHERE ConsignationID = ?"),
-         {storageUnitId, kBeingBooked, consignationId});
     // Booked from its own moment: it never counted for no unit.
-    bookMarkedDeposits(db, QStringLiteral("c.HappenDate"), QVariant(QMetaType::fromType<QString>()), 1);
+    const QString it = QStringLiteral("c.ConsignationID = ?");
+    bookDeposits(db, it, it, {consignationId}, storageUnitId, QStringLiteral("c.HappenDate"),
+                 QVariant(QMetaType::fromType<QString>()));
 }
 
-void BookEventStock(const QSqlDatabase &db, int eventId, const QDateTime &moment, const EventDeposits &deposits,
-                    const POPConsignationDraw &event)
+int ReserveEventKey(const QSqlDatabase &db)
+{
+    return scalar(db, dialect(db).reserveId(QStringLiteral("BL_TBL_Draw_Detail"), QStringLiteral("DrawDetailID"))).toInt();
+}
+
+int InsertEventDocument(const QSqlDatabase &db, int eventId, const QDateTime &moment, const EventDeposits &deposits,
+                        const POPConsignationDraw &event)
 {
     const bool transfer = event.GoodsSign == GoodsToStock;
-    if (!transfer && deposits.unitsLeft.isEmpty()) {
-        exec(db, QStringLiteral("UPDATE BL_TBL_Draw_Detail SET POPEventID = ? WHERE POPEventID = ?"),
-             {eventId, kEventBeingBooked});
-        return;
-    }
+    if (!transfer && deposits.unitsLeft.isEmpty())
+        return 0;
     const QString kind = transfer ? QStringLiteral("Q") : QStringLiteral("F");
     QSqlQuery doc = exec(
         db,
@@ -92,13 +103,13 @@ void BookEventStock(const QSqlDatabase &db, int eventId, const QDateTime &moment
          nullIfBlank(event.POPDetail, 500),
          deposits.count == 1 ? QVariant(deposits.first) : QVariant(QMetaType::fromType<int>()), eventId});
     doc.next();
-    const int docId = doc.value(0).toInt();
+    return doc.value(0).toInt();
+}
 
-    exec(db,
-         QStringLiteral("UPDATE BL_TBL_Draw_Detail SET POPEventID = ?, MaterialInOutID = CASE WHEN ? = 1 OR EXISTS "
-                        "(SELECT 1 FROM BL_TBL_Consignation c WHERE c.ConsignationID = BL_TBL_Draw_Detail.ConsignationID "
-                        "AND c.MaterialInOutID IS NOT NULL) THEN CAST(? AS INTEGER) END WHERE POPEventID = ?"),
-         {eventId, transfer ? 1 : 0, docId, kEventBeingBooked});
+void InsertEventDocumentLines(const QSqlDatabase &db, int documentId, int eventId, bool transfer)
+{
+    if (documentId == 0)
+        return;
     // Out of the units of booked deposits first, then into the target unit.
     exec(db,
          QStringLiteral("INSERT INTO BL_TBL_MaterialInOut_Detail (MaterialInOutID, ConsignationDetailID, DrawDetailID, "
@@ -111,7 +122,7 @@ void BookEventStock(const QSqlDatabase &db, int eventId, const QDateTime &moment
                         "UNION ALL SELECT 1, ConsignationDetailID, DrawDetailID, WineMaterialID, ToStorageUnitID, OperationNumber "
                         "FROM BL_TBL_Draw_Detail WHERE POPEventID = ? AND ? = 1) x "
                         "ORDER BY x.Part, x.DrawDetailID"),
-         {docId, eventId, eventId, transfer ? 1 : 0});
+         {documentId, eventId, eventId, transfer ? 1 : 0});
 }
 
 ProcResult BL_HV_OldConsignationToStorage(const QSqlDatabase &db, const QString &StorageUnitID)
@@ -127,18 +138,17 @@ ProcResult BL_HV_OldConsignationToStorage(const QSqlDatabase &db, const QString 
             exec(db, QStringLiteral("SELECT ConsignationID FROM BL_TBL_Consignation WHERE MaterialInOutID IS NULL "
                                     "ORDER BY ConsignationID")
                          + lock);
-        QSqlQuery mark = exec(db,
-                              QStringLiteral("UPDATE BL_TBL_Consignation SET MaterialInOutID = ?, StorageUnitID = ? "
-                                             "WHERE MaterialInOutID IS NULL AND EXISTS (SELECT 1 FROM "
-                                             "BL_TBL_Consignation_Detail d WHERE d.ConsignationID = "
-                                             "BL_TBL_Consignation.ConsignationID AND d.GoodsSign IN (0, 2) AND %1 > 0)")
-                                  .arg(kBalance),
-                              {kBeingBooked, unit});
-        const int booked = mark.numRowsAffected();
+        // Booked from now on: what the deposits held before stays with no unit.
+        const int booked = bookDeposits(db,
+                                        QStringLiteral("EXISTS (SELECT 1 FROM BL_TBL_Consignation_Detail d "
+                                                       "WHERE d.ConsignationID = c.ConsignationID AND d.GoodsSign IN (0, 2) "
+                                                       "AND %1 > 0)")
+                                            .arg(kBalance),
+                                        // Unbooked with an A document: booked by this call.
+                                        QStringLiteral("c.MaterialInOutID IS NULL"), {}, unit, dialect(db).now(),
+                                        QStringLiteral("历史寄存数据补录库存"));
         if (booked <= 0)
             return ProcResult::refuse(1, QStringLiteral("不存在未入库的寄存数据。"));
-        // Booked from now on: what the deposits held before stays with no unit.
-        bookMarkedDeposits(db, dialect(db).now(), QStringLiteral("历史寄存数据补录库存"), booked);
         ProcResult r;
         r.outputs.insert(QStringLiteral("BookedCount"), booked);
         return r;

@@ -19,10 +19,10 @@ namespace dc::db {
 // deposit keeps the unit and gets its A document with every line.
 void BookDepositInto(const QSqlDatabase &db, int consignationId, int storageUnitId);
 
-// A movement whose event has no key yet: an event writes its movements
-// with this mark and gives them their key before it commits, so no other
-// transaction ever sees the mark.
-inline constexpr int kEventBeingBooked = 0;
+// The key of an event about to be written: the id its first movement is
+// then inserted with, so every movement carries the key (and its document)
+// from the start and none is updated afterwards.
+int ReserveEventKey(const QSqlDatabase &db);
 
 // The deposits of one event, as read once they are locked.
 struct EventDeposits {
@@ -31,13 +31,20 @@ struct EventDeposits {
     QList<QVariant> unitsLeft; // the storage units of its booked deposits, each once
 };
 
-// Gives the movements marked kEventBeingBooked the key `eventId` and, when
-// the event moves stock, its document: F for the movements out of booked
+// The stock document of the event `eventId`, written before its movements
+// so that they carry it when inserted: F for the movements out of booked
 // deposits; Q for a transfer, out of the deposit's unit when the deposit is
-// booked and into the target unit in every case. A take-out of unbooked
-// deposits moves no stock and gets no document. At most three statements.
-void BookEventStock(const QSqlDatabase &db, int eventId, const QDateTime &moment, const EventDeposits &deposits,
-                    const POPConsignationDraw &event);
+// booked and into the target unit in every case. 0 for a take-out of
+// unbooked deposits, which moves no stock and gets no document. A movement
+// carries the document when the event is a transfer or its deposit is
+// booked.
+int InsertEventDocument(const QSqlDatabase &db, int eventId, const QDateTime &moment, const EventDeposits &deposits,
+                        const POPConsignationDraw &event);
+
+// The document's lines from the event's movements, once they are written:
+// out of the units of booked deposits first, then into the target unit of
+// a transfer. Nothing when the event has no document.
+void InsertEventDocumentLines(const QSqlDatabase &db, int documentId, int eventId, bool transfer);
 
 // Books every deposit not yet in stock whose lines still hold goods into
 // the storage unit `StorageUnitID` (its code as text): one A document each,

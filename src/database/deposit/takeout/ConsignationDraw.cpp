@@ -6,8 +6,6 @@
 #include "database/deposit/stock/Stock.h"
 #include "database/shared/TextParam.h"
 
-#include <algorithm>
-
 namespace dc::db {
 
 namespace {
@@ -57,12 +55,12 @@ QString pickedLines(PickTable table)
 // stands once the lock is had, against its pick, the first refusal in key
 // order winning. A transfer's storage unit is checked once there are picks.
 // An empty text when the event may go on; sets `emptiesLines` when a line
-// gives all it holds.
+// gives all it holds and `firstLine` to the picked line of the lowest key.
 QString lockAndCheckLines(const QSqlDatabase &db, PickTable table, const POPConsignationDraw &in,
-                          const PickRefusals &refusals, bool *emptiesLines)
+                          const PickRefusals &refusals, bool *emptiesLines, int *firstLine)
 {
     QSqlQuery q = exec(db,
-                       QStringLiteral("SELECT m.MaterName, d.GoodsSign, p.Quantity, "
+                       QStringLiteral("SELECT m.MaterName, d.GoodsSign, p.Quantity, d.ConsignationDetailID, "
                                       "ROUND(d.OperationNumber + d.DrawNumber + d.StoreNumber, 2), "
                                       "(SELECT COUNT(*) FROM BL_TBL_StorageUnit WHERE StorageUnitId = ? AND Status = 0), "
                                       "(SELECT COUNT(DISTINCT ConsignationDetailID) FROM %1 WHERE IP = ?) "
@@ -77,12 +75,13 @@ QString lockAndCheckLines(const QSqlDatabase &db, PickTable table, const POPCons
     *emptiesLines = false;
     while (q.next()) {
         if (lines++ == 0) {
-            if (in.GoodsSign == GoodsToStock && q.value(4).toInt() == 0)
+            if (in.GoodsSign == GoodsToStock && q.value(5).toInt() == 0)
                 return refusals.unitRefused;
-            picked = q.value(5).toInt();
+            picked = q.value(6).toInt();
+            *firstLine = q.value(3).toInt();
         }
         const Fixed2 quantity = Fixed2::fromVariant(q.value(2));
-        const Fixed2 balance = Fixed2::fromVariant(q.value(3));
+        const Fixed2 balance = Fixed2::fromVariant(q.value(4));
         const QString refusal = checkLine(q.value(0).toString(), q.value(1).toInt(), quantity, balance);
         if (!refusal.isEmpty())
             return refusal;
@@ -151,28 +150,37 @@ void takeFromLines(const QSqlDatabase &db, PickTable table, const POPConsignatio
          {in.GoodsSign, in.OperatorIP});
 }
 
-// Writes one movement per picked line, in key order, marked as being
-// booked. The event key: the first movement's id.
-int insertMovements(const QSqlDatabase &db, PickTable table, const POPConsignationDraw &in, const QDateTime &moment)
+// Writes one movement per picked line, in key order, each with the event's
+// key and, where it moves stock, the event's document (0: none): the one of
+// the line `firstLine` with the key as its id, so the key is the event's
+// first movement, then the others.
+void insertMovements(const QSqlDatabase &db, PickTable table, const POPConsignationDraw &in, const QDateTime &moment,
+                     int eventId, int firstLine, int documentId)
 {
-    QSqlQuery q = exec(
-        db,
-        QStringLiteral("INSERT INTO BL_TBL_Draw_Detail (ConsignationID, ConsignationDetailID, WineMaterialID, CabinetID, "
-                       "OperationNumber, GoodsSign, POPHappenDate, POPEventID, POPDealWithPersonID, POPServeManID, "
-                       "POPDetail, OutCheckOutID, RoomID, ToStorageUnitID, isqb, PrintCount, POPSellManagerID) "
-                       "SELECT d.ConsignationID, d.ConsignationDetailID, d.WineMaterialID, d.CabinetID, p.Quantity, "
-                       "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ? "
-                       "FROM %1 p JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = p.LineID "
-                       "ORDER BY d.ConsignationDetailID RETURNING DrawDetailID")
-            .arg(pickedLines(table)),
-        {in.GoodsSign, dateTimeParam(moment), kEventBeingBooked, nullIfBlank(in.POPDealWithPersonID, 10),
-         nullIfBlank(in.POPServeManID, 10), nullIfBlank(in.POPDetail, 500), in.CheckOutID, nullIfBlank(in.RoomID, 10),
-         in.GoodsSign == GoodsToStock ? QVariant(in.ToStorageID) : QVariant(QMetaType::fromType<int>()),
-         in.isQb == 1 ? 1 : 0, nullIfBlank(in.SellManagerID, 10), in.OperatorIP});
-    int first = 0;
-    while (q.next())
-        first = first == 0 ? q.value(0).toInt() : std::min(first, q.value(0).toInt());
-    return first;
+    const bool transfer = in.GoodsSign == GoodsToStock;
+    const QVariantList values{in.GoodsSign, dateTimeParam(moment), eventId, nullIfBlank(in.POPDealWithPersonID, 10),
+                              nullIfBlank(in.POPServeManID, 10), nullIfBlank(in.POPDetail, 500), in.CheckOutID,
+                              nullIfBlank(in.RoomID, 10),
+                              transfer ? QVariant(in.ToStorageID) : QVariant(QMetaType::fromType<int>()),
+                              in.isQb == 1 ? 1 : 0, nullIfBlank(in.SellManagerID, 10),
+                              // A transfer's movements all carry the document;
+                              // a take-out's those of booked deposits.
+                              transfer ? 1 : 0,
+                              documentId > 0 ? QVariant(documentId) : QVariant(QMetaType::fromType<int>()),
+                              in.OperatorIP, firstLine};
+    const QString insert = QStringLiteral(
+        "INSERT INTO BL_TBL_Draw_Detail (%1ConsignationID, ConsignationDetailID, WineMaterialID, CabinetID, "
+        "OperationNumber, GoodsSign, POPHappenDate, POPEventID, POPDealWithPersonID, POPServeManID, "
+        "POPDetail, OutCheckOutID, RoomID, ToStorageUnitID, isqb, PrintCount, POPSellManagerID, MaterialInOutID) "
+        "SELECT %2d.ConsignationID, d.ConsignationDetailID, d.WineMaterialID, d.CabinetID, p.Quantity, "
+        "?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, ?, "
+        "CASE WHEN ? = 1 OR c.MaterialInOutID IS NOT NULL THEN CAST(? AS INTEGER) END "
+        "FROM %3 p JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = p.LineID "
+        "JOIN BL_TBL_Consignation c ON c.ConsignationID = d.ConsignationID "
+        "WHERE p.LineID %4 ? ORDER BY d.ConsignationDetailID");
+    exec(db, insert.arg(QStringLiteral("DrawDetailID, "), QStringLiteral("?, "), pickedLines(table), QStringLiteral("=")),
+         QVariantList{eventId} + values);
+    exec(db, insert.arg(QString(), QString(), pickedLines(table), QStringLiteral(">")), values);
 }
 
 // Frees the cabinets of the event's lines that no longer hold goods. They
@@ -256,14 +264,18 @@ ProcResult MoveOutOfPicks(const QSqlDatabase &db, PickTable table, const POPCons
                           const PickRefusals &refusals)
 {
     bool emptiesLines = false;
-    const QString refusal = lockAndCheckLines(db, table, in, refusals, &emptiesLines);
+    int firstLine = 0;
+    const QString refusal = lockAndCheckLines(db, table, in, refusals, &emptiesLines, &firstLine);
     if (!refusal.isEmpty())
         return ProcResult::refuse(1, refusal);
     const EventDeposits deposits = lockDeposits(db, table, in.OperatorIP);
     const QDateTime moment = eventMoment(db, table, in.OperatorIP);
     takeFromLines(db, table, in);
-    const int eventId = insertMovements(db, table, in, moment);
-    BookEventStock(db, eventId, moment, deposits, in);
+    // The document first, so every row is written once with its keys.
+    const int eventId = ReserveEventKey(db);
+    const int documentId = InsertEventDocument(db, eventId, moment, deposits, in);
+    insertMovements(db, table, in, moment, eventId, firstLine, documentId);
+    InsertEventDocumentLines(db, documentId, eventId, in.GoodsSign == GoodsToStock);
     if (emptiesLines)
         freeEmptiedCabinets(db, eventId);
     exec(db, QStringLiteral("DELETE FROM %1 WHERE IP = ?").arg(pickTableName(table)), {in.OperatorIP});

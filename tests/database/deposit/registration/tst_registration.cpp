@@ -57,10 +57,12 @@ private Q_SLOTS:
         t.reset();
     }
 
-    // The window's save: the lines as given, the deposit, and the number
-    // for the next deposit, in one transaction of a fixed few statements; a
+    // The window's save: the lines as given and the deposit in one
+    // transaction, then the number for the next deposit in a short step of
+    // its own once the deposit has committed (the day's counter is never
+    // held until a deposit's commit), a fixed few statements in all; a
     // refusal writes nothing, not even a step of the counter.
-    void registerDepositTakesTheNextNumberWithTheSave()
+    void registerDepositTakesTheNextNumberAfterTheSave()
     {
         const QSqlDatabase d = t->db();
         const db::ServerClockPin clock(db::serverNow(d));  // midnight cannot fall between the proposals
@@ -68,10 +70,21 @@ private Q_SLOTS:
         QList<PendingLine> ten;
         for (int i = 0; i < 10; ++i)
             ten << line(cabinet, goods, i + 1, later);
-        const quint64 before = db::statementsRun();
+        db::StatementRecorder recorder;
         const db::ProcResult r = db::RegisterDeposit(d, deposit(first), ten);
         QVERIFY2(r.ok(), qPrintable(r.ErrorMessage));
-        QVERIFY(db::statementsRun() - before <= 8);
+        QVERIFY(recorder.statements.size() <= 10);
+        const auto firstOf = [&](const QString &start, qsizetype from = 0) {
+            for (qsizetype i = from; i < recorder.statements.size(); ++i)
+                if (recorder.statements.at(i).sql.startsWith(start))
+                    return i;
+            return qsizetype(-1);
+        };
+        const qsizetype header = firstOf(QStringLiteral("INSERT INTO BL_TBL_Consignation "));
+        const qsizetype counter = firstOf(QStringLiteral("UPDATE BL_TBL_VoucherCounter"));
+        QVERIFY(header >= 0 && counter > header);
+        const qsizetype commit = firstOf(QStringLiteral("COMMIT"), header);
+        QVERIFY2(commit > header && commit < counter, "the counter steps after the deposit's commit");
         const QString next = r.outputs.value(QStringLiteral("NextVoucher")).toString();
         QCOMPARE(next.left(6), first.left(6));
         QCOMPARE(next.right(4).toInt(), first.right(4).toInt() + 1);
@@ -246,6 +259,14 @@ private Q_SLOTS:
         QVERIFY(db::SavePendingLines(d, kIp, {line(cabinet, goods, 1, later)}).ok());
         const db::ProcResult typed = db::BL_HV_Consignation(d, deposit(QStringLiteral("VIP-7")));
         QCOMPARE(typed.outputs.value(QStringLiteral("ConsignationVoucher")).toString(), QStringLiteral("VIP-7"));
+
+        // A save its rules refuse takes no number of today's sequence.
+        db::ConsignationInput stranger = deposit(today.addDays(-1).toString(QStringLiteral("yyMMdd")) + QStringLiteral("0006"));
+        stranger.memberId = 424242;
+        const db::ProcResult refused = db::RegisterDeposit(d, stranger, {line(cabinet, goods, 1, later)});
+        QCOMPARE(refused.ErrorMessage, QStringLiteral("该会员不存在，请重新读卡！"));
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation")), 2);
+        QCOMPARE(nextVoucher(d), today.toString(QStringLiteral("yyMMdd")) + QStringLiteral("0002"));
     }
 
     void memberDepositKeepsCardAndOnlineOrderIsConfirmed()

@@ -261,6 +261,14 @@ private Q_SLOTS:
 
         QVERIFY(test::TakeOutFixture::takeOut(t.db(), kIp, {{f.linesOf(a)[0], qty("1.5")}, {f.linesOf(b)[0], qty("1")}}).ok());
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_MaterialInOut WHERE InOutType = 'F'")), 1);
+        // One event of a booked and an unbooked deposit: only the booked
+        // one's movement carries the event's document.
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Draw_Detail w "
+                                        "JOIN BL_TBL_Consignation c ON c.ConsignationID = w.ConsignationID "
+                                        "LEFT JOIN BL_TBL_MaterialInOut m ON m.MaterialInOutID = w.MaterialInOutID "
+                                        "WHERE CASE WHEN c.MaterialInOutID IS NULL THEN w.MaterialInOutID IS NOT NULL "
+                                        "ELSE m.POPEventID IS NULL OR m.POPEventID <> w.POPEventID END")),
+                 0);
         holds("take-out");
         QVERIFY(test::TakeOutFixture::takeOut(t.db(), kIp, {{f.linesOf(b)[0], qty("0.5")}}).ok());
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_MaterialInOut WHERE InOutType = 'F'")), 1);

@@ -1,0 +1,2 @@
+-- SQLite checks a foreign key within the statement, by the parent's own
+-- index, at no cost worth a rebuild of the movement tables: their keys stay.
