@@ -47,31 +47,34 @@ const QString kManager = QStringLiteral("1001");
 
 // With $DC_SCREENSHOT_DIR set, the 1024x768 screen as it stands goes into
 // that folder as `name`.png: a full-screen window fills it, every other
-// window shown is drawn over it where it stands, centred when it was never
-// placed, in the order they were shown.
-void keepScreen(const QString &name)
+// window shown (and `closing`, a dialog that has just closed) is drawn over
+// it centred, as the windows place themselves on a screen of that size.
+void keepScreen(const QString &name, QWidget *closing = nullptr)
 {
     const QString dir = qEnvironmentVariable("DC_SCREENSHOT_DIR");
     if (dir.isEmpty())
         return;
+    QTest::qWait(600); // a pop-up notice slides in
     const QSize screenSize(1024, 768);
     QImage screen(screenSize, QImage::Format_RGB32);
     screen.fill(QColor(0x3b, 0x4b, 0x5e));
     QPainter painter(&screen);
     QList<QWidget *> windows;
     for (QWidget *w : QApplication::topLevelWidgets())
-        if (w->isVisible())
+        if (w->isVisible() && w != closing)
             windows << w;
     std::stable_sort(windows.begin(), windows.end(),
                      [](QWidget *a, QWidget *b) { return a->isFullScreen() && !b->isFullScreen(); });
+    if (closing)
+        windows << closing;
     for (QWidget *w : windows) {
         if (w->isFullScreen())
             w->setGeometry(QRect(QPoint(0, 0), screenSize));
         const QImage picture = w->grab().toImage();
-        QPoint at = w->geometry().topLeft();
-        if (!w->isFullScreen() && !QRect(QPoint(0, 0), screenSize).contains(w->frameGeometry()))
-            at = QPoint((screenSize.width() - w->width()) / 2, (screenSize.height() - w->height()) / 2);
-        painter.drawImage(at, picture);
+        painter.drawImage(w->isFullScreen() ? QPoint(0, 0)
+                                            : QPoint((screenSize.width() - picture.width()) / 2,
+                                                     (screenSize.height() - picture.height()) / 2),
+                          picture);
     }
     painter.end();
     QVERIFY(screen.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
@@ -283,7 +286,7 @@ private Q_SLOTS:
                                      gatewaySeconds += DemoGateway::kBarcodeSeconds;
                                      form.Tmr_AlipayqueryTimer();
                                      (void)QTest::qWaitFor([&] { return form.result() != 0; }, 10000);
-                                     keepScreen(QStringLiteral("wechat_payment_paid"));
+                                     keepScreen(QStringLiteral("wechat_payment_paid"), &form);
                                      return form.result();
                                  }),
                  qPrintable(messages.join(QLatin1Char('|'))));
