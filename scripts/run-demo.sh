@@ -11,6 +11,7 @@ demo_targets=(
   dc_standin_checkupdate
   dc_standin_msgtostb
   dc_standin_kvlc
+  dc_standin_paymentgateway
 )
 
 here="$(cd "$(dirname "$0")/.." && pwd)"
@@ -26,4 +27,17 @@ if [ -f "$demo/demo.sqlite" ]; then
 else
   "$here/build/tools/depositdb/depositdb" --config "$demo/Oravel.ini" demo | tee "$demo/demo.txt"
 fi
-exec "$here/build/src/app/deposit-counter" --config "$demo/Oravel.ini" "$@"
+# The stand-in payment gateway runs beside the program on the loopback port
+# the demo data names (a demo made before it had one has no payment-gateway.txt:
+# remove build/demo for a fresh demo) and ends with it.
+gateway_pid=
+if [ -f "$demo/payment-gateway.txt" ]; then
+  "$here/build/src/app/payment-gateway-standin" "$demo/payment-gateway.txt" &
+  gateway_pid=$!
+  trap 'kill "$gateway_pid" 2>/dev/null || true' EXIT
+else
+  echo "No payment gateway in this demo: remove $demo and start again for one." >&2
+fi
+status=0
+"$here/build/src/app/deposit-counter" --config "$demo/Oravel.ini" "$@" || status=$?
+exit "$status"

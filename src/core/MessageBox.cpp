@@ -98,9 +98,34 @@ int ShowMsgInFront(const QString &text, const QString &caption)
     return dlg.Execute();
 }
 
+namespace {
+
+// The window a message belongs to: the modal dialog in charge (or being
+// shown), else the active window, else a full-screen window on show (the login background
+// has no focus where no window manager gives it one). A message owned by
+// it stays in front of it.
+QWidget *messageOwner()
+{
+    if (QWidget *modal = QApplication::activeModalWidget())
+        return modal;
+    // A modal window still being shown (telling in its show event) is not
+    // the active modal one yet.
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->isModal())
+            return w;
+    if (QWidget *active = QApplication::activeWindow())
+        return active;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->isFullScreen())
+            return w;
+    return nullptr;
+}
+
+} // namespace
+
 int TKavoriMessageDialog::Execute() const
 {
-    TFrm_MessageBox form(*this, QApplication::activeWindow());
+    TFrm_MessageBox form(*this, messageOwner());
     return form.exec();
 }
 
@@ -185,6 +210,15 @@ QString TFrm_MessageBox::clipboardText() const
     return dashes + eol + windowTitle() + eol + dashes + eol + m_settings.Text + eol + dashes + eol
         + Button3->text() + QStringLiteral("   ") + Button2->text() + QStringLiteral("   ") + Button1->text() + eol
         + dashes;
+}
+
+void TFrm_MessageBox::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    // In front and with the keyboard, also when the program was not the
+    // active one (a card read or a timer opened the message).
+    raise();
+    activateWindow();
 }
 
 void TFrm_MessageBox::reject()

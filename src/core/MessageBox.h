@@ -63,6 +63,7 @@ public:
     QString clipboardText() const;
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     // Esc and the title bar's close button both give Cancel (2).
     void reject() override;

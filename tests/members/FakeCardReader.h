@@ -58,6 +58,17 @@ public:
         log << QStringLiteral("validate %1 %2").arg(inputType).arg(number);
         return valid.contains(number);
     }
+    bool validateReadQuietly(int cardSort, int, QString &number, dc::cards::CardRefusal &refusal) override
+    {
+        return validateQuietly(0, cardSort, number, refusal);
+    }
+    bool validateQuietly(int inputType, int cardSort, QString &number, dc::cards::CardRefusal &refusal) override
+    {
+        if (validate(inputType, cardSort, number))
+            return true;
+        refusal = {QStringLiteral("卡号[%1]不存在!").arg(number), false};
+        return false;
+    }
     void deliverSerial(const QString &number) { Q_EMIT serialNumber(number); }
     void deliverCamera(const QString &code) { Q_EMIT cameraCode(code); }
 };

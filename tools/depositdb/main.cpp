@@ -1,6 +1,8 @@
 // depositdb: creates or upgrades the schema of the database that an
 // Oravel.ini names, loads the demo data, adds staff, seals secrets.
 
+#include "DemoGatewayFile.h"
+
 #include "core/settings/AppPaths.h"
 #include "core/settings/CodeLibrary.h"
 #include "core/settings/Configuration.h"
@@ -322,7 +324,13 @@ int runCommand(const QSqlDatabase &db, const QStringList &positional, const Mach
     if (command == QLatin1String("card"))
         return cardCommand(db, positional, machine);
     if (command == QLatin1String("demo")) {
-        dc::db::demo::loadDemo(db, out());
+        QString error;
+        const auto payments = prepareDemoPayments(&error);
+        if (!payments) {
+            err() << "cannot prepare the demo's payment gateway: " << error << "\n";
+            return 1;
+        }
+        dc::db::demo::loadDemo(db, out(), *payments);
         out() << "demo data loaded\n";
     } else if (command == QLatin1String("call")) {
         const dc::db::ProcResult r = dc::db::RecordRoomCall(db, positional.at(1), positional.at(2));

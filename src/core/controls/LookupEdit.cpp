@@ -533,6 +533,11 @@ void TDictionaryExEdit::focusOutEvent(QFocusEvent *event)
     if (isDroppedDown()) {
         if (blank) {
             m_form->hide();
+        } else if (!m_form->dbgrd_Dictionary->currentIndex().isValid()) {
+            // Typed text that matches no row stays, with no value, for the
+            // window to refuse by name; emptied, it would pass as "no choice".
+            SelectedValue.clear();
+            m_form->hide();
         } else {
             takeCurrentRow();
             setText(m_result.Values.value(0));

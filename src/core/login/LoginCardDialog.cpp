@@ -144,6 +144,8 @@ void TfrmLogin_Card::startReading()
         return;
     connect(m_reader.get(), &services::StaffCardReader::numberRead, this, &TfrmLogin_Card::cardNumberRead);
     connect(m_reader.get(), &services::StaffCardReader::serialBlock, this, [this] { reportReader(false); });
+    connect(m_reader.get(), &services::StaffCardReader::numberRefused, this,
+            [this](const QString &notice) { TfrmPopMsg::ShowMsg(this, kNoticeTitle, notice); });
     switch (m_reader->start()) {
     case services::StaffCardReader::Start::Reading:
         break;
@@ -235,6 +237,9 @@ void TfrmLogin_Card::switchToPasswordLogin()
 void TfrmLogin_Card::showRoomCallTick()
 {
     if (!m_fullScreen || LoggedIn || m_finished || CarordCall <= 0)
+        return;
+    // A message waiting over the login is answered first.
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this)
         return;
     IdleMonitor &idle = IdleMonitor::instance();
     const qint64 restSince = qMax(idle.lastInputMs(), m_restFrom);

@@ -38,10 +38,16 @@ public:
 
     static QString noDeviceMessage() { return QStringLiteral("员工卡后台参数设置成无卡，请重新设置！"); }
     static QString openFailedMessage() { return QStringLiteral("初始化设备失败，请确认是否正确连接!"); }
+    static QString memberCardMessage(const QString &number)
+    {
+        return QStringLiteral("卡号[%1]是会员卡，请刷员工卡登录！").arg(number);
+    }
 
 Q_SIGNALS:
     // A staff card number, validated by the card layer. Once per card.
     void numberRead(const QString &number);
+    // A card the card layer refused, in the words the login shows; reading goes on.
+    void numberRefused(const QString &notice);
     // Bytes came from a serial reader, whether or not they made a number.
     void serialBlock();
 };

@@ -5,7 +5,7 @@
 
 namespace dc::db::demo {
 
-void loadDemo(const QSqlDatabase &db, QTextStream &out)
+void loadDemo(const QSqlDatabase &db, QTextStream &out, const DemoPayments &payments)
 {
     exec(db, dialect(db).begin());
     // The procedures the demo calls join this transaction.
@@ -20,6 +20,8 @@ void loadDemo(const QSqlDatabase &db, QTextStream &out)
     loadCardSaleDemo(db, out);
     loadVisualCardDemo(db, out);
     loadRoomsDemo(db, out);
+    if (payments.seal)
+        loadPaymentsDemo(db, payments, out);
     transaction.commit();
 }
 

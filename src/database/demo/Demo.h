@@ -4,11 +4,30 @@
 #include <QString>
 #include <QTextStream>
 
+#include <functional>
+
 namespace dc::db::demo {
+
+// The demo's payment channels (WeChat, Alipay, the app brand), all through
+// one gateway on the loopback address, each with its merchant and key. The
+// channel settings are stored sealed: `seal` seals with the workstation's key.
+struct DemoPayments {
+    QString gateway;   // "http://127.0.0.1:<port>/"
+    QString wxKey;
+    QString alipayKey;
+    QString qbKey;
+    std::function<QString(const QString &)> seal;
+};
+inline const QString kDemoWxMerchant = QStringLiteral("DEMO-WX");
+inline const QString kDemoAlipayMerchant = QStringLiteral("DEMO-ALI");
+inline const QString kDemoQbMerchant = QStringLiteral("DEMO-QB");
+// The loopback port `depositdb demo` gives the demo's gateway.
+inline constexpr quint16 kDemoGatewayPort = 47311;
 
 // Loads the demo data of every subsystem into a migrated, empty database,
 // in one transaction. What it prints (the demo staff's passwords) goes to `out`.
-void loadDemo(const QSqlDatabase &db, QTextStream &out);
+// Without `payments.seal` the demo has no payment channel.
+void loadDemo(const QSqlDatabase &db, QTextStream &out, const DemoPayments &payments = {});
 
 // The demo workstation's address; the demo's Oravel.ini sets it as MachineIP.
 inline const QString kDemoMachineIP = QStringLiteral("192.168.1.101");
@@ -44,5 +63,6 @@ void loadCardSaleDemo(const QSqlDatabase &db, QTextStream &out);
 void loadVisualCardDemo(const QSqlDatabase &db, QTextStream &out);
 // Rooms in every state and service calls (after the deposit demo's rooms).
 void loadRoomsDemo(const QSqlDatabase &db, QTextStream &out);
+void loadPaymentsDemo(const QSqlDatabase &db, const DemoPayments &payments, QTextStream &out);
 
 } // namespace dc::db::demo

@@ -223,6 +223,9 @@ void loadDepositDemo(const QSqlDatabase &db, QTextStream &out)
                         {L{3, 28, Fixed2::fromWhole(1), 180}}),
               4, 200);
 
+    // Online orders go to the first cabinet unless the counter chooses another.
+    setParameterIfMissing(db, QStringLiteral("OnlineBillDefaultCabinetID"), QString::number(d.cabinets.first()));
+
     // Two online orders waiting at the counter.
     for (const auto &[billno, client, phone, material] :
          {std::tuple{QStringLiteral("WX20001"), QStringLiteral("郑先生"), QStringLiteral("13100131009"), 1},

@@ -31,8 +31,14 @@ void loadSettingsDemo(const QSqlDatabase &db, QTextStream &)
                   {QStringLiteral("ConsignOutPrintCopies"), QStringLiteral("1"), QStringLiteral("取酒单打印份数")},
                   {QStringLiteral("LoginType"), QStringLiteral("0"), QStringLiteral("登录方式")},
                   {QStringLiteral("JCWaitTime"), QStringLiteral("600"), QStringLiteral("无操作重新登录(秒)")},
-                  {QStringLiteral("CarordCall"), QStringLiteral("0"), QStringLiteral("呼叫看板等待(秒)")},
+                  // The card login opens the room-call board after an idle minute.
+                  {QStringLiteral("CarordCall"), QStringLiteral("60"), QStringLiteral("呼叫看板等待(秒)")},
                   {QStringLiteral("OnlineBillAutoConfirm"), QStringLiteral("0"), QStringLiteral("线上寄存自动确认")},
+                  {QStringLiteral("OnlineBillCycleNote"), QStringLiteral("0"), QStringLiteral("是否循环提醒线上寄存单")},
+                  {QStringLiteral("OnlineBillDefaultStorageID"), QStringLiteral("1"), QStringLiteral("线上寄存默认仓库")},
+                  // Online orders come without staff: the clerk 1002 serves them.
+                  {QStringLiteral("wxOrderServerID"), QStringLiteral("1002"), QStringLiteral("线上寄存经办人")},
+                  {QStringLiteral("WXOnlineBillClientName"), QStringLiteral("线上顾客"), QStringLiteral("线上寄存默认寄存人")},
                   {QStringLiteral("CheckRoundMode"), QStringLiteral("0"), QStringLiteral("抹零单位")},
                   {QStringLiteral("DisRoundMode"), QStringLiteral("3"), QStringLiteral("抹零方式")},
                   {QStringLiteral("VisualCardType"), QStringLiteral("0"), QStringLiteral("可视卡打印机类型")},

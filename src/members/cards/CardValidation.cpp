@@ -13,15 +13,19 @@
 
 #include <QRegularExpression>
 
+#include <functional>
+
 namespace dc::cards {
 
 namespace {
 
 const QString kUidProcedureFailed = QStringLiteral("执行过程[BL_HV_OperateCardUID]失败");
 
-bool decodeFailed(int code, const QString &message)
+using Tell = std::function<void(const QString &)>;
+
+bool decodeFailed(const Tell &tell, int code, const QString &message)
 {
-    ShowMsg(message + QStringLiteral("(") + QString::number(code) + QStringLiteral(")"));
+    tell(message + QStringLiteral("(") + QString::number(code) + QStringLiteral(")"));
     return false;
 }
 
@@ -88,7 +92,9 @@ bool CheckMemberInterface(const QString &cardNumber)
     return memberInterface().mayUseMemberCard(cardNumber.trimmed());
 }
 
-bool ValidateCard(int inputType, int cardSort, QString &cardNumber)
+namespace {
+
+bool validateTelling(int inputType, int cardSort, QString &cardNumber, const Tell &tell)
 {
     if (cardSort == db::kMemberCardSort && !CheckMemberInterface(cardNumber))
         return false;
@@ -101,7 +107,7 @@ bool ValidateCard(int inputType, int cardSort, QString &cardNumber)
         QString decoded;
         ReadQRCode(number, code, message, decoded);
         if (code != 0 && (qbora || code < 0))
-            return decodeFailed(code, message);
+            return decodeFailed(tell, code, message);
         if (code == 0) {
             number = decoded;
             if (cardSort == db::kMemberCardSort)
@@ -128,9 +134,33 @@ bool ValidateCard(int inputType, int cardSort, QString &cardNumber)
         return true;
     }
     default:
-        ShowMsg(r.ErrorMessage);
+        tell(r.ErrorMessage);
         return false;
     }
+}
+
+// A card of the member sort that the venue knows, whatever its state.
+bool isKnownMemberCard(int inputType, const QString &number)
+{
+    const db::ProcResult r = db::BL_HV_ValidateCard(acnRAZCharge(), {inputType, db::kMemberCardSort, number, 0});
+    // Valid, stopped or lost (4), or not sold yet (6): the card is the venue's.
+    return r.failedStatement.isEmpty() && (r.ErrorCode == 0 || r.ErrorCode == 4 || r.ErrorCode == 6);
+}
+
+} // namespace
+
+bool ValidateCard(int inputType, int cardSort, QString &cardNumber)
+{
+    return validateTelling(inputType, cardSort, cardNumber, [](const QString &text) { ShowMsg(text); });
+}
+
+bool ValidateCardQuietly(int inputType, int cardSort, QString &cardNumber, CardRefusal &refusal)
+{
+    refusal = {};
+    if (validateTelling(inputType, cardSort, cardNumber, [&refusal](const QString &text) { refusal.message = text; }))
+        return true;
+    refusal.memberCard = cardSort != db::kMemberCardSort && isKnownMemberCard(inputType, cardNumber);
+    return false;
 }
 
 void GetCardNumByCustomerID(const QString &data, QString &cardNumber)

@@ -10,6 +10,16 @@ namespace dc::cards {
 // their own message.
 bool ValidateCard(int inputType, int cardSort, QString &cardNumber);
 
+// A refusal of ValidateCardQuietly, for a window that tells it in its own way.
+struct CardRefusal {
+    QString message;          // the card layer's words
+    bool memberCard = false;  // a member card of this venue, read where another sort was asked for
+};
+
+// ValidateCard for a window that keeps reading while it tells a refusal:
+// the refusal comes back instead of being shown.
+bool ValidateCardQuietly(int inputType, int cardSort, QString &cardNumber, CardRefusal &refusal);
+
 // An app code: "qbora|..." or 18 digits.
 bool isAppCode(const QString &text);
 

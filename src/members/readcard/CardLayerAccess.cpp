@@ -52,4 +52,14 @@ bool CardLayerAccess::validate(int inputType, int cardSort, QString &number)
     return cards::ValidateCard(inputType, cardSort, number);
 }
 
+bool CardLayerAccess::validateReadQuietly(int cardSort, int cardTool, QString &number, cards::CardRefusal &refusal)
+{
+    return cards::ValidateCardQuietly(cards::ReadValidationInputType(cardTool), cardSort, number, refusal);
+}
+
+bool CardLayerAccess::validateQuietly(int inputType, int cardSort, QString &number, cards::CardRefusal &refusal)
+{
+    return cards::ValidateCardQuietly(inputType, cardSort, number, refusal);
+}
+
 } // namespace dc::members

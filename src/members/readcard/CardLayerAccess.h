@@ -25,6 +25,8 @@ public:
     bool readRaw(int cardSort, int cardTool, QString &number, QString &uid) override;
     bool validateRead(int cardSort, int cardTool, QString &number) override;
     bool validate(int inputType, int cardSort, QString &number) override;
+    bool validateReadQuietly(int cardSort, int cardTool, QString &number, cards::CardRefusal &refusal) override;
+    bool validateQuietly(int inputType, int cardSort, QString &number, cards::CardRefusal &refusal) override;
 
     QSerialPort &port() { return Comm1; }
 

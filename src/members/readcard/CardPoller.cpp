@@ -38,6 +38,13 @@ void CardPoller::stop()
     m_timer.stop();
 }
 
+bool CardPoller::validate(QString &number, cards::CardRefusal &refusal)
+{
+    if (m_quietRefusals)
+        return m_cards.validateReadQuietly(m_sort, m_tool, number, refusal);
+    return m_cards.validateRead(m_sort, m_tool, number);
+}
+
 void CardPoller::poll()
 {
     if (m_busy || m_stopped || m_paused)
@@ -51,20 +58,24 @@ void CardPoller::poll()
     m_busy = true;
     QString number;
     QString uid;
+    cards::CardRefusal refusal;
     bool read = m_cards.readRaw(m_sort, m_tool, number, uid) && !number.isEmpty();
     m_currentCard = uid.isEmpty() ? number : uid;
     if (!read) {
         m_refusedCard.clear();
     } else if (m_currentCard == m_refusedCard) {
         read = false; // still the refused card: nothing new to say
-    } else if (!m_skipValidation && !m_cards.validateRead(m_sort, m_tool, number)) {
+    } else if (!m_skipValidation && !validate(number, refusal)) {
         m_refusedCard = m_currentCard;
         read = false;
     }
     if (!m_stopped) { // the window may have closed while a message was up
         if (read) {
             Q_EMIT cardRead(number, uid);
-        } else if (m_oneTry) {
+        } else if (!refusal.message.isEmpty()) {
+            Q_EMIT cardRefused(number, refusal);
+        }
+        if (!read && m_oneTry && !m_stopped) {
             stop();
             Q_EMIT oneTryFailed();
         }

@@ -21,6 +21,8 @@ public:
 
     // Validation is skipped when the caller asked for raw numbers.
     void setSkipValidation(bool skip) { m_skipValidation = skip; }
+    // Refusals are handed to cardRefused instead of being shown.
+    void setQuietRefusals(bool quiet) { m_quietRefusals = quiet; }
     // One unsuccessful try ends the polling (tools that read once).
     void setOneTry(bool oneTry) { m_oneTry = oneTry; }
     // Polling ends for good when this answers true (a device gave up).
@@ -43,13 +45,17 @@ public:
 Q_SIGNALS:
     void cardRead(const QString &number, const QString &uid);
     void oneTryFailed();
+    void cardRefused(const QString &number, const dc::cards::CardRefusal &refusal);
 
 private:
+    bool validate(QString &number, cards::CardRefusal &refusal);
+
     CardReaderAccess &m_cards;
     int m_sort;
     int m_tool;
     bool m_skipValidation = false;
     bool m_oneTry = false;
+    bool m_quietRefusals = false;
     bool m_paused = false;
     bool m_stopped = false;
     bool m_busy = false;

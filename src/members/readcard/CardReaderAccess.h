@@ -1,5 +1,7 @@
 #pragma once
 
+#include "members/cards/CardValidation.h"
+
 #include <QObject>
 #include <QString>
 
@@ -23,6 +25,9 @@ public:
     virtual bool validateRead(int cardSort, int cardTool, QString &number) = 0;
     // ValidateCard: input type 0 = from a device, 1 = typed, scanned or found.
     virtual bool validate(int inputType, int cardSort, QString &number) = 0;
+    // The same two without a message: a refusal comes back for the window to tell.
+    virtual bool validateReadQuietly(int cardSort, int cardTool, QString &number, cards::CardRefusal &refusal) = 0;
+    virtual bool validateQuietly(int inputType, int cardSort, QString &number, cards::CardRefusal &refusal) = 0;
 
 Q_SIGNALS:
     // A complete, validated number from a serial reader of the open tool.

@@ -65,6 +65,10 @@ bool StaffCardSession::openAndRead()
     CardPoller &poller = createPoller(kStaffCardSort);
     // The login reads until a card logs somebody in, whatever the tool.
     poller.setOneTry(false);
+    // A refused card is told in the login's pop-up, which stops nothing:
+    // a member card left on the reader must not hold up the next staff card.
+    poller.setQuietRefusals(true);
+    connect(&poller, &CardPoller::cardRefused, this, &StaffCardSession::cardRefused);
     connect(&poller, &CardPoller::cardRead, this, [this](const QString &number, const QString &) {
         Q_EMIT numberRead(number);
         // A refused card lying on the reader is not read again and again.
@@ -91,8 +95,13 @@ void StaffCardSession::keyboardNumber(const QString &read)
     QString number = read;
     // Tool 2 types numbers like a person; the others count as devices.
     const int inputType = m_tool == 2 ? 1 : 0;
-    if (!m_done && m_cards.validate(inputType, kStaffCardSort, number))
+    if (m_done)
+        return;
+    cards::CardRefusal refusal;
+    if (m_cards.validateQuietly(inputType, kStaffCardSort, number, refusal))
         Q_EMIT numberRead(number);
+    else if (!refusal.message.isEmpty())
+        Q_EMIT cardRefused(number, refusal);
 }
 
 void StaffCardSession::pause()
@@ -114,6 +123,10 @@ StaffCardReaderService::StaffCardReaderService(CardReaderAccess &cards, int card
 {
     connect(&m_session, &StaffCardSession::numberRead, this, &services::StaffCardReader::numberRead);
     connect(&m_session, &StaffCardSession::serialBlock, this, &services::StaffCardReader::serialBlock);
+    connect(&m_session, &StaffCardSession::cardRefused, this,
+            [this](const QString &number, const cards::CardRefusal &refusal) {
+                Q_EMIT numberRefused(refusal.memberCard ? memberCardMessage(number) : refusal.message);
+            });
 }
 
 std::unique_ptr<services::StaffCardReader> StaffCardReaderService::create()

@@ -9,7 +9,8 @@ namespace dc::members {
 
 // Staff cards for the card login: the tool's device polled once a second,
 // its serial reader, or a reader that types the digits and Enter. Every
-// number handed on is validated by the card layer.
+// number handed on is validated by the card layer; the polled and typed
+// ones that it refuses come back as cardRefused, not as a message box.
 class StaffCardSession : public CardInputSession {
     Q_OBJECT
 public:
@@ -26,6 +27,7 @@ public:
 
 Q_SIGNALS:
     void numberRead(const QString &number);
+    void cardRefused(const QString &number, const dc::cards::CardRefusal &refusal);
     void serialBlock();
 
 protected:

@@ -209,6 +209,29 @@ private Q_SLOTS:
         QVERIFY(LoggedIn);
     }
 
+    // A message over the login (here: no staff card device, told while the
+    // login is being shown) belongs to the login dialog, so it is in front
+    // of it, not behind it with the full-screen background.
+    void messageOverTheLoginIsInFrontOfIt()
+    {
+        useFake(9);
+        setMessageHook(nullptr);
+        QWidget background(nullptr, Qt::FramelessWindowHint | Qt::Window);
+        background.showFullScreen();
+        TfrmLogin_Card dialog(&background);
+        dialog.setWindowModality(Qt::ApplicationModal);
+        QWidget *owner = nullptr;
+        QTimer::singleShot(0, [&] {
+            auto *box = qobject_cast<TFrm_MessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            owner = box->parentWidget();
+            QTest::keyClick(box, Qt::Key_Return);
+        });
+        dialog.show();
+        QCOMPARE(owner, &dialog);
+        QVERIFY(dialog.isVisible());
+    }
+
     void cardNumberIsBoundNotSpliced()
     {
         test::TestDatabase t;
