@@ -128,6 +128,9 @@ bool refreshStatistics(const QSqlDatabase &db, bool everyTable, QString *error)
 {
     if (db.driverName() != QLatin1String("QSQLITE"))
         return true;
+    // New statistics count as a change of the schema; made here, on a schema
+    // this connection knows, they are its own and no sign of a migration.
+    const bool knownSchema = sqliteSchemaUnchanged(db);
     QSqlQuery q(db);
     // Rows looked at per index: enough for the planner, quick on any file.
     for (const QString &s : {QStringLiteral("PRAGMA analysis_limit = 1000"),
@@ -138,6 +141,9 @@ bool refreshStatistics(const QSqlDatabase &db, bool everyTable, QString *error)
             return false;
         }
     }
+    q.finish();
+    if (knownSchema)
+        acceptSqliteSchema(db);
     return true;
 }
 

@@ -101,6 +101,9 @@ private Q_SLOTS:
         const QStringList grown = {QStringLiteral("schema_version"), QStringLiteral("bl_tbl_popedom"),
                                    QStringLiteral("raz_tbl_grouppopedomref"), QStringLiteral("bl_tbl_font")};
         for (auto it = rowsAt10.cbegin(); it != rowsAt10.cend(); ++it) {
+            // The planner's statistics are SQLite's own, renewed by migrate.
+            if (it.key().startsWith(QLatin1String("sqlite_stat")))
+                continue;
             const QStringList now = kept.value(it.key());
             if (grown.contains(it.key())) {
                 for (const QString &row : it.value())
