@@ -96,9 +96,9 @@ ProcResult runProcedure(const QSqlDatabase &db, const std::function<ProcResult()
     bool preparedAgain = false;
     for (;;) {
         try {
-            exec(db, begin);
+            const std::optional<int> applied = beginReadingSchema(db, begin);
             TransactionScope transaction(db);
-            requireUnchangedSchema(db);
+            requireUnchangedSchema(db, applied);
             ProcResult r = body();
             if (r.ok())
                 transaction.commit();
