@@ -61,12 +61,15 @@ std::optional<int> beginReadingSchema(const QSqlDatabase &db, const QString &beg
         exec(db, begin);
         return std::nullopt;
     }
-    // Sent as one simple query: the BEGIN's outcome first, then the read's.
-    // A read that fails leaves the transaction aborted, and the statement
-    // that follows reports it.
+    // Sent as one simple query: the outcomes of `begin`'s statements come
+    // first, then the read's. A read that fails leaves the transaction
+    // aborted, and the statement that follows reports it.
     QSqlQuery q(db);
     execOn(q, begin + QStringLiteral("; ") + kReadVersion);
-    if ((!q.isSelect() && !q.nextResult()) || !q.next())
+    bool more = true;
+    while (more && !q.isSelect())
+        more = q.nextResult();
+    if (!more || !q.next())
         return -1;
     return q.value(0).toInt();
 }

@@ -32,7 +32,8 @@ bool isSchemaChange(const SqlFailure &failure);
 // PostgreSQL it is read each time. Runs nothing that counts as a statement.
 void requireUnchangedSchema(const QSqlDatabase &db);
 
-// Opens a procedure's transaction with `begin` (one statement). On
+// Opens a procedure's transaction with `begin` (its BEGIN and any settings
+// local to it). On
 // PostgreSQL the newest migration applied is read in the same message, so
 // the check that follows costs no round trip of its own: its version, or -1
 // when it could not be read. On SQLite nothing more is read (std::nullopt):

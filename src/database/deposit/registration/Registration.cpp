@@ -352,7 +352,7 @@ ProcResult saveWithTodaysNumber(const QSqlDatabase &db, const ConsignationInput 
                                 const std::function<ProcResult(const ConsignationInput &)> &save,
                                 std::source_location where = std::source_location::current())
 {
-    ProcResult r = runProcedure(db, [&] { return save(in); }, Isolation::ReadCommitted, where);
+    ProcResult r = runKeyedProcedure(db, [&] { return save(in); }, where);
     if (r.ErrorCode != kVoucherOfEarlierDay)
         return r;
     const ProcResult next = NextConsignationVoucher(db, *serverDay);
@@ -360,7 +360,7 @@ ProcResult saveWithTodaysNumber(const QSqlDatabase &db, const ConsignationInput 
         return next;
     ConsignationInput today = in;
     today.voucher = next.outputs.value(QStringLiteral("ConsignationVoucher")).toString();
-    r = runProcedure(db, [&] { return save(today); }, Isolation::ReadCommitted, where);
+    r = runKeyedProcedure(db, [&] { return save(today); }, where);
     // Midnight came between the two: the operator saves again with a new number.
     return r.ErrorCode == kVoucherOfEarlierDay ? voucherTaken() : r;
 }
