@@ -129,13 +129,17 @@ void setBasedTransfer(const QSqlDatabase &d, int unit)
                                "ELSE GoodsSign END FROM %1 p WHERE ConsignationDetailID = p.LineID").arg(picks),
              {kIp});
     const int event = db::scalar(d, dia.reserveId(QStringLiteral("BL_TBL_Draw_Detail"), QStringLiteral("DrawDetailID"))).toInt();
+    // One moment for the document and its movements, read once as the
+    // program reads it: a second boundary between two statements must not
+    // part them.
+    const QVariant moment = db::scalar(d, QStringLiteral("SELECT ") + dia.now());
     QVariant docId;
     {
         QSqlQuery doc = db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialInOut (MaterialInOutVoucher, InOutType, "
                                                    "ToStorageUnitID, OperationDatetime, DealWithPerson, ServeManID, POPEventID) "
-                                                   "VALUES (?, 'Q', ?, %1, 'S1', 'S2', ?) RETURNING MaterialInOutID")
-                                                .arg(dia.now()),
-                                 {QStringLiteral("Q") + QString::number(event).rightJustified(10, QLatin1Char('0')), unit, event});
+                                                   "VALUES (?, 'Q', ?, ?, 'S1', 'S2', ?) RETURNING MaterialInOutID"),
+                                 {QStringLiteral("Q") + QString::number(event).rightJustified(10, QLatin1Char('0')), unit,
+                                  moment, event});
         doc.next();
         docId = doc.value(0);
     }
@@ -143,13 +147,13 @@ void setBasedTransfer(const QSqlDatabase &d, int unit)
         "INSERT INTO BL_TBL_Draw_Detail (%1ConsignationID, ConsignationDetailID, WineMaterialID, CabinetID, "
         "OperationNumber, GoodsSign, POPHappenDate, POPEventID, POPDealWithPersonID, POPServeManID, OutCheckOutID, "
         "ToStorageUnitID, MaterialInOutID) "
-        "SELECT %2d.ConsignationID, d.ConsignationDetailID, d.WineMaterialID, d.CabinetID, p.Quantity, 4, %3, ?, 'S1', 'S2', "
-        "-1, ?, ? FROM %4 p JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = p.LineID "
-        "WHERE p.LineID %5 (SELECT MIN(ConsignationDetailID) FROM BL_TBL_BatchToStockTemp WHERE IP = ?) "
+        "SELECT %2d.ConsignationID, d.ConsignationDetailID, d.WineMaterialID, d.CabinetID, p.Quantity, 4, ?, ?, 'S1', 'S2', "
+        "-1, ?, ? FROM %3 p JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = p.LineID "
+        "WHERE p.LineID %4 (SELECT MIN(ConsignationDetailID) FROM BL_TBL_BatchToStockTemp WHERE IP = ?) "
         "ORDER BY p.LineID");
-    db::exec(d, movements.arg(QStringLiteral("DrawDetailID, "), QStringLiteral("?, "), dia.now(), picks, QStringLiteral("=")),
-             {event, event, unit, docId, kIp, kIp});
-    db::exec(d, movements.arg(QString(), QString(), dia.now(), picks, QStringLiteral(">")), {event, unit, docId, kIp, kIp});
+    db::exec(d, movements.arg(QStringLiteral("DrawDetailID, "), QStringLiteral("?, "), picks, QStringLiteral("=")),
+             {event, moment, event, unit, docId, kIp, kIp});
+    db::exec(d, movements.arg(QString(), QString(), picks, QStringLiteral(">")), {moment, event, unit, docId, kIp, kIp});
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialInOut_Detail (MaterialInOutID, ConsignationDetailID, DrawDetailID, "
                                "WineMaterialID, StorageUnitID, InOutNumber) SELECT ?, ConsignationDetailID, DrawDetailID, "
                                "WineMaterialID, ToStorageUnitID, OperationNumber FROM BL_TBL_Draw_Detail WHERE POPEventID = ? "

@@ -84,21 +84,21 @@ ProcResult databaseFailure(const SqlFailure &f, const QString &procedure)
     return failure(f, procedure);
 }
 
-ProcResult runProcedure(const QSqlDatabase &db, const std::function<ProcResult()> &body, Isolation isolation,
-                        std::source_location where)
+namespace {
+
+// The runner's loop; `begin` opens the transaction.
+ProcResult runTransaction(const QSqlDatabase &db, const std::function<ProcResult()> &body, const QString &begin,
+                          const std::source_location &where)
 {
-    if (TransactionScope::isOpenOn(db))
-        return body();
-    const QString begin = dialect(db).begin(isolation);
     QElapsedTimer spent;
     spent.start();
     Backoff backoff;
     bool preparedAgain = false;
     for (;;) {
         try {
-            exec(db, begin);
+            const std::optional<int> applied = beginReadingSchema(db, begin);
             TransactionScope transaction(db);
-            requireUnchangedSchema(db);
+            requireUnchangedSchema(db, applied);
             ProcResult r = body();
             if (r.ok())
                 transaction.commit();
@@ -121,6 +121,26 @@ ProcResult runProcedure(const QSqlDatabase &db, const std::function<ProcResult()
             return failure(f, procedureName(where));
         }
     }
+}
+
+} // namespace
+
+ProcResult runProcedure(const QSqlDatabase &db, const std::function<ProcResult()> &body, Isolation isolation,
+                        std::source_location where)
+{
+    if (TransactionScope::isOpenOn(db))
+        return body();
+    return runTransaction(db, body, dialect(db).begin(isolation), where);
+}
+
+ProcResult runKeyedProcedure(const QSqlDatabase &db, const std::function<ProcResult()> &body, std::source_location where)
+{
+    if (TransactionScope::isOpenOn(db))
+        return body();
+    QString begin = dialect(db).begin(Isolation::ReadCommitted);
+    if (dialectOf(db) == Dialect::Postgres)
+        begin += QStringLiteral("; SET LOCAL plan_cache_mode TO auto");
+    return runTransaction(db, body, begin, where);
 }
 
 } // namespace dc::db

@@ -63,6 +63,14 @@ ProcResult runProcedure(const QSqlDatabase &db, const std::function<ProcResult()
                         Isolation isolation = Isolation::ReadCommitted,
                         std::source_location where = std::source_location::current());
 
+// runProcedure (read committed) for work whose every statement finds its
+// rows by key, as a deposit's save does: on PostgreSQL its kept statements
+// may keep one plan across runs for this transaction (plan_cache_mode auto;
+// the connection otherwise plans each run for its own values), which spares
+// planning each save anew.
+ProcResult runKeyedProcedure(const QSqlDatabase &db, const std::function<ProcResult()> &body,
+                             std::source_location where = std::source_location::current());
+
 // The answer to a database failure outside the runner: ErrorCode -1 as
 // above, reported to the failure log under `procedure`.
 ProcResult databaseFailure(const SqlFailure &f, const QString &procedure);

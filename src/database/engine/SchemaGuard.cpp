@@ -10,6 +10,7 @@ namespace dc::db {
 namespace {
 
 const QLatin1String kSchemaChangedCode("DCSCHEMA");
+const QString kReadVersion = QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version");
 
 // The newest migration applied, read raw (neither counted nor recorded as a
 // statement of the work it guards); -1 when it cannot be read.
@@ -17,7 +18,7 @@ int appliedVersion(const QSqlDatabase &db)
 {
     QSqlQuery q(db);
     q.setForwardOnly(true);
-    if (!q.exec(QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version")) || !q.next())
+    if (!q.exec(kReadVersion) || !q.next())
         return -1;
     return q.value(0).toInt();
 }
@@ -40,7 +41,7 @@ QString schemaMismatchMessage(const SchemaCheck &schema)
 
 SqlFailure schemaChanged(const SchemaCheck &schema)
 {
-    return SqlFailure(QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version"),
+    return SqlFailure(kReadVersion,
                       schemaMismatchMessage(schema), kSchemaChangedCode);
 }
 
@@ -51,14 +52,37 @@ bool isSchemaChange(const SqlFailure &failure)
 
 void requireUnchangedSchema(const QSqlDatabase &db)
 {
+    requireUnchangedSchema(db, std::nullopt);
+}
+
+std::optional<int> beginReadingSchema(const QSqlDatabase &db, const QString &begin)
+{
+    if (dialectOf(db) == Dialect::Sqlite) {
+        exec(db, begin);
+        return std::nullopt;
+    }
+    // Sent as one simple query: the outcomes of `begin`'s statements come
+    // first, then the read's. A read that fails leaves the transaction
+    // aborted, and the statement that follows reports it.
+    QSqlQuery q(db);
+    execOn(q, begin + QStringLiteral("; ") + kReadVersion);
+    bool more = true;
+    while (more && !q.isSelect())
+        more = q.nextResult();
+    if (!more || !q.next())
+        return -1;
+    return q.value(0).toInt();
+}
+
+void requireUnchangedSchema(const QSqlDatabase &db, std::optional<int> applied)
+{
     const bool sqlite = dialectOf(db) == Dialect::Sqlite;
     if (sqlite && sqliteSchemaUnchanged(db))
         return;
-    const int applied = appliedVersion(db);
-    const SchemaCheck schema{applied, programSchemaVersion()};
+    const SchemaCheck schema{applied ? *applied : appliedVersion(db), programSchemaVersion()};
     // A version that cannot be read is left to the statement that follows:
     // it meets the same cause and reports it as itself.
-    if (applied >= 0 && (schema.older() || schema.newer()))
+    if (schema.database >= 0 && (schema.older() || schema.newer()))
         throw schemaChanged(schema);
     if (sqlite)
         acceptSqliteSchema(db);

@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+
 namespace dc::db {
 
 // A running program works on the schema it was built for and started on.
@@ -29,6 +31,17 @@ bool isSchemaChange(const SqlFailure &failure);
 // connection moves it), and the kept statements are prepared again; on
 // PostgreSQL it is read each time. Runs nothing that counts as a statement.
 void requireUnchangedSchema(const QSqlDatabase &db);
+
+// Opens a procedure's transaction with `begin` (its BEGIN and any settings
+// local to it). On
+// PostgreSQL the newest migration applied is read in the same message, so
+// the check that follows costs no round trip of its own: its version, or -1
+// when it could not be read. On SQLite nothing more is read (std::nullopt):
+// the file's schema cookie is looked at first.
+std::optional<int> beginReadingSchema(const QSqlDatabase &db, const QString &begin);
+
+// requireUnchangedSchema with the version beginReadingSchema read, if any.
+void requireUnchangedSchema(const QSqlDatabase &db, std::optional<int> applied);
 
 // After this connection changed the schema itself (a migration): what it
 // stands at now is the one to prepare under.

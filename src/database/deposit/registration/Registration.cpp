@@ -213,6 +213,71 @@ ProcResult checkLine(const PendingLine &l, int n, const DepositFacts &facts)
                        facts.firstMissingGoods != n, facts.now.date());
 }
 
+// Writes the deposit: its header (its time is the server's clock), its
+// lines, and the cabinets used marked in use; the new deposit's id. Every
+// cabinet used is locked (in key order), not only the free ones: a take-out
+// emptying one of them at the same time then either sees these lines or
+// frees it before this marks it in use again. PostgreSQL gets the three
+// writes in one statement, one round trip to the server instead of three;
+// a voucher already taken fails it as a unique violation either way.
+int writeDeposit(const QSqlDatabase &db, const ConsignationInput &in, const QString &voucher, const DepositFacts &facts,
+                 const QList<PendingLine> &lines)
+{
+    const QVariantList headerArgs{
+        voucher, dateTimeParam(facts.now), in.checkOutId, in.clientName, nullIfBlank(in.clientTelephone, 30),
+        nullIfBlank(in.dealWithPerson, 10), nullIfBlank(in.serveManId, 10), nullIfBlank(in.sellManagerId, 10),
+        nullIfBlank(in.roomId, 10), in.detail.trimmed(), std::max(in.memberId, 0),
+        in.memberId > 0 ? facts.cardNum : QVariant(QMetaType::fromType<QString>()), std::max(in.clientId, 0),
+        in.isqb == 1 ? 1 : 0, in.onlineBillId > 0 ? QVariant(in.onlineBillId) : QVariant(QMetaType::fromType<int>()),
+        nullIfBlank(in.sureId, 10)};
+    const QString header = QStringLiteral(
+        "INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, CheckOutID, ClientName, "
+        "ClientTelephone, DealWithPerson, ServeManID, SellManagerID, RoomID, Detail, MemberID, CardNum, "
+        "ClientID, isqb, onlinebillid, SureID, PrintCount, WriteCardTime) "
+        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0) RETURNING ConsignationID");
+    // The lines' insert, each line's deposit id given by the SQL `deposit`
+    // (with the value `depositId` bound for it, when valid).
+    const auto insertLines = [&](const QString &deposit, const QVariant &depositId, QVariantList *args) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            const PendingLine &l = lines.at(i);
+            if (depositId.isValid())
+                *args << depositId;
+            *args << l.wineMaterialId << l.cabinetId << l.quantity.toParam() << dateTimeParam(l.endDate) << l.detailType
+                  << l.detailRemark << facts.isInt.at(i);
+        }
+        return QStringLiteral("INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, "
+                              "OperationNumber, EndDate, DetailType, DetailRemark, IsInt) VALUES %1")
+            .arg(placeholders(lines.size(), QStringLiteral("(%1, ?, ?, ?, ?, ?, ?, ?)").arg(deposit)));
+    };
+    QVariantList cabinetArgs;
+    for (const PendingLine &l : lines)
+        if (!cabinetArgs.contains(l.cabinetId))
+            cabinetArgs << l.cabinetId;
+    const QString cabinets
+        = QStringLiteral("UPDATE BL_TBL_ConsignCabinet SET CabinetState = 2 WHERE CabinetState = 1 AND CabinetID IN "
+                         "(SELECT CabinetID FROM BL_TBL_ConsignCabinet WHERE CabinetID IN (%1) ORDER BY CabinetID%2)")
+              .arg(placeholders(cabinetArgs.size()), dialect(db).forUpdate());
+
+    if (dialectOf(db) == Dialect::Postgres) {
+        QVariantList args = headerArgs;
+        const QString linesSql = insertLines(QStringLiteral("(SELECT ConsignationID FROM h)"), {}, &args);
+        QSqlQuery q = exec(db,
+                           QStringLiteral("WITH h AS (%1), l AS (%2), c AS (%3) SELECT ConsignationID FROM h")
+                               .arg(header, linesSql, cabinets),
+                           args + cabinetArgs);
+        q.next();
+        return q.value(0).toInt();
+    }
+    QSqlQuery h = exec(db, header, headerArgs);
+    h.next();
+    const int consignationId = h.value(0).toInt();
+    QVariantList args;
+    const QString linesSql = insertLines(QStringLiteral("?"), consignationId, &args);
+    exec(db, linesSql, args);
+    exec(db, cabinets, cabinetArgs);
+    return consignationId;
+}
+
 // Makes the deposit of `lines` within the caller's transaction: the
 // header (its time is the server's clock), its lines, the cabinets used
 // marked in use, the deposit booked into the workstation's storage unit
@@ -263,52 +328,12 @@ ProcResult createDeposit(const QSqlDatabase &db, const ConsignationInput &in, co
 
     int consignationId = 0;
     try {
-        QSqlQuery h = exec(
-            db,
-            QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, CheckOutID, ClientName, "
-                           "ClientTelephone, DealWithPerson, ServeManID, SellManagerID, RoomID, Detail, MemberID, CardNum, "
-                           "ClientID, isqb, onlinebillid, SureID, PrintCount, WriteCardTime) "
-                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0) RETURNING ConsignationID"),
-            {voucher, dateTimeParam(facts.now), in.checkOutId, in.clientName, nullIfBlank(in.clientTelephone, 30),
-             nullIfBlank(in.dealWithPerson, 10), nullIfBlank(in.serveManId, 10), nullIfBlank(in.sellManagerId, 10),
-             nullIfBlank(in.roomId, 10), in.detail.trimmed(), std::max(in.memberId, 0),
-             in.memberId > 0 ? facts.cardNum : QVariant(QMetaType::fromType<QString>()), std::max(in.clientId, 0),
-             in.isqb == 1 ? 1 : 0,
-             in.onlineBillId > 0 ? QVariant(in.onlineBillId) : QVariant(QMetaType::fromType<int>()),
-             nullIfBlank(in.sureId, 10)});
-        h.next();
-        consignationId = h.value(0).toInt();
+        consignationId = writeDeposit(db, in, voucher, facts, lines);
     } catch (const SqlFailure &f) {
         if (f.isUniqueViolation())
             return taken;
         throw;
     }
-
-    QVariantList args;
-    QList<int> cabinets;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const PendingLine &l = lines.at(i);
-        args << consignationId << l.wineMaterialId << l.cabinetId << l.quantity.toParam() << dateTimeParam(l.endDate)
-             << l.detailType << l.detailRemark << facts.isInt.at(i);
-        if (!cabinets.contains(l.cabinetId))
-            cabinets << l.cabinetId;
-    }
-    exec(db,
-         QStringLiteral("INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, "
-                        "OperationNumber, EndDate, DetailType, DetailRemark, IsInt) VALUES %1")
-             .arg(placeholders(lines.size(), QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?)"))),
-         args);
-    // Every cabinet used is locked (in key order), not only the free ones:
-    // a take-out emptying one of them at the same time then either sees
-    // these lines or frees it before this marks it in use again.
-    QVariantList cabinetArgs;
-    for (const int id : cabinets)
-        cabinetArgs << id;
-    exec(db,
-         QStringLiteral("UPDATE BL_TBL_ConsignCabinet SET CabinetState = 2 WHERE CabinetState = 1 AND CabinetID IN "
-                        "(SELECT CabinetID FROM BL_TBL_ConsignCabinet WHERE CabinetID IN (%1) ORDER BY CabinetID%2)")
-             .arg(placeholders(cabinetArgs.size()), dialect(db).forUpdate()),
-         cabinetArgs);
     if (!facts.storageUnit.isNull())
         BookDepositInto(db, consignationId, facts.storageUnit.toInt());
 
@@ -327,7 +352,7 @@ ProcResult saveWithTodaysNumber(const QSqlDatabase &db, const ConsignationInput 
                                 const std::function<ProcResult(const ConsignationInput &)> &save,
                                 std::source_location where = std::source_location::current())
 {
-    ProcResult r = runProcedure(db, [&] { return save(in); }, Isolation::ReadCommitted, where);
+    ProcResult r = runKeyedProcedure(db, [&] { return save(in); }, where);
     if (r.ErrorCode != kVoucherOfEarlierDay)
         return r;
     const ProcResult next = NextConsignationVoucher(db, *serverDay);
@@ -335,7 +360,7 @@ ProcResult saveWithTodaysNumber(const QSqlDatabase &db, const ConsignationInput 
         return next;
     ConsignationInput today = in;
     today.voucher = next.outputs.value(QStringLiteral("ConsignationVoucher")).toString();
-    r = runProcedure(db, [&] { return save(today); }, Isolation::ReadCommitted, where);
+    r = runKeyedProcedure(db, [&] { return save(today); }, where);
     // Midnight came between the two: the operator saves again with a new number.
     return r.ErrorCode == kVoucherOfEarlierDay ? voucherTaken() : r;
 }

@@ -22,7 +22,8 @@ constexpr int kManyDocuments = 1000;
 // `args`. The document's moment (`moment`, an SQL expression over the
 // deposit `c`) is when the deposit starts to count for its unit in the
 // reports. A fixed number of statements, however many deposits; the number
-// booked.
+// booked. The documents are read only through the index of the deposits'
+// documents (their unit is `unit`), never row by row.
 int bookDeposits(const QSqlDatabase &db, const QString &which, const QString &booked, const QVariantList &args,
                  int unit, const QString &moment, const QVariant &remark)
 {
@@ -45,20 +46,20 @@ int bookDeposits(const QSqlDatabase &db, const QString &which, const QString &bo
     exec(db,
          QStringLiteral("INSERT INTO BL_TBL_MaterialInOut_Detail (MaterialInOutID, ConsignationDetailID, WineMaterialID, "
                         "StorageUnitID, InOutNumber) "
-                        "SELECT m.MaterialInOutID, d.ConsignationDetailID, d.WineMaterialID, m.StorageUnitID, %1 "
+                        "SELECT m.MaterialInOutID, d.ConsignationDetailID, d.WineMaterialID, ?, %1 "
                         "FROM BL_TBL_Consignation c "
                         "JOIN BL_TBL_MaterialInOut m ON m.ConsignationID = c.ConsignationID AND m.InOutType = 'A' "
                         "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID "
                         "WHERE %2 AND d.GoodsSign IN (0, 2) AND %1 > 0 "
                         "ORDER BY d.ConsignationDetailID")
              .arg(kBalance, booked),
-         args);
+         QVariantList{unit} + args);
     exec(db,
-         QStringLiteral("UPDATE BL_TBL_Consignation AS c SET StorageUnitID = m.StorageUnitID, "
+         QStringLiteral("UPDATE BL_TBL_Consignation AS c SET StorageUnitID = ?, "
                         "MaterialInOutID = m.MaterialInOutID FROM BL_TBL_MaterialInOut m "
                         "WHERE m.ConsignationID = c.ConsignationID AND m.InOutType = 'A' AND %1")
              .arg(booked),
-         args);
+         QVariantList{unit} + args);
     return count;
 }
 

@@ -80,7 +80,11 @@ private Q_SLOTS:
                     return i;
             return qsizetype(-1);
         };
-        const qsizetype header = firstOf(QStringLiteral("INSERT INTO BL_TBL_Consignation "));
+        // PostgreSQL writes the header, its lines and the cabinets in one statement.
+        qsizetype header = -1;
+        for (qsizetype i = 0; i < recorder.statements.size() && header < 0; ++i)
+            if (recorder.statements.at(i).sql.contains(QStringLiteral("INSERT INTO BL_TBL_Consignation (")))
+                header = i;
         const qsizetype counter = firstOf(QStringLiteral("UPDATE BL_TBL_VoucherCounter"));
         QVERIFY(header >= 0 && counter > header);
         const qsizetype commit = firstOf(QStringLiteral("COMMIT"), header);
