@@ -1,0 +1,8 @@
+-- The statement of goods movements reads the take-outs and transfers of a
+-- period in batches ordered by their moment, line and key. With all three
+-- in one index the first rows come straight from it, where the moment
+-- alone left a sort of every movement of the moment's group (of the
+-- period, where the planner cannot tell the groups are small). It serves
+-- every search of the moment alone as well, so it takes that index's place.
+CREATE INDEX IX_Draw_TimeLine ON BL_TBL_Draw_Detail (POPHappenDate, ConsignationDetailID, DrawDetailID);
+DROP INDEX IX_Draw_HappenDate;
