@@ -39,25 +39,48 @@ const QString kHeldAtBooking = QStringLiteral("(d.OperationNumber + d.DrawNumber
                                               "SUM(l.OperationNumber) FROM BL_TBL_Draw_Detail l "
                                               "WHERE l.ConsignationDetailID = d.ConsignationDetailID "
                                               "AND l.POPHappenDate >= a.OperationDatetime), 0))");
-// The lines `d` of the deposits `c` booked (`a`, the deposit's own stock
-// document, which the deposit names once booked) from `from` (when set) up
-// to, not including, `to` (when set), read from the bookings by their time;
-// `join` joins more to each line.
-BoundSql bookedLines(const QDateTime &from, const QDateTime &to, const QString &join = {})
+// A restriction of the bookings' time to `from` (when set) up to, not
+// including, `to` (when set).
+void restrictBookingTime(BoundSql &q, const QString &column, const QDateTime &from, const QDateTime &to)
+{
+    if (from.isValid()) {
+        q.sql += QStringLiteral(" AND ") + column + QStringLiteral(" >= ?");
+        q.args << dateTimeParam(from);
+    }
+    if (to.isValid()) {
+        q.sql += QStringLiteral(" AND ") + column + QStringLiteral(" < ?");
+        q.args << dateTimeParam(to);
+    }
+}
+
+// The lines `d` of the deposits `c` booked (`a`) from `from` (when set) up
+// to, not including, `to` (when set), read from the bookings by their time.
+BoundSql bookedLines(const QDateTime &from, const QDateTime &to)
+{
+    BoundSql q{QStringLiteral("FROM BL_TBL_Consignation c "
+                              "JOIN BL_TBL_MaterialInOut a ON a.MaterialInOutID = c.MaterialInOutID "
+                              "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID "
+                              "WHERE c.ConsignationID IN (SELECT ConsignationID FROM BL_TBL_MaterialInOut "
+                              "WHERE InOutType = 'A'"),
+               {}};
+    restrictBookingTime(q, QStringLiteral("OperationDatetime"), from, to);
+    q.sql += QLatin1Char(')');
+    return q;
+}
+
+// The same lines in the order of their bookings' time, for a list read in
+// batches: read from the stock documents by their time, each deposit
+// through the document it names once booked; `join` joins more to each
+// line. (Summed whole, the lines read from the deposits are cheaper on
+// SQLite.)
+BoundSql bookedLinesInTimeOrder(const QDateTime &from, const QDateTime &to, const QString &join)
 {
     BoundSql q{QStringLiteral("FROM BL_TBL_MaterialInOut a "
                               "JOIN BL_TBL_Consignation c ON c.MaterialInOutID = a.MaterialInOutID "
                               "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID")
                    + join + QStringLiteral(" WHERE a.InOutType = 'A'"),
                {}};
-    if (from.isValid()) {
-        q.sql += QStringLiteral(" AND a.OperationDatetime >= ?");
-        q.args << dateTimeParam(from);
-    }
-    if (to.isValid()) {
-        q.sql += QStringLiteral(" AND a.OperationDatetime < ?");
-        q.args << dateTimeParam(to);
-    }
+    restrictBookingTime(q, QStringLiteral("a.OperationDatetime"), from, to);
     return q;
 }
 
@@ -173,7 +196,8 @@ QList<BoundSql> movementParts(const MovementFilter &f)
         // pair, so each booked line is found and worked out once.
         const QString into = QStringLiteral("k.EntryKey = 0");
         const QString unit = QStringLiteral("CASE WHEN %1 THEN c.StorageUnitID END").arg(into);
-        const BoundSql lines = bookedLines(f.from, f.to, QStringLiteral(" CROSS JOIN (SELECT -1 AS EntryKey UNION ALL SELECT 0) k"));
+        const BoundSql lines =
+            bookedLinesInTimeOrder(f.from, f.to, QStringLiteral(" CROSS JOIN (SELECT -1 AS EntryKey UNION ALL SELECT 0) k"));
         // Named, as it may be the first part of the union.
         BoundSql b{QStringLiteral("SELECT a.OperationDatetime, 'B' AS InOutType, CASE WHEN %4 THEN %2 ELSE -%2 END AS InOutNumber, "
                                   "d.WineMaterialID, d.IsInt, %3 AS StorageUnitID, "
@@ -493,47 +517,52 @@ BoundSql ResidualConsignationStatement(const QSqlDatabase &db, const QDateTime &
     // The lines held when the period begins or deposited in it: those
     // deposited in it, those holding goods now and those moved since it
     // began; each with what it holds when the period begins and ends (what
-    // it holds now and what left it since).
+    // it holds now and what left it since). What left a line is summed per
+    // line read, so a batch reads the deposits in the order of their time
+    // and works out no more lines than it shows.
+    const QString leftSince = QStringLiteral("FROM BL_TBL_Draw_Detail l WHERE l.ConsignationDetailID = d.ConsignationDetailID "
+                                             "AND l.POPHappenDate >= ?");
     const BoundSql lines{
         QStringLiteral("SELECT d.ConsignationDetailID, d.ConsignationID, d.WineMaterialID, d.OperationNumber, d.EndDate, "
-                       "d.GoodsSign, c.HappenDate, %1 + COALESCE(mv.SinceEnd, 0) AS HeldAtEnd, "
-                       "%1 + COALESCE(mv.SinceBegin, 0) AS HeldAtBegin, %2 AS StorageUnitID "
-                       "FROM BL_TBL_Consignation_Detail d JOIN BL_TBL_Consignation c ON c.ConsignationID = d.ConsignationID")
-                .arg(kHeldNow, kUnitAtEnd)
+                       "d.GoodsSign, c.HappenDate, c.ConsignationVoucher, c.ClientName, c.RoomID, c.DealWithPerson, "
+                       "c.ServeManID, %1 + COALESCE((SELECT SUM(l.OperationNumber) %3), 0) AS HeldAtEnd, "
+                       "%1 + COALESCE((SELECT SUM(l.OperationNumber) %3), 0) AS HeldAtBegin, %2 AS StorageUnitID "
+                       "FROM BL_TBL_Consignation c JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID")
+                .arg(kHeldNow, kUnitAtEnd, leftSince)
             + kStockDocument
-            + QStringLiteral(" LEFT JOIN (SELECT ConsignationDetailID, SUM(OperationNumber) AS SinceBegin, "
-                             "SUM(CASE WHEN POPHappenDate >= ? THEN OperationNumber ELSE 0 END) AS SinceEnd "
-                             "FROM BL_TBL_Draw_Detail WHERE POPHappenDate >= ? GROUP BY ConsignationDetailID) mv "
-                             "ON mv.ConsignationDetailID = d.ConsignationDetailID "
-                             "WHERE c.HappenDate < ? AND (c.HappenDate >= ? OR %1 > 0 OR mv.ConsignationDetailID IS NOT NULL)")
-                  .arg(kHeldNow),
-        {e, e, b, e, b}};
+            + QStringLiteral(" WHERE c.HappenDate < ? AND (c.HappenDate >= ? OR %1 > 0 OR EXISTS (SELECT 1 %2))")
+                  .arg(kHeldNow, leftSince),
+        {e, b, e, e, b, b}};
     const QString holding = QStringLiteral("ROUND(k.HeldAtEnd, 2) > 0");
     const QString expired = QStringLiteral("(%1 AND (k.EndDate < ? OR (? = 1 AND k.GoodsSign = 2)))").arg(holding);
+    const auto staff = [](const QString &key) {
+        return QStringLiteral("(SELECT s.StaffName FROM RAZ_TBL_STAFF s WHERE s.StaffID = %1)").arg(key);
+    };
+    const auto unitName = [](const QString &key) {
+        return QStringLiteral("(SELECT s.StorageName FROM BL_TBL_StorageUnit s WHERE s.StorageUnitId = %1)").arg(key);
+    };
+    // The names are looked up for the rows read only (each at most one row,
+    // by its key).
     const BoundSql q{
-        QStringLiteral("SELECT c.ConsignationVoucher, c.ClientName, r.RoomName, dw.StaffName AS DealWithPerson, c.HappenDate, "
-                       "sm.StaffName AS ServeManName, m.MaterName, m.MaterialUnit, k.OperationNumber AS CJOperationNumber, "
-                       "k.EndDate, k.GoodsSign, u.StorageName, ROUND(k.HeldAtEnd, 2) AS ResidualNum, "
-                       "w.POPHappenDate, w.OperationNumber AS QJOperationNumber, "
+        QStringLiteral("SELECT k.ConsignationVoucher, k.ClientName, "
+                       "(SELECT r.RoomName FROM RAZ_TBL_ROOM r WHERE r.RoomID = k.RoomID) AS RoomName, "
+                       "%4 AS DealWithPerson, k.HappenDate, %5 AS ServeManName, m.MaterName, m.MaterialUnit, "
+                       "k.OperationNumber AS CJOperationNumber, k.EndDate, k.GoodsSign, %6 AS StorageName, "
+                       "ROUND(k.HeldAtEnd, 2) AS ResidualNum, w.POPHappenDate, w.OperationNumber AS QJOperationNumber, "
                        "CASE w.GoodsSign WHEN 1 THEN '支取' WHEN 4 THEN '转入库' END AS GoodsSignName, "
-                       "pd.StaffName AS POPDealWithPerson, ps.StaffName AS POPServeManName, tu.StorageName AS ToStorageName, "
+                       "%7 AS POPDealWithPerson, %8 AS POPServeManName, %9 AS ToStorageName, "
                        "CASE WHEN %1 THEN '是' ELSE '否' END AS IfTimeOut, "
                        "CASE WHEN %2 AND NOT %1 THEN %3 ELSE 0 END AS ResidualTime, "
                        "CASE WHEN %2 AND NOT %1 AND %3 <= ? THEN 1 ELSE 0 END AS Flag, "
                        "k.ConsignationDetailID, COALESCE(w.DrawDetailID, 0) AS DrawKey FROM (")
-                .arg(expired, holding, daysLeft)
+                .arg(expired, holding, daysLeft, staff(QStringLiteral("k.DealWithPerson")),
+                     staff(QStringLiteral("k.ServeManID")), unitName(QStringLiteral("k.StorageUnitID")),
+                     staff(QStringLiteral("w.POPDealWithPersonID")), staff(QStringLiteral("w.POPServeManID")),
+                     unitName(QStringLiteral("w.ToStorageUnitID")))
             + lines.sql
-            + QStringLiteral(") k JOIN BL_TBL_Consignation c ON c.ConsignationID = k.ConsignationID "
-                             "JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = k.WineMaterialID "
+            + QStringLiteral(") k JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = k.WineMaterialID "
                              "LEFT JOIN BL_TBL_Draw_Detail w ON w.ConsignationDetailID = k.ConsignationDetailID "
                              "AND w.POPHappenDate >= ? AND w.POPHappenDate < ? "
-                             "LEFT JOIN RAZ_TBL_ROOM r ON r.RoomID = c.RoomID "
-                             "LEFT JOIN RAZ_TBL_STAFF dw ON dw.StaffID = c.DealWithPerson "
-                             "LEFT JOIN RAZ_TBL_STAFF sm ON sm.StaffID = c.ServeManID "
-                             "LEFT JOIN RAZ_TBL_STAFF pd ON pd.StaffID = w.POPDealWithPersonID "
-                             "LEFT JOIN RAZ_TBL_STAFF ps ON ps.StaffID = w.POPServeManID "
-                             "LEFT JOIN BL_TBL_StorageUnit u ON u.StorageUnitId = k.StorageUnitID "
-                             "LEFT JOIN BL_TBL_StorageUnit tu ON tu.StorageUnitId = w.ToStorageUnitID "
                              "WHERE k.HappenDate >= ? OR ROUND(k.HeldAtBegin, 2) > 0"),
         {}};
     BoundSql bound = q;
@@ -556,7 +585,7 @@ ProcResult BL_HV_ResidualCONSIGNATION(const QSqlDatabase &db, const QDateTime &b
     } catch (const SqlFailure &f) {
         return databaseFailure(f, QStringLiteral("BL_HV_ResidualCONSIGNATION"));
     }
-    q.sql += QStringLiteral(" ORDER BY c.HappenDate, c.ConsignationVoucher, k.ConsignationDetailID, DrawKey");
+    q.sql += QStringLiteral(" ORDER BY k.HappenDate, k.ConsignationVoucher, k.ConsignationDetailID, DrawKey");
     return readRows(db, q, QStringLiteral("BL_HV_ResidualCONSIGNATION"));
 }
 
