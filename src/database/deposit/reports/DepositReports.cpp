@@ -443,16 +443,16 @@ MovementFilter circulateFilter(const ConsignCirculateQuery &in)
 // The statement's rows over the movements `e`.
 BoundSql circulateOver(const BoundSql &e)
 {
-    // The names are looked up for the rows read only: as subqueries of the
-    // row (each at most one row, by its key) they leave the planner a join
-    // of the movement's own tables, and a batch reads the first rows of a
-    // part in the order of its moment's index.
+    // The names of the small tables are looked up for the rows read only:
+    // as subqueries of the row (each at most one row, by its key) they leave
+    // the planner a join of the movement's own tables and its document, and
+    // a batch reads the first rows of a part in the order of its moment's
+    // index.
     return {
         QStringLiteral("SELECT m.MaterName, m.MaterialUnit, e.OperationDatetime, "
                        "CASE e.InOutType WHEN 'A' THEN '寄存入库' WHEN 'B' THEN %1 WHEN 'F' THEN '支取出库' "
                        "ELSE '转入库' END AS TypeName, "
-                       "(SELECT doc.MaterialInOutVoucher FROM BL_TBL_MaterialInOut doc "
-                       "WHERE doc.MaterialInOutID = e.MaterialInOutID) AS MaterialInOutVoucher, e.InOutNumber, "
+                       "doc.MaterialInOutVoucher, e.InOutNumber, "
                        "(SELECT u.StorageName FROM BL_TBL_StorageUnit u WHERE u.StorageUnitId = e.StorageUnitID) AS StorageName, "
                        "(SELECT tu.StorageName FROM BL_TBL_StorageUnit tu "
                        "WHERE tu.StorageUnitId = e.ToStorageUnitID) AS ToStorageName, "
@@ -469,7 +469,8 @@ BoundSql circulateOver(const BoundSql &e)
             // would otherwise start from the goods and read every movement of
             // each through its goods index, sorting the whole period before
             // the first rows, where the moment's index gives them in order.
-            + QStringLiteral(" JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = +e.WineMaterialID"),
+            + QStringLiteral(" JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = +e.WineMaterialID "
+                             "LEFT JOIN BL_TBL_MaterialInOut doc ON doc.MaterialInOutID = e.MaterialInOutID"),
         e.args};
 }
 
@@ -517,52 +518,47 @@ BoundSql ResidualConsignationStatement(const QSqlDatabase &db, const QDateTime &
     // The lines held when the period begins or deposited in it: those
     // deposited in it, those holding goods now and those moved since it
     // began; each with what it holds when the period begins and ends (what
-    // it holds now and what left it since). What left a line is summed per
-    // line read, so a batch reads the deposits in the order of their time
-    // and works out no more lines than it shows.
-    const QString leftSince = QStringLiteral("FROM BL_TBL_Draw_Detail l WHERE l.ConsignationDetailID = d.ConsignationDetailID "
-                                             "AND l.POPHappenDate >= ?");
+    // it holds now and what left it since).
     const BoundSql lines{
         QStringLiteral("SELECT d.ConsignationDetailID, d.ConsignationID, d.WineMaterialID, d.OperationNumber, d.EndDate, "
-                       "d.GoodsSign, c.HappenDate, c.ConsignationVoucher, c.ClientName, c.RoomID, c.DealWithPerson, "
-                       "c.ServeManID, %1 + COALESCE((SELECT SUM(l.OperationNumber) %3), 0) AS HeldAtEnd, "
-                       "%1 + COALESCE((SELECT SUM(l.OperationNumber) %3), 0) AS HeldAtBegin, %2 AS StorageUnitID "
-                       "FROM BL_TBL_Consignation c JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID")
-                .arg(kHeldNow, kUnitAtEnd, leftSince)
+                       "d.GoodsSign, c.HappenDate, %1 + COALESCE(mv.SinceEnd, 0) AS HeldAtEnd, "
+                       "%1 + COALESCE(mv.SinceBegin, 0) AS HeldAtBegin, %2 AS StorageUnitID "
+                       "FROM BL_TBL_Consignation_Detail d JOIN BL_TBL_Consignation c ON c.ConsignationID = d.ConsignationID")
+                .arg(kHeldNow, kUnitAtEnd)
             + kStockDocument
-            + QStringLiteral(" WHERE c.HappenDate < ? AND (c.HappenDate >= ? OR %1 > 0 OR EXISTS (SELECT 1 %2))")
-                  .arg(kHeldNow, leftSince),
-        {e, b, e, e, b, b}};
+            + QStringLiteral(" LEFT JOIN (SELECT ConsignationDetailID, SUM(OperationNumber) AS SinceBegin, "
+                             "SUM(CASE WHEN POPHappenDate >= ? THEN OperationNumber ELSE 0 END) AS SinceEnd "
+                             "FROM BL_TBL_Draw_Detail WHERE POPHappenDate >= ? GROUP BY ConsignationDetailID) mv "
+                             "ON mv.ConsignationDetailID = d.ConsignationDetailID "
+                             "WHERE c.HappenDate < ? AND (c.HappenDate >= ? OR %1 > 0 OR mv.ConsignationDetailID IS NOT NULL)")
+                  .arg(kHeldNow),
+        {e, e, b, e, b}};
     const QString holding = QStringLiteral("ROUND(k.HeldAtEnd, 2) > 0");
     const QString expired = QStringLiteral("(%1 AND (k.EndDate < ? OR (? = 1 AND k.GoodsSign = 2)))").arg(holding);
-    const auto staff = [](const QString &key) {
-        return QStringLiteral("(SELECT s.StaffName FROM RAZ_TBL_STAFF s WHERE s.StaffID = %1)").arg(key);
-    };
-    const auto unitName = [](const QString &key) {
-        return QStringLiteral("(SELECT s.StorageName FROM BL_TBL_StorageUnit s WHERE s.StorageUnitId = %1)").arg(key);
-    };
-    // The names are looked up for the rows read only (each at most one row,
-    // by its key).
     const BoundSql q{
-        QStringLiteral("SELECT k.ConsignationVoucher, k.ClientName, "
-                       "(SELECT r.RoomName FROM RAZ_TBL_ROOM r WHERE r.RoomID = k.RoomID) AS RoomName, "
-                       "%4 AS DealWithPerson, k.HappenDate, %5 AS ServeManName, m.MaterName, m.MaterialUnit, "
-                       "k.OperationNumber AS CJOperationNumber, k.EndDate, k.GoodsSign, %6 AS StorageName, "
-                       "ROUND(k.HeldAtEnd, 2) AS ResidualNum, w.POPHappenDate, w.OperationNumber AS QJOperationNumber, "
+        QStringLiteral("SELECT c.ConsignationVoucher, c.ClientName, r.RoomName, dw.StaffName AS DealWithPerson, c.HappenDate, "
+                       "sm.StaffName AS ServeManName, m.MaterName, m.MaterialUnit, k.OperationNumber AS CJOperationNumber, "
+                       "k.EndDate, k.GoodsSign, u.StorageName, ROUND(k.HeldAtEnd, 2) AS ResidualNum, "
+                       "w.POPHappenDate, w.OperationNumber AS QJOperationNumber, "
                        "CASE w.GoodsSign WHEN 1 THEN '支取' WHEN 4 THEN '转入库' END AS GoodsSignName, "
-                       "%7 AS POPDealWithPerson, %8 AS POPServeManName, %9 AS ToStorageName, "
+                       "pd.StaffName AS POPDealWithPerson, ps.StaffName AS POPServeManName, tu.StorageName AS ToStorageName, "
                        "CASE WHEN %1 THEN '是' ELSE '否' END AS IfTimeOut, "
                        "CASE WHEN %2 AND NOT %1 THEN %3 ELSE 0 END AS ResidualTime, "
                        "CASE WHEN %2 AND NOT %1 AND %3 <= ? THEN 1 ELSE 0 END AS Flag, "
                        "k.ConsignationDetailID, COALESCE(w.DrawDetailID, 0) AS DrawKey FROM (")
-                .arg(expired, holding, daysLeft, staff(QStringLiteral("k.DealWithPerson")),
-                     staff(QStringLiteral("k.ServeManID")), unitName(QStringLiteral("k.StorageUnitID")),
-                     staff(QStringLiteral("w.POPDealWithPersonID")), staff(QStringLiteral("w.POPServeManID")),
-                     unitName(QStringLiteral("w.ToStorageUnitID")))
+                .arg(expired, holding, daysLeft)
             + lines.sql
-            + QStringLiteral(") k JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = k.WineMaterialID "
+            + QStringLiteral(") k JOIN BL_TBL_Consignation c ON c.ConsignationID = k.ConsignationID "
+                             "JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = k.WineMaterialID "
                              "LEFT JOIN BL_TBL_Draw_Detail w ON w.ConsignationDetailID = k.ConsignationDetailID "
                              "AND w.POPHappenDate >= ? AND w.POPHappenDate < ? "
+                             "LEFT JOIN RAZ_TBL_ROOM r ON r.RoomID = c.RoomID "
+                             "LEFT JOIN RAZ_TBL_STAFF dw ON dw.StaffID = c.DealWithPerson "
+                             "LEFT JOIN RAZ_TBL_STAFF sm ON sm.StaffID = c.ServeManID "
+                             "LEFT JOIN RAZ_TBL_STAFF pd ON pd.StaffID = w.POPDealWithPersonID "
+                             "LEFT JOIN RAZ_TBL_STAFF ps ON ps.StaffID = w.POPServeManID "
+                             "LEFT JOIN BL_TBL_StorageUnit u ON u.StorageUnitId = k.StorageUnitID "
+                             "LEFT JOIN BL_TBL_StorageUnit tu ON tu.StorageUnitId = w.ToStorageUnitID "
                              "WHERE k.HappenDate >= ? OR ROUND(k.HeldAtBegin, 2) > 0"),
         {}};
     BoundSql bound = q;
@@ -585,7 +581,7 @@ ProcResult BL_HV_ResidualCONSIGNATION(const QSqlDatabase &db, const QDateTime &b
     } catch (const SqlFailure &f) {
         return databaseFailure(f, QStringLiteral("BL_HV_ResidualCONSIGNATION"));
     }
-    q.sql += QStringLiteral(" ORDER BY k.HappenDate, k.ConsignationVoucher, k.ConsignationDetailID, DrawKey");
+    q.sql += QStringLiteral(" ORDER BY c.HappenDate, c.ConsignationVoucher, k.ConsignationDetailID, DrawKey");
     return readRows(db, q, QStringLiteral("BL_HV_ResidualCONSIGNATION"));
 }
 
