@@ -6,7 +6,9 @@
 // last whole month and the last year, and the payment list of the last
 // month and year, on SQLite and, when DC_TEST_PG_HOST names a server, on
 // PostgreSQL, as the windows run them: the procedure and its rows handed to
-// a grid. Median milliseconds of 3 runs beside the same statements read raw
+// a grid. Median milliseconds of 3 runs (wall clock, and for a report shown
+// whole the processor time of this process too: on SQLite the report's own
+// work, whatever else the machine runs) beside the same statements read raw
 // right after each run (see bench::runRaw) and their ratio, the rows, the
 // statements, and the memory the grid's rows hold (kB per row; the peak
 // while loading too), with the machine's load average. The statement and
@@ -36,6 +38,7 @@
 #include <QTableView>
 #include <QElapsedTimer>
 
+#include <ctime>
 #include <functional>
 #include <limits>
 #include <QTextStream>
@@ -162,25 +165,41 @@ bool chosen(const QString &name)
     return only.isEmpty() || std::any_of(only.begin(), only.end(), [&](const QString &o) { return name.startsWith(o); });
 }
 
+// Milliseconds of processor time this process has used: on SQLite, which
+// runs in the process, the work a report costs whatever else the machine
+// runs meanwhile.
+double processCpuMs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 // Median milliseconds of 3 runs of `work`, each followed at once by its
 // statements read raw (see bench::runRaw): a busy machine weighs on both
 // alike, where raw runs after all the measured ones would meet another
-// load and warmer caches.
-Figure measureBesideRaw(const QSqlDatabase &d, const std::function<void()> &work)
+// load and warmer caches. `cpuMs`, when given, receives the median
+// processor time of the runs.
+Figure measureBesideRaw(const QSqlDatabase &d, const std::function<void()> &work, double *cpuMs = nullptr)
 {
     QList<double> measured;
+    QList<double> cpu;
     QList<double> raw;
     quint64 statements = 0;
     for (int run = 0; run < 3; ++run) {
         db::StatementRecorder recorder;
         const quint64 before = db::statementsRun();
+        const double cpuBefore = processCpuMs();
         QElapsedTimer timer;
         timer.start();
         work();
         measured << double(timer.nsecsElapsed()) / 1e6;
+        cpu << processCpuMs() - cpuBefore;
         statements = db::statementsRun() - before;
         raw << bench::runRaw(d, recorder.statements);
     }
+    if (cpuMs)
+        *cpuMs = bench::median(cpu);
     return Figure{bench::median(measured), statements, bench::median(raw)};
 }
 
@@ -201,10 +220,14 @@ void measureShown(const QSqlDatabase &d, const QString &name, const std::functio
         return;
     DataGrid grid;
     qsizetype shown = 0;
-    const Figure f = measureBesideRaw(d, [&] {
-        grid.setRows({}, {});
-        shown = show(grid, call);
-    });
+    double cpuMs = 0;
+    const Figure f = measureBesideRaw(
+        d,
+        [&] {
+            grid.setRows({}, {});
+            shown = show(grid, call);
+        },
+        &cpuMs);
     grid.setRows({}, {});
     bench::resetPeak();
     const qint64 heapBefore = bench::heapBytes();
@@ -213,7 +236,7 @@ void measureShown(const QSqlDatabase &d, const QString &name, const std::functio
     const double rows = double(std::max<qsizetype>(1, shown));
     const double held = double(bench::heapBytes() - heapBefore) / 1024;
     const double peak = double(bench::memoryKb("VmHWM") - rssBefore);
-    out << QStringLiteral("  %1: %2 ms (%3), %4 rows, %5 statements, %6 kB per row held (peak %7), %8\n")
+    out << QStringLiteral("  %1: %2 ms, processor %9 ms (%3), %4 rows, %5 statements, %6 kB per row held (peak %7), %8\n")
                .arg(name, -34)
                .arg(f.ms, 0, 'f', 1)
                .arg(bench::besideRaw(f.ms, f.rawMs, 1))
@@ -221,7 +244,8 @@ void measureShown(const QSqlDatabase &d, const QString &name, const std::functio
                .arg(f.statements)
                .arg(held / rows, 0, 'f', 2)
                .arg(std::max(0.0, peak) / rows, 0, 'f', 2)
-               .arg(bench::loadAverage());
+               .arg(bench::loadAverage())
+               .arg(cpuMs, 0, 'f', 1);
     out.flush();
 }
 

@@ -27,6 +27,10 @@ QString unitAt(const QString &moment)
 const QString kUnitAtEnd = QStringLiteral("CASE WHEN a.OperationDatetime < ? THEN c.StorageUnitID END");
 // The unit that holds the deposit `c` now.
 const QString kUnitNow = QStringLiteral("CASE WHEN c.MaterialInOutID IS NULL THEN NULL ELSE c.StorageUnitID END");
+// What a movement shows of its deposit `c` and line `d`, carried along so
+// that a statement's rows need not look them up again.
+const QString kDepositColumns = QStringLiteral("c.ClientName, c.RoomID, c.DealWithPerson, c.ConsignationVoucher, "
+                                               "d.DetailType");
 // What the line `d` holds now (its running sums, see the deposit schema).
 const QString kHeldNow = QStringLiteral("(d.OperationNumber + d.DrawNumber + d.StoreNumber)");
 // What the line `d` held when its deposit was booked (`a`): what it holds
@@ -35,6 +39,20 @@ const QString kHeldAtBooking = QStringLiteral("(d.OperationNumber + d.DrawNumber
                                               "SUM(l.OperationNumber) FROM BL_TBL_Draw_Detail l "
                                               "WHERE l.ConsignationDetailID = d.ConsignationDetailID "
                                               "AND l.POPHappenDate >= a.OperationDatetime), 0))");
+// A restriction of the bookings' time to `from` (when set) up to, not
+// including, `to` (when set).
+void restrictBookingTime(BoundSql &q, const QString &column, const QDateTime &from, const QDateTime &to)
+{
+    if (from.isValid()) {
+        q.sql += QStringLiteral(" AND ") + column + QStringLiteral(" >= ?");
+        q.args << dateTimeParam(from);
+    }
+    if (to.isValid()) {
+        q.sql += QStringLiteral(" AND ") + column + QStringLiteral(" < ?");
+        q.args << dateTimeParam(to);
+    }
+}
+
 // The lines `d` of the deposits `c` booked (`a`) from `from` (when set) up
 // to, not including, `to` (when set), read from the bookings by their time.
 BoundSql bookedLines(const QDateTime &from, const QDateTime &to)
@@ -45,15 +63,24 @@ BoundSql bookedLines(const QDateTime &from, const QDateTime &to)
                               "WHERE c.ConsignationID IN (SELECT ConsignationID FROM BL_TBL_MaterialInOut "
                               "WHERE InOutType = 'A'"),
                {}};
-    if (from.isValid()) {
-        q.sql += QStringLiteral(" AND OperationDatetime >= ?");
-        q.args << dateTimeParam(from);
-    }
-    if (to.isValid()) {
-        q.sql += QStringLiteral(" AND OperationDatetime < ?");
-        q.args << dateTimeParam(to);
-    }
+    restrictBookingTime(q, QStringLiteral("OperationDatetime"), from, to);
     q.sql += QLatin1Char(')');
+    return q;
+}
+
+// The same lines in the order of their bookings' time, for a list read in
+// batches: read from the stock documents by their time, each deposit
+// through the document it names once booked; `join` joins more to each
+// line. (Summed whole, the lines read from the deposits are cheaper on
+// SQLite.)
+BoundSql bookedLinesInTimeOrder(const QDateTime &from, const QDateTime &to, const QString &join)
+{
+    BoundSql q{QStringLiteral("FROM BL_TBL_MaterialInOut a "
+                              "JOIN BL_TBL_Consignation c ON c.MaterialInOutID = a.MaterialInOutID "
+                              "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID")
+                   + join + QStringLiteral(" WHERE a.InOutType = 'A'"),
+               {}};
+    restrictBookingTime(q, QStringLiteral("a.OperationDatetime"), from, to);
     return q;
 }
 
@@ -126,7 +153,9 @@ void restrictTime(BoundSql &q, const QString &column, const MovementFilter &f)
 // DrawDetailID, EntryKey (0 for a deposit, or a booking into its unit, -1
 // for the booking out of no unit, else the take-out or transfer: with the
 // moment and the line a key of its own), MaterialInOutID (the stock
-// document), CabinetID, OperatorID, ServeManID, Remark. A later booking is
+// document), CabinetID, OperatorID, ServeManID, Remark, and of its deposit
+// and line ClientName, RoomID, DealWithPerson, ConsignationVoucher and
+// DetailType. A later booking is
 // a transfer pair: what the line held leaves no unit for the unit (its
 // ToStorageUnitID), and enters the unit. Each kind is read through the
 // index on its moment. The parts of the union, each on its own and naming
@@ -148,10 +177,10 @@ QList<BoundSql> movementParts(const MovementFilter &f)
                                   "d.WineMaterialID, d.IsInt, %2 AS StorageUnitID, %1 AS ToStorageUnitID, "
                                   "d.ConsignationDetailID, c.ConsignationID, %1 AS DrawDetailID, 0 AS EntryKey, "
                                   "CASE WHEN a.OperationDatetime <= c.HappenDate THEN c.MaterialInOutID END AS MaterialInOutID, "
-                                  "d.CabinetID, c.DealWithPerson AS OperatorID, c.ServeManID, d.DetailRemark AS Remark "
+                                  "d.CabinetID, c.DealWithPerson AS OperatorID, c.ServeManID, d.DetailRemark AS Remark, %3 "
                                   "FROM BL_TBL_Consignation c "
                                   "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID")
-                           .arg(kNullInt, unit)
+                           .arg(kNullInt, unit, kDepositColumns)
                        + kStockDocument + QStringLiteral(" WHERE 1 = 1"),
                    {}};
         restrictTime(a, QStringLiteral("c.HappenDate"), f);
@@ -161,28 +190,29 @@ QList<BoundSql> movementParts(const MovementFilter &f)
         add(a);
     }
     if (anyBooking) {
-        // A booking after the deposit: out of no unit for its unit, into its
-        // unit. Asked for the moves into one unit, only the first is one.
-        for (const bool into : {false, true}) {
-            if (into && f.toUnit.kind != KeyFilter::Any)
-                continue;
-            const QString unit = into ? QStringLiteral("c.StorageUnitID") : kNullInt;
-            const BoundSql lines = bookedLines(f.from, f.to);
-            // Named, as it may be the first part of the union.
-            BoundSql b{QStringLiteral("SELECT a.OperationDatetime, 'B' AS InOutType, %3%2 AS InOutNumber, d.WineMaterialID, "
-                                      "d.IsInt, %4 AS StorageUnitID, %6 AS ToStorageUnitID, d.ConsignationDetailID, "
-                                      "c.ConsignationID, %1 AS DrawDetailID, %5 AS EntryKey, a.MaterialInOutID, d.CabinetID, "
-                                      "a.DealWithPerson AS OperatorID, a.ServeManID, a.Remark ")
-                               .arg(kNullInt, kHeldAtBooking, into ? QString() : QStringLiteral("-"), unit,
-                                    into ? QStringLiteral("0") : QStringLiteral("-1"),
-                                    into ? kNullInt : QStringLiteral("c.StorageUnitID"))
-                           + lines.sql + QStringLiteral(" AND a.OperationDatetime > c.HappenDate AND ") + kHeldAtBooking
-                           + QStringLiteral(" > 0"),
-                       lines.args};
-            restrictLines(b, f, unit);
-            restrict(b, f.toUnit, QStringLiteral("c.StorageUnitID"));
-            add(b);
-        }
+        // A booking after the deposit, as a pair of rows per line (`k`): out
+        // of no unit for its unit (EntryKey -1), into its unit (0). Asked for
+        // the moves into one unit, only the first is one. One part reads the
+        // pair, so each booked line is found and worked out once.
+        const QString into = QStringLiteral("k.EntryKey = 0");
+        const QString unit = QStringLiteral("CASE WHEN %1 THEN c.StorageUnitID END").arg(into);
+        const BoundSql lines =
+            bookedLinesInTimeOrder(f.from, f.to, QStringLiteral(" CROSS JOIN (SELECT -1 AS EntryKey UNION ALL SELECT 0) k"));
+        // Named, as it may be the first part of the union.
+        BoundSql b{QStringLiteral("SELECT a.OperationDatetime, 'B' AS InOutType, CASE WHEN %4 THEN %2 ELSE -%2 END AS InOutNumber, "
+                                  "d.WineMaterialID, d.IsInt, %3 AS StorageUnitID, "
+                                  "CASE WHEN %4 THEN NULL ELSE c.StorageUnitID END AS ToStorageUnitID, d.ConsignationDetailID, "
+                                  "c.ConsignationID, %1 AS DrawDetailID, k.EntryKey, a.MaterialInOutID, d.CabinetID, "
+                                  "a.DealWithPerson AS OperatorID, a.ServeManID, a.Remark, %5 ")
+                           .arg(kNullInt, kHeldAtBooking, unit, into, kDepositColumns)
+                       + lines.sql + QStringLiteral(" AND a.OperationDatetime > c.HappenDate AND ") + kHeldAtBooking
+                       + QStringLiteral(" > 0"),
+                   lines.args};
+        restrictLines(b, f, unit);
+        if (f.toUnit.kind != KeyFilter::Any)
+            b.sql += QStringLiteral(" AND NOT ") + into;
+        restrict(b, f.toUnit, QStringLiteral("c.StorageUnitID"));
+        add(b);
     }
     if (anyTake || anyTransfer) {
         const QString unit = unitAt(QStringLiteral("w.POPHappenDate"));
@@ -191,11 +221,11 @@ QList<BoundSql> movementParts(const MovementFilter &f)
                                   "w.ToStorageUnitID, w.ConsignationDetailID, w.ConsignationID, w.DrawDetailID, w.DrawDetailID AS EntryKey, "
                                   "w.MaterialInOutID, "
                                   "w.CabinetID, w.POPDealWithPersonID AS OperatorID, w.POPServeManID AS ServeManID, "
-                                  "w.POPDetail AS Remark "
+                                  "w.POPDetail AS Remark, %2 "
                                   "FROM BL_TBL_Draw_Detail w "
                                   "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = w.ConsignationDetailID "
                                   "JOIN BL_TBL_Consignation c ON c.ConsignationID = w.ConsignationID")
-                           .arg(unit)
+                           .arg(unit, kDepositColumns)
                        + kStockDocument + QStringLiteral(" WHERE 1 = 1"),
                    {}};
         restrictTime(w, QStringLiteral("w.POPHappenDate"), f);
@@ -413,14 +443,24 @@ MovementFilter circulateFilter(const ConsignCirculateQuery &in)
 // The statement's rows over the movements `e`.
 BoundSql circulateOver(const BoundSql &e)
 {
+    // The names of the small tables are looked up for the rows read only:
+    // as subqueries of the row (each at most one row, by its key) they leave
+    // the planner a join of the movement's own tables and its document, and
+    // a batch reads the first rows of a part in the order of its moment's
+    // index.
     return {
         QStringLiteral("SELECT m.MaterName, m.MaterialUnit, e.OperationDatetime, "
                        "CASE e.InOutType WHEN 'A' THEN '寄存入库' WHEN 'B' THEN %1 WHEN 'F' THEN '支取出库' "
                        "ELSE '转入库' END AS TypeName, "
-                       "doc.MaterialInOutVoucher, e.InOutNumber, u.StorageName, tu.StorageName AS ToStorageName, "
-                       "c.ClientName, r.RoomName AS Roomname, dw.StaffName AS DealWithPersonName, "
-                       "CASE WHEN e.InOutType IN ('A', 'B') THEN NULL ELSE op.StaffName END AS ServeManName, "
-                       "c.ConsignationVoucher AS consignationVoucher, d.DetailType, "
+                       "doc.MaterialInOutVoucher, e.InOutNumber, "
+                       "(SELECT u.StorageName FROM BL_TBL_StorageUnit u WHERE u.StorageUnitId = e.StorageUnitID) AS StorageName, "
+                       "(SELECT tu.StorageName FROM BL_TBL_StorageUnit tu "
+                       "WHERE tu.StorageUnitId = e.ToStorageUnitID) AS ToStorageName, "
+                       "e.ClientName, (SELECT r.RoomName FROM RAZ_TBL_ROOM r WHERE r.RoomID = e.RoomID) AS Roomname, "
+                       "(SELECT dw.StaffName FROM RAZ_TBL_STAFF dw WHERE dw.StaffID = e.DealWithPerson) AS DealWithPersonName, "
+                       "CASE WHEN e.InOutType IN ('A', 'B') THEN NULL ELSE (SELECT op.StaffName FROM RAZ_TBL_STAFF op "
+                       "WHERE op.StaffID = e.OperatorID) END AS ServeManName, "
+                       "e.ConsignationVoucher AS consignationVoucher, e.DetailType, "
                        "CASE WHEN e.IsInt = 0 THEN '整数' ELSE '非整数' END AS IsIntType, "
                        "e.WineMaterialID, e.InOutType, e.IsInt, e.StorageUnitID, e.ConsignationDetailID, e.EntryKey FROM ")
                 .arg(kBookingName)
@@ -430,14 +470,7 @@ BoundSql circulateOver(const BoundSql &e)
             // each through its goods index, sorting the whole period before
             // the first rows, where the moment's index gives them in order.
             + QStringLiteral(" JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = +e.WineMaterialID "
-                             "JOIN BL_TBL_Consignation c ON c.ConsignationID = e.ConsignationID "
-                             "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = e.ConsignationDetailID "
-                             "LEFT JOIN BL_TBL_MaterialInOut doc ON doc.MaterialInOutID = e.MaterialInOutID "
-                             "LEFT JOIN BL_TBL_StorageUnit u ON u.StorageUnitId = e.StorageUnitID "
-                             "LEFT JOIN BL_TBL_StorageUnit tu ON tu.StorageUnitId = e.ToStorageUnitID "
-                             "LEFT JOIN RAZ_TBL_ROOM r ON r.RoomID = c.RoomID "
-                             "LEFT JOIN RAZ_TBL_STAFF dw ON dw.StaffID = c.DealWithPerson "
-                             "LEFT JOIN RAZ_TBL_STAFF op ON op.StaffID = e.OperatorID"),
+                             "LEFT JOIN BL_TBL_MaterialInOut doc ON doc.MaterialInOutID = e.MaterialInOutID"),
         e.args};
 }
 
