@@ -116,8 +116,16 @@ GridBatchQuery goodsSearchBatches(const GoodsSearchFilter &f, int batchSize)
 {
     const BoundSql q = goodsRows(f);
     // Each arm of the view read in order on its own: see GridBatchQuery::parts.
-    return {q.sql, q.args, kGoodsOrder, batchSize,
-            {goodsRows(f, QStringLiteral("BL_V_DetailInfoLines")), goodsRows(f, QStringLiteral("BL_V_DetailInfoMovements"))}};
+    GridBatchQuery batches{q.sql, q.args, kGoodsOrder, batchSize,
+                           {goodsRows(f, QStringLiteral("BL_V_DetailInfoLines")),
+                            goodsRows(f, QStringLiteral("BL_V_DetailInfoMovements"))}};
+    // Fields of the deposit, its line or the movement itself, each with an
+    // index the arms walk in its order. Names and figures joined from other
+    // tables or worked out per row are sorted once per title click.
+    batches.seekableSortFields = {QStringLiteral("ConsignationVoucher"), QStringLiteral("ClientName"),
+                                  QStringLiteral("ClientTelephone"), QStringLiteral("EndDate"),
+                                  QStringLiteral("POPHappenDate")};
+    return batches;
 }
 
 BoundSql systemParameterQuery(const QString &name)
