@@ -109,7 +109,12 @@ QList<BoundSql> seekingAfter(const BoundSql &source, const BatchOrder &order, co
     if (valuesToRead) {
         BoundSql q = fromSource(source);
         if (fromStart || lastIsNull) {
-            q.sql += QStringLiteral(" WHERE %1 IS NOT NULL").arg(s);
+            // From the first value: a range of the index, as the batches
+            // after it read (a planner does not walk an index for IS NOT
+            // NULL alone, and sorts the whole result instead).
+            q.sql += QStringLiteral(" WHERE %1 %2 (SELECT %1 FROM (%3) bound WHERE %1 IS NOT NULL ORDER BY %1%4 LIMIT 1)")
+                         .arg(s, ascending ? QStringLiteral(">=") : QStringLiteral("<="), source.sql, up(ascending));
+            q.args << source.args;
         } else {
             QVariantList keyArgs;
             const QString keys = keysAfter(order, after.mid(1), keyArgs);
