@@ -87,7 +87,7 @@ BoundSql sortedAfter(const BoundSql &source, const BatchOrder &order, const QVar
 }
 
 // The rows of one source after `after`, sorted by a field the database reads
-// in order through an index: one statement for the rows whose sort value is
+// in order through an index: statements for the rows whose sort value is
 // not null and one for those whose value is, each a range of that index in
 // the index's own direction (a database gives nulls its own place in an
 // index, and an order that mixes them in differently makes it sort the
@@ -106,38 +106,32 @@ QList<BoundSql> seekingAfter(const BoundSql &source, const BatchOrder &order, co
     // Going up the nulls come first, going down last.
     const bool valuesToRead = fromStart || ascending || !lastIsNull;
     const bool nullsToRead = fromStart || !ascending || lastIsNull;
-    if (valuesToRead) {
+    const auto branch = [&](const QString &where, const QVariantList &args) {
         BoundSql q = fromSource(source);
-        if (fromStart || lastIsNull) {
-            // From the first value: a range of the index, as the batches
-            // after it read (a planner does not walk an index for IS NOT
-            // NULL alone, and sorts the whole result instead).
-            q.sql += QStringLiteral(" WHERE %1 %2 (SELECT %1 FROM (%3) bound WHERE %1 IS NOT NULL ORDER BY %1%4 LIMIT 1)")
-                         .arg(s, ascending ? QStringLiteral(">=") : QStringLiteral("<="), source.sql, up(ascending));
-            q.args << source.args;
-        } else {
-            QVariantList keyArgs;
-            const QString keys = keysAfter(order, after.mid(1), keyArgs);
-            q.sql += QStringLiteral(" WHERE %1 %2 ? AND (%1 %3 ? OR (%1 = ? AND %4))")
-                         .arg(s, ascending ? QStringLiteral(">=") : QStringLiteral("<="),
-                              ascending ? QStringLiteral(">") : QStringLiteral("<"), keys);
-            q.args << after.first() << after.first() << after.first() << keyArgs;
-        }
-        q.sql += orderBy;
-        q.args << limit;
+        q.sql += QStringLiteral(" WHERE ") + where + orderBy;
+        q.args << args << limit;
         branches << q;
+    };
+    if (valuesToRead && (fromStart || lastIsNull)) {
+        // From the first value: a range of the index, as the batches after
+        // it read (a planner does not walk an index for IS NOT NULL alone,
+        // and sorts the whole result instead).
+        branch(QStringLiteral("%1 %2 (SELECT %1 FROM (%3) bound WHERE %1 IS NOT NULL ORDER BY %1%4 LIMIT 1)")
+                   .arg(s, ascending ? QStringLiteral(">=") : QStringLiteral("<="), source.sql, up(ascending)),
+               source.args);
+    } else if (valuesToRead) {
+        // The rest of the last value's ties, then the values beyond it: each
+        // a range of the index on its own (a planner reads an OR of the two
+        // as a set to sort whole).
+        QVariantList keyArgs{after.first()};
+        branch(QStringLiteral("%1 = ? AND ").arg(s) + keysAfter(order, after.mid(1), keyArgs), keyArgs);
+        branch(QStringLiteral("%1 %2 ?").arg(s, ascending ? QStringLiteral(">") : QStringLiteral("<")), {after.first()});
     }
     if (nullsToRead) {
-        BoundSql q = fromSource(source);
-        q.sql += QStringLiteral(" WHERE %1 IS NULL").arg(s);
-        if (lastIsNull) {
-            QVariantList keyArgs;
-            q.sql += QStringLiteral(" AND ") + keysAfter(order, after.mid(1), keyArgs);
-            q.args << keyArgs;
-        }
-        q.sql += orderBy;
-        q.args << limit;
-        branches << q;
+        QVariantList keyArgs;
+        branch(lastIsNull ? QStringLiteral("%1 IS NULL AND ").arg(s) + keysAfter(order, after.mid(1), keyArgs)
+                          : QStringLiteral("%1 IS NULL").arg(s),
+               keyArgs);
     }
     return branches;
 }
