@@ -97,8 +97,13 @@ QList<BoundSql> seekingAfter(const BoundSql &source, const BatchOrder &order, co
     Q_ASSERT(!order.keyFields.isEmpty() && IsPlainIdentifier(order.sortField));
     const QString &s = order.sortField;
     const bool ascending = order.order == Qt::AscendingOrder;
-    const QString orderBy = QStringLiteral(" ORDER BY ") + s + up(ascending) + QStringLiteral(", ") + keyTerms(order)
+    const QString byValue = QStringLiteral(" ORDER BY ") + s + up(ascending) + QStringLiteral(", ") + keyTerms(order)
                             + QStringLiteral(" LIMIT ?");
+    // The nulls by the keys alone: a field that is null throughout a part
+    // (a movement's time among the lines) is a constant there, and SQLite
+    // sorts a whole result ordered by a constant instead of walking the
+    // keys' index.
+    const QString byKeys = QStringLiteral(" ORDER BY ") + keyTerms(order) + QStringLiteral(" LIMIT ?");
     const bool fromStart = after.isEmpty();
     const bool lastIsNull = !fromStart && after.first().isNull();
 
@@ -106,9 +111,9 @@ QList<BoundSql> seekingAfter(const BoundSql &source, const BatchOrder &order, co
     // Going up the nulls come first, going down last.
     const bool valuesToRead = fromStart || ascending || !lastIsNull;
     const bool nullsToRead = fromStart || !ascending || lastIsNull;
-    const auto branch = [&](const QString &where, const QVariantList &args) {
+    const auto branch = [&](const QString &where, const QVariantList &args, const QString &orderedBy) {
         BoundSql q = fromSource(source);
-        q.sql += QStringLiteral(" WHERE ") + where + orderBy;
+        q.sql += QStringLiteral(" WHERE ") + where + orderedBy;
         q.args << args << limit;
         branches << q;
     };
@@ -118,20 +123,21 @@ QList<BoundSql> seekingAfter(const BoundSql &source, const BatchOrder &order, co
         // and sorts the whole result instead).
         branch(QStringLiteral("%1 %2 (SELECT %1 FROM (%3) bound WHERE %1 IS NOT NULL ORDER BY %1%4 LIMIT 1)")
                    .arg(s, ascending ? QStringLiteral(">=") : QStringLiteral("<="), source.sql, up(ascending)),
-               source.args);
+               source.args, byValue);
     } else if (valuesToRead) {
         // The rest of the last value's ties, then the values beyond it: each
         // a range of the index on its own (a planner reads an OR of the two
         // as a set to sort whole).
         QVariantList keyArgs{after.first()};
-        branch(QStringLiteral("%1 = ? AND ").arg(s) + keysAfter(order, after.mid(1), keyArgs), keyArgs);
-        branch(QStringLiteral("%1 %2 ?").arg(s, ascending ? QStringLiteral(">") : QStringLiteral("<")), {after.first()});
+        branch(QStringLiteral("%1 = ? AND ").arg(s) + keysAfter(order, after.mid(1), keyArgs), keyArgs, byValue);
+        branch(QStringLiteral("%1 %2 ?").arg(s, ascending ? QStringLiteral(">") : QStringLiteral("<")), {after.first()},
+               byValue);
     }
     if (nullsToRead) {
         QVariantList keyArgs;
         branch(lastIsNull ? QStringLiteral("%1 IS NULL AND ").arg(s) + keysAfter(order, after.mid(1), keyArgs)
                           : QStringLiteral("%1 IS NULL").arg(s),
-               keyArgs);
+               keyArgs, byKeys);
     }
     return branches;
 }
