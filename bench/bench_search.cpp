@@ -227,7 +227,7 @@ void run(const QString &label, int lines)
     QStringList goodsSorts = qEnvironmentVariable("DC_BENCH_SORTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (goodsSorts.isEmpty())
         goodsSorts = {QStringLiteral("ClientName"), QStringLiteral("ClientTelephone"), QStringLiteral("EndDate"),
-                      QStringLiteral("POPHappenDate"), QStringLiteral("ConsignationVoucher"), QStringLiteral("WineMaterialName")};
+                      QStringLiteral("ConsignationVoucher"), QStringLiteral("WineMaterialName")};
     if (qEnvironmentVariable("DC_BENCH_ONLY") != QLatin1String("goods"))
         measureBatches(t.db(), QStringLiteral("vouchers, no condition, in batches"), voucherSearchBatches({}, 2000),
                        {QStringLiteral("ClientName")}, 3);

@@ -119,12 +119,13 @@ GridBatchQuery goodsSearchBatches(const GoodsSearchFilter &f, int batchSize)
     GridBatchQuery batches{q.sql, q.args, kGoodsOrder, batchSize,
                            {goodsRows(f, QStringLiteral("BL_V_DetailInfoLines")),
                             goodsRows(f, QStringLiteral("BL_V_DetailInfoMovements"))}};
-    // Fields of the deposit, its line or the movement itself, each with an
-    // index the arms walk in its order. Names and figures joined from other
-    // tables or worked out per row are sorted once per title click.
+    // Fields of the deposit or its line, each with an index both arms walk
+    // in its order. Names and figures joined from other tables or worked out
+    // per row are sorted once per title click, and so is the movement's
+    // time: null throughout the lines, SQLite reads its nulls among the
+    // movements by walking every movement.
     batches.seekableSortFields = {QStringLiteral("ConsignationVoucher"), QStringLiteral("ClientName"),
-                                  QStringLiteral("ClientTelephone"), QStringLiteral("EndDate"),
-                                  QStringLiteral("POPHappenDate")};
+                                  QStringLiteral("ClientTelephone"), QStringLiteral("EndDate")};
     return batches;
 }
 

@@ -165,15 +165,16 @@ private Q_SLOTS:
     // sorted in one statement, both ways: texts in the database's own order
     // (Chinese names included, as the sorted copy holds them), ties across
     // batches by the list's key, nulls first going up. The fields of the
-    // deposit, the line and the movement seek their batches; a name joined
-    // from the goods is sorted once into a copy.
+    // deposit and the line seek their batches; a name joined from the goods
+    // and the movement's time are sorted once into a copy.
     void sortedBatchesListTheDatabasesOrder_data()
     {
         QTest::addColumn<QString>("field");
         QTest::addColumn<bool>("seeks");
-        for (const char *field : {"ClientName", "ClientTelephone", "EndDate", "POPHappenDate", "ConsignationVoucher"})
+        for (const char *field : {"ClientName", "ClientTelephone", "EndDate", "ConsignationVoucher"})
             QTest::newRow(field) << QString::fromLatin1(field) << true;
-        QTest::newRow("WineMaterialName") << QStringLiteral("WineMaterialName") << false;
+        for (const char *field : {"WineMaterialName", "POPHappenDate"})
+            QTest::newRow(field) << QString::fromLatin1(field) << false;
     }
     void sortedBatchesListTheDatabasesOrder()
     {
