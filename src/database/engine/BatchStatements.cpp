@@ -99,10 +99,9 @@ QList<BoundSql> seekingAfter(const BoundSql &source, const BatchOrder &order, co
     const bool ascending = order.order == Qt::AscendingOrder;
     const QString byValue = QStringLiteral(" ORDER BY ") + s + up(ascending) + QStringLiteral(", ") + keyTerms(order)
                             + QStringLiteral(" LIMIT ?");
-    // The nulls by the keys alone: a field that is null throughout a part
-    // (a movement's time among the lines) is a constant there, and SQLite
-    // sorts a whole result ordered by a constant instead of walking the
-    // keys' index.
+    // The nulls by the keys alone: a field that a part lacks (written there
+    // as a null) is a constant in it, and SQLite sorts a whole result
+    // ordered by a constant instead of walking the keys' index.
     const QString byKeys = QStringLiteral(" ORDER BY ") + keyTerms(order) + QStringLiteral(" LIMIT ?");
     const bool fromStart = after.isEmpty();
     const bool lastIsNull = !fromStart && after.first().isNull();
