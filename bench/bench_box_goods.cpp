@@ -1,8 +1,9 @@
-// One box holding 5,000 goods lines, shown on the board: the goods grid is
-// filled in one pass and its columns are sized once, at the end. Prints the
-// time to show the box (goal: under 200 ms) beside its anchor, the same
-// lines read and put into a grid of the same columns with no sizing at all,
-// and the box's statements run raw.
+// One box holding 5,000 goods lines, shown on the board: the goods grid
+// shows the rows through its model and its columns are sized once, at the
+// end. Prints the time to show the box (goal: under 200 ms) beside its
+// anchor, the box's statements run raw, with the ratio and the load average;
+// and, for comparison, the same lines put into a grid of the same columns
+// item by item, with no sizing at all.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_box_goods
 
@@ -37,8 +38,8 @@ void generate(const QSqlDatabase &d)
     bench::endGeneration(d);
 }
 
-// The anchor: the box's lines read as the board reads them and put into a
-// grid of the board's columns, cell by cell, with no sizing.
+// For comparison: the box's lines read as the board reads them and put into
+// a grid of the board's columns, item by item, with no sizing.
 void fillWithoutSizing(QTableWidget &grid, const deposit::CabinetBoardData &data, int cabinetId)
 {
     Fixed2 sum;
@@ -65,19 +66,19 @@ void run(const QString &label)
     board.show();
     board.RefreshBoxStatusExecute(-1, -1);
     const bench::Figure shown = bench::measureWithBaseline(t.db(), 5, [&](int) { board.PanelSetFocus(1); });
-    const int rows = board.DBGridEh1->rowCount();
+    const int rows = board.DBGridEh1->model()->rowCount();
 
     const deposit::CabinetBoardData data(t.db());
-    QTableWidget anchor(0, 4);
-    anchor.resize(224, 300);
-    anchor.show();
-    const bench::Figure plain = bench::measure(5, [&](int) { fillWithoutSizing(anchor, data, board.SelectedCabinetID.toInt()); });
+    QTableWidget items(0, 4);
+    items.resize(224, 300);
+    items.show();
+    const bench::Figure plain = bench::measure(5, [&](int) { fillWithoutSizing(items, data, board.SelectedCabinetID.toInt()); });
 
     out << QStringLiteral("%1: a box of %2 lines (%3)\n").arg(label).arg(rows).arg(bench::loadAverage())
-        << QStringLiteral("  box shown on the board   %1 ms (median of 5; its statements %2)\n")
+        << QStringLiteral("  box shown on the board   %1 ms (median of 5; anchor: its statements %2)\n")
                .arg(shown.ms, 0, 'f', 1)
                .arg(bench::besideRaw(shown.ms, shown.rawMs, 1))
-        << QStringLiteral("  anchor: filled unsized   %1 ms (median of 5)\n").arg(plain.ms, 0, 'f', 1);
+        << QStringLiteral("  items, filled unsized    %1 ms (median of 5)\n").arg(plain.ms, 0, 'f', 1);
     out.flush();
 }
 

@@ -8,7 +8,9 @@
 // statements read raw), with the machine's load average. SQLite, then PostgreSQL when DC_TEST_PG_HOST names a
 // server. A tenth of the venue runs first; DC_BENCH_SCALE=1 runs only that,
 // DC_BENCH_SCALE=10 only the whole venue; DC_BENCH_ONLY=batches measures
-// the batch mode alone; DC_BENCH_DB=pg (or sqlite) runs on that database only.
+// the batch mode alone (DC_BENCH_ONLY=goods: the goods page's alone, and
+// DC_BENCH_SORTS=A,B its title sorts on those fields only); DC_BENCH_DB=pg
+// (or sqlite) runs on that database only.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_search
 
@@ -112,21 +114,23 @@ void measurePage(const QString &name, const BoundSql &query, int runs)
 
 // The search window's batch mode over the same query: the first rows shown,
 // the next 30 batches in the list's own order (each after the last row
-// read), a title click that sorts on the database and 3 batches in that
-// order, every figure beside the same statements read raw.
-void measureBatches(const QSqlDatabase &d, const QString &name, const GridBatchQuery &query, const QString &sortField,
-                    int runs)
+// read), then a title click on each of `sortFields` and the batches that
+// follow in that order, every figure beside the same statements read raw.
+void measureBatches(const QSqlDatabase &d, const QString &name, const GridBatchQuery &query,
+                    const QStringList &sortFields, int runs)
 {
     DataGrid grid;
-    grid.setColumns({GridColumn::make(QStringLiteral("ConsignationVoucher"), QStringLiteral("寄存单编号")),
-                     GridColumn::make(sortField, QStringLiteral("排序"))});
+    QList<GridColumn> columns{GridColumn::make(QStringLiteral("ConsignationVoucher"), QStringLiteral("寄存单编号"))};
+    for (const QString &field : sortFields)
+        columns << GridColumn::make(field, field);
+    grid.setColumns(columns);
     qint64 peakMb = 0;
     const Figure first = measureLoad(grid, runs, &peakMb, [&] { grid.loadInBatches(query); });
     printLoad(name, QStringLiteral("first rows "), first, grid.rowCount(), peakMb, runs);
     QAbstractItemModel *rows = grid.view()->model();
     const auto batches = [&](const QString &order, int count) {
         const Figure next = bench::measureWithBaseline(d, count, [&](int) { rows->fetchMore({}); });
-        out << QStringLiteral("  %1 %2: first batch as above, next %3 batches %4 ms each (%5), %6 statement each, %7\n")
+        out << QStringLiteral("  %1 %2: next %3 batches %4 ms each (%5), %6 statement each, %7\n")
                    .arg(QString(), -34)
                    .arg(order)
                    .arg(count)
@@ -137,19 +141,40 @@ void measureBatches(const QSqlDatabase &d, const QString &name, const GridBatchQ
         out.flush();
     };
     batches(QStringLiteral("list order"), 30);
-    // A column without an index of its own: the title click sorts the whole
-    // result once into a kept copy, the batches read on from it. Anchor: the
-    // whole result sorted by the database and read raw, once.
-    const Figure sorted = bench::measure(1, [&](int) { grid.sortByColumn(1); });
-    const db::BoundSql whole = query.batch(sortField, Qt::DescendingOrder, {}, std::numeric_limits<qint64>::max());
-    const double wholeMs = bench::runRaw(d, {whole});
-    out << QStringLiteral("  %1 title sort %2 ms (anchor: the whole result sorted, read raw %3 ms, x%4), %5\n")
-               .arg(QString(), -34)
-               .arg(sorted.ms, 0, 'f', 1)
-               .arg(wholeMs, 0, 'f', 1)
-               .arg(wholeMs > 0 ? sorted.ms / wholeMs : 0.0, 0, 'f', 2)
-               .arg(bench::loadAverage());
-    batches(QStringLiteral("sorted by ") + sortField, 10);
+    for (int c = 1; c <= sortFields.size(); ++c) {
+        const QString &field = sortFields.at(c - 1);
+        if (query.seeksSortField(field)) {
+            // Read along an index: the click reads the first batch only.
+            // Anchor: the same keyset statement read raw.
+            for (const QString &direction : {QStringLiteral("down"), QStringLiteral("up")}) {
+                const Figure sorted = bench::measureWithBaseline(d, 1, [&](int) { grid.sortByColumn(c); });
+                out << QStringLiteral("  %1 title sort by %2 %3: %4 ms, its first batch (anchor: the same keyset "
+                                      "statement read raw %5), %6\n")
+                           .arg(QString(), -34)
+                           .arg(field, direction)
+                           .arg(sorted.ms, 0, 'f', 1)
+                           .arg(bench::besideRaw(sorted.ms, sorted.rawMs, 1))
+                           .arg(bench::loadAverage());
+                batches(QStringLiteral("sorted by %1 %2").arg(field, direction), 10);
+            }
+            continue;
+        }
+        // A field the database cannot read in order: the title click sorts
+        // the whole result once into a kept copy, the batches read on from
+        // it. Anchor: the whole result sorted by the database and read raw, once.
+        const Figure sorted = bench::measure(1, [&](int) { grid.sortByColumn(c); });
+        const db::BoundSql whole = query.batch(field, Qt::DescendingOrder, {}, std::numeric_limits<qint64>::max());
+        const double wholeMs = bench::runRaw(d, {whole});
+        out << QStringLiteral("  %1 title sort by %2 (kept copy) %3 ms (anchor: the whole result sorted, read raw "
+                              "%4 ms, x%5), %6\n")
+                   .arg(QString(), -34)
+                   .arg(field)
+                   .arg(sorted.ms, 0, 'f', 1)
+                   .arg(wholeMs, 0, 'f', 1)
+                   .arg(wholeMs > 0 ? sorted.ms / wholeMs : 0.0, 0, 'f', 2)
+                   .arg(bench::loadAverage());
+        batches(QStringLiteral("sorted by ") + field, 10);
+    }
 }
 
 // The search window's pages loaded whole, without and with typical conditions.
@@ -197,12 +222,16 @@ void run(const QString &label, int lines)
     out.flush();
 
     using namespace dc::deposit;
-    if (qEnvironmentVariable("DC_BENCH_ONLY") != QLatin1String("batches"))
+    if (qEnvironmentVariable("DC_BENCH_ONLY").isEmpty())
         measurePages();
-    measureBatches(t.db(), QStringLiteral("vouchers, no condition, in batches"), voucherSearchBatches({}, 2000),
-                   QStringLiteral("ClientName"), 3);
-    measureBatches(t.db(), QStringLiteral("goods, no condition, in batches"), goodsSearchBatches({}, 2000),
-                   QStringLiteral("WineMaterialName"), 3);
+    QStringList goodsSorts = qEnvironmentVariable("DC_BENCH_SORTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (goodsSorts.isEmpty())
+        goodsSorts = {QStringLiteral("ClientName"), QStringLiteral("ClientTelephone"), QStringLiteral("EndDate"),
+                      QStringLiteral("ConsignationVoucher"), QStringLiteral("WineMaterialName")};
+    if (qEnvironmentVariable("DC_BENCH_ONLY") != QLatin1String("goods"))
+        measureBatches(t.db(), QStringLiteral("vouchers, no condition, in batches"), voucherSearchBatches({}, 2000),
+                       {QStringLiteral("ClientName")}, 3);
+    measureBatches(t.db(), QStringLiteral("goods, no condition, in batches"), goodsSearchBatches({}, 2000), goodsSorts, 3);
 }
 
 } // namespace

@@ -414,7 +414,7 @@ void DataGrid::sortByColumn(int column)
     m_sortField = columns().at(column).fieldName;
     m_sortOrder = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
     if (m_table->isBatched()) {
-        // The whole result is sorted once on the database.
+        // Sorted on the database: read along an index, or sorted once.
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         GuardDatabase(QStringLiteral("DataGrid"),

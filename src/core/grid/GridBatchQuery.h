@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/engine/BatchStatements.h"
 #include "database/engine/Sql.h"
 
 #include <QList>
@@ -37,6 +38,14 @@ struct GridBatchQuery {
     QList<db::BoundSql> parts{};
     // The direction of the keys: a list newest first reads its keys down.
     Qt::SortOrder keyOrder = Qt::AscendingOrder;
+    // The sort fields the database reads in their order through an index
+    // (with the keys for ties, in each part): a title sort on one of them
+    // reads each batch on from the last row read, as the list's own order
+    // does. A sort on any other field keeps the whole result sorted once
+    // (KeptSortedRows).
+    QStringList seekableSortFields{};
+
+    bool seeksSortField(const QString &sortField) const;
 
     // The statement of at most `limit` rows sorted by `sortField` (empty:
     // by the keys alone): the first ones when `after` is empty, else those
@@ -52,12 +61,9 @@ struct GridBatchQuery {
     db::BoundSql placed(const QString &sortField, Qt::SortOrder order, const QString &placeField) const;
 
 private:
-    db::BoundSql batchOf(const db::BoundSql &source, const QString &sortField, Qt::SortOrder order,
-                         const QVariantList &after, qint64 limit) const;
-    QString orderBy(const QString &sortField, Qt::SortOrder order) const;
+    db::BatchOrder orderOf(const QString &sortField, Qt::SortOrder order) const;
 };
 
-// True for a plain SQL identifier (letters, digits, underscores).
-bool IsPlainIdentifier(const QString &name);
+using db::IsPlainIdentifier;
 
 } // namespace dc

@@ -44,7 +44,10 @@ void GridTableModel::releaseKept()
 
 void GridTableModel::keepSorted()
 {
-    m_kept.sort(acnRAZCharge(), *m_batch, m_batchSortField, m_batchSortOrder);
+    if (m_batch->seeksSortField(m_batchSortField))
+        releaseKept();
+    else
+        m_kept.sort(acnRAZCharge(), *m_batch, m_batchSortField, m_batchSortOrder);
 }
 
 void GridTableModel::setFieldKind(const QString &fieldName, FieldKind kind)

@@ -42,13 +42,15 @@ public:
     // to the end, and sortBatches() reads the rows again in another order.
     // Otherwise the rows are all there and the model holds them as
     // loadFrom() does. `sortField` (a plain identifier or empty) sorts the
-    // batches: the whole result is sorted once, into a kept copy that the
-    // batches read (KeptSortedRows). Throws db::SqlFailure.
+    // batches: each reads on from the last row when the database reads that
+    // field in order (GridBatchQuery::seekableSortFields), else the whole
+    // result is sorted once, into a kept copy that the batches read
+    // (KeptSortedRows). Throws db::SqlFailure.
     void loadFirstBatch(const GridBatchQuery &query, const QString &sortField, Qt::SortOrder order);
     bool isBatched() const { return m_batch.has_value(); }
     // Batch mode: the first batch again, sorted by the field (one of the
-    // query's own fields; another name is refused), the whole result sorted
-    // once as above. Throws db::SqlFailure.
+    // query's own fields; another name is refused), read as above.
+    // Throws db::SqlFailure.
     bool sortBatches(const QString &fieldName, Qt::SortOrder order);
     // Batch mode (even with every batch read): every row of the result, read
     // again from the first in one transaction that sees one state of the
@@ -90,7 +92,8 @@ private:
     // read (from the first row when `fromStart`), from the kept sorted copy
     // when there is one.
     void execBatch(QSqlQuery &query, bool fromStart, qint64 limit) const;
-    // Sorts the whole result once into the kept copy (a sorted batch mode).
+    // Sorts the whole result once into the kept copy (a sorted batch mode),
+    // unless the batches read the sort field in order on their own.
     void keepSorted();
     // Drops the kept copy, if any, without troubling the operator: it goes
     // with the connection anyway.

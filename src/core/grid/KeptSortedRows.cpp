@@ -1,7 +1,5 @@
 #include "core/grid/KeptSortedRows.h"
 
-#include "database/engine/Dialect.h"
-
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -9,49 +7,10 @@
 
 namespace dc {
 
-namespace {
-
-const QString kPlace = QStringLiteral("dc_place");
-
-// The column type that holds a field of this kind as read. SQLite keeps
-// each value as it comes in a column of no declared type.
-QString columnType(const QSqlDatabase &db, int metaType)
-{
-    if (db::dialectOf(db) != db::Dialect::Postgres)
-        return {};
-    switch (metaType) {
-    case QMetaType::Bool:
-        return QStringLiteral("BOOLEAN");
-    case QMetaType::Short:
-    case QMetaType::UShort:
-    case QMetaType::Int:
-        return QStringLiteral("INTEGER");
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return QStringLiteral("BIGINT");
-    case QMetaType::Float:
-    case QMetaType::Double:
-        return QStringLiteral("NUMERIC"); // exact for NUMERIC fields, and wide enough for floating ones
-    case QMetaType::QDate:
-        return QStringLiteral("DATE");
-    case QMetaType::QTime:
-        return QStringLiteral("TIME");
-    case QMetaType::QDateTime:
-        return QStringLiteral("TIMESTAMP");
-    case QMetaType::QByteArray:
-        return QStringLiteral("BYTEA");
-    default:
-        return QStringLiteral("TEXT");
-    }
-}
-
-} // namespace
-
 KeptSortedRows::KeptSortedRows(QString tableName)
-    : m_table(std::move(tableName))
+    : m_table{std::move(tableName), QStringLiteral("dc_place")}
 {
-    Q_ASSERT(IsPlainIdentifier(m_table));
+    Q_ASSERT(IsPlainIdentifier(m_table.table));
 }
 
 void KeptSortedRows::sort(const QSqlDatabase &db, const GridBatchQuery &query, const QString &sortField,
@@ -73,28 +32,25 @@ void KeptSortedRows::sort(const QSqlDatabase &db, const GridBatchQuery &query, c
     for (int i = 0; i < record.count(); ++i) {
         const QString name = db.driver()->escapeIdentifier(record.fieldName(i), QSqlDriver::FieldName);
         m_fields << name;
-        columns << (name + QLatin1Char(' ') + columnType(db, record.field(i).metaType().id())).trimmed();
+        columns << (name + QLatin1Char(' ') + db::KeptTable::columnType(db, record.field(i).metaType().id())).trimmed();
     }
-    columns << kPlace + QStringLiteral(" BIGINT");
-    db::exec(db, QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(m_table, columns.join(QStringLiteral(", "))));
+    db::exec(db, m_table.create(columns));
     m_held = true;
-    const db::BoundSql rows = query.placed(sortField, order, kPlace);
-    db::exec(db, QStringLiteral("INSERT INTO %1 ").arg(m_table) + rows.sql, rows.args);
-    db::exec(db, QStringLiteral("CREATE INDEX %1_place ON %1 (%2)").arg(m_table, kPlace));
+    const db::BoundSql rows = m_table.fill(query.placed(sortField, order, m_table.placeField));
+    db::exec(db, rows.sql, rows.args);
+    db::exec(db, m_table.indexPlaces());
 }
 
 db::BoundSql KeptSortedRows::batch(qint64 after, qint64 limit) const
 {
-    return {QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 > ? ORDER BY %2 LIMIT ?")
-                .arg(m_fields.join(QStringLiteral(", ")), kPlace, m_table),
-            {after, limit}};
+    return m_table.batch(m_fields, after, limit);
 }
 
 void KeptSortedRows::drop(const QSqlDatabase &db)
 {
     if (!m_held)
         return;
-    db::exec(db, QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_table));
+    db::exec(db, m_table.drop());
     m_held = false;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/grid/GridBatchQuery.h"
+#include "database/engine/BatchStatements.h"
 #include "database/engine/Sql.h"
 
 #include <QSqlDatabase>
@@ -36,7 +37,7 @@ public:
     bool isHeld() const { return m_held; }
 
 private:
-    QString m_table;
+    db::KeptTable m_table;
     QStringList m_fields; // of the table now held
     bool m_held = false;
 };

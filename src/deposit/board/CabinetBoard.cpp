@@ -6,6 +6,7 @@
 #include "core/MessageBox.h"
 #include "database/engine/Sql.h"
 #include "deposit/board/BoxTileArtwork.h"
+#include "deposit/board/CabinetGoodsModel.h"
 #include "deposit/board/RvnBoxStatusPanel_SH.h"
 
 #include <QComboBox>
@@ -64,22 +65,27 @@ protected:
     }
 };
 
-QTableWidget *makeGrid(const QStringList &titles)
+void styleGrid(QTableView *grid)
 {
-    auto *grid = new QTableWidget(0, int(titles.size()));
-    grid->setHorizontalHeaderLabels(titles);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->verticalHeader()->hide();
     grid->verticalHeader()->setDefaultSectionSize(22);
-    grid->setStyleSheet(QStringLiteral("QTableWidget { font-size: 9pt; } QHeaderView::section { font-size: 9pt; padding: 2px; }"));
+    grid->setStyleSheet(QStringLiteral("QTableView { font-size: 9pt; } QHeaderView::section { font-size: 9pt; padding: 2px; }"));
+}
+
+QTableWidget *makeGrid(const QStringList &titles)
+{
+    auto *grid = new QTableWidget(0, int(titles.size()));
+    grid->setHorizontalHeaderLabels(titles);
+    styleGrid(grid);
     return grid;
 }
 
 // In the narrow right panel the name, the first column, gives way to the
 // others but keeps its title whole.
-void designNameFirst(QTableWidget *grid)
+void designNameFirst(QTableView *grid)
 {
     grid->ensurePolished();
     SetDesignedColumnWidths(grid, {grid->horizontalHeader()->sectionSizeHint(0)});
@@ -107,6 +113,7 @@ TCabinetBoard::TCabinetBoard(QSqlDatabase db, QWidget *parent)
     : QWidget(parent)
     , m_data(std::move(db))
     , m_pictures(BoxTilePictures())
+    , m_goods(new CabinetGoodsModel(this))
 {
     setObjectName(QStringLiteral("Panel2"));
     suiPanel4 = new QWidget;
@@ -254,7 +261,9 @@ QWidget *TCabinetBoard::buildRightPanel()
     auto *gv = new QVBoxLayout(goods);
     gv->setContentsMargins(2, 4, 2, 2);
     gv->setSpacing(2);
-    DBGridEh1 = makeGrid({QStringLiteral("物品名称"), QStringLiteral("数量"), QStringLiteral("状态"), QStringLiteral("过期时间")});
+    DBGridEh1 = new QTableView;
+    DBGridEh1->setModel(m_goods);
+    styleGrid(DBGridEh1);
     designNameFirst(DBGridEh1);
     gv->addWidget(DBGridEh1, 1);
     lbl_GoodsSum = new QLabel(QStringLiteral("合计：0"));
@@ -445,8 +454,7 @@ void TCabinetBoard::clearSelection()
     SelectedCabinetName.clear();
     for (QLabel *l : {dbtxt_name, dbtxt_roomtype, dbtxt_roomcharge, dbtxt_lownesscharge})
         l->clear();
-    DBGridEh1->setRowCount(0);
-    m_shownGoods.clear();
+    m_goods->setGoods({});
     m_shownGoodsCabinet = 0;
     lbl_GoodsSum->setText(QStringLiteral("合计：0"));
 }
@@ -482,20 +490,10 @@ void TCabinetBoard::showCabinetInfo(const CabinetRow &row, GoodsGrid goodsGrid)
         QList<CabinetGoodsRow> goods = m_data.goodsOf(row.id, &sum);
         dbtxt_lownesscharge->setText(sum.toString());
         lbl_GoodsSum->setText(QStringLiteral("合计：") + sum.toString());
-        if (goodsGrid == GoodsGrid::KeepWhenSame && row.id == m_shownGoodsCabinet && goods == m_shownGoods)
+        if (goodsGrid == GoodsGrid::KeepWhenSame && row.id == m_shownGoodsCabinet && goods == m_goods->goods())
             return;
         m_shownGoodsCabinet = row.id;
-        m_shownGoods = std::move(goods);
-        DBGridEh1->setRowCount(int(m_shownGoods.size()));
-        for (int i = 0; i < m_shownGoods.size(); ++i) {
-            const CabinetGoodsRow &g = m_shownGoods.at(i);
-            setCell(DBGridEh1, i, 0, g.materialName);
-            setCell(DBGridEh1, i, 1, g.balance.toString(), Qt::AlignRight);
-            setCell(DBGridEh1, i, 2, g.signName);
-            const QDateTime endDate = db::toDateTime(g.endDate);
-            setCell(DBGridEh1, i, 3, endDate.toString(QStringLiteral("yy-MM-dd")));
-            DBGridEh1->item(i, 3)->setToolTip(endDate.toString(QStringLiteral("yyyy-MM-dd HH:mm")));
-        }
+        m_goods->setGoods(std::move(goods));
         FitGridColumns(DBGridEh1);
     }, kRefreshFailed);
 }

@@ -9,10 +9,12 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QTableView;
 class QTableWidget;
 
 namespace dc::deposit {
 
+class CabinetGoodsModel;
 class TRvnBoxStatusPanel_SH;
 
 // The cabinet board of the main window: one tile per enabled cabinet,
@@ -80,7 +82,7 @@ public:
     QLabel *dbtxt_roomtype = nullptr;
     QLabel *dbtxt_roomcharge = nullptr;
     QLabel *dbtxt_lownesscharge = nullptr;
-    QTableWidget *DBGridEh1 = nullptr;
+    QTableView *DBGridEh1 = nullptr;
     QLabel *lbl_GoodsSum = nullptr;
     QComboBox *cmb_Fields = nullptr;
     QLineEdit *edt_FindText = nullptr;
@@ -122,7 +124,7 @@ private:
     QMenu *m_tileMenu = nullptr;
     QList<CabinetSearchRow> m_searchRows;
     // What the goods grid shows, of which cabinet (0: none).
-    QList<CabinetGoodsRow> m_shownGoods;
+    CabinetGoodsModel *m_goods;
     int m_shownGoodsCabinet = 0;
     int m_page = 0;
     int m_total = 0;

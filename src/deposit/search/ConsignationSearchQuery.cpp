@@ -116,8 +116,17 @@ GridBatchQuery goodsSearchBatches(const GoodsSearchFilter &f, int batchSize)
 {
     const BoundSql q = goodsRows(f);
     // Each arm of the view read in order on its own: see GridBatchQuery::parts.
-    return {q.sql, q.args, kGoodsOrder, batchSize,
-            {goodsRows(f, QStringLiteral("BL_V_DetailInfoLines")), goodsRows(f, QStringLiteral("BL_V_DetailInfoMovements"))}};
+    GridBatchQuery batches{q.sql, q.args, kGoodsOrder, batchSize,
+                           {goodsRows(f, QStringLiteral("BL_V_DetailInfoLines")),
+                            goodsRows(f, QStringLiteral("BL_V_DetailInfoMovements"))}};
+    // Fields of the deposit or its line, each with an index both arms walk
+    // in its order. Names and figures joined from other tables or worked out
+    // per row are sorted once per title click, and so is the movement's
+    // time: null throughout the lines, SQLite reads its nulls among the
+    // movements by walking every movement.
+    batches.seekableSortFields = {QStringLiteral("ConsignationVoucher"), QStringLiteral("ClientName"),
+                                  QStringLiteral("ClientTelephone"), QStringLiteral("EndDate")};
+    return batches;
 }
 
 BoundSql systemParameterQuery(const QString &name)

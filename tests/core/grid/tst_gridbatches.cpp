@@ -29,10 +29,13 @@ void fillTable(int n)
 }
 
 // The rows with ID > 0; `inParts`: read as the union of the odd and the even
-// IDs, each part in order on its own.
-GridBatchQuery batches(int size, bool inParts = false)
+// IDs, each part in order on its own; `seeking`: a sort on Name or Grp reads
+// on from the last row read instead of keeping a sorted copy.
+GridBatchQuery batches(int size, bool inParts = false, bool seeking = false)
 {
     GridBatchQuery q{QStringLiteral("SELECT ID, Name, Grp FROM t_batch WHERE ID > ?"), {0}, {QStringLiteral("ID")}, size};
+    if (seeking)
+        q.seekableSortFields = {QStringLiteral("name"), QStringLiteral("GRP")}; // as the database names them, any case
     if (inParts)
         for (const int odd : {1, 0})
             q.parts << db::BoundSql{QStringLiteral("SELECT ID, Name, Grp FROM t_batch WHERE ID > ? AND ID % 2 = ?"), {0, odd}};
@@ -139,20 +142,25 @@ private Q_SLOTS:
     // A title click reads the rows again in that order from the database:
     // descending with nulls last, then ascending with nulls first, ties in
     // key order, whatever has been scrolled through; a new search keeps it.
-    // A result read in parts comes in the same order.
+    // A result read in parts comes in the same order, and so do batches that
+    // seek the sort field, each one statement with no sorted copy kept.
     void titleClickSortsOnTheServer_data()
     {
         QTest::addColumn<bool>("inParts");
-        QTest::newRow("one statement") << false;
-        QTest::newRow("in parts") << true;
+        QTest::addColumn<bool>("seeking");
+        QTest::newRow("one statement") << false << false;
+        QTest::newRow("in parts") << true << false;
+        QTest::newRow("seeking") << false << true;
+        QTest::newRow("seeking in parts") << true << true;
     }
     void titleClickSortsOnTheServer()
     {
         QFETCH(bool, inParts);
+        QFETCH(bool, seeking);
         fillTable(10);
         DataGrid grid;
         showGrid(grid);
-        grid.loadInBatches(batches(4, inParts));
+        grid.loadInBatches(batches(4, inParts, seeking));
         QCOMPARE(ids(grid), (QList<int>{1, 2, 3, 4}));
         scrollToEnd(grid);
         QCOMPARE(grid.rowCount(), 8);
@@ -160,8 +168,12 @@ private Q_SLOTS:
         Q_EMIT grid.view()->horizontalHeader()->sectionClicked(2); // 组
         QCOMPARE(grid.columns().at(2).marker, SortMarker::Descending);
         QCOMPARE(grid.rowCount(), 4);
-        scrollToEnd(grid);
-        scrollToEnd(grid);
+        QCOMPARE(keptTables(), seeking ? 0 : 1);
+        for (int b = 0; b < 2; ++b) {
+            const quint64 before = db::statementsRun();
+            scrollToEnd(grid);
+            QCOMPARE(db::statementsRun() - before, quint64(1));
+        }
         // Grp: 1->1 2->2 3->0 4->null 5->2 6->0 7->1 8->null 9->0 10->1
         QCOMPARE(ids(grid), (QList<int>{2, 5, 1, 7, 10, 3, 6, 9, 4, 8}));
 
@@ -171,7 +183,7 @@ private Q_SLOTS:
         scrollToEnd(grid);
         QCOMPARE(ids(grid), (QList<int>{4, 8, 3, 6, 9, 1, 7, 10, 2, 5}));
 
-        grid.loadInBatches(batches(4, inParts));
+        grid.loadInBatches(batches(4, inParts, seeking));
         QCOMPARE(ids(grid), (QList<int>{4, 8, 3, 6}));
         QVERIFY(m_messages.isEmpty());
     }

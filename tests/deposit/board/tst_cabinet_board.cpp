@@ -332,7 +332,7 @@ private Q_SLOTS:
         QCOMPARE(board.tile(1)->Status(), 2);
         QCOMPARE(board.dbtxt_roomcharge->text(), QStringLiteral("使用"));
         QCOMPARE(board.dbtxt_lownesscharge->text(), QStringLiteral("2.75"));
-        QCOMPARE(board.DBGridEh1->rowCount(), 2);
+        QCOMPARE(board.DBGridEh1->model()->rowCount(), 2);
         // Filled in one pass: no column sizes itself to its contents at each
         // cell put in (a box of thousands of lines would measure the whole
         // column again per cell); the grid is sized once after the fill.
@@ -359,31 +359,35 @@ private Q_SLOTS:
         TCabinetBoard board(d);
         board.AutoTaticBoxPanel(QSize(774, 506));
         board.RefreshBoxStatusExecute(-1, -1);
-        QCOMPARE(board.DBGridEh1->rowCount(), 1);
+        QCOMPARE(board.DBGridEh1->model()->rowCount(), 1);
 
         db::exec(d, QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET DrawNumber = -0.5"));
         board.RefreshBoxStatusExecute(-1, -1);
-        QCOMPARE(board.DBGridEh1->item(0, 1)->text(), QStringLiteral("1.5"));
+        QCOMPARE(board.DBGridEh1->model()->index(0, 1).data().toString(), QStringLiteral("1.5"));
         QCOMPARE(board.dbtxt_lownesscharge->text(), QStringLiteral("1.5"));
 
         addLineInFirstCabinet(d, QStringLiteral("1.00"), QStringLiteral("0"), 0);
         board.RefreshBoxStatusExecute(-1, -1);
-        QCOMPARE(board.DBGridEh1->rowCount(), 2);
+        QCOMPARE(board.DBGridEh1->model()->rowCount(), 2);
+        // The same goods again: the row the operator picked stays picked.
+        board.DBGridEh1->selectRow(1);
+        board.RefreshBoxStatusExecute(-1, -1);
+        QCOMPARE(board.DBGridEh1->selectionModel()->selectedRows(), QModelIndexList{board.DBGridEh1->model()->index(1, 0)});
 
         db::exec(d, QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET GoodsSign = 1"));
         board.RefreshBoxStatusExecute(-1, -1);
-        QCOMPARE(board.DBGridEh1->rowCount(), 0);
+        QCOMPARE(board.DBGridEh1->model()->rowCount(), 0);
         QCOMPARE(board.dbtxt_lownesscharge->text(), QStringLiteral("0"));
 
         // The same goods in another cabinet are that cabinet's.
         db::exec(d, QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET GoodsSign = 0"));
         board.RefreshBoxStatusExecute(-1, -1);
-        QCOMPARE(board.DBGridEh1->rowCount(), 2);
+        QCOMPARE(board.DBGridEh1->model()->rowCount(), 2);
         db::exec(d, QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET CabinetID = (SELECT MAX(CabinetID) FROM BL_TBL_ConsignCabinet)"));
         board.RefreshBoxStatusExecute(-1, -1);
-        QCOMPARE(board.DBGridEh1->rowCount(), 0);
+        QCOMPARE(board.DBGridEh1->model()->rowCount(), 0);
         board.PanelSetFocus(2);
-        QCOMPARE(board.DBGridEh1->rowCount(), 2);
+        QCOMPARE(board.DBGridEh1->model()->rowCount(), 2);
     }
 
 private:

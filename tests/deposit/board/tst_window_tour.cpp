@@ -271,8 +271,8 @@ private Q_SLOTS:
             if (board->tile(n)->isHidden())
                 continue;
             board->PanelSetFocus(n);
-            if (board->DBGridEh1->rowCount() > most) {
-                most = board->DBGridEh1->rowCount();
+            if (board->DBGridEh1->model()->rowCount() > most) {
+                most = board->DBGridEh1->model()->rowCount();
                 fullest = n;
             }
         }

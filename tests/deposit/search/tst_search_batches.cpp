@@ -8,6 +8,7 @@
 #include "SearchFixture.h"
 #include "support/TestDatabase.h"
 
+#include <QHeaderView>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -40,6 +41,34 @@ QStringList listedNow()
     while (rows.next())
         out << key(rows.value(QStringLiteral("RowKind")), rows.value(QStringLiteral("SourceRowID")));
     return out;
+}
+
+// What a new search lists now sorted by `field` (written in this test), as
+// one statement sorted by the database: nulls first going up, ties by the
+// list's own key.
+QStringList sortedNow(const QString &field, Qt::SortOrder order)
+{
+    const QString direction = order == Qt::AscendingOrder ? QStringLiteral("ASC NULLS FIRST") : QStringLiteral("DESC NULLS LAST");
+    QSqlQuery rows = db::exec(acnRAZCharge(), QStringLiteral("SELECT RowKind, SourceRowID FROM BL_V_DetailInfo ORDER BY %1 %2, "
+                                                             "ConsignationVoucher, ConsignationDetailID, RowKind, SourceRowID")
+                                                  .arg(field, direction));
+    QStringList out;
+    while (rows.next())
+        out << key(rows.value(0), rows.value(1));
+    return out;
+}
+
+// One more deposit, of two lines, by a Chinese name with no phone.
+void addDepositWithoutPhone()
+{
+    ExecSQLText(QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, ClientName, HappenDate, isqb) "
+                               "SELECT 'A9003', '王五', HappenDate, 0 FROM BL_TBL_Consignation WHERE ConsignationVoucher = 'A9002'"));
+    for (int i = 0; i < 2; ++i)
+        ExecSQLText(QStringLiteral("INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, "
+                                   "OperationNumber, DrawNumber, StoreNumber, EndDate, GoodsSign) "
+                                   "SELECT (SELECT ConsignationID FROM BL_TBL_Consignation WHERE ConsignationVoucher = 'A9003'), "
+                                   "WineMaterialID, CabinetID, 1, 0, 0, EndDate, 0 FROM BL_TBL_Consignation_Detail "
+                                   "WHERE ConsignationDetailID = (SELECT MIN(ConsignationDetailID) FROM BL_TBL_Consignation_Detail)"));
 }
 
 void fetchEveryBatch(DataGrid &grid)
@@ -130,6 +159,43 @@ private Q_SLOTS:
         ExportGridToExcel(&grid, QStringLiteral("寄存物品报表"), -1, 0, m_dir.filePath(QStringLiteral("goods.xlsx")));
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
         QCOMPARE(keys(grid), after);
+    }
+
+    // A title sort read two rows a batch lists what the database lists
+    // sorted in one statement, both ways: texts in the database's own order
+    // (Chinese names included, as the sorted copy holds them), ties across
+    // batches by the list's key, nulls first going up. The fields of the
+    // deposit and the line seek their batches; a name joined from the goods
+    // and the movement's time are sorted once into a copy.
+    void sortedBatchesListTheDatabasesOrder_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<bool>("seeks");
+        for (const char *field : {"ClientName", "ClientTelephone", "EndDate", "ConsignationVoucher"})
+            QTest::newRow(field) << QString::fromLatin1(field) << true;
+        for (const char *field : {"WineMaterialName", "POPHappenDate"})
+            QTest::newRow(field) << QString::fromLatin1(field) << false;
+    }
+    void sortedBatchesListTheDatabasesOrder()
+    {
+        QFETCH(QString, field);
+        QFETCH(bool, seeks);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::SearchFixture fixture(t.db());
+        addDepositWithoutPhone();
+        const GridBatchQuery batches = goodsSearchBatches({}, 2);
+        QCOMPARE(batches.seeksSortField(field), seeks);
+        DataGrid grid;
+        grid.setColumns({GridColumn::make(QStringLiteral("ConsignationVoucher"), QStringLiteral("寄存单编号")),
+                         GridColumn::make(field, QStringLiteral("排序"))});
+        grid.loadInBatches(batches);
+        for (const Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) { // a first click sorts down
+            Q_EMIT grid.view()->horizontalHeader()->sectionClicked(1);
+            fetchEveryBatch(grid);
+            QCOMPARE(keys(grid), sortedNow(field, order));
+        }
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
     }
 };
 

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "database/engine/Sql.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+#include <Qt>
+
+namespace dc::db {
+
+// The statements that read a result too large to hold at once batch by
+// batch, each batch one statement after the last row read, and those of a
+// result kept sorted in a temporary table. Field and table names are
+// identifiers written in code, never operator text.
+
+// True for a plain SQL identifier (letters, digits, underscores).
+bool IsPlainIdentifier(const QString &name);
+
+// The order of a batched result: by `sortField` (empty: by the keys alone),
+// its ties by `keyFields`. Nulls sort below every value, as the grid sorts
+// them in memory, on both databases.
+struct BatchOrder {
+    QString sortField;
+    Qt::SortOrder order = Qt::AscendingOrder;
+    QStringList keyFields;
+    Qt::SortOrder keyOrder = Qt::AscendingOrder;
+};
+
+// " ORDER BY ..." of `order`.
+QString batchOrderBy(const BatchOrder &order);
+
+// At most `limit` rows of `source` (no ORDER BY) in `order`: the first ones
+// when `after` is empty, else those after the row whose sort value (when
+// sorted) and key values, in that order, `after` holds. With
+// `seekSortField`, the sort field is one the database reads in its order
+// through an index: the statement then seeks its rows from the last sort
+// value read, the non-null and the null values each read on their own,
+// instead of sorting the whole result.
+BoundSql batchAfter(const QList<BoundSql> &sources, const BatchOrder &order, const QVariantList &after, qint64 limit,
+                    bool seekSortField);
+
+// How many rows `source` has, then the sum of each of `sumFields` over them.
+BoundSql batchTotals(const BoundSql &source, const QStringList &sumFields);
+// Every row of `source`, its fields and then `placeField`: its place
+// (1, 2, ...) in `order`.
+BoundSql placedRows(const BoundSql &source, const BatchOrder &order, const QString &placeField);
+
+// A result kept sorted: a temporary table of the connection holding each
+// row with its place.
+struct KeptTable {
+    QString table;      // a plain identifier, unique on the connection
+    QString placeField; // the place of a row, from 1
+
+    // The column type that holds a field of this kind (a QMetaType id) as read.
+    static QString columnType(const QSqlDatabase &db, int metaType);
+    // Creates the table of `columns` ("name type", names quoted) and the place.
+    QString create(const QStringList &columns) const;
+    // Fills it with `placed` (placedRows of the result), then indexes the places.
+    BoundSql fill(const BoundSql &placed) const;
+    QString indexPlaces() const;
+    // At most `limit` rows after the place `after` (0: from the first), in
+    // order: `fields`, then the place.
+    BoundSql batch(const QStringList &fields, qint64 after, qint64 limit) const;
+    QString drop() const;
+};
+
+} // namespace dc::db
