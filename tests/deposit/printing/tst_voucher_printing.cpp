@@ -256,7 +256,7 @@ private Q_SLOTS:
 
     void rePrintWindow()
     {
-        BusinessDayStart = QDateTime(QDate(2025, 12, 12), QTime(10, 0));
+        const db::ServerClockPin clock{QDateTime(QDate(2025, 12, 12), QTime(10, 0))};
         Tfrm_RePrintPopVoucher window;
         window.show();
         window.setWindowState(Qt::WindowNoState);
