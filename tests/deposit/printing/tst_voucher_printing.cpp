@@ -7,6 +7,7 @@
 #include "core/SqlRoutines.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
+#include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 #include "database/demo/Demo.h"
 #include "deposit/printing/DepositPrinting.h"
