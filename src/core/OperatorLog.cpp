@@ -2,15 +2,15 @@
 
 #include "core/failures/ErrorLog.h"
 #include "core/login/LoginGlobals.h"
-#include "core/settings/PublicData.h"
 #include "core/SqlRoutines.h"
 #include "core/settings/WorkstationGlobals.h"
+#include "database/engine/ServerClock.h"
 
 namespace dc {
 
 void FillOperatorLog(TOperatorLog &log)
 {
-    log.OperateTime = ServerClockNow();
+    log.OperateTime = db::serverNow();
     log.OperatorID = CurrentStaffID;
     log.OperatorName = CurrentStaffName;
     log.IPAddress = MachineIP;

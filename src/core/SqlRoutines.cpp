@@ -2,7 +2,6 @@
 
 #include "core/failures/ErrorLog.h"
 #include "database/engine/Dialect.h"
-#include "database/engine/ServerClock.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -106,11 +105,6 @@ int GetNextID(const QString &table, const QString &field, const QString &conditi
     if (!q.next())
         return 1;
     return q.value(0).toString().trimmed().toInt() + 1;
-}
-
-QDateTime GetServerNow()
-{
-    return db::serverNow(acnRAZCharge());
 }
 
 } // namespace dc

@@ -2,7 +2,6 @@
 
 #include "database/engine/Sql.h"
 
-#include <QDateTime>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -43,8 +42,5 @@ QString GetSQLStringPrivate(const QString &sql, const QVariantList &args = {});
 // UNIQUE constraint in the database.
 int GetNextID(const QString &table, const QString &field, const QString &condition = {},
               const QVariantList &args = {});
-
-// The database server's clock: the business clock of the whole system.
-QDateTime GetServerNow();
 
 } // namespace dc

@@ -2,6 +2,7 @@
 #include "core/SqlRoutines.h"
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
+#include "database/engine/ServerClock.h"
 
 #include <QtTest>
 
@@ -40,7 +41,7 @@ private Q_SLOTS:
         QCOMPARE(q.value(6).toInt(), 84);
         QCOMPARE(q.value(7).toString(), QStringLiteral("补打会员充值单"));
         QCOMPARE(q.value(8).toString().size(), 5000);
-        QVERIFY(qAbs(db::toDateTime(q.value(9)).secsTo(GetServerNow())) <= 5);
+        QVERIFY(qAbs(db::toDateTime(q.value(9)).secsTo(db::serverNow(acnRAZCharge()))) <= 5);
         QVERIFY(!q.next());
     }
 

@@ -1,6 +1,7 @@
 #include "core/failures/ErrorLog.h"
 #include "core/SqlRoutines.h"
 #include "support/TestDatabase.h"
+#include "database/engine/ServerClock.h"
 
 #include <QtTest>
 
@@ -83,7 +84,7 @@ private Q_SLOTS:
     {
         test::TestDatabase t;
         DC_OPEN_DB(t);
-        const QDateTime now = GetServerNow();
+        const QDateTime now = db::serverNow(acnRAZCharge());
         QVERIFY(now.isValid());
         QVERIFY(qAbs(now.secsTo(QDateTime::currentDateTime())) < 5);
     }

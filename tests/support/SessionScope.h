@@ -87,8 +87,6 @@ private:
         QString versionText = VersionText;
         TCardPortList cardToolPorts = CardToolPorts;
         TPaymentMode payTypeNames = PayTypeNames;
-        QDateTime dayStart = BusinessDayStart;
-        QDateTime dayEnd = BusinessDayEnd;
 
         void restore() const
         {
@@ -112,8 +110,6 @@ private:
             VersionText = versionText;
             CardToolPorts = cardToolPorts;
             PayTypeNames = payTypeNames;
-            BusinessDayStart = dayStart;
-            BusinessDayEnd = dayEnd;
         }
     } m_saved;
     PrinterListReader m_printersBefore;

@@ -2,8 +2,8 @@
 
 #include "core/grid/ColumnFit.h"
 #include "core/MessageBox.h"
-#include "core/settings/PublicData.h"
 #include "core/grid/DataGrid.h"
+#include "database/engine/ServerClock.h"
 
 #include <QAction>
 #include <QDateEdit>
@@ -194,7 +194,7 @@ void Tfrm_FiltrateCombination::selectField(int row)
 
 void Tfrm_FiltrateCombination::resetEditors()
 {
-    const QDateTime now = ServerClockNow();
+    const QDateTime now = db::serverNow();
     edt_FieldValue->clear();
     for (QDateEdit *d : {DTP_Star, DTP_End})
         d->setDate(now.date());

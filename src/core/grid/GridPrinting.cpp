@@ -3,10 +3,10 @@
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/printing/PrintRoutines.h"
-#include "core/settings/PublicData.h"
 #include "core/controls/WindowFit.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/TitleLayout.h"
+#include "database/engine/ServerClock.h"
 
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -223,7 +223,7 @@ void PrintGrid(DataGrid *grid, const QString &title, const QString &condition)
         return;
     }
     grid->loadAllRows();
-    const GridPrintJob job(*grid, title, condition, PrintFooterLine(ServerClockNow(), CurrentStaffName));
+    const GridPrintJob job(*grid, title, condition, PrintFooterLine(db::serverNow(), CurrentStaffName));
     QPrinter printer(QPrinter::HighResolution);
     job.choosePageOrientation(&printer);
     QPrintPreviewDialog preview(&printer, grid->window());

@@ -1,8 +1,8 @@
 #include "core/login/LoginThrottle.h"
 
 #include "core/failures/DatabaseGuard.h"
-#include "core/settings/PublicData.h"
 #include "core/SqlRoutines.h"
+#include "database/engine/ServerClock.h"
 
 #include <algorithm>
 
@@ -41,7 +41,7 @@ LoginThrottle &LoginThrottle::instance()
 qint64 LoginThrottle::now() const
 {
     // The business clock, so that workstations agree on when a lock ends.
-    return m_clock ? m_clock() : ServerClockNow().toMSecsSinceEpoch();
+    return m_clock ? m_clock() : db::serverNow().toMSecsSinceEpoch();
 }
 
 bool LoginThrottle::isLocked(const QString &staffNumber) const

@@ -1,7 +1,6 @@
 #include "core/settings/PublicData.h"
 
 #include "core/settings/AppPaths.h"
-#include "core/text/BusinessDay.h"
 #include "core/settings/Configuration.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/failures/ErrorLog.h"
@@ -25,23 +24,9 @@ namespace dc {
 
 TfrmPublicData *frmPublicData = nullptr;
 
-namespace {
-qint64 g_serverOffsetMs = 0;
-} // namespace
-
 QDateTime NullDateTime()
 {
     return QDateTime(QDate(1990, 1, 1), QTime(0, 0, 0));
-}
-
-QDateTime ServerClockNow()
-{
-    return QDateTime::currentDateTime().addMSecs(g_serverOffsetMs);
-}
-
-qint64 ServerClockOffsetMs()
-{
-    return g_serverOffsetMs;
 }
 
 TfrmPublicData::TfrmPublicData(QObject *parent)
@@ -121,7 +106,6 @@ TfrmPublicData::StartupResult TfrmPublicData::DataModuleCreate()
         loadSystemParameters();
         loadLoginType();
         loadWorkstationRows();
-        computeBusinessDay();
         computeVersionText();
         services::roomLibraries().loadMsgToSTBLibrary();
         services::roomLibraries().loadSceneControlLibrary();
@@ -140,15 +124,9 @@ TfrmPublicData::StartupResult TfrmPublicData::DataModuleCreate()
 
 bool TfrmPublicData::SyncServerTime()
 {
-    const QDateTime before = QDateTime::currentDateTime();
     QDateTime server;
     GuardDatabaseQuietly(QStringLiteral("UnitPub"), [&] { server = db::serverNow(acnRAZCharge()); });
-    if (!server.isValid())
-        return false;
-    // The clock becomes the server's time as read plus the time the query
-    // took: local + (server - before).
-    g_serverOffsetMs = before.msecsTo(server);
-    return true;
+    return server.isValid();
 }
 
 QString TfrmPublicData::skinFile() const

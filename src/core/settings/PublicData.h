@@ -11,11 +11,6 @@ namespace dc {
 // 1990-01-01 00:00:00: the default date of the rooms' records.
 QDateTime NullDateTime();
 
-// The business clock: the workstation's clock moved by the offset that
-// SyncServerTime measured against the database server.
-QDateTime ServerClockNow();
-qint64 ServerClockOffsetMs();
-
 // The shared data module: owns the one connection `acnRAZCharge` and runs the
 // start-up pass that loads everything else the program takes for granted.
 class TfrmPublicData : public QObject {
@@ -32,7 +27,8 @@ public:
 
     // The start-up pass. Messages go through ShowMsg.
     StartupResult DataModuleCreate();
-    // Measures the server clock; false (and an error-log entry) on failure.
+    // Reads the server's clock, which sets db::serverNow() without a
+    // connection; false (and an error-log entry) on failure.
     bool SyncServerTime();
     void DataModuleDestroy();
 

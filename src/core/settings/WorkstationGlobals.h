@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QDateTime>
 #include <QString>
 
 #include <array>
@@ -50,7 +49,5 @@ inline int PrintWxConsignation = -1;
 inline QString VersionText;
 inline TCardPortList CardToolPorts;
 inline TPaymentMode PayTypeNames;
-inline QDateTime BusinessDayStart;
-inline QDateTime BusinessDayEnd;
 
 } // namespace dc

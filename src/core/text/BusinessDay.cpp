@@ -1,9 +1,7 @@
 #include "core/text/BusinessDay.h"
 
-#include "core/settings/PublicData.h"
-#include "core/SqlRoutines.h"
 #include "core/settings/SystemParameters.h"
-#include "core/settings/WorkstationGlobals.h"
+#include "database/engine/ServerClock.h"
 
 #include <QLabel>
 
@@ -31,11 +29,6 @@ QDateTime atBeginHour(const QDate &date, const QDateTime &dayStart)
 }
 
 } // namespace
-
-TBusinessDateTime TBusinessDateTime::Create(int beginHour, int endHour)
-{
-    return CreateAt(beginHour, endHour, GetServerNow());
-}
 
 TBusinessDateTime TBusinessDateTime::CreateAt(int beginHour, int endHour, const QDateTime &moment)
 {
@@ -83,18 +76,9 @@ QTime GetBusinessEndTime()
     return QTime(BusinessTimeEnd, 0);
 }
 
-void refreshBusinessDay()
+TBusinessDateTime currentBusinessDay()
 {
-    const auto day = TBusinessDateTime::CreateAt(BusinessTimeBegin, BusinessTimeEnd, ServerClockNow());
-    BusinessDayStart = day.GetBeginDateTime();
-    BusinessDayEnd = day.GetEndDateTime();
-}
-
-void computeBusinessDay()
-{
-    const auto day = TBusinessDateTime::Create(BusinessTimeBegin, BusinessTimeEnd);
-    BusinessDayStart = day.GetBeginDateTime();
-    BusinessDayEnd = day.GetEndDateTime();
+    return TBusinessDateTime::CreateAt(BusinessTimeBegin, BusinessTimeEnd, db::serverNow());
 }
 
 void statPeriodOf(const QDateTime &dayStart, int firstDay, int kind, QString *begin, QString *end)
@@ -118,20 +102,20 @@ void statPeriodOf(const QDateTime &dayStart, int firstDay, int kind, QString *be
 
 void GetStatPeriod(int kind, QString *begin, QString *end)
 {
-    refreshBusinessDay();
-    statPeriodOf(BusinessDayStart, BusinessFirstDay, kind, begin, end);
+    statPeriodOf(currentBusinessDay().GetBeginDateTime(), BusinessFirstDay, kind, begin, end);
 }
 
 QString statPeriodCaption(int kind, const QString &begin, const QString &end)
 {
     QDateTime from = readDateTime(begin);
     QDateTime to = readDateTime(end);
-    if (!from.isValid() || !to.isValid())
-        refreshBusinessDay();
-    if (!from.isValid())
-        from = BusinessDayStart;
-    if (!to.isValid())
-        to = BusinessDayEnd;
+    if (!from.isValid() || !to.isValid()) {
+        const TBusinessDateTime today = currentBusinessDay();
+        if (!from.isValid())
+            from = today.GetBeginDateTime();
+        if (!to.isValid())
+            to = today.GetEndDateTime();
+    }
     const QString minutes = QStringLiteral("yyyy年MM月dd日 HH时mm分");
     switch (kind) {
     case 0:

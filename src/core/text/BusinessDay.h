@@ -13,9 +13,6 @@ namespace dc {
 // EndHour on the following calendar day, so it may run past midnight.
 class TBusinessDateTime {
 public:
-    // The business day that the database server's clock is in now. A
-    // failure to read the clock throws db::SqlFailure.
-    static TBusinessDateTime Create(int beginHour, int endHour);
     // The business day that `moment` belongs to.
     static TBusinessDateTime CreateAt(int beginHour, int endHour, const QDateTime &moment);
 
@@ -43,10 +40,11 @@ public:
 QTime GetBusinessBeginTime();
 QTime GetBusinessEndTime();
 
-// Sets BusinessDayStart and BusinessDayEnd to the business day of the
-// business clock now. Routines that default to "today" call it, so a program
-// left running past the end of a day still gets the new day.
-void refreshBusinessDay();
+// The business day (BusinessTimeBegin to BusinessTimeEnd) that the server's
+// clock is in now, read without a round trip (db::serverNow()). Computed at
+// each call, so a program left running past the end of a day gets the new
+// day; windows and rules take it as a value.
+TBusinessDateTime currentBusinessDay();
 
 // The default period of a report as "yyyy-MM-dd HH:mm:ss" texts: kind 0 the
 // business year, 1 the business month (both beginning on BusinessFirstDay),
@@ -60,8 +58,5 @@ void statPeriodOf(const QDateTime &dayStart, int firstDay, int kind, QString *be
 // other kind gives a null text (and leaves the label unchanged).
 QString statPeriodCaption(int kind, const QString &begin, const QString &end);
 void FormatStatPeriodCaption(QLabel *label, int kind, const QString &begin, const QString &end);
-
-// The start-up step: the business day of the server's clock.
-void computeBusinessDay();
 
 } // namespace dc

@@ -3,17 +3,44 @@
 #include "database/engine/Dialect.h"
 #include "database/engine/Sql.h"
 
+#include <atomic>
+
 namespace dc::db {
 
 namespace {
 QDateTime g_pinned;
+// Milliseconds from the workstation's clock to the server's.
+std::atomic<qint64> g_offsetMs{0};
+
+// The server gives whole seconds (rounded or cut), read between `before`
+// and `after` on the workstation's clock: the offset lies between the two
+// bounds below. A kept offset inside them stays, so that the clock does not
+// step back and forth by a second at each read.
+void keepOffset(const QDateTime &before, const QDateTime &after, const QDateTime &server)
+{
+    const qint64 low = after.msecsTo(server) - 500;
+    const qint64 high = before.msecsTo(server) + 1000;
+    const qint64 kept = g_offsetMs.load();
+    if (kept < low || kept > high)
+        g_offsetMs.store((low + high) / 2);
+}
 } // namespace
 
 QDateTime serverNow(const QSqlDatabase &db)
 {
     if (g_pinned.isValid())
         return g_pinned;
-    return toDateTime(scalar(db, QStringLiteral("SELECT ") + dialect(db).now()));
+    const QDateTime before = QDateTime::currentDateTime();
+    const QDateTime server = toDateTime(scalar(db, QStringLiteral("SELECT ") + dialect(db).now()));
+    keepOffset(before, QDateTime::currentDateTime(), server);
+    return server;
+}
+
+QDateTime serverNow()
+{
+    if (g_pinned.isValid())
+        return g_pinned;
+    return QDateTime::currentDateTime().addMSecs(g_offsetMs.load());
 }
 
 ServerClockPin::ServerClockPin(const QDateTime &moment) : m_previous(g_pinned)

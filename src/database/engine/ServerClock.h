@@ -10,6 +10,11 @@ namespace dc::db {
 // business time. In SQL the same clock is dialect(db).now() / today().
 QDateTime serverNow(const QSqlDatabase &db);
 
+// The same clock where a round trip per read would cost (a status line that
+// ticks every second): the workstation's clock moved by the offset to the
+// server's that the reads above keep up to date. Pinned like them.
+QDateTime serverNow();
+
 // For tests: while one lives, the server's clock reads `moment` wherever the
 // program asks it (serverNow, dialect().now() and today() in statements).
 // Column defaults written into the schema keep the real clock.

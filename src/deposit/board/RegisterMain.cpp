@@ -6,7 +6,6 @@
 #include "core/printing/DesktopOpen.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
-#include "core/settings/PublicData.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "core/controls/MissingWindow.h"
@@ -19,6 +18,7 @@
 #include "database/deposit/online/OnlineOrders.h"
 #include "deposit/online/OnlineVoucherQueue.h"
 #include "deposit/online/TFrm_ConsignationReminderMsg.h"
+#include "database/engine/ServerClock.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -264,7 +264,7 @@ void TfrmRegisterMain::RefreshFilterBoxExecute()
 
 void TfrmRegisterMain::writeStatusLabels()
 {
-    const QStringList texts = RegisterMainLogic::statusTexts(ServerClockNow());
+    const QStringList texts = RegisterMainLogic::statusTexts(db::serverNow());
     Lbl_Operator->setText(texts[0]);
     Lbl_Computer->setText(texts[1]);
     Lbl_Time->setText(texts[2]);
@@ -448,7 +448,9 @@ void TfrmRegisterMain::PrintWxConsignationTick()
                                      [](const QString &voucher, const QString &moment) {
                                          return PrintPopVoucher(voucher, moment, 0);
                                      }};
-        const QDateTime now = ServerClockNow();
+        // Read from the server: the timer keeps the cheap clock of the
+        // status line in step with it all day.
+        const QDateTime now = db::serverNow(acnRAZCharge());
         queue.PrintOnlineRegisterVouchers(now, printer);
         queue.PrintOnlinePopVouchers(now, printer);
     });

@@ -4,13 +4,13 @@
 #include "core/failures/DatabaseFailure.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
-#include "core/settings/PublicData.h"
 #include "core/controls/ChildForm.h"
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridLayout.h"
 #include "database/deposit/online/OnlineOrders.h"
 #include "deposit/QueryWindowParts.h"
+#include "database/engine/ServerClock.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -184,7 +184,7 @@ void TFrm_OnlineRegister::resetFilters()
     for (QWidget *w : std::initializer_list<QWidget *>{dtp_ConsignBeginDate, dtp_ConsignBeginTime, dtp_ConsignEndDate,
                                                        dtp_ConsignEndTime})
         w->setEnabled(false);
-    const QDateTime now = ServerClockNow();
+    const QDateTime now = db::serverNow();
     dtp_ConsignBeginDate->setDate(now.date().addDays(-1));
     dtp_ConsignBeginTime->setTime(now.time());
     dtp_ConsignEndDate->setDate(now.date());

@@ -1,12 +1,11 @@
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
 
 #include "core/printing/PrintRoutines.h"
+#include "core/text/BusinessDay.h"
 #include "core/controls/WindowFit.h"
 #include "core/controls/GroupBoxOther.h"
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
-#include "core/SqlRoutines.h"
-#include "core/settings/WorkstationGlobals.h"
 #include "deposit/QueryWindowParts.h"
 
 #include <QDateEdit>
@@ -28,7 +27,7 @@ Tfrm_RePrintPopVoucher::Tfrm_RePrintPopVoucher(QWidget *parent)
     setWindowTitle(QStringLiteral("补打支取单"));
     setObjectName(QStringLiteral("frm_RePrintPopVoucher"));
 
-    const QDate day = (BusinessDayStart.isValid() ? BusinessDayStart : GetServerNow()).date();
+    const QDate day = currentBusinessDay().BusinessDate;
     DT_BeginDate = new QDateEdit(day);
     DT_EndDate = new QDateEdit(day.addDays(1));
     for (QDateEdit *d : {DT_BeginDate, DT_EndDate}) {

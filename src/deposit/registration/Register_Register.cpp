@@ -4,7 +4,6 @@
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/printing/PrintRoutines.h"
-#include "core/settings/PublicData.h"
 #include "core/SqlRoutines.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
@@ -16,6 +15,7 @@
 #include "deposit/registration/CabinetLookup.h"
 #include "deposit/registration/EndDateField.h"
 #include "deposit/registration/UnitRegisterSelect.h"
+#include "database/engine/ServerClock.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -403,7 +403,7 @@ void TFrm_Register_Register::proposeVoucher()
 void TFrm_Register_Register::clearWindow()
 {
     proposeVoucher();
-    const QDateTime now = ServerClockNow();
+    const QDateTime now = db::serverNow();
     dtp_date->setDateTime(now);
     showEndDate(dtp_Material, RegisterRegister::proposedEndDate(now, m_settings).date());
     suiEdit1->setFocus();

@@ -1,9 +1,9 @@
 #include "deposit/registration/Register_Register.h"
 
 #include "core/MessageBox.h"
-#include "core/settings/PublicData.h"
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
+#include "database/engine/ServerClock.h"
 
 #include <QDateEdit>
 #include <QKeyEvent>
@@ -116,10 +116,10 @@ bool TFrm_Register_Register::eventFilter(QObject *watched, QEvent *event)
                 });
             else if (watched == dtp_Material)
                 QTimer::singleShot(0, this, [this] {
-                    if (!isVisible() || dtp_Material->date() >= ServerClockNow().date())
+                    if (!isVisible() || dtp_Material->date() >= db::serverNow().date())
                         return;
                     ShowMsg(QStringLiteral("过期期限不可以小于当前时间"), 1);
-                    dtp_Material->setDate(ServerClockNow().date());
+                    dtp_Material->setDate(db::serverNow().date());
                     dtp_Material->setFocus();
                 });
         }

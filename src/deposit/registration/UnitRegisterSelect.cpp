@@ -2,13 +2,13 @@
 
 #include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
-#include "core/settings/PublicData.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
 #include "database/engine/Sql.h"
 #include "deposit/registration/CabinetLookup.h"
 #include "deposit/registration/EndDateField.h"
 #include "deposit/registration/UnitRegisterSelectLogic.h"
+#include "database/engine/ServerClock.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>
@@ -32,7 +32,7 @@ constexpr int kTypedQuantityLength = 5;
 
 QDate serverToday()
 {
-    return ServerClockNow().date();
+    return db::serverNow().date();
 }
 
 } // namespace

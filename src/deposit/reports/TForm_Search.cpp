@@ -3,7 +3,6 @@
 #include "core/text/BusinessDay.h"
 #include "core/MessageBox.h"
 #include "core/settings/SystemParameters.h"
-#include "core/settings/WorkstationGlobals.h"
 #include "deposit/reports/DateSearchRules.h"
 
 #include <QApplication>
@@ -68,8 +67,7 @@ TForm_Search::TForm_Search(const QString &title, QWidget *parent)
 {
     setObjectName(QStringLiteral("Form_Search"));
     setWindowTitle(QStringLiteral("查询范围"));
-    refreshBusinessDay();
-    const QDate day = BusinessDayStart.date();
+    const QDate day = currentBusinessDay().BusinessDate;
 
     Lab_Title = new QLabel(title);
     Lab_Title->setAlignment(Qt::AlignCenter);
@@ -157,7 +155,9 @@ void TForm_Search::Btn_SearchClick()
     in.rangeBeginTime = DT_BeginTime->time();
     in.rangeEndDate = Dt_EndDate->date();
     in.rangeEndTime = Dt_EndTime->time();
-    const QString refused = DateSearchPeriod(in, BusinessTimeBegin, BusinessDayStart, BusinessDayEnd, &BeginDateTime, &EndDateTime);
+    const TBusinessDateTime today = currentBusinessDay();
+    const QString refused = DateSearchPeriod(in, BusinessTimeBegin, today.GetBeginDateTime(), today.GetEndDateTime(),
+                                             &BeginDateTime, &EndDateTime);
     if (!refused.isEmpty()) {
         ShowMsg(refused, 1);
         (Kind == 0 ? Cmb_Year : Cmb_SearchYear)->setFocus();

@@ -37,9 +37,8 @@ TForm_WineResidualConsignation::TForm_WineResidualConsignation(QWidget *parent)
     : PeriodReportWindow(QStringLiteral("Form_WineResidualConsignation"), QStringLiteral("寄存汇总报表"), kRight, parent)
 {
     // The business day's month, from its first day at the day's start hour.
-    refreshBusinessDay();
-    const QDateTime first(QDate(BusinessDayStart.date().year(), BusinessDayStart.date().month(), 1),
-                          QTime(BusinessDayStart.time().hour(), 0));
+    const QDateTime dayStart = currentBusinessDay().GetBeginDateTime();
+    const QDateTime first(QDate(dayStart.date().year(), dayStart.date().month(), 1), QTime(dayStart.time().hour(), 0));
     PeriodBegin = first.toString(kFormat);
     PeriodEnd = first.addMonths(1).toString(kFormat);
 

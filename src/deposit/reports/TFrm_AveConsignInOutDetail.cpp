@@ -3,8 +3,6 @@
 #include "core/text/BusinessDay.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
-#include "core/settings/PublicData.h"
-#include "core/SqlRoutines.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "core/controls/ComboBoxCode.h"
@@ -16,6 +14,7 @@
 #include "deposit/reports/MovementReportRules.h"
 #include "deposit/reports/ReportQueries.h"
 #include "deposit/reports/ReportWindowParts.h"
+#include "database/engine/ServerClock.h"
 
 #include <QApplication>
 #include <QScopeGuard>
@@ -51,17 +50,17 @@ TFrm_AveConsignInOutDetail::TFrm_AveConsignInOutDetail(QWidget *parent)
 {
     setObjectName(QStringLiteral("Frm_AveConsignInOutDetail"));
     setWindowTitle(kTitle);
-    refreshBusinessDay();
-    const QDate today = GetServerNow().date();
+    const TBusinessDateTime businessDay = currentBusinessDay();
+    const QDate today = db::serverNow().date();
 
     dtp_BeginDate = new QDateEdit(QDate(today.year(), today.month(), 1));
-    dtp_EndDate = new QDateEdit(BusinessDayEnd.date());
+    dtp_EndDate = new QDateEdit(businessDay.GetEndDateTime().date());
     for (QDateEdit *d : {dtp_BeginDate, dtp_EndDate}) {
         d->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
         d->setCalendarPopup(true);
     }
-    dtp_begintime_CreateTime = new QTimeEdit(BusinessDayStart.time());
-    dtp_endtime_CreateTime = new QTimeEdit(BusinessDayStart.time());
+    dtp_begintime_CreateTime = new QTimeEdit(businessDay.GetBeginDateTime().time());
+    dtp_endtime_CreateTime = new QTimeEdit(businessDay.GetBeginDateTime().time());
     for (QTimeEdit *t : {dtp_begintime_CreateTime, dtp_endtime_CreateTime})
         t->setDisplayFormat(QStringLiteral("HH:mm"));
 

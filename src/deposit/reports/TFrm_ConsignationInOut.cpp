@@ -50,10 +50,9 @@ TFrm_ConsignationInOut::TFrm_ConsignationInOut(QWidget *parent)
 {
     setObjectName(QStringLiteral("Frm_ConsignationInOut"));
     setWindowTitle(QStringLiteral("寄存进出查询"));
-    refreshBusinessDay();
-
-    DTP_Begin = new QDateEdit(BusinessDayStart.date());
-    DTP_End = new QDateEdit(BusinessDayStart.date());
+    const QDate day = currentBusinessDay().BusinessDate;
+    DTP_Begin = new QDateEdit(day);
+    DTP_End = new QDateEdit(day);
     for (QDateEdit *d : {DTP_Begin, DTP_End}) {
         d->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
         d->setCalendarPopup(true);
@@ -199,7 +198,7 @@ db::ConsignationInOutQuery TFrm_ConsignationInOut::query() const
     db::ConsignationInOutQuery q;
     q.BeginTime = DTP_Begin->date();
     q.EndTime = DTP_End->date();
-    q.DayStart = BusinessDayStart.time();
+    q.DayStart = currentBusinessDay().GetBeginDateTime().time();
     q.StorageUnitID = ChosenStorage(ComboBoxCode1);
     q.MaterialSortID = db::KeyFilter::fromChoice(Dee_Sort->text(), Dee_Sort->SelectedValue);
     q.WineMaterialID = db::KeyFilter::fromChoice(dedtMaterName->text(), dedtMaterName->SelectedValue);
@@ -222,9 +221,9 @@ void TFrm_ConsignationInOut::Btn_FoundClick()
 
 void TFrm_ConsignationInOut::Btn_FoundAllClick()
 {
-    refreshBusinessDay();
-    DTP_Begin->setDate(BusinessDayStart.date());
-    DTP_End->setDate(BusinessDayStart.date());
+    const QDate day = currentBusinessDay().BusinessDate;
+    DTP_Begin->setDate(day);
+    DTP_End->setDate(day);
     Dee_Sort->setText({});
     dedtMaterName->setText({});
     dedtMaterName->SelectedValue.clear();
@@ -255,8 +254,7 @@ void TFrm_ConsignationInOut::Btn_DetailClick()
     }
     const int row = std::max(grid->currentRow(), 0);
     const auto field = [&](const char *name) { return grid->fieldValue(row, QString::fromLatin1(name)).toString(); };
-    refreshBusinessDay();
-    const StatementPeriod period = StatementPeriodOf(DTP_Begin->date(), DTP_End->date(), BusinessDayStart);
+    const StatementPeriod period = StatementPeriodOf(DTP_Begin->date(), DTP_End->date(), currentBusinessDay().GetBeginDateTime());
     const QVariant unit = grid->fieldValue(row, QStringLiteral("StorageUnitID"));
     ShowAveConsignInOutDetail(StatementStorageOfRow(schckbx_Collect->isChecked(), unit.isNull() ? QString() : unit.toString()),
                               period.begin,

@@ -5,7 +5,6 @@
 #include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/printing/PrintRoutines.h"
-#include "core/settings/PublicData.h"
 #include "core/login/Rights.h"
 #include "core/controls/CaptionKeys.h"
 #include "core/controls/ChildForm.h"
@@ -21,6 +20,7 @@
 #include "deposit/search/SearchRowShade.h"
 #include "deposit/stock/StockQueries.h"
 #include "deposit/takeout/TakeOutWidgets.h"
+#include "database/engine/ServerClock.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -364,7 +364,7 @@ void TfrmConsignationSearch::resetFilters()
         e->clear();
         e->SelectedValue.clear();
     }
-    const QDateTime now = ServerClockNow();
+    const QDateTime now = db::serverNow();
     for (SearchPeriodPickers *p : {&consignTime, &popTime, &goodsConsignTime, &goodsPopTime})
         p->reset(now);
     for (TComboBoxCode *c : {cbb_ConsignStorage, cbb_ConsignStorage2, cbb_ToStorage})

@@ -46,7 +46,7 @@ Tfrm_BatchToStock::Tfrm_BatchToStock(QWidget *parent)
     setWindowTitle(QStringLiteral("批量转入库"));
     setObjectName(QStringLiteral("frm_BatchToStock"));
 
-    const QDate day = (BusinessDayStart.isValid() ? BusinessDayStart : GetServerNow()).date();
+    const QDate day = currentBusinessDay().BusinessDate;
     dtp_BeginDate = new QDateEdit(day.addDays(-1));
     dtp_EndDate = new QDateEdit(day);
     for (QDateEdit *d : {dtp_BeginDate, dtp_EndDate}) {

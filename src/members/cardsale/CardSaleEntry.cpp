@@ -12,6 +12,7 @@
 #include "core/failures/DatabaseFailure.h"
 #include "members/cardsale/MemberVouchers.h"
 #include "members/cardsale/TFormSendOutCard.h"
+#include "database/engine/ServerClock.h"
 
 namespace dc::members {
 
@@ -120,7 +121,7 @@ bool CheckOfflineMemberOperation(int, int, int, const QString &)
     const QString last = GetSQLString(QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter "
                                                      "WHERE ParameterName = 'ShopLastConnectTime'"));
     const QDateTime lastContact = db::toDateTime(last);
-    if (lastContact.isValid() && lastContact.secsTo(GetServerNow()) / 60 < ShopConnectTimeOut)
+    if (lastContact.isValid() && lastContact.secsTo(db::serverNow(acnRAZCharge())) / 60 < ShopConnectTimeOut)
         return true;
     ShowMsg(QStringLiteral("当前系统未与总店联网，该功能暂停使用。"));
     return false;

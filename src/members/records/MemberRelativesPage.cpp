@@ -6,6 +6,7 @@
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "core/settings/WorkstationGlobals.h"
+#include "database/engine/ServerClock.h"
 #include "database/members/records/Members.h"
 #include "members/records/MemberRules.h"
 
@@ -190,7 +191,7 @@ void MemberRelativesPage::showCurrentRow()
     if (rowCount() == 0 || r < 0) {
         edtName->clear();
         cbSex->setCurrentIndex(-1);
-        dtpBirthday->setDate(QDate::currentDate());
+        dtpBirthday->setDate(db::serverNow().date());
         rbSolar->setChecked(true);
         edtPhone->clear();
         cbRelation->setCurrentIndex(-1);
@@ -200,7 +201,7 @@ void MemberRelativesPage::showCurrentRow()
     const Relative &x = m_rows[r];
     edtName->setText(x.name);
     cbSex->setCurrentIndex(cbSex->findText(x.sex));
-    dtpBirthday->setDate(x.birthday.isValid() ? x.birthday : QDate::currentDate());
+    dtpBirthday->setDate(x.birthday.isValid() ? x.birthday : db::serverNow().date());
     (x.lunar == 1 ? rbLunar : rbSolar)->setChecked(true);
     edtPhone->setText(x.phone);
     cbRelation->setCurrentIndex(cbRelation->findText(x.relation));
@@ -213,7 +214,7 @@ void MemberRelativesPage::addClick()
     setEditing(true);
     edtName->clear();
     cbSex->setCurrentIndex(0);
-    dtpBirthday->setDate(QDate::currentDate());
+    dtpBirthday->setDate(db::serverNow().date());
     rbSolar->setChecked(true);
     edtPhone->clear();
     cbRelation->setCurrentIndex(-1);
@@ -248,7 +249,7 @@ void MemberRelativesPage::saveClick()
     };
     if (edtName->text().trimmed().isEmpty())
         return fail(QStringLiteral("亲友姓名不能为空,请重新输入!"), edtName);
-    if (dtpBirthday->date() > QDate::currentDate())
+    if (dtpBirthday->date() > db::serverNow().date())
         return fail(QStringLiteral("出生日期不能大于当前日期,请重新输入!"), dtpBirthday);
     if (!rbSolar->isChecked() && !rbLunar->isChecked())
         return fail(QStringLiteral("请指定出生日期的类型是公历或农历"), rbSolar);

@@ -12,6 +12,7 @@
 #include "core/controls/ComboBoxCode.h"
 #include "core/services/PaymentService.h"
 #include "database/engine/Fixed2.h"
+#include "database/engine/ServerClock.h"
 #include "database/members/records/Members.h"
 #include "members/records/MemberRecordQueries.h"
 #include "members/records/MemberRelativesPage.h"
@@ -68,7 +69,7 @@ int parameterInt(const QString &name)
 
 QDateTime todayStart()
 {
-    return QDateTime(QDate::currentDate(), QTime(0, 0));
+    return QDateTime(db::serverNow().date(), QTime(0, 0));
 }
 
 } // namespace
@@ -111,7 +112,7 @@ Tfrm_CustomerEdit::Tfrm_CustomerEdit(CustomerEditServices services, QWidget *par
     // Any date set after an app birthday that did not convert is a real one.
     connect(dtp_date, &QDateTimeEdit::dateTimeChanged, this, [this] { m_birthUnknown = false; });
     rbSolar->setChecked(true);
-    dtp_CardUseLimitDate->setDateTime(defaultValidity(QDateTime::currentDateTime(), CardUseLimitValue, CardUseLimitUnit));
+    dtp_CardUseLimitDate->setDateTime(defaultValidity(db::serverNow(), CardUseLimitValue, CardUseLimitUnit));
     setPhoto({});
     MaximizeForm(this);
 }
@@ -361,7 +362,7 @@ void Tfrm_CustomerEdit::fillFromAppMember(const QSqlRecord &m)
     // A birthday the app did not give as a date: the current moment stands
     // in, and the birth-date check refuses it until the operator picks the
     // real day.
-    dtp_date->setDateTime(birth.isValid() ? birth : QDateTime::currentDateTime());
+    dtp_date->setDateTime(birth.isValid() ? birth : db::serverNow());
     m_birthUnknown = !birth.isValid();
     EdtEmail->setText(m.value(QStringLiteral("Email")).toString().left(EdtEmail->maxLength()));
     QBID = m.value(QStringLiteral("QBID")).toString();

@@ -4,10 +4,8 @@
 #include "core/failures/DatabaseGuard.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
-#include "core/settings/PublicData.h"
 #include "core/login/Rights.h"
 #include "core/settings/SystemParameters.h"
-#include "core/settings/WorkstationGlobals.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
 #include "core/controls/WindowFit.h"
@@ -16,6 +14,7 @@
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridPrinting.h"
+#include "core/text/BusinessDay.h"
 #include "database/rooms/payments/AlipayInfo.h"
 #include "rooms/payments/PaymentListGrid.h"
 #include "rooms/payments/PaymentListQueries.h"
@@ -87,10 +86,9 @@ TFrm_AlipayInfo::TFrm_AlipayInfo(NetPayGateway &gateway, const QSqlDatabase &db,
     connect(dbg_AlipayInfo, &DataGrid::rowActivated, this, &TFrm_AlipayInfo::chooseCurrentRow);
     runPayDialog = [](TFrm_NetPayMan &dialog) { return dialog.exec(); };
 
-    // Before a business day is known (no login yet): today.
-    const bool known = BusinessDayStart.isValid() && BusinessDayEnd.isValid();
-    const QDateTime begin = known ? BusinessDayStart : ServerClockNow().date().startOfDay();
-    const QDateTime end = known ? BusinessDayEnd : begin.addDays(1);
+    const TBusinessDateTime today = currentBusinessDay();
+    const QDateTime begin = today.GetBeginDateTime();
+    const QDateTime end = today.GetEndDateTime();
     dtp_BeginDate->setDate(begin.date());
     dtp_BeginTime->setTime(begin.time());
     dtp_EndDate->setDate(end.date());

@@ -6,6 +6,7 @@
 #include "core/settings/PublicData.h"
 #include "core/SqlRoutines.h"
 #include "database/engine/Connection.h"
+#include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 #include "support/TestDatabase.h"
 
@@ -27,7 +28,7 @@ private Q_SLOTS:
             TfrmPublicData data;
             QCOMPARE(data.DataModuleCreate(), TfrmPublicData::StartupResult::Ready);
             QVERIFY(data.acnRAZCharge().isOpen());
-            QVERIFY(qAbs(ServerClockNow().secsTo(GetServerNow())) <= 2);
+            QVERIFY(qAbs(db::serverNow().secsTo(db::serverNow(data.acnRAZCharge()))) <= 2);
         }
         setMessageHook(nullptr);
         QVERIFY(messages.isEmpty());

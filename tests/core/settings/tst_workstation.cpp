@@ -8,6 +8,7 @@
 #include "database/demo/Demo.h"
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
+#include "database/engine/ServerClock.h"
 
 #include <QComboBox>
 #include <QtTest>
@@ -236,8 +237,9 @@ private Q_SLOTS:
             QCOMPARE(LoginType, w.login);
             QCOMPARE(PrintGetConsignation, w.printGet);
             QCOMPARE(UserUnitName, QStringLiteral("星光KTV"));
-            QCOMPARE(BusinessDayStart.time(), QTime(10, 0));
-            QCOMPARE(BusinessDayEnd, QDateTime(BusinessDayStart.date().addDays(1), QTime(6, 0)));
+            const TBusinessDateTime day = currentBusinessDay();
+            QCOMPARE(day.GetBeginDateTime().time(), QTime(10, 0));
+            QCOMPARE(day.GetEndDateTime(), QDateTime(day.GetBeginDateTime().date().addDays(1), QTime(6, 0)));
             QVERIFY(!VersionText.isEmpty());
             QVERIFY(!MachineMAC.isEmpty());
         }

@@ -1,7 +1,6 @@
 #include "core/text/BusinessDay.h"
 #include "core/settings/SystemParameters.h"
-#include "core/settings/WorkstationGlobals.h"
-#include "support/SessionScope.h"
+#include "database/engine/ServerClock.h"
 
 #include <QLabel>
 #include <QtTest>
@@ -96,21 +95,27 @@ private Q_SLOTS:
         QCOMPARE(e, end);
     }
 
-    void statPeriodFollowsTheClockNotTheStartUp()
+    // The default period is the business day of the server's clock at the
+    // call, on either side of the moment the day changes.
+    void statPeriodFollowsTheServerClock_data()
     {
-        BusinessTimeBegin = 0;
-        BusinessTimeEnd = 0;
-        test::SessionScope session;
-        BusinessDayStart = at("2001-01-01 00:00:00");
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<QString>("begin");
+        QTest::newRow("last second of the day") << at("2024-03-01 05:59:59") << "2024-02-29 10:00:00";
+        QTest::newRow("first second of the next") << at("2024-03-01 06:00:00") << "2024-03-01 10:00:00";
+    }
+
+    void statPeriodFollowsTheServerClock()
+    {
+        QFETCH(QDateTime, moment);
+        QFETCH(QString, begin);
+        BusinessTimeBegin = 10;
+        BusinessTimeEnd = 6;
+        const db::ServerClockPin clock(moment);
         QString b;
         QString e;
-        QDate today;
-        do {  // again when midnight passed meanwhile
-            today = QDate::currentDate();
-            GetStatPeriod(2, &b, &e);
-        } while (today != QDate::currentDate());
-        QCOMPARE(b, today.toString(QStringLiteral("yyyy-MM-dd 00:00:00")));
-        QCOMPARE(BusinessDayStart.date(), today);
+        GetStatPeriod(2, &b, &e);
+        QCOMPARE(b, begin);
     }
 
     void captions_data()
@@ -125,7 +130,8 @@ private Q_SLOTS:
         QTest::newRow("range") << 3 << "2024-03-06 06:00:00"
                                << "统计日期: 2024年03月05日 10时30分 至 2024年03月06日 06时00分";
         // An unreadable end stands for the current business day's end.
-        QTest::newRow("range, unreadable end") << 3 << "tomorrow" << "统计日期: 2024年03月05日 10时30分 至 ";
+        QTest::newRow("range, unreadable end") << 3 << "tomorrow"
+                                               << "统计日期: 2024年03月05日 10时30分 至 2024年03月06日 06时00分";
     }
 
     void captions()
@@ -135,11 +141,9 @@ private Q_SLOTS:
         QFETCH(QString, caption);
         BusinessTimeBegin = 10;
         BusinessTimeEnd = 6;
-        refreshBusinessDay();
+        const db::ServerClockPin clock(at("2024-03-05 23:00:00"));
         QLabel label(QStringLiteral("before"));
         FormatStatPeriodCaption(&label, kind, QStringLiteral("2024-03-05 10:30:00"), end);
-        if (caption.endsWith(QStringLiteral("至 ")))
-            caption += BusinessDayEnd.toString(QStringLiteral("yyyy年MM月dd日 HH时mm分"));
         QCOMPARE(label.text(), caption);
     }
 

@@ -20,8 +20,8 @@ class TstServerClock : public QObject {
     }
 
 private Q_SLOTS:
-    // While a pin lives, the clock in C++ and in statements reads the pinned
-    // moment (milliseconds dropped, as the server's clock runs to the second);
+    // While a pin lives, the clock in C++ (with a connection or without) and
+    // in statements reads the pinned moment (milliseconds dropped, as the server's clock runs to the second);
     // an inner pin gives way to the outer one, and after the last the real
     // clock runs again.
     void pinHoldsTheClockForItsScope()
@@ -34,11 +34,13 @@ private Q_SLOTS:
         {
             const db::ServerClockPin pin(outer.addMSecs(700));
             QCOMPARE(db::serverNow(d), outer);
+            QCOMPARE(db::serverNow(), outer);
             QCOMPARE(clockInSql(d), outer);
             QCOMPARE(dateInSql(d), outer.date());
             {
                 const db::ServerClockPin again(inner);
                 QCOMPARE(db::serverNow(d), inner);
+                QCOMPARE(db::serverNow(), inner);
                 QCOMPARE(clockInSql(d), inner);
                 QCOMPARE(dateInSql(d), inner.date());
             }
@@ -49,8 +51,10 @@ private Q_SLOTS:
         const QDateTime real = db::serverNow(d);
         QVERIFY(real.isValid());
         QVERIFY(real != outer && real != inner);
-        // Both reads of the real clock come from the server, a moment apart.
+        // Both reads of the real clock come from the server, a moment apart;
+        // the one without a connection keeps to it.
         QVERIFY(qAbs(real.secsTo(clockInSql(d))) <= 2);
+        QVERIFY(qAbs(real.secsTo(db::serverNow())) <= 2);
     }
 };
 

@@ -7,6 +7,7 @@
 #include "core/SqlRoutines.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
+#include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 #include "database/demo/Demo.h"
 #include "deposit/printing/DepositPrinting.h"
@@ -256,7 +257,7 @@ private Q_SLOTS:
 
     void rePrintWindow()
     {
-        BusinessDayStart = QDateTime(QDate(2025, 12, 12), QTime(10, 0));
+        const db::ServerClockPin clock{QDateTime(QDate(2025, 12, 12), QTime(10, 0))};
         Tfrm_RePrintPopVoucher window;
         window.show();
         window.setWindowState(Qt::WindowNoState);

@@ -7,6 +7,7 @@
 #include "support/DepositFixture.h"
 #include "support/RecordMessages.h"
 #include "support/TestDatabase.h"
+#include "database/engine/ServerClock.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -157,7 +158,7 @@ private Q_SLOTS:
     {
         Tfrm_UnitRegisterSelect dialog;
         dialog.setCabinet(QStringLiteral("A01"), QString::number(cabinet));
-        const QDate today = ServerClockNow().date();
+        const QDate today = db::serverNow().date();
         dialog.dtp_Material->setDate(today.addDays(-2));
         dialog.show();
         QVERIFY(QTest::qWaitForWindowActive(&dialog));

@@ -29,6 +29,7 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QPrinter>
+#include <QScopeGuard>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -276,6 +277,44 @@ private Q_SLOTS:
             QCOMPARE(begin.time(), QTime(8, 0));
             QCOMPARE(w->PeriodEnd, begin.addMonths(1).toString(f));
         }
+    }
+
+    // The windows that open on the business day follow the server's clock
+    // across the moment the day changes (08:00 here): a second before it
+    // they still show the day before, from it the new day.
+    void businessDayAtItsEdge_data()
+    {
+        QTest::addColumn<QDateTime>("moment");
+        QTest::addColumn<QDate>("day");
+        QTest::newRow("a second before") << QDateTime(QDate(2024, 3, 1), QTime(7, 59, 59)) << QDate(2024, 2, 29);
+        QTest::newRow("at the day's start") << QDateTime(QDate(2024, 3, 1), QTime(8, 0)) << QDate(2024, 3, 1);
+    }
+
+    void businessDayAtItsEdge()
+    {
+        QFETCH(QDateTime, moment);
+        QFETCH(QDate, day);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        const int firstDay = BusinessFirstDay;
+        const auto restore = qScopeGuard([firstDay] { BusinessFirstDay = firstDay; });
+        BusinessFirstDay = 1;
+        const db::ServerClockPin clock(moment);
+
+        const QString f = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+        const QDateTime month(QDate(day.year(), day.month(), 1), QTime(8, 0));
+        TForm_ResidualConsignation balance;
+        TForm_WineResidualConsignation summary;
+        for (PeriodReportWindow *w : std::initializer_list<PeriodReportWindow *>{&balance, &summary}) {
+            QCOMPARE(w->PeriodBegin, month.toString(f));
+            QCOMPARE(w->PeriodEnd, month.addMonths(1).toString(f));
+        }
+        TFrm_ConsignationInOut inOut;
+        QCOMPARE(inOut.DTP_Begin->date(), day);
+        QCOMPARE(inOut.DTP_End->date(), day);
+        TForm_Search search(QStringLiteral("存酒结存报表"));
+        QCOMPARE(search.Dt_SearchDay->date(), day);
+        QCOMPARE(search.Cmb_SearchMonth->currentIndex() + 1, day.month());
     }
 
     // The in/out report: "全部" and a unit numbered 999, a category text typed

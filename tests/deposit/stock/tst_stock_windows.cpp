@@ -1,5 +1,6 @@
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
+#include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
@@ -54,7 +55,10 @@ private Q_SLOTS:
                       QString::fromUtf8(group)});
         db::exec(t->db(), QStringLiteral("INSERT INTO RAZ_TBL_GroupPopedomRef (GroupID, PopedomID) VALUES ('A', 1210), ('A', 1211)"));
         session->staff(QStringLiteral("901"), QStringLiteral("张经办"));
-        BusinessDayStart = f->serverNow();
+        // The business day is the server's calendar day.
+        hours = {BusinessTimeBegin, BusinessTimeEnd};
+        BusinessTimeBegin = 0;
+        BusinessTimeEnd = 0;
     }
     void cleanup()
     {
@@ -62,6 +66,7 @@ private Q_SLOTS:
         t.reset();
         setMessageHook({});
         session.reset();
+        std::tie(BusinessTimeBegin, BusinessTimeEnd) = hours;
     }
 
     void batchWindowTicksAndTransfers()
@@ -192,6 +197,7 @@ private:
     std::unique_ptr<test::TestDatabase> t;
     std::unique_ptr<StockFixture> f;
     QStringList messages;
+    std::pair<int, int> hours;
     int cabinet = 0;
 };
 

@@ -19,6 +19,7 @@
 #include "members/records/Tfrm_CustomerEdit.h"
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
+#include "database/engine/ServerClock.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -180,7 +181,7 @@ private Q_SLOTS:
     {
         answer(messages, mrNo);
         Tfrm_CustomerEdit form;
-        const QDate before = QDate::currentDate();
+        const QDate before = db::serverNow().date();
         form.edit_name->setText(QStringLiteral("王五"));
         form.Edit_phone->setText(QStringLiteral("13900000002"));
         form.CB_Grade->setCurrentIndex(0);
@@ -190,7 +191,7 @@ private Q_SLOTS:
         QCOMPARE(messages, QStringList{QStringLiteral("会员信息保存成功,是否继续录入其他信息？")});
         const QDateTime born = db::toDateTime(db::scalar(t->db(), QStringLiteral("SELECT BirthDate FROM RAZ_TBL_Customer")));
         QCOMPARE(born.time(), QTime(0, 0));
-        QVERIFY(born.date() >= before && born.date() <= QDate::currentDate());
+        QVERIFY(born.date() >= before && born.date() <= db::serverNow().date());
     }
 
     // A phone held by another living member asks; "no" keeps the form open.

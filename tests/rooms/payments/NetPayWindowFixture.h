@@ -3,6 +3,7 @@
 #include "core/settings/AppPaths.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
+#include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 #include "database/demo/Demo.h"
 #include "database/rooms/payments/AlipayInfo.h"
@@ -38,6 +39,7 @@ struct NetPayWindowFixture {
     deposit::PdfPrintOutput *output = nullptr;
     std::unique_ptr<QTemporaryDir> pdfDir;
     QStringList messages;
+    std::pair<int, int> hours{BusinessTimeBegin, BusinessTimeEnd};
 
     // False (after QFAIL/QSKIP) when the database cannot be opened.
     bool open()
@@ -72,9 +74,11 @@ struct NetPayWindowFixture {
         AlipayNewOrOld = 0;
         WxpayNewOrOld = 0;
         session.machine(QStringLiteral("10.0.0.5")).staff(QStringLiteral("1001"), QStringLiteral("王收银"));
-        // The list shows the orders of the business day around now.
-        BusinessDayStart = QDateTime::currentDateTime().addDays(-1);
-        BusinessDayEnd = QDateTime::currentDateTime().addDays(1);
+        // The list shows the orders of the business day around now: a day
+        // that began half a day before the server's clock.
+        const int hour = (db::serverNow(d).time().hour() + 12) % 24;
+        BusinessTimeBegin = hour;
+        BusinessTimeEnd = hour;
         client = std::make_unique<rooms::HttpNetPayGateway>(QbpayConfig, std::chrono::milliseconds(1500));
         capturePrinting(messages, output, pdfDir);
         AlipayInfo = 1;
@@ -87,6 +91,7 @@ struct NetPayWindowFixture {
     {
         services::installPrintingService(nullptr);
         deposit::setPrintOutput(nullptr);
+        std::tie(BusinessTimeBegin, BusinessTimeEnd) = hours;
         setMessageHook({});
     }
 

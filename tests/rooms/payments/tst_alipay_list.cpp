@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QTableView>
 #include "core/controls/ComboBoxCode.h"
+#include "database/engine/ServerClock.h"
 #include <QPushButton>
 
 using namespace dc;
@@ -57,7 +58,7 @@ class TstAlipayList : public QObject {
     void setAge(int id, int minutes)
     {
         db::exec(f->t->db(), QStringLiteral("UPDATE BL_TBL_AlipayInfo SET CreateDatetime = ? WHERE AlipayInfoID = ?"),
-                 {db::dateTimeParam(ServerClockNow().addSecs(-60 * minutes)), id});
+                 {db::dateTimeParam(db::serverNow().addSecs(-60 * minutes)), id});
     }
 
     static bool selectRow(TFrm_AlipayInfo &list, int id)
@@ -308,7 +309,7 @@ private Q_SLOTS:
     // the whole read for print and export is the list a new search shows.
     void batchesAndWholeRead()
     {
-        const QDateTime now = ServerClockNow();
+        const QDateTime now = db::serverNow();
         const auto record = [&](const QString &number, int secondsAgo) {
             db::exec(f->t->db(),
                      QStringLiteral("INSERT INTO BL_TBL_AlipayInfo (DealPayNO, DealPayMoney, payType, PayStatus, "
