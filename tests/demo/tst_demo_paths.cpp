@@ -18,7 +18,7 @@
 #include "database/engine/Sql.h"
 #include "deposit/cabinets/RadioGroup.h"
 #include "deposit/cabinets/TfrmBaseSet.h"
-#include "deposit/registration/Register_Register.h"
+#include "deposit/registration/TFrm_Register_Register.h"
 #include "members/cards/CardCommon.h"
 #include "members/readcard/StaffCardReading.h"
 #include "members/readcard/StaffCardSession.h"

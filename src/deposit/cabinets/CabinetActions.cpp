@@ -7,7 +7,7 @@
 #include "deposit/board/RegisterMain.h"
 #include "deposit/cabinets/TfrmBaseSet.h"
 #include "deposit/cabinets/TfrmCabinet.h"
-#include "deposit/registration/Register_Register.h"
+#include "deposit/registration/TFrm_Register_Register.h"
 #include "deposit/takeout/TfrmPOPManage.h"
 #include "deposit/takeout/Tfrm_ChangeDateRemark.h"
 

@@ -1,7 +1,7 @@
 #include "deposit/online/OnlineConfirmation.h"
 
 #include "core/controls/LookupEdit.h"
-#include "deposit/registration/Register_Register.h"
+#include "deposit/registration/TFrm_Register_Register.h"
 
 namespace dc::deposit {
 

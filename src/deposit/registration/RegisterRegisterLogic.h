@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/deposit/registration/Registration.h"
+#include "database/engine/Fixed2.h"
 #include "database/shared/TextParam.h"
 
 #include <QDate>
@@ -27,11 +28,11 @@ struct RegisterSettings {
     static RegisterSettings load();
 };
 
-// One goods line of the window's grid.
+// One goods line of a deposit being registered; the window's grid shows them.
 struct RegisterLine {
     QString materialCode;
     QString materName;
-    QString quantity;           // as the line dialog gave it
+    Fixed2 quantity;
     QString cabinetName;
     QDate endDate;
     int wineMaterialId = 0;
@@ -78,7 +79,7 @@ struct OnlineOrder {
 struct OnlineOrderLine {
     QString materialCode;
     QString materialName;
-    QString quantity;
+    Fixed2 quantity;
     int wineMaterialId = 0;
     QString typeName;
     QString remark;
@@ -95,19 +96,13 @@ QDateTime proposedEndDate(const QDateTime &now, const RegisterSettings &s);
 // keeping days, by the default keeping days for goods without their own
 // (invalid when those are not set either).
 QDate lineEndDate(const QDate &entryDate, const RegisterSettings &s, int keepDays);
-// The goods' keeping days; 0 when it has none.
-int keepDays(int wineMaterialId);
 
-// The active member with the card; memberId 0 when there is none.
-FoundMember memberByCard(const QString &cardNum);
 // The first active member with the phone; memberId 0 when there is none
 // (also for a phone longer than a member's can be).
 FoundMember memberByPhone(const QString &phone);
 // The phone the look-up takes from the operator, with the column of the
 // deposit's phone, for the look-up's edge.
 db::OutsideText depositorPhoneText(const QString &phone);
-// The card of an active member, empty when the member is not one.
-QString activeMemberCard(int memberId);
 
 // The checks of "保存" before anything is written, in order; empty when the
 // deposit may be saved. `field` names what takes the focus afterwards.
@@ -127,15 +122,9 @@ struct SaveInput {
 };
 Refusal checkSave(const SaveInput &in);
 
-// The deposit order `onlineBillId` (found false when there is none) and its lines.
-OnlineOrder onlineOrder(int onlineBillId);
-QList<OnlineOrderLine> onlineOrderLines(int onlineBillId);
 // A staff id the order left out: anything but a positive whole number (blank,
 // 0 or less, a fraction, letters).
 bool isMissingStaffId(const QString &id);
-// The staff member wxOrderServerID names, standing in for an order's missing
-// handling staff or waiter: id and name; an empty id when the parameter is blank.
-std::pair<QString, QString> onlineOrderServer();
 
 QList<db::PendingLine> pendingLines(const QList<RegisterLine> &lines);
 

@@ -3,7 +3,7 @@
 #include "core/controls/LookupEdit.h"
 #include "deposit/board/CabinetBoard.h"
 #include "deposit/board/RegisterMain.h"
-#include "deposit/registration/Register_Register.h"
+#include "deposit/registration/TFrm_Register_Register.h"
 
 namespace dc::deposit {
 

@@ -4,12 +4,6 @@
 
 namespace dc::deposit::UnitRegisterSelect {
 
-QString detailTypeSql(bool partBottle)
-{
-    return partBottle ? QStringLiteral("select DetailTypeID,DetailType from BL_TBL_DetailType where IsUser=0 and IsInt=1 ")
-                      : QStringLiteral("select DetailTypeID,DetailType from BL_TBL_DetailType where IsUser=0 and IsInt=0 ");
-}
-
 // The number pad of the shared controls follows the same rules.
 QString withDigit(const QString &quantity, int digit)
 {

@@ -9,9 +9,6 @@ namespace dc::deposit {
 // rules and the order of the checks on "确认".
 namespace UnitRegisterSelect {
 
-// The detail types offered for a whole (false) or part (true) bottle.
-QString detailTypeSql(bool partBottle);
-
 // The quantity after a digit of the number pad or a digit typed while no
 // control has the focus: at most six characters, no leading zero.
 QString withDigit(const QString &quantity, int digit);

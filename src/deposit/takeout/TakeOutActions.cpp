@@ -6,7 +6,7 @@
 #include "core/services/CardService.h"
 #include "deposit/board/CabinetBoard.h"
 #include "deposit/board/RegisterMain.h"
-#include "deposit/registration/UnitRegisterSelect.h"
+#include "deposit/registration/Tfrm_UnitRegisterSelect.h"
 #include "deposit/takeout/TfrmPOPManage.h"
 #include "deposit/takeout/TfrmQuickPOP.h"
 #include "deposit/takeout/Tfrm_ChangeEndDate.h"

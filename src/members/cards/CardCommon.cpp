@@ -4,8 +4,7 @@
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "core/settings/WorkstationGlobals.h"
-#include "database/engine/Dialect.h"
-#include "database/engine/Fixed2.h"
+#include "database/members/cards/CardRecords.h"
 #include "database/members/cards/Cards.h"
 #include "core/settings/SystemParameters.h"
 #include "members/cards/CardToolTraits.h"
@@ -283,20 +282,7 @@ void RecordCardSwipe(const QString &memberId)
     const int id = memberId.trimmed().toInt(&ok);
     if (!ok)
         return;
-    const QSqlDatabase db = acnRAZCharge();
-    QSqlQuery member = db::exec(db, QStringLiteral("SELECT CardNum, MemberAccountBalance, TotalIntegral "
-                                                   "FROM RAZ_TBL_Customer WHERE MemberID = ?"),
-                                {id});
-    if (!member.next())
-        return;
-    // An empty balance or integral is kept as 0; the card number of the
-    // first record stays.
-    db::exec(db, QStringLiteral("INSERT INTO BL_TBL_SwipingCardRecord (MemberID, CardNum, MemberAccountBalance, "
-                                "TotalIntegral, HappenDate) VALUES (?, ?, ?, ?, %1) ON CONFLICT (MemberID) DO UPDATE "
-                                "SET MemberAccountBalance = excluded.MemberAccountBalance, "
-                                "TotalIntegral = excluded.TotalIntegral, HappenDate = excluded.HappenDate")
-                     .arg(db::dialect(db).now()),
-             {id, member.value(0).toString(), Fixed2::fromVariant(member.value(1)).toParam(), member.value(2).toInt()});
+    db::RecordCardSwipe(acnRAZCharge(), id);
 }
 
 } // namespace dc::cards

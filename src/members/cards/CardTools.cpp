@@ -1,8 +1,7 @@
 #include "members/cards/CardTools.h"
 
+#include "members/cards/CardQueries.h"
 #include "core/failures/ErrorLog.h"
-#include "core/SqlRoutines.h"
-#include "core/settings/WorkstationGlobals.h"
 #include "database/members/cards/CardSortTables.h"
 #include "members/cards/CardToolTraits.h"
 #include "members/cards/Tfrm_MultCardSelect.h"
@@ -11,10 +10,7 @@ namespace dc::cards {
 
 int GetCardToolID(int cardSort)
 {
-    const QVariant tool = db::scalar(acnRAZCharge(),
-                                     QStringLiteral("SELECT CardToolID FROM BL_TBL_MachineCardToolSet "
-                                                    "WHERE CardSortID = ? AND MachineIP = ? ORDER BY CardToolSetID"),
-                                     {cardSort, MachineIP});
+    const QVariant tool = firstMachineCardTool(cardSort);
     return tool.isValid() ? tool.toInt() : GetCardToolType(cardSort);
 }
 
@@ -24,8 +20,7 @@ int GetCardToolType(int cardSort)
     if (!t)
         return kTypedCardTool;
     // Read afresh: a changed parameter counts from the next read on.
-    const QString value = GetSQLString(
-        QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter WHERE ParameterName = ?"), {t->toolParameter});
+    const QString value = systemParameter(t->toolParameter);
     if (value.trimmed().isEmpty())
         return kTypedCardTool;
     bool ok = false;
@@ -36,12 +31,6 @@ int GetCardToolType(int cardSort)
         return kTypedCardTool;
     }
     return tool;
-}
-
-int memberCardToolCount()
-{
-    return GetSQLInt(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_MachineCardToolSet WHERE CardSortID = 1 AND MachineIP = ?"),
-                     {MachineIP});
 }
 
 int SelectMultCard()

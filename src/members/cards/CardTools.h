@@ -11,10 +11,6 @@ int GetCardToolID(int cardSort);
 // The tool the sort's system parameter names; 9 (typed) without one.
 int GetCardToolType(int cardSort);
 
-// How many member-card tools this workstation has (two or more: the
-// operator chooses with SelectMultCard on every member-card read).
-int memberCardToolCount();
-
 // The member-card tool chosen in the chooser; -1 when cancelled.
 int SelectMultCard();
 

@@ -1,5 +1,6 @@
 #include "members/cards/CardValidation.h"
 
+#include "members/cards/CardQueries.h"
 #include "core/failures/DatabaseFailure.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
@@ -32,14 +33,11 @@ bool decodeFailed(const Tell &tell, int code, const QString &message)
 // A member registered without a grade gets one before the card is used.
 bool completeMemberGrade(const QString &cardNumber)
 {
-    QSqlQuery q = db::exec(acnRAZCharge(),
-                           QStringLiteral("SELECT GradeID, CustomerID, CustomerName FROM RAZ_TBL_Customer "
-                                          "WHERE CardNum = ? AND Status = 0"),
-                           {cardNumber});
-    if (!q.next() || q.value(0).toInt() != -1)
+    const std::optional<MemberGradeRow> member = activeMemberGrade(cardNumber);
+    if (!member || member->gradeId != -1)
         return true;
     const auto grade = cardValidationFollowUps().chooseGrade(
-        MemberToComplete{cardNumber, q.value(1).toString(), q.value(2).toString()});
+        MemberToComplete{cardNumber, member->customerId, member->customerName});
     if (!grade)
         return false;
     const db::ProcResult done = db::BL_HV_CompleteMemberGrade(acnRAZCharge(), cardNumber, *grade, CurrentStaffID, MachineIP);
@@ -58,10 +56,7 @@ bool newMemberFromAppAccount(QString &cardNumber)
     if (!created)
         return false;
     cardNumber = *created;
-    const QVariant unsold = db::scalar(acnRAZCharge(),
-                                       QStringLiteral("SELECT MemberID FROM RAZ_TBL_Customer "
-                                                      "WHERE CardNum = ? AND Status = 0 AND AcceptMoneySign <> 1"),
-                                       {cardNumber});
+    const QVariant unsold = unsoldMemberId(cardNumber);
     if (unsold.isValid())
         return cardValidationFollowUps().sellNewMemberCard(cardNumber, unsold.toInt());
     return true;
@@ -168,9 +163,7 @@ void GetCardNumByCustomerID(const QString &data, QString &cardNumber)
     const bool suffixed = EnableWriteCardEncrypt == 0;
     const QString customerId = suffixed ? data.left(qMax(0, data.size() - 5)) : data;
     const QString suffix = suffixed ? data.right(qMin(5, data.size())) : QString();
-    cardNumber = GetSQLString(QStringLiteral("SELECT CardNum FROM RAZ_TBL_Customer WHERE Status = 0 AND CustomerID = ?"),
-                              {customerId})
-                 + suffix;
+    cardNumber = activeCardNumOfCustomer(customerId) + suffix;
 }
 
 bool OperateCardUID(QString &cardUID, const QString &cardNumber, int cardSort, int setSign)

@@ -1,5 +1,6 @@
 #include "members/cards/MemberCardService.h"
 
+#include "members/cards/CardQueries.h"
 #include "core/settings/AppPaths.h"
 #include "core/devices/DeviceRegistration.h"
 #include "core/login/LoginGlobals.h"
@@ -28,16 +29,13 @@ const QSet<int> kNumberIsUidTools = {6, 8, 10};
 // The logged-in operator may type card numbers by hand.
 bool operatorMayTypeCardNumbers()
 {
-    return GetSQLInt(QStringLiteral("SELECT BrushCardPopedom FROM BL_TBL_Staff_Add WHERE StaffID = ?"),
-                     {CurrentStaffID})
-        == 1;
+    return cards::staffMayTypeCardNumbers(CurrentStaffID);
 }
 
 // Seconds the code reader (tool 14) has for one code.
 int readCodeSeconds()
 {
-    return GetSQLInt(QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter WHERE ParameterName = ?"),
-                     {QStringLiteral("ReadCodeTime")});
+    return cards::systemParameterInt(QStringLiteral("ReadCodeTime"));
 }
 
 // Oravel.ini, section "Staff Identity", key "KeyboardCardWithoutPassword":
@@ -113,7 +111,7 @@ bool MemberCardService::uidCheckPasses(int cardTool, int cardSort, const QString
 {
     if (ISCheckCardUID != 0)
         return true;
-    if (GetSQLInt(QStringLiteral("SELECT 1 FROM BL_V_CardTool_UIDCheck WHERE CardToolID = ?"), {cardTool}) < 1)
+    if (!cards::cardToolChecksUid(cardTool))
         return true;
     return cards::CheckCardUID(cardUID, cardNumber, cardSort, true);
 }

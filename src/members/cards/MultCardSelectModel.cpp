@@ -2,8 +2,7 @@
 
 #include "core/settings/AppPaths.h"
 #include "core/failures/ErrorLog.h"
-#include "core/SqlRoutines.h"
-#include "core/settings/WorkstationGlobals.h"
+#include "members/cards/CardQueries.h"
 #include "platform/IniFile.h"
 
 #include <algorithm>
@@ -35,14 +34,8 @@ int hotKeyValue(const QString &text)
 void MultCardSelectModel::load()
 {
     m_rows.clear();
-    QSqlQuery q = db::exec(acnRAZCharge(),
-                           QStringLiteral("SELECT CardToolID, CardToolName, keyValue, ReMark, KeyName "
-                                          "FROM BL_TBL_MachineCardToolSet WHERE CardSortID = 1 AND MachineIP = ? "
-                                          "ORDER BY CardToolSetID"),
-                           {MachineIP});
-    while (q.next())
-        m_rows << Row{q.value(0).toString(), itemText(q.value(1).toString(), q.value(3).toString(), q.value(4).toString()),
-                      hotKeyValue(q.value(2).toString())};
+    for (const MachineCardTool &t : machineMemberCardTools())
+        m_rows << Row{t.toolId, itemText(t.name, t.remark, t.keyName), hotKeyValue(t.keyValue)};
 }
 
 QString MultCardSelectModel::itemText(const QString &name, const QString &remark, const QString &keyName)

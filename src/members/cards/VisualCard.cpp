@@ -1,5 +1,6 @@
 #include "members/cards/VisualCard.h"
 
+#include "members/cards/CardQueries.h"
 #include "core/devices/DeviceRegistration.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
@@ -81,10 +82,8 @@ bool PrintVisualCard(int memberId, const QString &accountChangeIdList, int print
     QString cardNum;
     QString uid;
     if (!GuardDatabase(QStringLiteral("PrintVisualCard"), [&] {
-            cardNum = GetSQLString(QStringLiteral("SELECT CardNum FROM RAZ_TBL_Customer WHERE MemberID = ?"), {memberId});
-            uid = VisualCardType == 6
-                ? GetSQLString(QStringLiteral("SELECT CardNumUID FROM RAZ_TBL_Customer WHERE MemberID = ?"), {memberId})
-                : cardNum;
+            cardNum = memberCardNum(memberId);
+            uid = VisualCardType == 6 ? memberCardNumUid(memberId) : cardNum;
         }))
         return false;
     if (list.isEmpty() || list == QLatin1String("0"))

@@ -10,6 +10,7 @@
 #include "members/cards/MemberCardService.h"
 #include "members/cards/AppMemberServices.h"
 #include "core/failures/DatabaseFailure.h"
+#include "members/cardsale/CardSaleQueries.h"
 #include "members/cardsale/MemberVouchers.h"
 #include "members/cardsale/TFormSendOutCard.h"
 #include "database/engine/ServerClock.h"
@@ -21,23 +22,11 @@ namespace {
 constexpr int kSellCardRight = 260102;
 constexpr int kRewritableTool = 5;
 
-bool hasMachineTool(int tool)
-{
-    return GetSQLInt(QStringLiteral("SELECT CardToolID FROM BL_TBL_MachineCardToolSet "
-                                    "WHERE CardSortID = 1 AND CardToolID = ? AND MachineIP = ?"),
-                     {tool, MachineIP})
-        > 0;
-}
-
 bool sellCard(const QString &cardNumber)
 {
     // A card not in the member table, or sold already, is used as it is.
     bool numeric = false;
-    const int sold = GetSQLStringPrivate(QStringLiteral("SELECT AcceptMoneySign FROM RAZ_TBL_Customer "
-                                                        "WHERE Status <> 2 AND CardNum = ?"),
-                                         {cardNumber})
-                         .trimmed()
-                         .toInt(&numeric);
+    const int sold = cardAcceptMoneySign(cardNumber).trimmed().toInt(&numeric);
     if (!numeric || sold != 0)
         return true;
     if (ShowMsg(QStringLiteral("该卡未发卡，是否发卡？"), 2) != mrYes)
@@ -51,42 +40,30 @@ bool sellCard(const QString &cardNumber)
             return false;
     }
 
-    QSqlQuery home = db::exec(acnRAZCharge(),
-                              QStringLiteral("SELECT ShopNo FROM RAZ_TBL_Customer WHERE CardNum = ? AND Status = 0"),
-                              {cardNumber});
-    QStringList shops;
-    while (home.next())
-        shops << home.value(0).toString().trimmed();
+    const QStringList shops = activeCardShops(cardNumber);
     if (shops.size() != 1) {
         ShowMsg(QStringLiteral("获取会员卡建卡分店失败！"));
         return false;
     }
     if (shops.first() != ShopNo.trimmed()) {
-        const QString shopName = GetSQLString(QStringLiteral("SELECT ShopName FROM BL_TBL_CatenationShop "
-                                                             "WHERE ShopNo = ? AND MemberIsVisible = 1"),
-                                              {shops.first()});
+        const QString shopName = visibleShopName(shops.first());
         ShowMsg(QStringLiteral("该会员卡不在本店建卡，不允许售卡！请到建卡分店") + shopName + QStringLiteral("售卡！"));
         return false;
     }
 
-    QSqlQuery m = db::exec(acnRAZCharge(),
-                           QStringLiteral("SELECT a.MemberID, a.CardNum, a.GradeID, a.ShopNo, a.MemberAccountCash, "
-                                          "b.AcceptCardMoney, b.ReChargeMoney, b.EnableStorage FROM RAZ_TBL_Customer a "
-                                          "JOIN BL_TBL_MemberGrade b ON a.GradeID = b.GradeID "
-                                          "WHERE a.Status = 0 AND a.CardNum = ?"),
-                           {cardNumber});
-    if (!m.next() || m.value(3).toString().trimmed() != ShopNo.trimmed()) {
+    const std::optional<CardSaleMember> m = activeCardSaleMember(cardNumber);
+    if (!m || m->shopNo.trimmed() != ShopNo.trimmed()) {
         ShowMsg(QStringLiteral("卡号【") + cardNumber + QStringLiteral("】建卡分店非本店，不允许售卡！"));
         return false;
     }
     SaleOpening o;
-    o.memberId = m.value(0).toInt();
-    o.cardNumber = m.value(1).toString();
-    o.gradeId = m.value(2).toInt();
-    o.cardFee = Fixed2::fromVariant(m.value(5));
-    o.enableStorage = m.value(7).toInt();
+    o.memberId = m->memberId;
+    o.cardNumber = m->cardNumber;
+    o.gradeId = m->gradeId;
+    o.cardFee = m->cardFee;
+    o.enableStorage = m->enableStorage;
     if (o.enableStorage != 1) {
-        const Fixed2 missing = Fixed2::fromVariant(m.value(6)) - Fixed2::fromVariant(m.value(4));
+        const Fixed2 missing = m->rechargeMoney - m->accountCash;
         o.minimumRecharge = missing > Fixed2() ? missing : Fixed2();
     }
     if (!saleDialogOpener()(o))
@@ -118,8 +95,7 @@ bool CheckOfflineMemberOperation(int, int, int, const QString &)
 {
     if (OffNetWorkAlarm != 0)
         return true;
-    const QString last = GetSQLString(QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter "
-                                                     "WHERE ParameterName = 'ShopLastConnectTime'"));
+    const QString last = shopLastConnectTime();
     const QDateTime lastContact = db::toDateTime(last);
     if (lastContact.isValid() && lastContact.secsTo(db::serverNow(acnRAZCharge())) / 60 < ShopConnectTimeOut)
         return true;
@@ -129,16 +105,16 @@ bool CheckOfflineMemberOperation(int, int, int, const QString &)
 
 int GetMemberCardToolType(int memberId)
 {
-    int tool = GetSQLInt(QStringLiteral("SELECT CardToolType FROM RAZ_TBL_Customer WHERE MemberID = ?"), {memberId});
+    int tool = memberCardToolType(memberId);
     if (tool < 0)
         tool = 0;
     if (tool != kRewritableTool)
         return tool;
     if (VisualCardType != 2)
-        return hasMachineTool(8) ? 8 : tool;
-    if (hasMachineTool(3))
+        return hasMachineMemberCardTool(8) ? 8 : tool;
+    if (hasMachineMemberCardTool(3))
         tool = 3;
-    if (hasMachineTool(kRewritableTool))
+    if (hasMachineMemberCardTool(kRewritableTool))
         tool = kRewritableTool;
     return tool;
 }

@@ -1,6 +1,7 @@
 #include "members/cardsale/CardSaleQueries.h"
 
 #include "core/SqlRoutines.h"
+#include "core/settings/WorkstationGlobals.h"
 #include "database/engine/Sql.h"
 
 namespace dc::members {
@@ -116,6 +117,70 @@ QList<Department> activeDepartments()
     while (q.next())
         departments << Department{q.value(0).toString(), q.value(1).toString()};
     return departments;
+}
+
+bool hasMachineMemberCardTool(int tool)
+{
+    return GetSQLInt(QStringLiteral("SELECT CardToolID FROM BL_TBL_MachineCardToolSet "
+                                    "WHERE CardSortID = 1 AND CardToolID = ? AND MachineIP = ?"),
+                     {tool, MachineIP})
+        > 0;
+}
+
+QString cardAcceptMoneySign(const QString &cardNumber)
+{
+    return GetSQLStringPrivate(QStringLiteral("SELECT AcceptMoneySign FROM RAZ_TBL_Customer "
+                                              "WHERE Status <> 2 AND CardNum = ?"),
+                               {cardNumber});
+}
+
+QStringList activeCardShops(const QString &cardNumber)
+{
+    QSqlQuery home = db::exec(acnRAZCharge(),
+                              QStringLiteral("SELECT ShopNo FROM RAZ_TBL_Customer WHERE CardNum = ? AND Status = 0"),
+                              {cardNumber});
+    QStringList shops;
+    while (home.next())
+        shops << home.value(0).toString().trimmed();
+    return shops;
+}
+
+QString visibleShopName(const QString &shopNo)
+{
+    return GetSQLString(QStringLiteral("SELECT ShopName FROM BL_TBL_CatenationShop "
+                                       "WHERE ShopNo = ? AND MemberIsVisible = 1"),
+                        {shopNo});
+}
+
+std::optional<CardSaleMember> activeCardSaleMember(const QString &cardNumber)
+{
+    QSqlQuery m = db::exec(acnRAZCharge(),
+                           QStringLiteral("SELECT a.MemberID, a.CardNum, a.GradeID, a.ShopNo, a.MemberAccountCash, "
+                                          "b.AcceptCardMoney, b.ReChargeMoney, b.EnableStorage FROM RAZ_TBL_Customer a "
+                                          "JOIN BL_TBL_MemberGrade b ON a.GradeID = b.GradeID "
+                                          "WHERE a.Status = 0 AND a.CardNum = ?"),
+                           {cardNumber});
+    if (!m.next())
+        return std::nullopt;
+    return CardSaleMember{m.value(0).toInt(),
+                          m.value(1).toString(),
+                          m.value(2).toInt(),
+                          m.value(3).toString(),
+                          Fixed2::fromVariant(m.value(4)),
+                          Fixed2::fromVariant(m.value(5)),
+                          Fixed2::fromVariant(m.value(6)),
+                          m.value(7).toInt()};
+}
+
+QString shopLastConnectTime()
+{
+    return GetSQLString(QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter "
+                                       "WHERE ParameterName = 'ShopLastConnectTime'"));
+}
+
+int memberCardToolType(int memberId)
+{
+    return GetSQLInt(QStringLiteral("SELECT CardToolType FROM RAZ_TBL_Customer WHERE MemberID = ?"), {memberId});
 }
 
 } // namespace dc::members

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -57,5 +58,32 @@ struct Department {
     QString name;
 };
 QList<Department> activeDepartments();
+
+// Whether this workstation has the member card tool set up.
+bool hasMachineMemberCardTool(int tool);
+// The card's sold sign as stored (1 sold), empty when the card is not in use.
+QString cardAcceptMoneySign(const QString &cardNumber);
+// The shops an active member card was made in, each trimmed.
+QStringList activeCardShops(const QString &cardNumber);
+// The name of a shop that members see.
+QString visibleShopName(const QString &shopNo);
+
+// An active member card with its grade's terms, for its sale.
+struct CardSaleMember {
+    int memberId = 0;
+    QString cardNumber;
+    int gradeId = 0;
+    QString shopNo;
+    Fixed2 accountCash;
+    Fixed2 cardFee;         // the grade's AcceptCardMoney
+    Fixed2 rechargeMoney;   // the grade's ReChargeMoney
+    int enableStorage = 0;
+};
+std::optional<CardSaleMember> activeCardSaleMember(const QString &cardNumber);
+
+// The time the venue last reached the head office, as stored.
+QString shopLastConnectTime();
+// The member's card tool as stored.
+int memberCardToolType(int memberId);
 
 } // namespace dc::members

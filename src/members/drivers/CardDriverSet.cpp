@@ -1,6 +1,5 @@
 #include "members/drivers/CardDriverSet.h"
 
-#include "core/SqlRoutines.h"
 #include "members/drivers/CardDeviceSettings.h"
 #include "members/drivers/camera/CameraFrames.h"
 #include "members/drivers/camera/CodeCamera.h"
@@ -55,27 +54,6 @@ std::optional<m1::Model> m1Model(int tool)
 }
 
 } // namespace
-
-DeviceBackend configuredDeviceBackend(const QString &machineIP)
-{
-    const QString backend = GetSQLString(
-        QStringLiteral("SELECT DeviceBackend FROM BL_TBL_MachineCardDevice WHERE MachineIP = ?"), {machineIP});
-    return backend == QLatin1String("simulator") ? DeviceBackend::Simulator : DeviceBackend::Hardware;
-}
-
-QList<SimulatedDeckCard> simulatedCardDeck()
-{
-    QList<SimulatedDeckCard> deck;
-    QSqlQuery q = db::exec(acnRAZCharge(), QStringLiteral("SELECT Caption, CardData, CardSerial FROM BL_TBL_SimulatedCard "
-                                                          "ORDER BY SimulatedCardID"));
-    while (q.next()) {
-        SimulatedCard card;
-        card.data = q.value(1).toString();
-        card.serial = static_cast<quint32>(q.value(2).toLongLong());
-        deck << SimulatedDeckCard{q.value(0).toString(), card};
-    }
-    return deck;
-}
 
 QString noDriverMessage(int tool)
 {

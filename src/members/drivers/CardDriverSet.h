@@ -1,6 +1,7 @@
 #pragma once
 
 #include "members/drivers/CardDriver.h"
+#include "members/drivers/CardDriverQueries.h"
 #include "members/drivers/SimulatedCardField.h"
 
 #include <QList>
@@ -14,20 +15,6 @@ namespace dc::drivers {
 namespace idcard {
 class IdCardPort;
 }
-
-// Which devices a workstation's card tools talk to.
-enum class DeviceBackend { Hardware, Simulator };
-
-// The backend the workstation's row of BL_TBL_MachineCardDevice names;
-// Hardware without a row.
-DeviceBackend configuredDeviceBackend(const QString &machineIP);
-
-// A card of the simulated reader's deck, offered to be put on the reader.
-struct SimulatedDeckCard {
-    QString caption;
-    SimulatedCard card;
-};
-QList<SimulatedDeckCard> simulatedCardDeck();
 
 // What a tool answers on a workstation whose backend has no driver for it.
 QString noDriverMessage(int tool);

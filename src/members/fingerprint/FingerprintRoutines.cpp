@@ -1,6 +1,6 @@
 #include "members/fingerprint/FingerprintRoutines.h"
 
-#include "core/SqlRoutines.h"
+#include "members/fingerprint/FingerprintQueries.h"
 
 #include <exception>
 
@@ -51,37 +51,15 @@ bool FingerprintRoutines::InitFingerprint(FingerprintEngine *engine, QString &st
 
 void FingerprintRoutines::LoadFingerTemplates(int cache, FingerprintEngine &engine, FingerKind kind)
 {
-    QSqlQuery q = db::exec(acnRAZCharge(),
-                           QStringLiteral("SELECT FingerID, FINGER FROM BL_TBL_Finger WHERE FingerType = ? "
-                                          "ORDER BY FingerNum, FingerID"),
-                           {static_cast<int>(kind)});
-    while (q.next()) {
+    for (const FingerTemplate &t : fingerTemplates(kind)) {
         // An engine takes a template closed by two zero bytes.
-        const QByteArray fingerTemplate = q.value(1).toByteArray() + QByteArray(2, '\0');
-        engine.addTemplate(cache, q.value(0).toInt(), fingerTemplate);
+        engine.addTemplate(cache, t.fingerId, t.data + QByteArray(2, '\0'));
     }
 }
 
 QString FingerprintRoutines::IdentifyFinger(int fingerId, FingerKind kind, FingerField field)
 {
-    // Only a template of the asked kind names a person of that kind.
-    QString sql;
-    if (kind == FingerKind::Staff) {
-        sql = QStringLiteral("SELECT a.FingerNum, b.StaffCard, b.StaffCode FROM BL_TBL_Finger a "
-                             "JOIN RAZ_TBL_STAFF b ON b.StaffID = a.FingerNum "
-                             "JOIN BL_TBL_Staff_Add c ON c.StaffID = a.FingerNum "
-                             "WHERE a.FingerID = ? AND a.FingerType = 0 AND c.StaffStatus = 0");
-    } else {
-        if (field == FingerField::StaffCode)
-            return {};
-        sql = QStringLiteral("SELECT a.FingerNum, b.CardNum FROM BL_TBL_Finger a "
-                             "JOIN RAZ_TBL_Customer b ON CAST(b.MemberID AS VARCHAR(20)) = a.FingerNum "
-                             "WHERE a.FingerID = ? AND a.FingerType = 1 AND b.Status = 0");
-    }
-    QSqlQuery q = db::exec(acnRAZCharge(), sql, {fingerId});
-    if (!q.next())
-        return {};
-    return q.value(static_cast<int>(field)).toString();
+    return fingerOwner(fingerId, kind, field);
 }
 
 } // namespace dc::members

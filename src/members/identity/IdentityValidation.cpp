@@ -8,6 +8,7 @@
 #include "core/SqlRoutines.h"
 #include "core/services/CardService.h"
 #include "members/cards/CardToolTraits.h"
+#include "members/identity/IdentityQueries.h"
 
 #include <QSet>
 
@@ -162,29 +163,22 @@ void IdentityValidation::confirm(const QString &userIdText, const QString &passw
     }
     // A card names the staff member by his card; typing and a finger by his
     // staff number. Removed staff (status 2) do not exist here.
-    const QString byColumn = m_mode == Card ? QStringLiteral("a.StaffCard") : QStringLiteral("a.StaffCode");
-    QSqlQuery q = db::exec(acnRAZCharge(),
-                           QStringLiteral("SELECT a.StaffID, a.StaffName, a.Psw, b.StaffStatus, b.AvoidPopedom, "
-                                          "b.AdjustPopedom, a.StaffCode FROM RAZ_TBL_STAFF a "
-                                          "JOIN BL_TBL_Staff_Add b ON a.StaffID = b.StaffID "
-                                          "WHERE b.StaffStatus <> 2 AND ")
-                               + byColumn + QStringLiteral(" = ?"),
-                           {id});
-    if (!q.next()) {
+    const std::optional<StaffToIdentify> q = staffToIdentify(m_mode == Card, id);
+    if (!q) {
         refuse(QStringLiteral("该员工不存在！"));
         return;
     }
-    if (q.value(3).toInt() != 0) {
+    if (q->status != 0) {
         refuse(QStringLiteral("该员工已停用！"));
         return;
     }
-    const QString staffId = q.value(0).toString();
-    if (needPassword && !passwordAccepted(q.value(6).toString(), password, q.value(2).toString()))
+    const QString staffId = q->staffId;
+    if (needPassword && !passwordAccepted(q->staffCode, password, q->storedPassword))
         return;
     StaffID = staffId;
-    StaffName = q.value(1).toString();
-    const int flagAvoid = q.value(4).toInt();
-    const int flagAdjust = q.value(5).toInt();
+    StaffName = q->staffName;
+    const int flagAvoid = q->avoidPopedom;
+    const int flagAdjust = q->adjustPopedom;
     bool hasRight = true;
     const QString right = RightColumn.trimmed();
     if (right == kGroupRight) {

@@ -7,6 +7,7 @@
 #include "core/services/CardService.h"
 #include "database/members/printers/VisualCard.h"
 #include "members/cards/CardCommon.h"
+#include "members/cards/CardQueries.h"
 #include "members/cards/CardValidation.h"
 #include "members/printers/DeviceSteps.h"
 
@@ -17,14 +18,13 @@ namespace dc::printers {
 
 bool GetMemberCardNum(int memberId, QString &cardData, QString &cardNum)
 {
-    cardNum = GetSQLString(QStringLiteral("SELECT CardNum FROM RAZ_TBL_Customer WHERE MemberID = ?"), {memberId});
+    cardNum = cards::memberCardNum(memberId);
     if (EnableWriteCardEncrypt == 0)
         cards::CheckWriteCardTimes(kMemberCardSort, cardNum, cardData);
     else
         cardData = cardNum;
     if (WriteCardNumOrCardID == 1) {
-        const QString customerId =
-            GetSQLString(QStringLiteral("SELECT CustomerID FROM RAZ_TBL_Customer WHERE MemberID = ?"), {memberId});
+        const QString customerId = cards::memberCustomerId(memberId);
         cardData = EnableWriteCardEncrypt == 0 ? customerId + cardData.right(5) : customerId;
     }
     return true;
@@ -73,8 +73,7 @@ QStringList memberDepositLines(int memberId, bool narrow, bool cutTo22)
 
 int natecPrintMode()
 {
-    return GetSQLInt(QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter WHERE ParameterName = ?"),
-                     {QStringLiteral("NatecPrintMode")});
+    return cards::systemParameterInt(QStringLiteral("NatecPrintMode"));
 }
 
 bool GetVisualCardFields(int memberId)
@@ -89,9 +88,7 @@ bool GetVisualCardFields(int memberId)
 
 QByteArray visualCardKey()
 {
-    const QString key = GetSQLString(
-        QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter WHERE ParameterName = ?"),
-        {QStringLiteral("VisualCardKey")}).trimmed();
+    const QString key = cards::systemParameter(QStringLiteral("VisualCardKey")).trimmed();
     return key.isEmpty() ? QByteArrayLiteral("FFFFFFFFFFFF") : key.toLatin1();
 }
 

@@ -5,7 +5,7 @@
 #include "core/MessageBox.h"
 #include "core/grid/DataGrid.h"
 #include "database/engine/Sql.h"
-#include "members/records/CustomerInfoSearch.h"
+#include "members/records/CustomerInfoQueries.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -49,4 +49,33 @@ bool hasIdCardReader(const QString &machineIp)
         == 1;
 }
 
+bool phoneHeldByLivingMember(const QSqlDatabase &db, const QString &phone, int exceptMemberId)
+{
+    return db::scalar(db,
+                      QStringLiteral("SELECT 1 FROM RAZ_TBL_Customer WHERE Status <> 2 AND RelationPhone = ? "
+                                     "AND MemberID <> ?"),
+                      {phone, exceptMemberId})
+        .isValid();
+}
+
+QSqlRecord appMemberRecord(const QString &appAccount)
+{
+    QSqlQuery q = db::exec(acnRAZCharge(), QStringLiteral("SELECT * FROM BL_TBL_WXMember WHERE QBID = ?"), {appAccount});
+    return q.next() ? q.record() : QSqlRecord();
+}
+
+QList<MemberRelative> memberRelatives(int memberId)
+{
+    QList<MemberRelative> rows;
+    QSqlQuery q = db::exec(acnRAZCharge(),
+                           QStringLiteral("SELECT MemberFriendsInfoID, FriendsName, Sex, RelationShip, Birthday, "
+                                          "LunarFlag, Telephone FROM BL_TBL_MemberFriendsInfo WHERE MemberID = ? "
+                                          "ORDER BY MemberFriendsInfoID"),
+                           {memberId});
+    while (q.next())
+        rows << MemberRelative{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
+                               q.value(6).toString(), q.value(4).toDate(), q.value(5).toInt()};
+    return rows;
+}
+
 } // namespace dc::records

@@ -3,6 +3,7 @@
 #include "core/SqlRoutines.h"
 #include "core/failures/DatabaseGuard.h"
 #include "members/cards/AppMemberServices.h"
+#include "members/records/MemberRecordQueries.h"
 #include "members/records/TfrmClientToVipCheck.h"
 
 #include <QLineEdit>
@@ -24,10 +25,7 @@ void installMemberRecordWindows(QWidget *parent, CustomerEditServices services)
     f.createMemberFromApp = [owner, services](const QString &appAccount) -> std::optional<QString> {
         QSqlRecord appMember;
         const bool read = GuardDatabase(QStringLiteral("createMemberFromApp"), [&] {
-            QSqlQuery q = db::exec(acnRAZCharge(), QStringLiteral("SELECT * FROM BL_TBL_WXMember WHERE QBID = ?"),
-                                   {appAccount});
-            if (q.next())
-                appMember = q.record();
+            appMember = appMemberRecord(appAccount);
         });
         if (!read || appMember.isEmpty())
             return std::nullopt;

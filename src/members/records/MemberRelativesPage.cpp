@@ -8,6 +8,7 @@
 #include "core/settings/WorkstationGlobals.h"
 #include "database/engine/ServerClock.h"
 #include "database/members/records/Members.h"
+#include "members/records/MemberRecordQueries.h"
 #include "members/records/MemberRules.h"
 
 #include <QButtonGroup>
@@ -144,14 +145,7 @@ void MemberRelativesPage::load(int standOn)
     m_rows.clear();
     m_listOpen = false;
     m_listOpen = GuardDatabase(QStringLiteral("MemberRelativesPage.load"), [this] {
-        QSqlQuery q = db::exec(acnRAZCharge(),
-                               QStringLiteral("SELECT MemberFriendsInfoID, FriendsName, Sex, RelationShip, Birthday, "
-                                              "LunarFlag, Telephone FROM BL_TBL_MemberFriendsInfo WHERE MemberID = ? "
-                                              "ORDER BY MemberFriendsInfoID"),
-                               {m_memberId});
-        while (q.next())
-            m_rows << Relative{q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                               q.value(6).toString(), q.value(4).toDate(), q.value(5).toInt()};
+        m_rows = memberRelatives(m_memberId);
     });
     QSignalBlocker block(grid);
     grid->setRowCount(int(m_rows.size()));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "members/records/MemberRecordQueries.h"
+
 #include <QDate>
 #include <QList>
 #include <QWidget>
@@ -55,12 +57,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct Relative {
-        int id = 0;
-        QString name, sex, relation, phone;
-        QDate birthday;
-        int lunar = 0;
-    };
+    using Relative = MemberRelative;
     QGroupBox *buildListGroup();
     QGroupBox *buildEditorGroup();
     QVBoxLayout *buildButtons();

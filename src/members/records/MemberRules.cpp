@@ -84,15 +84,6 @@ QDateTime defaultValidity(const QDateTime &now, int value, int unit)
     }
 }
 
-bool phoneHeldByLivingMember(const QSqlDatabase &db, const QString &phone, int exceptMemberId)
-{
-    return db::scalar(db,
-                      QStringLiteral("SELECT 1 FROM RAZ_TBL_Customer WHERE Status <> 2 AND RelationPhone = ? "
-                                     "AND MemberID <> ?"),
-                      {phone, exceptMemberId})
-        .isValid();
-}
-
 std::optional<SaveCheckFailure> checkMemberSave(const MemberFormValues &v, const QDateTime &todayStart,
                                                 const std::function<bool()> &phoneReuseAllowed)
 {

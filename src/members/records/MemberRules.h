@@ -27,10 +27,6 @@ bool isValidLunarDate(int year, int month, int day);
 // months (1) or days (2) after `now`.
 QDateTime defaultValidity(const QDateTime &now, int value, int unit);
 
-// True when a living member (in use, stopped or lost) other than
-// `exceptMemberId` (0: none) has the phone `phone` exactly.
-bool phoneHeldByLivingMember(const QSqlDatabase &db, const QString &phone, int exceptMemberId);
-
 // The member form's values that its save checks look at.
 struct MemberFormValues {
     int editMode = 0;          // 0 new, 1 saved already

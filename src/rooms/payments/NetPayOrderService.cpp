@@ -69,23 +69,64 @@ void NetPayOrderService::SetupPayment(int platform, const TAlipay_DealSet &in)
 {
     m_platform = (platform == kWxpay || platform == kQbpay) ? platform : kAlipay;
     m_channel = m_platform == kWxpay ? WxpayConfig : m_platform == kQbpay ? QbpayConfig : AlipayConfig;
-    request = TAlipay_DealSet{};
-    request.DealPayMoney = in.DealPayMoney;
-    request.DealPayNO = in.DealPayNO;
-    request.BuyerID = in.BuyerID;
-    request.CheckoutID = in.CheckoutID;
-    request.StaffID = in.StaffID;
-    request.SourceAlipayInfoID = in.SourceAlipayInfoID;
-    request.OldDealPayNO = in.OldDealPayNO;
-    request.RefundedOrderMoney = in.RefundedOrderMoney;
-    request.QbPayID = in.QbPayID;
-    request.QbPayCode = in.QbPayCode;
-    request.QbValidcode = in.QbValidcode;
-    request.RefundedQbPayID = in.RefundedQbPayID;
-    request.QbPaymode = in.QbPaymode;
-    request.ToExcel = in.ToExcel;
-    request.PrintReport = in.PrintReport;
-    request.subject = m_channel.ShopName;
+    m_request = TAlipay_DealSet{};
+    m_request.DealPayMoney = in.DealPayMoney;
+    m_request.DealPayNO = in.DealPayNO;
+    m_request.BuyerID = in.BuyerID;
+    m_request.CheckoutID = in.CheckoutID;
+    m_request.StaffID = in.StaffID;
+    m_request.SourceAlipayInfoID = in.SourceAlipayInfoID;
+    m_request.OldDealPayNO = in.OldDealPayNO;
+    m_request.RefundedOrderMoney = in.RefundedOrderMoney;
+    m_request.QbPayID = in.QbPayID;
+    m_request.QbPayCode = in.QbPayCode;
+    m_request.QbValidcode = in.QbValidcode;
+    m_request.RefundedQbPayID = in.RefundedQbPayID;
+    m_request.QbPaymode = in.QbPaymode;
+    m_request.ToExcel = in.ToExcel;
+    m_request.PrintReport = in.PrintReport;
+    m_request.subject = m_channel.ShopName;
+}
+
+void NetPayOrderService::renewDealPayNO(int checkOutType)
+{
+    m_request.DealPayNO = GetNewDealPayNO(checkOutType);
+}
+
+void NetPayOrderService::setBuyerCode(const QString &code)
+{
+    m_request.BuyerID = code;
+}
+
+void NetPayOrderService::setQbPaidCode(const QString &code, const QString &payId, const QString &validCode, int paymode)
+{
+    m_request.BuyerID = code;
+    m_request.QbPayID = payId;
+    m_request.QbValidcode = validCode;
+    m_request.QbPaymode = paymode;
+}
+
+void NetPayOrderService::continueRecordedOrder(const db::QbPayRecord &record, const QString &staffId)
+{
+    m_request.AlipayInfoID = record.alipayInfoId;
+    m_request.SourceAlipayInfoID = record.alipayInfoId;
+    m_request.DealPayMoney = record.dealPayMoney;
+    m_request.StaffID = staffId;
+    m_request.DealPayNO = record.dealPayNo;
+    m_request.QbValidcode = record.qbValidcode;
+    m_request.QbPayID = record.qbPayId;
+}
+
+void NetPayOrderService::handOverPaidOrder(int alipayInfoId, Fixed2 money, const QString &dealPayNo)
+{
+    m_request.AlipayInfoID = alipayInfoId;
+    m_request.DealPayMoney = money;
+    m_request.DealPayNO = dealPayNo;
+}
+
+void NetPayOrderService::takeRecordedAmount(Fixed2 money)
+{
+    m_request.DealPayMoney = money;
 }
 
 QString NetPayOrderService::GetNewDealPayNO(int checkOutType)
@@ -101,34 +142,34 @@ QString NetPayOrderService::GetNewDealPayNO(int checkOutType)
 bool NetPayOrderService::SaveAlipayInfo(int dealSign, bool print)
 {
     db::AlipayInfoInput in;
-    in.sourceAlipayInfoId = request.SourceAlipayInfoID;
-    in.dealPayMoney = request.DealPayMoney;
-    in.dealPayNo = request.DealPayNO;
-    in.buyerId = request.BuyerID;
+    in.sourceAlipayInfoId = m_request.SourceAlipayInfoID;
+    in.dealPayMoney = m_request.DealPayMoney;
+    in.dealPayNo = m_request.DealPayNO;
+    in.buyerId = m_request.BuyerID;
     in.ipAddress = MachineIP;
-    in.staffId = request.StaffID;
+    in.staffId = m_request.StaffID;
     in.dealSign = dealSign;
-    in.qrcode = request.qrcode;
-    in.alipayInfoAccount = request.AlipayInfoAccount;
-    in.tradeNo = request.tradeNO;
+    in.qrcode = m_request.qrcode;
+    in.alipayInfoAccount = m_request.AlipayInfoAccount;
+    in.tradeNo = m_request.tradeNO;
     in.payType = m_platform;
-    in.qbPayId = request.QbPayID;
-    in.qbPayCode = request.QbPayCode;
-    in.qbValidcode = request.QbValidcode;
-    in.qbExpires = request.QbExpires;
-    in.qbPaymode = request.QbPaymode;
-    in.checkoutId = request.CheckoutID == kRefundConfirmation ? -1 : request.CheckoutID;
+    in.qbPayId = m_request.QbPayID;
+    in.qbPayCode = m_request.QbPayCode;
+    in.qbValidcode = m_request.QbValidcode;
+    in.qbExpires = m_request.QbExpires;
+    in.qbPaymode = m_request.QbPaymode;
+    in.checkoutId = m_request.CheckoutID == kRefundConfirmation ? -1 : m_request.CheckoutID;
     const db::ProcResult r = db::BL_HV_AlipayInfo(m_db, in);
     m_recordChanged = false;
     if (!r.ok()) {
         ShowMsg(r.ErrorMessage);
         return false;
     }
-    request.AlipayInfoID = r.outputs.value(QStringLiteral("AlipayInfoID")).toInt();
+    m_request.AlipayInfoID = r.outputs.value(QStringLiteral("AlipayInfoID")).toInt();
     m_recordChanged = r.outputs.value(QStringLiteral("Changed")).toBool();
     // A record that was already in this state was printed when it got there.
     if (print && dealSign != db::DealRequested && m_recordChanged && printReceipt)
-        printReceipt(request.AlipayInfoID, false);
+        printReceipt(m_request.AlipayInfoID, false);
     return true;
 }
 
@@ -138,9 +179,9 @@ void NetPayOrderService::closeIfEnded(StateEnd end)
         return;
     GuardDatabaseQuietly(QStringLiteral("QueryOrder"), [&] {
         if (end == StateEnd::Final)
-            db::MarkAlipayRefused(m_db, request.DealPayNO);
+            db::MarkAlipayRefused(m_db, m_request.DealPayNO);
         else
-            db::MarkAlipayUnpaidExpired(m_db, request.DealPayNO, NetPayOrderLifetimeHours);
+            db::MarkAlipayUnpaidExpired(m_db, m_request.DealPayNO, NetPayOrderLifetimeHours);
     });
 }
 
@@ -162,7 +203,7 @@ void NetPayOrderService::QueryOrder(bool show, std::function<void(bool)> done)
             m_queryOutcome = -1;
             return done(false);
         }
-        const bool refundConfirmation = request.CheckoutID == kRefundConfirmation;
+        const bool refundConfirmation = m_request.CheckoutID == kRefundConfirmation;
         // A refund order the platform cannot report on is refunded again
         // under its own number, which the platform takes only once.
         if (refundConfirmation && a.state.trimmed().isEmpty())
@@ -171,7 +212,7 @@ void NetPayOrderService::QueryOrder(bool show, std::function<void(bool)> done)
             // Closed for good: the order is no longer asked about. Any other
             // error leaves it unknown, to be asked again.
             if (a.reply.refused())
-                GuardDatabaseQuietly(QStringLiteral("QueryOrder"), [&] { db::MarkAlipayRefused(m_db, request.DealPayNO); });
+                GuardDatabaseQuietly(QStringLiteral("QueryOrder"), [&] { db::MarkAlipayRefused(m_db, m_request.DealPayNO); });
             showFailure(show, a.reply);
             m_queryOutcome = -2;
             return done(false);
@@ -184,19 +225,19 @@ void NetPayOrderService::QueryOrder(bool show, std::function<void(bool)> done)
             return done(false);
         }
         if (m_platform == kWxpay) {
-            request.AlipayInfoAccount.clear();
-            request.tradeNO = a.tradeNo;
+            m_request.AlipayInfoAccount.clear();
+            m_request.tradeNO = a.tradeNo;
         } else if (m_platform == kQbpay) {
-            request.DealPayMoney = a.paidAmount;
-            request.tradeNO.clear();
+            m_request.DealPayMoney = a.paidAmount;
+            m_request.tradeNO.clear();
         } else {
-            request.AlipayInfoAccount = a.buyerAccount;
-            request.tradeNO = a.tradeNo;
+            m_request.AlipayInfoAccount = a.buyerAccount;
+            m_request.tradeNO = a.tradeNo;
         }
         if (refundConfirmation)
             return done(true);
-        if (m_platform != kQbpay && !request.tradeNO.isEmpty())
-            splitTradeNumber(request.tradeNO, &request.QbPayID, &request.QbPayCode);
+        if (m_platform != kQbpay && !m_request.tradeNO.isEmpty())
+            splitTradeNumber(m_request.tradeNO, &m_request.QbPayID, &m_request.QbPayCode);
         if ((m_platform == kAlipay && AlipayNewOrOld == 1) || (m_platform == kWxpay && WxpayNewOrOld == 1))
             return done(true);
         WriteOffPayment([show, done](bool ok, const QString &failure) {
@@ -207,15 +248,15 @@ void NetPayOrderService::QueryOrder(bool show, std::function<void(bool)> done)
     };
 
     if (m_platform == kWxpay) {
-        m_gateway.wx_orderquery(this, m_channel, request.DealPayNO, [handle](const OrderQueryReply &r) {
+        m_gateway.wx_orderquery(this, m_channel, m_request.DealPayNO, [handle](const OrderQueryReply &r) {
             handle({r, r.state, r.state, r.tradeNo, {}, {}});
         });
     } else if (m_platform == kQbpay) {
-        m_gateway.qbpay_getpaystatus(this, m_channel, request.QbPayID.toInt(), [handle](const QbStatusReply &r) {
+        m_gateway.qbpay_getpaystatus(this, m_channel, m_request.QbPayID.toInt(), [handle](const QbStatusReply &r) {
             handle({r, {}, QString::number(r.status), {}, {}, r.paidAmount});
         });
     } else {
-        m_gateway.alipay_query(this, m_channel, request.DealPayNO, [handle](const OrderQueryReply &r) {
+        m_gateway.alipay_query(this, m_channel, m_request.DealPayNO, [handle](const OrderQueryReply &r) {
             handle({r, r.state, r.state, r.tradeNo, r.buyerAccount, {}});
         });
     }
@@ -235,13 +276,13 @@ void NetPayOrderService::QueryAndConfirm(bool show, bool print, std::function<vo
 void NetPayOrderService::WriteOffPayment(std::function<void(bool, const QString &)> done)
 {
     const int payKind = m_platform == kWxpay ? 1 : m_platform == kQbpay ? 3 : 2;
-    m_gateway.qbpay_usepayinfo(this, m_channel, request.DealPayNO, request.QbPayID.toInt(), payKind, request.DealPayMoney,
-                               request.QbPaymode, request.QbValidcode, [this, done](const WriteOffReply &r) {
+    m_gateway.qbpay_usepayinfo(this, m_channel, m_request.DealPayNO, m_request.QbPayID.toInt(), payKind, m_request.DealPayMoney,
+                               m_request.QbPaymode, m_request.QbValidcode, [this, done](const WriteOffReply &r) {
                                    // 6408: the order was written off already.
                                    if (!r.answered() || (r.errcode != 0 && r.errcode != 6408))
                                        return done(false, r.errorText());
                                    if (r.errcode == 0 && m_platform == kQbpay)
-                                       request.QbPayCode = r.code;
+                                       m_request.QbPayCode = r.code;
                                    done(true, {});
                                });
 }
@@ -251,7 +292,7 @@ void NetPayOrderService::RefundOrder(bool show, std::function<void(bool)> done)
     auto handle = [this, show, done](const RefundReply &r) {
         if (r.refused()) {
             showFailure(show, r);
-            GuardDatabaseQuietly(QStringLiteral("RefundOrder"), [&] { db::MarkAlipayRefused(m_db, request.DealPayNO); });
+            GuardDatabaseQuietly(QStringLiteral("RefundOrder"), [&] { db::MarkAlipayRefused(m_db, m_request.DealPayNO); });
             return done(false);
         }
         if (!r.ok()) {
@@ -262,36 +303,36 @@ void NetPayOrderService::RefundOrder(bool show, std::function<void(bool)> done)
             return done(false);
         }
         if (m_platform == kQbpay) {
-            request.AlipayInfoAccount.clear();
-            request.QbPayID = QString::number(r.newPayId);
-            request.QbPayCode = r.code;
-            request.tradeNO.clear();
+            m_request.AlipayInfoAccount.clear();
+            m_request.QbPayID = QString::number(r.newPayId);
+            m_request.QbPayCode = r.code;
+            m_request.tradeNO.clear();
         } else {
-            request.AlipayInfoAccount = m_platform == kAlipay ? r.buyerAccount : QString();
-            request.tradeNO = r.tradeNo;
-            if (!request.tradeNO.isEmpty())
-                splitTradeNumber(request.tradeNO, &request.QbPayID, &request.QbPayCode);
+            m_request.AlipayInfoAccount = m_platform == kAlipay ? r.buyerAccount : QString();
+            m_request.tradeNO = r.tradeNo;
+            if (!m_request.tradeNO.isEmpty())
+                splitTradeNumber(m_request.tradeNO, &m_request.QbPayID, &m_request.QbPayCode);
         }
-        request.QbPaymode = 2;
+        m_request.QbPaymode = 2;
         done(true);
     };
     if (m_platform == kWxpay)
-        m_gateway.wx_refund(this, m_channel, request.OldDealPayNO, request.DealPayNO, request.RefundedOrderMoney,
-                            request.DealPayMoney, handle);
+        m_gateway.wx_refund(this, m_channel, m_request.OldDealPayNO, m_request.DealPayNO, m_request.RefundedOrderMoney,
+                            m_request.DealPayMoney, handle);
     else if (m_platform == kQbpay)
-        m_gateway.qbpay_refund(this, m_channel, request.DealPayNO, request.RefundedQbPayID.toInt(), request.OldDealPayNO,
-                               request.DealPayMoney, handle);
+        m_gateway.qbpay_refund(this, m_channel, m_request.DealPayNO, m_request.RefundedQbPayID.toInt(), m_request.OldDealPayNO,
+                               m_request.DealPayMoney, handle);
     else
-        m_gateway.alipay_refund(this, m_channel, request.OldDealPayNO, request.DealPayNO, request.DealPayMoney, handle);
+        m_gateway.alipay_refund(this, m_channel, m_request.OldDealPayNO, m_request.DealPayNO, m_request.DealPayMoney, handle);
 }
 
 void NetPayOrderService::Refund(std::function<void(bool)> done)
 {
-    if (request.OldDealPayNO.trimmed().isEmpty()) {
+    if (m_request.OldDealPayNO.trimmed().isEmpty()) {
         ShowMsg(QStringLiteral("原订单号不能为空"));
         return done(false);
     }
-    if (request.DealPayNO.trimmed().isEmpty()) {
+    if (m_request.DealPayNO.trimmed().isEmpty()) {
         ShowMsg(QStringLiteral("订单号不能为空"));
         return done(false);
     }
@@ -310,53 +351,53 @@ void NetPayOrderService::Refund(std::function<void(bool)> done)
 
 void NetPayOrderService::PrecreateOrder(std::function<void(bool)> done)
 {
-    if (request.DealPayMoney.isNegative() || (request.DealPayMoney.isZero() && m_platform != kQbpay)) {
+    if (m_request.DealPayMoney.isNegative() || (m_request.DealPayMoney.isZero() && m_platform != kQbpay)) {
         ShowMsg(QStringLiteral("支付金额不能小于0"));
         return done(false);
     }
-    request.qrcode.clear();
+    m_request.qrcode.clear();
     auto handle = [this, done](const PreOrderReply &r) {
         if (showFailure(true, r))
             return done(false);
-        request.qrcode = r.qrcode;
+        m_request.qrcode = r.qrcode;
         if (m_platform == kQbpay)
-            request.QbPayID = QString::number(r.payId);
-        request.QbPaymode = 1;
+            m_request.QbPayID = QString::number(r.payId);
+        m_request.QbPaymode = 1;
         SaveAlipayInfo(db::DealPreOrdered, true);
         done(true);
     };
     if (m_platform == kWxpay)
-        m_gateway.wx_unifiedorder(this, m_channel, request.subject, request.DealPayNO, request.DealPayMoney, MachineIP,
+        m_gateway.wx_unifiedorder(this, m_channel, m_request.subject, m_request.DealPayNO, m_request.DealPayMoney, MachineIP,
                                   handle);
     else if (m_platform == kQbpay)
-        m_gateway.qbpay_requestpaybarcode(this, m_channel, request.DealPayNO, request.DealPayMoney, request.subject,
+        m_gateway.qbpay_requestpaybarcode(this, m_channel, m_request.DealPayNO, m_request.DealPayMoney, m_request.subject,
                                           QbpayOtherName, handle);
     else
-        m_gateway.alipay_precreate(this, m_channel, request.DealPayNO, request.subject, request.DealPayMoney, MachineIP,
+        m_gateway.alipay_precreate(this, m_channel, m_request.DealPayNO, m_request.subject, m_request.DealPayMoney, MachineIP,
                                    ShopNo, handle);
 }
 
 void NetPayOrderService::BarcodePay(std::function<void(BarcodeOutcome)> done)
 {
-    request.BuyerID = request.BuyerID.trimmed();
-    request.QbPayID.clear();
-    request.QbPaymode = 2;
+    m_request.BuyerID = m_request.BuyerID.trimmed();
+    m_request.QbPayID.clear();
+    m_request.QbPaymode = 2;
     // Nothing is sent that is not on record first.
     if (!SaveAlipayInfo(db::DealRequested, false))
         return done(BarcodeOutcome::NotSent);
     auto handle = [this, done](const BarcodePayReply &r) {
         if (r.ok()) {
             if (m_platform == kQbpay) {
-                request.QbPayID = QString::number(r.payId);
+                m_request.QbPayID = QString::number(r.payId);
                 GuardDatabase(QStringLiteral("BarcodePay"),
-                              [&] { db::SetAlipayQbPayID(m_db, request.DealPayNO, request.QbPayID); });
+                              [&] { db::SetAlipayQbPayID(m_db, m_request.DealPayNO, m_request.QbPayID); });
             }
             return done(BarcodeOutcome::Paid);
         }
         if (r.refused()) {
             // Only the platform's final refusal marks the order failed.
             ShowMsg(r.errorText());
-            GuardDatabase(QStringLiteral("BarcodePay"), [&] { db::MarkBarcodePayFailed(m_db, request.DealPayNO); });
+            GuardDatabase(QStringLiteral("BarcodePay"), [&] { db::MarkBarcodePayFailed(m_db, m_request.DealPayNO); });
             return done(BarcodeOutcome::Refused);
         }
         // Any other error ("user paying", "system busy") or no answer to
@@ -366,14 +407,14 @@ void NetPayOrderService::BarcodePay(std::function<void(BarcodeOutcome)> done)
         done(BarcodeOutcome::Unknown);
     };
     if (m_platform == kWxpay)
-        m_gateway.wx_micropay(this, m_channel, request.subject, request.DealPayNO, request.DealPayMoney, MachineIP,
-                              request.BuyerID, handle);
+        m_gateway.wx_micropay(this, m_channel, m_request.subject, m_request.DealPayNO, m_request.DealPayMoney, MachineIP,
+                              m_request.BuyerID, handle);
     else if (m_platform == kQbpay)
-        m_gateway.qbpay_uploaduserpayinfo(this, m_channel, request.BuyerID, request.DealPayNO, request.DealPayMoney,
-                                          request.subject, QbpayOtherName, handle);
+        m_gateway.qbpay_uploaduserpayinfo(this, m_channel, m_request.BuyerID, m_request.DealPayNO, m_request.DealPayMoney,
+                                          m_request.subject, QbpayOtherName, handle);
     else
-        m_gateway.alipay_createandpay(this, m_channel, request.DealPayNO, request.subject, request.DealPayMoney,
-                                      request.BuyerID, MachineIP, ShopNo, handle);
+        m_gateway.alipay_createandpay(this, m_channel, m_request.DealPayNO, m_request.subject, m_request.DealPayMoney,
+                                      m_request.BuyerID, MachineIP, ShopNo, handle);
 }
 
 } // namespace dc::rooms

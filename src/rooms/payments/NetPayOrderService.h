@@ -9,6 +9,10 @@
 
 #include <functional>
 
+namespace dc::db {
+struct QbPayRecord;
+} // namespace dc::db
+
 namespace dc::rooms {
 
 // Whether a state the platform reports ends the asking about an order.
@@ -87,7 +91,22 @@ public:
 
     int platform() const { return m_platform; }
     const TAlipay_Set &channel() const { return m_channel; }
-    TAlipay_DealSet request;
+    // The payment order as it stands; it changes through the steps below
+    // and the operations.
+    const TAlipay_DealSet &request() const { return m_request; }
+    // A new order number for the check-out type (empty after the message).
+    void renewDealPayNO(int checkOutType);
+    // The buyer's code a barcode payment sends.
+    void setBuyerCode(const QString &code);
+    // A paid code scanned for a quick payment: the code, its pay id and
+    // validation code, and the pay mode of its record (0 when none).
+    void setQbPaidCode(const QString &code, const QString &payId, const QString &validCode, int paymode);
+    // Goes on with the order a paid code was recorded for, in the staff's name.
+    void continueRecordedOrder(const db::QbPayRecord &record, const QString &staffId);
+    // Hands over an order paid earlier instead of this one.
+    void handOverPaidOrder(int alipayInfoId, Fixed2 money, const QString &dealPayNo);
+    // The amount on record of this order, recorded paid before this dialog could.
+    void takeRecordedAmount(Fixed2 money);
 
     // Query outcome of the last QueryOrder: 0, -1 the call failed, -2 the
     // platform returned an error code.
@@ -132,6 +151,7 @@ private:
     void closeIfEnded(StateEnd end);
 
     NetPayGateway &m_gateway;
+    TAlipay_DealSet m_request;
     QSqlDatabase m_db;
     TAlipay_Set m_channel;
     int m_platform = kAlipay;

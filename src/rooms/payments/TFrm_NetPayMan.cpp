@@ -75,7 +75,7 @@ TFrm_NetPayMan::TFrm_NetPayMan(NetPayGateway &gateway, const QSqlDatabase &db, i
     : QDialog(parent)
     , m_gateway(gateway)
     , m_service(gateway, db)
-    , m_hold(m_service.request)
+    , m_hold(m_service.request())
     , m_db(db)
     , m_platform(platform)
     , m_formMode(formMode)
@@ -269,13 +269,13 @@ void TFrm_NetPayMan::SetupPayment(const TAlipay_DealSet &request)
     if (m_formMode == ModeRefund) {
         std::optional<int> isQb;
         if (m_useKind == 0)
-            GuardDatabase(kSource, [&] { isQb = db::CheckOutIsQb(m_db, m_service.request.CheckoutID); });
+            GuardDatabase(kSource, [&] { isQb = db::CheckOutIsQb(m_db, m_service.request().CheckoutID); });
         m_checkOutType = RefundCheckOutType(m_useKind, isQb);
     }
-    TAlipay_DealSet &r = m_service.request;
+    const TAlipay_DealSet &r = m_service.request();
     switch (m_formMode) {
     case ModeRefund:
-        r.DealPayNO = m_service.GetNewDealPayNO(m_checkOutType);
+        m_service.renewDealPayNO(m_checkOutType);
         Edt_RefundOldDealPayNO->setText(r.OldDealPayNO);
         Edt_RefundDealPayNO->setText(r.DealPayNO);
         Edt_RefundMoney->setText(r.DealPayMoney.toString2());
@@ -286,7 +286,7 @@ void TFrm_NetPayMan::SetupPayment(const TAlipay_DealSet &request)
         showOnly({TS_Query}, TS_Query);
         break;
     default:
-        r.DealPayNO = m_service.GetNewDealPayNO(m_checkOutType);
+        m_service.renewDealPayNO(m_checkOutType);
         showOrderNumber();
         Edt_PreSubject->setText(r.subject);
         Edt_BarSubject->setText(r.subject);
@@ -305,12 +305,12 @@ void TFrm_NetPayMan::SetupPayment(const TAlipay_DealSet &request)
 void TFrm_NetPayMan::showOrderNumber()
 {
     for (QLineEdit *e : {Edt_PreDealPayNO, Edt_BarDealPayNO, Edt_QuickDealPayNO})
-        e->setText(m_service.request.DealPayNO);
+        e->setText(m_service.request().DealPayNO);
 }
 
 void TFrm_NetPayMan::renewDealPayNO()
 {
-    m_service.request.DealPayNO = m_service.GetNewDealPayNO(m_checkOutType);
+    m_service.renewDealPayNO(m_checkOutType);
     showOrderNumber();
 }
 
@@ -335,14 +335,14 @@ bool TFrm_NetPayMan::confirmAndClose()
         // the payment is still this sale's, with the amount on record and
         // its paid receipt printed here, where the guest waits.
         std::optional<db::AlipayRecordState> record;
-        GuardDatabaseQuietly(kSource, [&] { record = db::AlipayRecordStateOf(m_db, m_service.request.AlipayInfoID); });
+        GuardDatabaseQuietly(kSource, [&] { record = db::AlipayRecordStateOf(m_db, m_service.request().AlipayInfoID); });
         if (!record || record->payStatus != db::PayPaidUnused) {
             ShowMsg(db::kPayOrderUsed, 1);
             return false;
         }
-        m_service.request.DealPayMoney = record->dealPayMoney;
+        m_service.takeRecordedAmount(record->dealPayMoney);
         if (m_service.printReceipt)
-            m_service.printReceipt(m_service.request.AlipayInfoID, false);
+            m_service.printReceipt(m_service.request().AlipayInfoID, false);
     }
     m_confirmedHere = true;
     done(mrOk);
@@ -353,7 +353,7 @@ void TFrm_NetPayMan::Btn_PreCreateClick()
 {
     if (m_state != State::Idle)
         return;
-    const TAlipay_DealSet &r = m_service.request;
+    const TAlipay_DealSet &r = m_service.request();
     if (const auto fault = CheckPayEntry(m_service.platform(), r.DealPayNO, r.subject, {}, r.DealPayMoney, false)) {
         ShowMsg(fault->message, 1);
         focusField(fault->field);
@@ -365,7 +365,7 @@ void TFrm_NetPayMan::Btn_PreCreateClick()
             setState(State::Idle);
             return;
         }
-        const QImage picture = MakeQRPicture(m_service.request.qrcode);
+        const QImage picture = MakeQRPicture(m_service.request().qrcode);
         if (!picture.isNull()) {
             Img_QRCode->setPixmap(QPixmap::fromImage(picture));
             Img_QRCode->show();
@@ -376,7 +376,7 @@ void TFrm_NetPayMan::Btn_PreCreateClick()
 
 void TFrm_NetPayMan::startWaiting()
 {
-    Edt_QueryDealPayNO->setText(m_service.request.DealPayNO);
+    Edt_QueryDealPayNO->setText(m_service.request().DealPayNO);
     showOnly({TS_Query}, TS_Query);
     m_pollCount = 0;
     startPolling(kPollMs);
@@ -393,7 +393,7 @@ void TFrm_NetPayMan::Btn_BarPayClick()
 {
     if (m_state != State::Idle)
         return;
-    TAlipay_DealSet &r = m_service.request;
+    const TAlipay_DealSet &r = m_service.request();
     const int platform = m_service.platform();
     if (const auto fault = CheckPayEntry(platform, r.DealPayNO, r.subject, Edt_BuyerID->text(), r.DealPayMoney, true)) {
         ShowMsg(fault->message, 1);
@@ -408,7 +408,7 @@ void TFrm_NetPayMan::Btn_BarPayClick()
             return;
         }
     }
-    r.BuyerID = Edt_BuyerID->text().trimmed();
+    m_service.setBuyerCode(Edt_BuyerID->text().trimmed());
     setState(State::Calling);
     m_service.BarcodePay([this](BarcodeOutcome outcome) {
         switch (outcome) {
@@ -425,7 +425,7 @@ void TFrm_NetPayMan::Btn_BarPayClick()
             startWaiting();
             return;
         case BarcodeOutcome::Paid:
-            Edt_QueryDealPayNO->setText(m_service.request.DealPayNO);
+            Edt_QueryDealPayNO->setText(m_service.request().DealPayNO);
             showOnly({TS_Query}, TS_Query);
             m_service.QueryOrder(false, [this](bool paid) {
                 showStatus();
@@ -443,7 +443,7 @@ void TFrm_NetPayMan::Btn_QuickPayClick()
 {
     if (m_state != State::Idle)
         return;
-    TAlipay_DealSet &r = m_service.request;
+    const TAlipay_DealSet &r = m_service.request();
     const QString code = Edt_QuickCode->text().trimmed();
     if (code.isEmpty()) {
         ShowMsg(QStringLiteral("二维码信息不能为空"), 1);
@@ -463,13 +463,10 @@ void TFrm_NetPayMan::Btn_QuickPayClick()
         Edt_QuickCode->setFocus();
         return;
     }
-    r.BuyerID = code;
-    r.QbPayID = parsed->payId;
-    r.QbValidcode = parsed->validCode;
     std::optional<db::QbPayRecord> earlier;
     if (!GuardDatabase(kSource, [&] { earlier = db::FindQbPayRecord(m_db, parsed->payId.toInt()); }))
         return;
-    r.QbPaymode = earlier ? earlier->qbPaymode : 0;
+    m_service.setQbPaidCode(code, parsed->payId, parsed->validCode, earlier ? earlier->qbPaymode : 0);
     setState(State::Calling);
     m_service.QueryOrder(true, [this, earlier](bool paid) {
         setState(State::Idle);
@@ -479,7 +476,6 @@ void TFrm_NetPayMan::Btn_QuickPayClick()
 
 void TFrm_NetPayMan::quickPayFound(bool paid, std::optional<db::QbPayRecord> earlier)
 {
-    TAlipay_DealSet &r = m_service.request;
     if (!paid) {
         Edt_QuickCode->clear();
         ShowMsg(QStringLiteral("二维码信息不可用，请确认!"), 1);
@@ -491,13 +487,7 @@ void TFrm_NetPayMan::quickPayFound(bool paid, std::optional<db::QbPayRecord> ear
         return;
     }
     if (earlier->payStatus == db::PayUnpaid || earlier->payStatus == db::PayPaidUnused) {
-        r.AlipayInfoID = earlier->alipayInfoId;
-        r.SourceAlipayInfoID = earlier->alipayInfoId;
-        r.DealPayMoney = earlier->dealPayMoney;
-        r.StaffID = CurrentStaffID;
-        r.DealPayNO = earlier->dealPayNo;
-        r.QbValidcode = earlier->qbValidcode;
-        r.QbPayID = earlier->qbPayId;
+        m_service.continueRecordedOrder(*earlier, CurrentStaffID);
         if (earlier->payStatus == db::PayPaidUnused || m_service.SaveAlipayInfo(db::DealPaid, true)) {
             done(mrOk);
             return;
@@ -519,10 +509,9 @@ void TFrm_NetPayMan::Btn_PaidBillsClick()
     list.ChooseMode = 1;
     list.Platform = m_service.platform();
     if (runPaidBills(list) == mrOk && list.chosenRow()) {
-        m_service.request.AlipayInfoID = list.chosenRow()->alipayInfoId;
-        m_service.request.DealPayMoney = list.chosenRow()->dealPayMoney;
         // The hand-over names the chosen order, not this dialog's unused number.
-        m_service.request.DealPayNO = list.chosenRow()->dealPayNo;
+        m_service.handOverPaidOrder(list.chosenRow()->alipayInfoId, list.chosenRow()->dealPayMoney,
+                                    list.chosenRow()->dealPayNo);
         done(mrOk);
         return;
     }
@@ -554,7 +543,7 @@ void TFrm_NetPayMan::Tmr_AlipayqueryTimer()
         return;
     std::optional<db::AlipayRecordState> record;
     const bool read =
-        GuardDatabaseQuietly(kSource, [&] { record = db::AlipayRecordStateOf(m_db, m_service.request.AlipayInfoID); });
+        GuardDatabaseQuietly(kSource, [&] { record = db::AlipayRecordStateOf(m_db, m_service.request().AlipayInfoID); });
     if (read && record && record->payStatus == db::PayPaidUnused) {
         // Paid, recorded by another asker: the payment is still this dialog's.
         if (!confirmAndClose())
@@ -589,11 +578,11 @@ void TFrm_NetPayMan::Btn_RefundClick()
 {
     if (m_state != State::Idle)
         return;
-    if (m_service.request.OldDealPayNO.trimmed().isEmpty()) {
+    if (m_service.request().OldDealPayNO.trimmed().isEmpty()) {
         ShowMsg(QStringLiteral("原订单号不能为空"), 1);
         return;
     }
-    if (m_service.request.DealPayNO.trimmed().isEmpty()) {
+    if (m_service.request().DealPayNO.trimmed().isEmpty()) {
         ShowMsg(QStringLiteral("订单号不能为空"), 1);
         return;
     }

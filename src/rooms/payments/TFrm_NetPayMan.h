@@ -45,7 +45,7 @@ public:
     void SetupPayment(const TAlipay_DealSet &request);
 
     NetPayOrderService &service() { return m_service; }
-    const TAlipay_DealSet &request() const { return m_service.request; }
+    const TAlipay_DealSet &request() const { return m_service.request(); }
     State state() const { return m_state; }
     int pollCount() const { return m_pollCount; }
     int checkOutType() const { return m_checkOutType; }

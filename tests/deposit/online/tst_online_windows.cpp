@@ -10,7 +10,7 @@
 #include "deposit/board/RegisterMain.h"
 #include "deposit/online/TFrm_ConsignationReminderMsg.h"
 #include "deposit/online/TFrm_OnlineRegister.h"
-#include "deposit/registration/Register_Register.h"
+#include "deposit/registration/TFrm_Register_Register.h"
 #include "support/OnlineOrderFixture.h"
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
@@ -98,7 +98,7 @@ private Q_SLOTS:
         }
         QVERIFY(!w.suiEdit1->isEnabled() && !w.btnSvrName->isEnabled() && !w.DBG_CanOrderMaterial->isVisible());
         QCOMPARE(cabinetsOfLines(), (QStringList{QStringLiteral("A01"), QStringLiteral("A01")}));
-        QCOMPARE(w.lines().at(1).quantity, QStringLiteral("3"));
+        QCOMPARE(w.lines().at(1).quantity, Fixed2::fromWhole(3));
         QCOMPARE(w.lines().at(1).detailType, QStringLiteral("半瓶"));
         w.setGeometry(0, 0, 1024, 768);
         QApplication::processEvents();

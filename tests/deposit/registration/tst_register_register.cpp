@@ -11,8 +11,8 @@
 #include "deposit/printing/DepositPrinting.h"
 #include "deposit/printing/PrintOutput.h"
 #include "deposit/registration/EndDateField.h"
-#include "deposit/registration/Register_Register.h"
-#include "deposit/registration/UnitRegisterSelect.h"
+#include "deposit/registration/TFrm_Register_Register.h"
+#include "deposit/registration/Tfrm_UnitRegisterSelect.h"
 #include "members/cards/MemberCardService.h"
 #include "members/cards/CardCommon.h"
 #include "members/readcard/ReadCardSession.h"
@@ -368,6 +368,43 @@ private Q_SLOTS:
     }
 
     // A second F2 while the save runs (here: while the voucher prints) does nothing.
+    // A quantity the line dialog hands back although it is no whole number
+    // above zero never becomes a line, so it can never reach the save: the
+    // lines keep the good one and the deposit saves with it alone.
+    void unreadableQuantityNeverReachesTheSave_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("letters") << "abc";
+        QTest::newRow("blank") << " ";
+        QTest::newRow("zero") << "0";
+        QTest::newRow("fraction") << "1.5";
+        QTest::newRow("space inside") << "1 2";
+        QTest::newRow("sign") << "-2";
+    }
+
+    void unreadableQuantityNeverReachesTheSave()
+    {
+        QFETCH(QString, typed);
+        open();
+        window->suiEdit1->setText(QStringLiteral("周先生"));
+        chooseWaiter();
+        addLine(QStringLiteral("GH"), typed);
+        QVERIFY(window->lines().isEmpty());
+        QCOMPARE(window->Grid_DataFrom->rowCount(), 0);
+        window->btn_save->click();
+        QCOMPARE(messages, QStringList{QStringLiteral("没有相关寄存物品")});
+        messages.clear();
+
+        addLine(QStringLiteral("PJ"), QStringLiteral("2"));
+        addLine(QStringLiteral("GH"), typed);
+        QCOMPARE(window->lines().size(), 1);
+        QCOMPARE(window->lines().first().quantity, Fixed2::fromWhole(2));
+        window->btn_save->click();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation_Detail")), 1);
+        QCOMPARE(f->count(QStringLiteral("SELECT SUM(OperationNumber) FROM BL_TBL_Consignation_Detail")), 2);
+    }
+
     void saveDoesNotRunTwiceAtOnce()
     {
         open();

@@ -2,7 +2,7 @@
 #include "core/settings/PublicData.h"
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
-#include "deposit/registration/UnitRegisterSelect.h"
+#include "deposit/registration/Tfrm_UnitRegisterSelect.h"
 #include "deposit/registration/UnitRegisterSelectLogic.h"
 #include "support/DepositFixture.h"
 #include "support/RecordMessages.h"

@@ -5,7 +5,7 @@
 #include "core/controls/LookupEdit.h"
 #include "core/controls/WindowFit.h"
 #include "core/grid/DataGrid.h"
-#include "deposit/registration/UnitRegisterSelect.h"
+#include "deposit/registration/Tfrm_UnitRegisterSelect.h"
 #include "deposit/takeout/POPManageLogic.h"
 #include "deposit/takeout/PopLineGrid.h"
 #include "deposit/takeout/TakeOutActions.h"

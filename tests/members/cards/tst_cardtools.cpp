@@ -2,6 +2,7 @@
 #include "core/failures/ErrorLog.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "members/cards/CardTools.h"
+#include "members/cards/CardQueries.h"
 #include "members/cards/WriteCardTimes.h"
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"

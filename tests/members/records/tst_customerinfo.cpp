@@ -1,7 +1,7 @@
 #include "core/MessageBox.h"
 #include "core/grid/DataGrid.h"
 #include "members/records/CustomerInfo.h"
-#include "members/records/CustomerInfoSearch.h"
+#include "members/records/CustomerInfoQueries.h"
 #include "support/DepositFixture.h"
 #include "support/RecordMessages.h"
 #include "support/TestDatabase.h"

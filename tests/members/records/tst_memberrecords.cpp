@@ -1,5 +1,6 @@
 #include "database/engine/Sql.h"
 #include "database/members/records/Members.h"
+#include "members/records/MemberRecordQueries.h"
 #include "members/records/MemberRules.h"
 #include "support/DepositFixture.h"
 #include "support/TestDatabase.h"

@@ -121,7 +121,7 @@ private Q_SLOTS:
         server->setQbPaidAmount(QStringLiteral("12.34"));
         auto svc = service(platform, QStringLiteral("12.34"));
         QVERIFY(run<bool>([&](auto done) { svc->PrecreateOrder(done); }));
-        const int id = svc->request.AlipayInfoID;
+        const int id = svc->request().AlipayInfoID;
         QVERIFY(id > 0);
         QCOMPARE(printed, QList<int>{id});
         QCOMPARE(value(QStringLiteral("qrcode"), id).toString(), QStringLiteral("https://qr.example/pay/1"));
@@ -170,15 +170,15 @@ private Q_SLOTS:
         server->setDefaultScript(Script(script));
         auto svc = service(platform, QStringLiteral("5"));
         QVERIFY(run<bool>([&](auto done) { svc->PrecreateOrder(done); }));
-        const int id = svc->request.AlipayInfoID;
+        const int id = svc->request().AlipayInfoID;
         db::exec(t->db(), QStringLiteral("UPDATE BL_TBL_AlipayInfo SET CreateDatetime = ? WHERE AlipayInfoID = ?"),
                  {db::dateTimeParam(db::serverNow(t->db()).addSecs(-3600 * ageHours)), id});
         for (int query = 0; query < 2; ++query)
             QCOMPARE(run<int>([&](auto done) { svc->QueryAndConfirm(false, false, done); }), 1);
         QCOMPARE(value(QStringLiteral("PayStatus"), id).toInt(), int(db::PayUnpaid));
         QCOMPARE(value(QStringLiteral("Refused"), id).toInt(), ended ? 1 : 0);
-        QCOMPARE(db::IsAlipayOutcomeUnknown(t->db(), svc->request.DealPayNO), !ended);
-        QCOMPARE(server->charges(svc->request.DealPayNO), 0);
+        QCOMPARE(db::IsAlipayOutcomeUnknown(t->db(), svc->request().DealPayNO), !ended);
+        QCOMPARE(server->charges(svc->request().DealPayNO), 0);
     }
 
     // The round asks only about orders within their lifetime (here the
@@ -280,18 +280,18 @@ private Q_SLOTS:
         QFETCH(bool, remark);
         QFETCH(bool, charged);
         auto svc = service(kWxpay, QStringLiteral("20"));
-        server->script(svc->request.DealPayNO, Script(script));
-        svc->request.BuyerID = QStringLiteral(" 134567890123456789 ");
+        server->script(svc->request().DealPayNO, Script(script));
+        svc->setBuyerCode(QStringLiteral(" 134567890123456789 "));
         QCOMPARE(int(run<BarcodeOutcome>([&](auto done) { svc->BarcodePay(done); })), outcome);
-        const int id = svc->request.AlipayInfoID;
+        const int id = svc->request().AlipayInfoID;
         QCOMPARE(value(QStringLiteral("BuyerID"), id).toString(), QStringLiteral("134567890123456789"));
         QCOMPARE(run<int>([&](auto done) { svc->QueryAndConfirm(false, true, done); }), confirm);
         QCOMPARE(run<int>([&](auto done) { svc->QueryAndConfirm(false, true, done); }), confirm);
         QCOMPARE(value(QStringLiteral("PayStatus"), id).toInt(), status);
         QCOMPARE(value(QStringLiteral("remark"), id).toString() == db::kBarcodePayFailedRemark, remark);
-        QCOMPARE(db::IsAlipayOutcomeUnknown(t->db(), svc->request.DealPayNO), status == 0 && !remark);
+        QCOMPARE(db::IsAlipayOutcomeUnknown(t->db(), svc->request().DealPayNO), status == 0 && !remark);
         QCOMPARE(printed.size(), status == 1 ? 1 : 0);
-        QCOMPARE(server->charges(svc->request.DealPayNO), charged ? 1 : 0);
+        QCOMPARE(server->charges(svc->request().DealPayNO), charged ? 1 : 0);
         QCOMPARE(db::scalar(t->db(), QStringLiteral("SELECT COUNT(*) FROM BL_TBL_AlipayInfo")).toInt(), 1);
     }
 
@@ -299,9 +299,9 @@ private Q_SLOTS:
     void appBrandBarcodeKeepsItsPayId()
     {
         auto svc = service(kQbpay, QStringLiteral("5"));
-        svc->request.BuyerID = QStringLiteral("13800000000");
+        svc->setBuyerCode(QStringLiteral("13800000000"));
         QCOMPARE(int(run<BarcodeOutcome>([&](auto done) { svc->BarcodePay(done); })), int(BarcodeOutcome::Paid));
-        QVERIFY(value(QStringLiteral("QbPayID"), svc->request.AlipayInfoID).toInt() >= 5000);
+        QVERIFY(value(QStringLiteral("QbPayID"), svc->request().AlipayInfoID).toInt() >= 5000);
     }
 
     // A write-off answered 6408 counts as done; with the new WeChat
@@ -309,12 +309,12 @@ private Q_SLOTS:
     void writeOff()
     {
         auto svc = service(kWxpay, QStringLiteral("8"));
-        server->script(svc->request.DealPayNO, Script::WriteOff6408);
+        server->script(svc->request().DealPayNO, Script::WriteOff6408);
         QVERIFY(run<bool>([&](auto done) { svc->PrecreateOrder(done); }));
         QCOMPARE(run<int>([&](auto done) { svc->QueryAndConfirm(true, false, done); }), 0);
         QCOMPARE(writeOffs(), 1);
-        QCOMPARE(svc->request.QbPayID, QStringLiteral("12345"));
-        QCOMPARE(svc->request.QbPayCode, QStringLiteral("ABC"));
+        QCOMPARE(svc->request().QbPayID, QStringLiteral("12345"));
+        QCOMPARE(svc->request().QbPayCode, QStringLiteral("ABC"));
 
         WxpayNewOrOld = 1;
         auto next = service(kWxpay, QStringLiteral("8"));
@@ -329,30 +329,30 @@ private Q_SLOTS:
     void refundAndConfirmation()
     {
         auto pay = service(kWxpay, QStringLiteral("10"));
-        pay->request.BuyerID = QStringLiteral("134567890123456789");
+        pay->setBuyerCode(QStringLiteral("134567890123456789"));
         QCOMPARE(int(run<BarcodeOutcome>([&](auto done) { pay->BarcodePay(done); })), int(BarcodeOutcome::Paid));
         QCOMPARE(run<int>([&](auto done) { pay->QueryAndConfirm(false, false, done); }), 0);
-        const int order = pay->request.AlipayInfoID;
+        const int order = pay->request().AlipayInfoID;
 
         auto refund = [&](const char *amount) {
             TAlipay_DealSet r;
             r.DealPayMoney = Fixed2::parse(QString::fromLatin1(amount));
             r.RefundedOrderMoney = Fixed2::parse(QStringLiteral("10"));
             r.SourceAlipayInfoID = order;
-            r.OldDealPayNO = pay->request.DealPayNO;
+            r.OldDealPayNO = pay->request().DealPayNO;
             r.StaffID = QStringLiteral("001");
             r.CheckoutID = -1;
             auto svc = std::make_unique<NetPayOrderService>(*client, t->db());
             svc->printReceipt = [this](int id, bool) { printed << id; };
             svc->SetupPayment(kWxpay, r);
-            svc->request.DealPayNO = svc->GetNewDealPayNO(0);
+            svc->renewDealPayNO(0);
             return svc;
         };
         auto first = refund("6");
         QVERIFY(run<bool>([&](auto done) { first->Refund(done); }));
         QCOMPARE(messages.last(), QStringLiteral("退单成功"));
-        QCOMPARE(value(QStringLiteral("PayStatus"), first->request.AlipayInfoID).toInt(), int(db::PayRefundDone));
-        QCOMPARE(printed, QList<int>{first->request.AlipayInfoID});
+        QCOMPARE(value(QStringLiteral("PayStatus"), first->request().AlipayInfoID).toInt(), int(db::PayRefundDone));
+        QCOMPARE(printed, QList<int>{first->request().AlipayInfoID});
 
         auto tooMuch = refund("4.01");
         QVERIFY(!run<bool>([&](auto done) { tooMuch->Refund(done); }));
@@ -362,11 +362,11 @@ private Q_SLOTS:
         auto lost = refund("4");
         QVERIFY(lost->SaveAlipayInfo(db::DealRefundRequested, false));
         TAlipay_DealSet q;
-        q.DealPayNO = lost->request.DealPayNO;
-        q.OldDealPayNO = pay->request.DealPayNO;
+        q.DealPayNO = lost->request().DealPayNO;
+        q.OldDealPayNO = pay->request().DealPayNO;
         q.DealPayMoney = Fixed2::parse(QStringLiteral("4"));
         q.RefundedOrderMoney = Fixed2::parse(QStringLiteral("10"));
-        q.SourceAlipayInfoID = lost->request.AlipayInfoID;
+        q.SourceAlipayInfoID = lost->request().AlipayInfoID;
         q.CheckoutID = kRefundConfirmation;
         NetPayOrderService confirm(*client, t->db());
         confirm.SetupPayment(kWxpay, q);
@@ -374,7 +374,7 @@ private Q_SLOTS:
             QCOMPARE(run<int>([&](auto done) { confirm.QueryAndConfirm(false, false, done); }), 0);
             QCOMPARE(server->refundsAccepted(), 2);
         }
-        QCOMPARE(value(QStringLiteral("PayStatus"), lost->request.AlipayInfoID).toInt(), int(db::PayRefundDone));
+        QCOMPARE(value(QStringLiteral("PayStatus"), lost->request().AlipayInfoID).toInt(), int(db::PayRefundDone));
         QCOMPARE(value(QStringLiteral("PayStatus"), order).toInt(), int(db::PayRefundedWhole));
     }
 
@@ -386,46 +386,46 @@ private Q_SLOTS:
     {
         auto paid = [&](const char *amount) {
             auto pay = service(kWxpay, QString::fromLatin1(amount));
-            pay->request.BuyerID = QStringLiteral("134567890123456789");
+            pay->setBuyerCode(QStringLiteral("134567890123456789"));
             run<BarcodeOutcome>([&](auto done) { pay->BarcodePay(done); });
             run<int>([&](auto done) { pay->QueryAndConfirm(false, false, done); });
             return pay;
         };
         auto refundOf = [&](const NetPayOrderService &pay) {
             TAlipay_DealSet r;
-            r.DealPayMoney = pay.request.DealPayMoney;
-            r.RefundedOrderMoney = pay.request.DealPayMoney;
-            r.SourceAlipayInfoID = pay.request.AlipayInfoID;
-            r.OldDealPayNO = pay.request.DealPayNO;
+            r.DealPayMoney = pay.request().DealPayMoney;
+            r.RefundedOrderMoney = pay.request().DealPayMoney;
+            r.SourceAlipayInfoID = pay.request().AlipayInfoID;
+            r.OldDealPayNO = pay.request().DealPayNO;
             r.StaffID = QStringLiteral("001");
             auto svc = std::make_unique<NetPayOrderService>(*client, t->db());
             svc->SetupPayment(kWxpay, r);
-            svc->request.DealPayNO = svc->GetNewDealPayNO(0);
+            svc->renewDealPayNO(0);
             return svc;
         };
         auto lostPay = paid("25.50");
-        server->script(lostPay->request.DealPayNO, Script::ChargedThenDropped);
+        server->script(lostPay->request().DealPayNO, Script::ChargedThenDropped);
         auto lost = refundOf(*lostPay);
         QVERIFY(!run<bool>([&](auto done) { lost->Refund(done); }));
         QCOMPARE(messages.last(), QStringLiteral("网络通信失败(ret=%1)[errcode=0]").arg(int(GatewayUnreachable)) + kRefundUnknown);
-        QVERIFY(db::IsAlipayOutcomeUnknown(t->db(), lost->request.DealPayNO));
+        QVERIFY(db::IsAlipayOutcomeUnknown(t->db(), lost->request().DealPayNO));
         QCOMPARE(server->refundsAccepted(), 1);
 
         auto refusedPay = paid("8");
-        server->script(refusedPay->request.DealPayNO, Script::Refuse);
+        server->script(refusedPay->request().DealPayNO, Script::Refuse);
         auto refused = refundOf(*refusedPay);
         QVERIFY(!run<bool>([&](auto done) { refused->Refund(done); }));
         QCOMPARE(messages.last(), QStringLiteral("不可退款[errcode=1002]"));
-        QVERIFY(!db::IsAlipayOutcomeUnknown(t->db(), refused->request.DealPayNO));
+        QVERIFY(!db::IsAlipayOutcomeUnknown(t->db(), refused->request().DealPayNO));
 
-        server->script(lostPay->request.DealPayNO, Script::Success);
+        server->script(lostPay->request().DealPayNO, Script::Success);
         RoomsPaymentService payments(*client, [this] { return t->db(); });
         payments.RequeryUnknownOrders();
-        QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("PayStatus"), lost->request.AlipayInfoID).toInt(),
+        QTRY_COMPARE_WITH_TIMEOUT(value(QStringLiteral("PayStatus"), lost->request().AlipayInfoID).toInt(),
                                   int(db::PayRefundDone), 15000);
-        QCOMPARE(value(QStringLiteral("PayStatus"), lostPay->request.AlipayInfoID).toInt(), int(db::PayRefundedWhole));
+        QCOMPARE(value(QStringLiteral("PayStatus"), lostPay->request().AlipayInfoID).toInt(), int(db::PayRefundedWhole));
         QCOMPARE(server->refundsAccepted(), 1);
-        QVERIFY(!db::IsAlipayOutcomeUnknown(t->db(), lost->request.DealPayNO));
+        QVERIFY(!db::IsAlipayOutcomeUnknown(t->db(), lost->request().DealPayNO));
     }
 
     // The card sale's side: hand-over rows by platform (or all of them), the
@@ -439,8 +439,8 @@ private Q_SLOTS:
             QVERIFY(run<bool>([&](auto done) { svc->PrecreateOrder(done); }));
             QCOMPARE(run<int>([&](auto done) { svc->QueryAndConfirm(false, false, done); }), 0);
             db::TempAlipayInfoInput in;
-            in.alipayInfoId = svc->request.AlipayInfoID;
-            in.dealPayMoney = svc->request.DealPayMoney;
+            in.alipayInfoId = svc->request().AlipayInfoID;
+            in.dealPayMoney = svc->request().DealPayMoney;
             in.ipAddress = MachineIP;
             in.payType = platform;
             in.usePayType = services::kNetPayCardSale;
@@ -472,8 +472,8 @@ private Q_SLOTS:
         QVERIFY(run<bool>([&](auto done) { pre->PrecreateOrder(done); }));
         QCOMPARE(run<int>([&](auto done) { pre->QueryAndConfirm(true, true, done); }), 0);
         auto bad = service(kWxpay, QStringLiteral("3"));
-        server->script(bad->request.DealPayNO, Script::BadSignature);
-        bad->request.BuyerID = QStringLiteral("134567890123456789");
+        server->script(bad->request().DealPayNO, Script::BadSignature);
+        bad->setBuyerCode(QStringLiteral("134567890123456789"));
         run<BarcodeOutcome>([&](auto done) { bad->BarcodePay(done); });
         auto qb = service(kQbpay, QStringLiteral("3"));
         QVERIFY(run<bool>([&](auto done) { qb->PrecreateOrder(done); }));
@@ -509,7 +509,7 @@ private:
         r.subject = QStringLiteral("1");
         auto svc = std::make_unique<NetPayOrderService>(*client, t->db());
         svc->SetupPayment(platform, r);
-        svc->request.DealPayNO = svc->GetNewDealPayNO(4);
+        svc->renewDealPayNO(4);
         svc->printReceipt = [this](int id, bool) { printed << id; };
         return svc;
     }

@@ -1,14 +1,14 @@
-#include "deposit/registration/Register_Register.h"
+#include "deposit/registration/TFrm_Register_Register.h"
 
 #include "core/failures/DatabaseFailure.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/login/Rights.h"
-#include "core/SqlRoutines.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "core/controls/LookupEdit.h"
+#include "deposit/registration/RegistrationQueries.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -121,7 +121,7 @@ void TFrm_Register_Register::save()
     RegisterRegister::SaveInput check;
     check.onlineMode = OnlineMode == 1;
     check.hasOnlineRight = check.onlineMode && HasPopedom(1216, CurrentStaffID);
-    check.lineCount = Grid_DataFrom->rowCount();
+    check.lineCount = int(m_lines.size());
     check.depositorName = suiEdit1->text();
     check.handlingStaffText = gaedit_Name1->text();
     check.handlingStaffValue = gaedit_Name1->SelectedValue;
@@ -146,7 +146,7 @@ void TFrm_Register_Register::save()
         return;
     }
 
-    const db::ProcResult r = RegisterRegister::save(lines(), consignationInput());
+    const db::ProcResult r = RegisterRegister::save(m_lines, consignationInput());
     if (r.ErrorCode == db::kVoucherTaken) {
         ShowMsg(r.ErrorMessage, 1);
         proposeVoucher();
@@ -177,8 +177,7 @@ void TFrm_Register_Register::afterSave(const QString &voucher)
     if (m_depositor.isMember() && m_services.visualCardPrintsDepositList && m_services.visualCardPrintsDepositList()) {
         int toolType = -1;
         GuardDatabaseQuietly(kSource, [&] {
-            toolType = GetSQLInt(QStringLiteral("SELECT CardToolType FROM RAZ_TBL_Customer WHERE MemberID = ?"),
-                                 {m_depositor.memberId});
+            toolType = RegisterRegister::memberCardToolType(m_depositor.memberId);
         });
         if (toolType == 5 && m_services.visualCardHasFields && m_services.visualCardHasFields(m_depositor.memberId)
             && ShowMsg(QStringLiteral("是否要打印视窗卡"), 2) == mrYes && m_services.printVisualCard)

@@ -1,4 +1,4 @@
-#include "deposit/registration/UnitRegisterSelect.h"
+#include "deposit/registration/Tfrm_UnitRegisterSelect.h"
 
 #include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
@@ -7,6 +7,7 @@
 #include "database/engine/Sql.h"
 #include "deposit/registration/CabinetLookup.h"
 #include "deposit/registration/EndDateField.h"
+#include "deposit/registration/RegistrationQueries.h"
 #include "deposit/registration/UnitRegisterSelectLogic.h"
 #include "database/engine/ServerClock.h"
 
@@ -139,6 +140,23 @@ int Tfrm_UnitRegisterSelect::quantity() const
     bool ok = false;
     const int n = nedt_insum->text().trimmed().toInt(&ok);
     return ok ? n : 0;
+}
+
+std::optional<RegisterLine> Tfrm_UnitRegisterSelect::line() const
+{
+    const QString text = nedt_insum->text().trimmed();
+    bool parsed = false;
+    const Fixed2 quantity = Fixed2::parse(text, &parsed);
+    if (!parsed || !UnitRegisterSelect::isQuantity(text))
+        return std::nullopt;
+    RegisterLine l;
+    l.quantity = quantity;
+    l.cabinetName = ConsignCabinetName->text();
+    l.cabinetId = ConsignCabinetName->SelectedValue.toInt();
+    l.endDate = shownEndDate(dtp_Material);
+    l.detailType = Cbc_DetailType->currentText();
+    l.detailRemark = Edit_DetailRemark->text();
+    return l;
 }
 
 void Tfrm_UnitRegisterSelect::reject()

@@ -1,9 +1,10 @@
-#include "deposit/registration/Register_Register.h"
+#include "deposit/registration/TFrm_Register_Register.h"
 
 #include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/controls/LookupEdit.h"
 #include "deposit/registration/EndDateField.h"
+#include "deposit/registration/RegistrationQueries.h"
 
 #include <QDateEdit>
 #include <QLineEdit>

@@ -1,4 +1,4 @@
-#include "deposit/registration/Register_Register.h"
+#include "deposit/registration/TFrm_Register_Register.h"
 
 #include "core/MessageBox.h"
 #include "core/controls/LookupEdit.h"

@@ -1,4 +1,4 @@
-#include "deposit/registration/Register_Register.h"
+#include "deposit/registration/TFrm_Register_Register.h"
 
 #include "core/failures/DatabaseGuard.h"
 #include "core/login/LoginGlobals.h"
@@ -14,8 +14,9 @@
 #include "database/deposit/Consignation.h"
 #include "deposit/registration/CabinetLookup.h"
 #include "deposit/registration/EndDateField.h"
-#include "deposit/registration/UnitRegisterSelect.h"
 #include "database/engine/ServerClock.h"
+#include "deposit/registration/RegistrationQueries.h"
+#include "deposit/registration/Tfrm_UnitRegisterSelect.h"
 
 #include <QDateEdit>
 #include <QGridLayout>
@@ -37,10 +38,7 @@ namespace dc::deposit {
 
 namespace {
 
-enum LineColumn { ColFixed, ColCode, ColName, ColQuantity, ColCabinet, ColEndDate, ColMaterialId, ColCabinetId, ColType, ColRemark };
-
-const QString kStaffQuery = QStringLiteral(
-    "select StaffID,StaffCode,StaffName,StaffSpellCode,sex,PaperType,PaperNumber,StaffCard from BL_V_StaffInfo");
+enum LineColumn { ColFixed, ColCode, ColName, ColQuantity, ColCabinet, ColEndDate, ColType, ColRemark, LineColumns };
 
 QList<TDictionaryExColumn> staffColumns(bool withCode)
 {
@@ -110,7 +108,7 @@ TFrm_Register_Register::TFrm_Register_Register(RegisterServices services, QWidge
     , suiButton1(new QPushButton(QStringLiteral("增加"), this))
     , suiButton2(new QPushButton(QStringLiteral("删除"), this))
     , suiButton3(new QPushButton(QStringLiteral("全部删除"), this))
-    , Grid_DataFrom(new QTableWidget(0, 10, this))
+    , Grid_DataFrom(new QTableWidget(0, LineColumns, this))
     , m_services(std::move(services))
 {
     setWindowTitle(QStringLiteral("物品寄存"));
@@ -173,8 +171,7 @@ TFrm_Register_Register::~TFrm_Register_Register() = default;
 
 void TFrm_Register_Register::setUpLookups()
 {
-    Cmb_RoomName->SQL = QStringLiteral("select RoomName,RoomSpellCode,RoomID,RoomPriceName,AreaName from BL_V_AllRoomInfo"
-                                       " where Status='0' ");
+    Cmb_RoomName->SQL = RegisterRegister::roomLookupSql();
     Cmb_RoomName->Columns = {{QStringLiteral("RoomName"), QStringLiteral("包房名称"), 90},
                              {QStringLiteral("RoomSpellCode"), QStringLiteral("拼音码"), 70},
                              {QStringLiteral("AreaName"), QStringLiteral("包房区域"), 90},
@@ -184,7 +181,7 @@ void TFrm_Register_Register::setUpLookups()
     Cmb_RoomName->ValueFieldName = QStringLiteral("RoomID");
     Cmb_RoomName->NextControl = edt_remark;
 
-    gaedit_Name1->SQL = kStaffQuery;
+    gaedit_Name1->SQL = RegisterRegister::staffLookupSql();
     gaedit_Name1->Columns = staffColumns(true);
     gaedit_Name1->setIndexFieldName(QStringLiteral("STAFFSPELLCODE"));
     gaedit_Name1->ValueFieldName = QStringLiteral("STAFFID");
@@ -195,8 +192,8 @@ void TFrm_Register_Register::setUpLookups()
         waiter->setIndexFieldName(QStringLiteral("STAFFSPELLCODE"));
         waiter->ValueFieldName = QStringLiteral("STAFFID");
     }
-    gaedit_Name2->SQL = kStaffQuery;
-    edtSalesManager->SQL = kStaffQuery + QStringLiteral(" where StaffType = 2");
+    gaedit_Name2->SQL = RegisterRegister::staffLookupSql();
+    edtSalesManager->SQL = RegisterRegister::salesManagerLookupSql();
 
     SetUpOpenCabinetLookup(ConsignCabinetName);
     ConsignCabinetName->NextControl = Edit_MaterCode;
@@ -304,8 +301,8 @@ QHBoxLayout *TFrm_Register_Register::buildGoodsPanes()
     goodsTabs->addTab(goodsPage, QStringLiteral("物品列表"));
 
     Grid_DataFrom->setHorizontalHeaderLabels({QString(), QStringLiteral("物品代码"), QStringLiteral("物品名称"), QStringLiteral("数量"),
-                                              QStringLiteral("存柜名称"), QStringLiteral("过期期限"), QStringLiteral("物品ID"),
-                                              QStringLiteral("存柜ID"), QStringLiteral("寄存类型"), QStringLiteral("寄存备注")});
+                                              QStringLiteral("存柜名称"), QStringLiteral("过期期限"), QStringLiteral("寄存类型"),
+                                              QStringLiteral("寄存备注")});
     Grid_DataFrom->setEditTriggers(QAbstractItemView::NoEditTriggers);
     Grid_DataFrom->setSelectionBehavior(QAbstractItemView::SelectRows);
     Grid_DataFrom->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -358,12 +355,10 @@ void TFrm_Register_Register::loadGoods()
 {
     TrView_MaterialSort->clear();
     auto *root = new QTreeWidgetItem(TrView_MaterialSort, {QStringLiteral("所有类别")});
-    QSqlQuery q = db::exec(acnRAZCharge(), QStringLiteral("select distinct MaterialSortName,MaterialSortCode from BL_V_CabinetMaterial "
-                                                          "order by MaterialSortCode"));
-    while (q.next())
-        new QTreeWidgetItem(root, {QStringLiteral("(") + q.value(1).toString() + QStringLiteral(")") + q.value(0).toString()});
+    for (const QString &caption : RegisterRegister::goodsSortCaptions())
+        new QTreeWidgetItem(root, {caption});
     root->setExpanded(true);
-    DBG_CanOrderMaterial->loadQuery(QStringLiteral("select * from BL_V_CabinetMaterial order by MaterialSortCode"));
+    DBG_CanOrderMaterial->loadQuery(RegisterRegister::depositableGoodsSql());
     filterGoods();
 }
 
@@ -419,37 +414,28 @@ void TFrm_Register_Register::clearWindow()
 
 void TFrm_Register_Register::clearLines()
 {
-    Grid_DataFrom->setRowCount(0);
-    Grid_DataFrom->setColumnHidden(ColMaterialId, true);
-    Grid_DataFrom->setColumnHidden(ColCabinetId, true);
-    FitGridColumns(Grid_DataFrom);
+    m_lines.clear();
+    showLines();
 }
 
-QList<RegisterLine> TFrm_Register_Register::lines() const
+void TFrm_Register_Register::showLines()
 {
-    QList<RegisterLine> out;
-    const auto cell = [this](int r, int c) {
-        const QTableWidgetItem *item = Grid_DataFrom->item(r, c);
-        return item ? item->text() : QString();
-    };
-    for (int r = 0; r < Grid_DataFrom->rowCount(); ++r)
-        out << RegisterLine{cell(r, ColCode), cell(r, ColName), cell(r, ColQuantity), cell(r, ColCabinet),
-                            QDate::fromString(cell(r, ColEndDate), QStringLiteral("yyyy-MM-dd")), cell(r, ColMaterialId).toInt(),
-                            cell(r, ColCabinetId).toInt(), cell(r, ColType), cell(r, ColRemark)};
-    return out;
+    Grid_DataFrom->setRowCount(int(m_lines.size()));
+    for (int r = 0; r < m_lines.size(); ++r) {
+        const RegisterLine &l = m_lines.at(r);
+        const QStringList cells{QString(), l.materialCode, l.materName, l.quantity.toString(), l.cabinetName,
+                                l.endDate.toString(QStringLiteral("yyyy-MM-dd")), l.detailType, l.detailRemark};
+        for (int c = 0; c < cells.size(); ++c)
+            Grid_DataFrom->setItem(r, c, new QTableWidgetItem(cells.at(c)));
+    }
+    FitGridColumns(Grid_DataFrom);
 }
 
 void TFrm_Register_Register::appendLine(const RegisterLine &l)
 {
-    const int r = Grid_DataFrom->rowCount();
-    Grid_DataFrom->insertRow(r);
-    const QStringList cells{QString(), l.materialCode, l.materName, l.quantity, l.cabinetName,
-                            l.endDate.toString(QStringLiteral("yyyy-MM-dd")), QString::number(l.wineMaterialId),
-                            QString::number(l.cabinetId), l.detailType, l.detailRemark};
-    for (int c = 0; c < cells.size(); ++c)
-        Grid_DataFrom->setItem(r, c, new QTableWidgetItem(cells.at(c)));
-    FitGridColumns(Grid_DataFrom);
-    Grid_DataFrom->setCurrentCell(r, ColEndDate);
+    m_lines << l;
+    showLines();
+    Grid_DataFrom->setCurrentCell(int(m_lines.size()) - 1, ColEndDate);
     Grid_DataFrom->horizontalScrollBar()->setValue(0);
     Grid_DataFrom->setFocus();
 }
@@ -475,29 +461,36 @@ void TFrm_Register_Register::addGoodsLine()
     const int days = m_settings.endDateEditType == 1 ? RegisterRegister::keepDays(materialId) : 0;
     showEndDate(dialog.dtp_Material, RegisterRegister::lineEndDate(shownEndDate(dtp_Material), m_settings, days));
     const int result = m_runLineDialog ? m_runLineDialog(dialog) : dialog.exec();
-    if (result != mrOk)
+    std::optional<RegisterLine> line = result == mrOk ? dialog.line() : std::nullopt;
+    if (!line)
         return;
-    appendLine({materialCode, Edit_MaterName->text(), dialog.nedt_insum->text().trimmed(), dialog.ConsignCabinetName->text(),
-                shownEndDate(dialog.dtp_Material), materialId, dialog.ConsignCabinetName->SelectedValue.toInt(),
-                dialog.Cbc_DetailType->currentText(), dialog.Edit_DetailRemark->text()});
+    line->materialCode = materialCode;
+    line->materName = Edit_MaterName->text();
+    line->wineMaterialId = materialId;
+    appendLine(*line);
 }
 
 void TFrm_Register_Register::removeCurrentLine()
 {
     const int r = Grid_DataFrom->currentRow();
-    const QTableWidgetItem *name = r >= 0 ? Grid_DataFrom->item(r, ColName) : nullptr;
-    if (ShowMsg(QStringLiteral("是否撤销物品[") + (name ? name->text() : QString()) + QStringLiteral("]吗?"), 2) != mrYes)
+    const bool onLine = r >= 0 && r < m_lines.size();
+    if (ShowMsg(QStringLiteral("是否撤销物品[") + (onLine ? m_lines.at(r).materName : QString()) + QStringLiteral("]吗?"), 2)
+        != mrYes)
         return;
-    if (Grid_DataFrom->rowCount() == 0 || r < 0) {
+    if (!onLine) {
         ShowMsg(QStringLiteral("无寄存物品"), 1);
         return;
     }
-    Grid_DataFrom->removeRow(r);
+    m_lines.removeAt(r);
+    showLines();
+    // The line that took its place stays current, as a removed row leaves it.
+    if (!m_lines.isEmpty())
+        Grid_DataFrom->setCurrentCell(std::min(r, int(m_lines.size()) - 1), ColName);
 }
 
 void TFrm_Register_Register::removeAllLines()
 {
-    if (Grid_DataFrom->rowCount() == 0) {
+    if (m_lines.isEmpty()) {
         ShowMsg(QStringLiteral("没有寄存物品"), 1);
         return;
     }

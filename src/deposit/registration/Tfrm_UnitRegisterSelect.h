@@ -1,6 +1,10 @@
 #pragma once
 
+#include "deposit/registration/RegisterRegisterLogic.h"
+
 #include <QDialog>
+
+#include <optional>
 
 class QButtonGroup;
 class QDateEdit;
@@ -20,8 +24,8 @@ namespace dc::deposit {
 // "添加": one deposit line — quantity, cabinet, end date, whole or part
 // bottle, detail type and remark — with a number pad for touch screens.
 // The caller fills the goods name, cabinet and end date before showing it
-// and reads the controls after a result of 1 (mrOk); every other result is
-// a cancel. With PopMode set before showing ("支取"), only the quantity is
+// and takes the line (or, in take-out mode, the quantity) after a result of
+// 1 (mrOk); every other result is a cancel. With PopMode set before showing ("支取"), only the quantity is
 // asked. The dialog writes nothing to the database.
 class Tfrm_UnitRegisterSelect : public QDialog {
     Q_OBJECT
@@ -52,6 +56,10 @@ public:
     void disableCabinet();
     // The quantity as a whole number, 0 when it is not one (take-out callers).
     int quantity() const;
+    // The line as entered: quantity, cabinet, end date, detail type and
+    // remark (the goods are the caller's). None while the quantity is not a
+    // whole number above zero, so such a text never becomes a line.
+    std::optional<RegisterLine> line() const;
 
     void reject() override;
 

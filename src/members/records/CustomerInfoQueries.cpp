@@ -1,4 +1,4 @@
-#include "members/records/CustomerInfoSearch.h"
+#include "members/records/CustomerInfoQueries.h"
 
 #include "core/SqlRoutines.h"
 #include "database/engine/Dialect.h"

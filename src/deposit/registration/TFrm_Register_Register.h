@@ -93,7 +93,8 @@ public:
 
     const Depositor &depositor() const { return m_depositor; }
     const RegisterSettings &settings() const { return m_settings; }
-    QList<RegisterLine> lines() const;
+    // The deposit's goods lines, as the grid shows them.
+    const QList<RegisterLine> &lines() const { return m_lines; }
 
     // The line dialog a new line goes through; tests answer it themselves.
     using LineDialog = std::function<int(class Tfrm_UnitRegisterSelect &dialog)>;
@@ -124,6 +125,7 @@ private:
     void identifyInto(TDictionaryExEdit *field);
     void setMember(const FoundMember &member);
     void clearLines();
+    void showLines();
     void proposeVoucher();
     void appendLine(const RegisterLine &line);
     bool checkLookupLeft(TDictionaryExEdit *field, const QString &message);
@@ -138,6 +140,7 @@ private:
     RegisterServices m_services;
     RegisterSettings m_settings;
     Depositor m_depositor;
+    QList<RegisterLine> m_lines;
     QString m_nextVoucher;   // proposed by the last save for the next deposit
     QString m_categoryFilter;
     LineDialog m_runLineDialog;
