@@ -41,3 +41,17 @@ function(dc_add_test name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}")
   endif()
 endfunction()
+
+# dc_add_test_folders([EXCEPT <folder>...]) adds every sub-folder of the current
+# test folder that has a CMakeLists.txt, so a new group of tests needs no line
+# in its parent.
+function(dc_add_test_folders)
+  cmake_parse_arguments(ARG "" "" "EXCEPT" ${ARGN})
+  file(GLOB _dirs LIST_DIRECTORIES true CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(_dir ${_dirs})
+    get_filename_component(_name ${_dir} NAME)
+    if(IS_DIRECTORY ${_dir} AND EXISTS ${_dir}/CMakeLists.txt AND NOT _name IN_LIST ARG_EXCEPT)
+      add_subdirectory(${_dir})
+    endif()
+  endforeach()
+endfunction()

@@ -3,6 +3,7 @@
 #include "core/login/ChangePassDialog.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/login/LoginGlobals.h"
+#include "core/login/LoginOutcome.h"
 #include "core/settings/WorkstationGlobals.h"
 
 #include <QFrame>
@@ -160,17 +161,8 @@ void TfrmLogin::btnConfirmClick()
     TStaffLogin::Result result;
     if (!GuardDatabase(QStringLiteral("uLogin"), [&] { result = m_login.attempt(number, password); }))
         return;
-    switch (result) {
-    case TStaffLogin::Result::LoggedIn:
-        accept();
-        return;
-    case TStaffLogin::Result::TooManyFailures:
-        QDialog::reject();
-        return;
-    default:
+    if (!endLoginDialog(*this, result))
         edtUserId->setFocus();
-        return;
-    }
 }
 
 void TfrmLogin::suiURLLabel1Click()

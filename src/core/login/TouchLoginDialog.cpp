@@ -3,6 +3,7 @@
 #include "core/failures/DatabaseGuard.h"
 #include "core/login/LoginCardDialog.h"
 #include "core/login/LoginGlobals.h"
+#include "core/login/LoginOutcome.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "core/services/HandWritePad.h"
 
@@ -214,22 +215,15 @@ void TfrmCmLogin::btnConfirmClick()
         edtUserId->setFocus();
         return;
     }
-    switch (result) {
-    case TStaffLogin::Result::LoggedIn:
-        accept();
+    if (endLoginDialog(*this, result))
         return;
-    case TStaffLogin::Result::TooManyFailures:
-        QDialog::reject();
-        return;
-    case TStaffLogin::Result::WrongPassword:
+    if (result == TStaffLogin::Result::WrongPassword) {
         edtUserId->setText(number);
         edtPassword->setFocus();
         fieldEntry(edtPassword);
         return;
-    default:
-        edtUserId->setFocus();
-        return;
     }
+    edtUserId->setFocus();
 }
 
 void TfrmCmLogin::btnCancelClick()

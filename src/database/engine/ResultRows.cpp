@@ -123,4 +123,16 @@ ResultRows readAll(QSqlQuery &q)
     return rows;
 }
 
+QList<QVariantMap> recordsAsMaps(const QList<QSqlRecord> &records)
+{
+    QList<QVariantMap> rows;
+    for (const QSqlRecord &r : records) {
+        QVariantMap row;
+        for (int i = 0; i < r.count(); ++i)
+            row.insert(r.fieldName(i), r.value(i));
+        rows << row;
+    }
+    return rows;
+}
+
 } // namespace dc::db

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <QVariantMap>
 #include <QVector>
 
 namespace dc::db {
@@ -106,5 +107,9 @@ private:
 
 // Reads every row of an executed query.
 ResultRows readAll(QSqlQuery &q);
+
+// Each record as a map from field name to value: the rows that print data
+// is composed from.
+QList<QVariantMap> recordsAsMaps(const QList<QSqlRecord> &records);
 
 } // namespace dc::db

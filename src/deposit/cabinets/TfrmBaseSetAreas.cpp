@@ -4,16 +4,15 @@
 #include "core/grid/DataGrid.h"
 #include "database/deposit/cabinets/Cabinets.h"
 #include "deposit/cabinets/BaseSetWidgets.h"
+#include "deposit/cabinets/CatalogueEditPage.h"
 #include "core/failures/DatabaseFailure.h"
 #include "deposit/cabinets/CabinetQueries.h"
-#include "deposit/takeout/TakeOutWidgets.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 
 namespace dc::deposit {
 
@@ -38,42 +37,31 @@ QWidget *TfrmBaseSet::buildAreaPage()
     form->addRow(QStringLiteral("是否启用："), cbox_dealeruse);
     root->addLayout(form);
 
-    auto *buttons = new QHBoxLayout;
-    btnAdd = button(QStringLiteral("新增[F1]"), page);
-    btnModify = button(QStringLiteral("修改[F2]"), page);
-    btnDelete = button(QStringLiteral("删除[F3]"), page);
-    btnSave = button(QStringLiteral("保存[F4]"), page);
-    btnCancel = button(QStringLiteral("取消[Esc]"), page);
-    btnExit = button(QStringLiteral("退出[Esc]"), page);
-    buttons->addStretch();
-    for (QPushButton *b : {btnAdd, btnModify, btnDelete, btnSave, btnCancel, btnExit})
-        buttons->addWidget(b);
-    root->addLayout(buttons);
-
-    connect(dbg_Area, &DataGrid::currentRowChanged, this, &TfrmBaseSet::areaRowChanged);
-    connect(dbg_Area->view(), &QTableView::doubleClicked, this, [this] {
-        if (!dbg_Area->isEmpty() && btnModify->isEnabled())
-            btnModify->click();
-    });
-    connect(btnAdd, &QPushButton::clicked, this, &TfrmBaseSet::btnAddClick);
-    connect(btnModify, &QPushButton::clicked, this, &TfrmBaseSet::btnModifyClick);
-    connect(btnDelete, &QPushButton::clicked, this, &TfrmBaseSet::btnDeleteClick);
-    connect(btnSave, &QPushButton::clicked, this, &TfrmBaseSet::btnSaveClick);
-    connect(btnCancel, &QPushButton::clicked, this, [this] {
+    EditPageActions actions;
+    actions.rowChanged = [this] { areaRowChanged(); };
+    actions.add = [this] { btnAddClick(); };
+    actions.modify = [this] { btnModifyClick(); };
+    actions.remove = [this] { btnDeleteClick(); };
+    actions.save = [this] { btnSaveClick(); };
+    actions.cancel = [this] {
         areaMode(0);
         reloadAreas();
-    });
+    };
+    const EditPageButtons b = addEditButtons(page, root, dbg_Area, actions);
+    btnAdd = b.add;
+    btnModify = b.modify;
+    btnDelete = b.remove;
+    btnSave = b.save;
+    btnCancel = b.cancel;
+    btnExit = b.exit;
     return page;
 }
 
 void TfrmBaseSet::areaMode(int mode)
 {
-    const bool browse = mode == 0;
-    for (QWidget *w : std::initializer_list<QWidget *>{btnAdd, btnModify, btnDelete, dbg_Area})
-        w->setEnabled(browse);
-    for (QWidget *w : std::initializer_list<QWidget *>{btnSave, btnCancel, edt_AreaName, edt_AreaExplain, cbox_dealeruse})
-        w->setEnabled(!browse);
-    if (browse)
+    setEditing(mode != 0, {btnAdd, btnModify, btnDelete, dbg_Area},
+               {btnSave, btnCancel, edt_AreaName, edt_AreaExplain, cbox_dealeruse});
+    if (mode == 0)
         areaRowChanged();
 }
 
@@ -144,7 +132,7 @@ void TfrmBaseSet::btnDeleteClick()
     if (row < 0)
         return;
     const QString name = dbg_Area->fieldValue(row, QStringLiteral("AreaName")).toString();
-    if (ShowMsg(QStringLiteral("是否确定要删除寄存柜【") + name + QStringLiteral("】?"), 2) != mrYes)
+    if (!confirmDelete(QStringLiteral("寄存柜"), name))
         return;
     DealSign = db::DealDelete;
     if (saveArea())

@@ -4,6 +4,7 @@
 #include "core/grid/DataGrid.h"
 #include "database/deposit/cabinets/Cabinets.h"
 #include "deposit/cabinets/BaseSetWidgets.h"
+#include "deposit/cabinets/CatalogueEditPage.h"
 #include "core/failures/DatabaseFailure.h"
 #include "deposit/cabinets/CabinetQueries.h"
 #include "deposit/cabinets/TfrmBatchAddBox.h"
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableView>
 
 namespace dc::deposit {
 
@@ -53,33 +53,24 @@ QWidget *TfrmBaseSet::buildCabinetPage()
     form->addRow(QStringLiteral("是否启用："), cb_State);
     root->addLayout(form);
 
-    auto *buttons = new QHBoxLayout;
     Cabinet_AddBatch = button(QStringLiteral("批量增加"), page);
-    Cabinet_Add = button(QStringLiteral("新增[F1]"), page);
-    Cabinet_Edit = button(QStringLiteral("修改[F2]"), page);
-    Cabinet_Del = button(QStringLiteral("删除[F3]"), page);
-    Cabinet_Save = button(QStringLiteral("保存[F4]"), page);
-    Cabinet_Cal = button(QStringLiteral("取消[Esc]"), page);
-    Cabinet_Close = button(QStringLiteral("退出[Esc]"), page);
-    buttons->addWidget(Cabinet_AddBatch);
-    buttons->addStretch();
-    for (QPushButton *b : {Cabinet_Add, Cabinet_Edit, Cabinet_Del, Cabinet_Save, Cabinet_Cal, Cabinet_Close})
-        buttons->addWidget(b);
-    root->addLayout(buttons);
-
-    connect(dbg_Cabine, &DataGrid::currentRowChanged, this, &TfrmBaseSet::cabinetRowChanged);
-    connect(dbg_Cabine->view(), &QTableView::doubleClicked, this, [this] {
-        if (!dbg_Cabine->isEmpty() && Cabinet_Edit->isEnabled())
-            Cabinet_Edit->click();
-    });
-    connect(Cabinet_Add, &QPushButton::clicked, this, &TfrmBaseSet::Cabinet_AddClick);
-    connect(Cabinet_Edit, &QPushButton::clicked, this, &TfrmBaseSet::Cabinet_EditClick);
-    connect(Cabinet_Del, &QPushButton::clicked, this, &TfrmBaseSet::Cabinet_DelClick);
-    connect(Cabinet_Save, &QPushButton::clicked, this, &TfrmBaseSet::Cabinet_SaveClick);
-    connect(Cabinet_Cal, &QPushButton::clicked, this, [this] {
+    EditPageActions actions;
+    actions.rowChanged = [this] { cabinetRowChanged(); };
+    actions.add = [this] { Cabinet_AddClick(); };
+    actions.modify = [this] { Cabinet_EditClick(); };
+    actions.remove = [this] { Cabinet_DelClick(); };
+    actions.save = [this] { Cabinet_SaveClick(); };
+    actions.cancel = [this] {
         cabinetMode(0);
         reloadCabinets();
-    });
+    };
+    const EditPageButtons b = addEditButtons(page, root, dbg_Cabine, actions, Cabinet_AddBatch);
+    Cabinet_Add = b.add;
+    Cabinet_Edit = b.modify;
+    Cabinet_Del = b.remove;
+    Cabinet_Save = b.save;
+    Cabinet_Cal = b.cancel;
+    Cabinet_Close = b.exit;
     connect(Cabinet_Qry, &QPushButton::clicked, this, &TfrmBaseSet::Cabinet_QryClick);
     connect(Btn_All, &QPushButton::clicked, this, &TfrmBaseSet::reloadCabinets);
     connect(Cabinet_AddBatch, &QPushButton::clicked, this, &TfrmBaseSet::Cabinet_AddBatchClick);
@@ -88,13 +79,10 @@ QWidget *TfrmBaseSet::buildCabinetPage()
 
 void TfrmBaseSet::cabinetMode(int mode)
 {
-    const bool browse = mode == 0;
-    for (QWidget *w : std::initializer_list<QWidget *>{edt_searchname, Cabinet_Qry, Btn_All, Cabinet_AddBatch, Cabinet_Add,
-                                                       Cabinet_Edit, Cabinet_Del, dbg_Cabine})
-        w->setEnabled(browse);
-    for (QWidget *w : std::initializer_list<QWidget *>{Cabinet_Save, Cabinet_Cal, edt_CabinetName, cb_Area, cb_State})
-        w->setEnabled(!browse);
-    if (browse)
+    setEditing(mode != 0,
+               {edt_searchname, Cabinet_Qry, Btn_All, Cabinet_AddBatch, Cabinet_Add, Cabinet_Edit, Cabinet_Del, dbg_Cabine},
+               {Cabinet_Save, Cabinet_Cal, edt_CabinetName, cb_Area, cb_State});
+    if (mode == 0)
         cabinetRowChanged();
 }
 
@@ -191,7 +179,7 @@ void TfrmBaseSet::Cabinet_DelClick()
     if (row < 0)
         return;
     const QString name = dbg_Cabine->fieldValue(row, QStringLiteral("CabinetName")).toString();
-    if (ShowMsg(QStringLiteral("是否确定要删除寄存柜【") + name + QStringLiteral("】?"), 2) != mrYes)
+    if (!confirmDelete(QStringLiteral("寄存柜"), name))
         return;
     DealSign = db::DealDelete;
     if (saveCabinet())

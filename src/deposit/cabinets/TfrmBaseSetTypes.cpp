@@ -4,13 +4,13 @@
 #include "core/grid/DataGrid.h"
 #include "database/deposit/cabinets/Cabinets.h"
 #include "deposit/cabinets/BaseSetWidgets.h"
+#include "deposit/cabinets/CatalogueEditPage.h"
 #include "core/failures/DatabaseFailure.h"
 #include "deposit/cabinets/CabinetQueries.h"
-#include "deposit/takeout/TakeOutWidgets.h"
 
 #include <QComboBox>
 #include <QFormLayout>
-#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -37,37 +37,31 @@ QWidget *TfrmBaseSet::buildTypePage()
     form->addRow(QStringLiteral("是否整瓶："), cmbIsInt);
     root->addWidget(typeFields);
 
-    auto *buttons = new QHBoxLayout;
-    btnTypeAdd = button(QStringLiteral("新增[F1]"), page);
-    btnTypeModify = button(QStringLiteral("修改[F2]"), page);
-    btnTypeDelete = button(QStringLiteral("删除[F3]"), page);
-    btnTypeSave = button(QStringLiteral("保存[F4]"), page);
-    btnTypeCancel = button(QStringLiteral("取消[Esc]"), page);
-    btnTypeClose = button(QStringLiteral("退出[Esc]"), page);
-    buttons->addStretch();
-    for (QPushButton *b : {btnTypeAdd, btnTypeModify, btnTypeDelete, btnTypeSave, btnTypeCancel, btnTypeClose})
-        buttons->addWidget(b);
-    root->addLayout(buttons);
-
-    connect(DBGridEh1, &DataGrid::currentRowChanged, this, &TfrmBaseSet::typeRowChanged);
-    connect(btnTypeAdd, &QPushButton::clicked, this, &TfrmBaseSet::btnTypeAddClick);
-    connect(btnTypeModify, &QPushButton::clicked, this, &TfrmBaseSet::btnTypeModifyClick);
-    connect(btnTypeDelete, &QPushButton::clicked, this, &TfrmBaseSet::btnTypeDeleteClick);
-    connect(btnTypeSave, &QPushButton::clicked, this, &TfrmBaseSet::btnTypeSaveClick);
-    connect(btnTypeCancel, &QPushButton::clicked, this, [this] {
+    EditPageActions actions;
+    actions.rowChanged = [this] { typeRowChanged(); };
+    actions.add = [this] { btnTypeAddClick(); };
+    actions.modify = [this] { btnTypeModifyClick(); };
+    actions.remove = [this] { btnTypeDeleteClick(); };
+    actions.save = [this] { btnTypeSaveClick(); };
+    actions.cancel = [this] {
         typeMode(0);
         reloadTypes();
-    });
+    };
+    actions.modifyOnDoubleClick = false;
+    const EditPageButtons b = addEditButtons(page, root, DBGridEh1, actions);
+    btnTypeAdd = b.add;
+    btnTypeModify = b.modify;
+    btnTypeDelete = b.remove;
+    btnTypeSave = b.save;
+    btnTypeCancel = b.cancel;
+    btnTypeClose = b.exit;
     return page;
 }
 
 void TfrmBaseSet::typeMode(int mode)
 {
-    const bool browse = mode == 0;
-    for (QWidget *w : std::initializer_list<QWidget *>{btnTypeAdd, btnTypeModify, btnTypeDelete, DBGridEh1})
-        w->setEnabled(browse);
-    for (QWidget *w : std::initializer_list<QWidget *>{btnTypeSave, btnTypeCancel, typeFields})
-        w->setEnabled(!browse);
+    setEditing(mode != 0, {btnTypeAdd, btnTypeModify, btnTypeDelete, DBGridEh1},
+               {btnTypeSave, btnTypeCancel, typeFields});
 }
 
 void TfrmBaseSet::reloadTypes()
@@ -116,7 +110,7 @@ void TfrmBaseSet::btnTypeDeleteClick()
     if (DBGridEh1->isEmpty() || row < 0)
         return;
     const QString name = DBGridEh1->fieldValue(row, QStringLiteral("DetailType")).toString();
-    if (ShowMsg(QStringLiteral("是否确定要删除【") + name + QStringLiteral("】?"), 2) != mrYes)
+    if (!confirmDelete({}, name))
         return;
     TypeDealSign = db::DealDelete;
     if (saveType())

@@ -8,6 +8,7 @@
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "database/engine/Fixed2.h"
+#include "database/engine/ResultRows.h"
 #include "database/deposit/printing/MemberReceipts.h"
 #include "deposit/printing/BillPrintFile.h"
 #include "deposit/printing/MemberBarCode.h"
@@ -28,14 +29,7 @@ ReportDataset open(const QString &sql, const QVariantList &args)
 
 ReportDataset fromRecords(const QList<QSqlRecord> &records)
 {
-    QList<QVariantMap> rows;
-    for (const QSqlRecord &r : records) {
-        QVariantMap row;
-        for (int i = 0; i < r.count(); ++i)
-            row.insert(r.fieldName(i), r.value(i));
-        rows << row;
-    }
-    return ReportDataset::fromRows(rows);
+    return ReportDataset::fromRows(db::recordsAsMaps(records));
 }
 
 QString money(const QVariant &v)

@@ -18,12 +18,9 @@ BoundSql ordered(BoundSql rows, const QStringList &fields)
     return rows;
 }
 
-BoundSql voucherRows(const VoucherSearchFilter &f)
+// The conditions of both pages on the deposit, in the views' column names.
+void addDepositConditions(SearchConditions &c, const DepositorFilter &f)
 {
-    db::requireOutsideText(voucherSearchTexts(f));
-    SearchConditions c;
-    c.contains("ConsignationVoucher", f.voucher);
-    c.contains("CardNum", f.cardNum);
     c.contains("ClientName", f.clientName);
     c.chosen("DealWithPerson", f.staff);
     c.chosen("ServeManID", f.serveMan);
@@ -32,6 +29,15 @@ BoundSql voucherRows(const VoucherSearchFilter &f)
     c.within("HappenDate", f.depositTime);
     c.equals("StorageUnitID", f.storageUnit);
     c.equals("isqb", f.source, kAnySource);
+}
+
+BoundSql voucherRows(const VoucherSearchFilter &f)
+{
+    db::requireOutsideText(voucherSearchTexts(f));
+    SearchConditions c;
+    c.contains("ConsignationVoucher", f.voucher);
+    c.contains("CardNum", f.cardNum);
+    addDepositConditions(c, f);
 
     // One subquery for every movement condition: they hold for one movement.
     SearchConditions m;
@@ -55,19 +61,12 @@ BoundSql goodsRows(const GoodsSearchFilter &f, const QString &view = QStringLite
     db::requireOutsideText(goodsSearchTexts(f));
     SearchConditions c;
     c.contains("WineMaterialName", f.goodsName);
-    c.contains("ClientName", f.clientName);
-    c.chosen("DealWithPerson", f.staff);
-    c.chosen("ServeManID", f.serveMan);
-    c.chosen("SellManagerID", f.salesManager);
+    addDepositConditions(c, f);
     c.chosen("POPDealWithPersonID", f.popStaff);
     c.chosen("POPServeManID", f.popServeMan);
     c.equals("GoodsSign", f.state, kAnyState);
-    c.within("HappenDate", f.depositTime);
     c.within("POPHappenDate", f.popTime);
-    c.contains("ClientTelephone", f.phone);
-    c.equals("StorageUnitID", f.storageUnit);
     c.equals("ToStorageUnitID", f.toStorageUnit);
-    c.equals("isqb", f.source, kAnySource);
     c.equals("PopType", f.popSource, kAnySource);
     return {QStringLiteral("SELECT * FROM %1 WHERE 1 = 1").arg(view) + c.sql(), c.args()};
 }

@@ -16,11 +16,9 @@ inline constexpr int kAnySource = -1;
 // Line state of the goods page: any, else the line's GoodsSign 0..4.
 inline constexpr int kAnyState = -1;
 
-// The voucher page: conditions on the deposit, and conditions on its
-// movements that one and the same movement must meet together.
-struct VoucherSearchFilter {
-    QString voucher;
-    QString cardNum;
+// What both pages ask of the deposit: who left it, who took it in, when,
+// into which storage unit, from which source.
+struct DepositorFilter {
     QString clientName;
     QString phone;
     ChosenStaff staff;
@@ -29,6 +27,13 @@ struct VoucherSearchFilter {
     MinutePeriod depositTime;
     std::optional<int> storageUnit;   // none: every storage unit
     int source = kAnySource;
+};
+
+// The voucher page: conditions on the deposit, and conditions on its
+// movements that one and the same movement must meet together.
+struct VoucherSearchFilter : DepositorFilter {
+    QString voucher;
+    QString cardNum;
     ChosenStaff popStaff;
     ChosenStaff popServeMan;
     MinutePeriod popTime;
@@ -37,21 +42,13 @@ struct VoucherSearchFilter {
 
 // The goods page: conditions on the rows of BL_V_DetailInfo (a line's
 // balance, or one of its movements).
-struct GoodsSearchFilter {
+struct GoodsSearchFilter : DepositorFilter {
     QString goodsName;
-    QString clientName;
-    QString phone;
-    ChosenStaff staff;
-    ChosenStaff serveMan;
-    ChosenStaff salesManager;
     ChosenStaff popStaff;
     ChosenStaff popServeMan;
     int state = kAnyState;
-    MinutePeriod depositTime;
     MinutePeriod popTime;
-    std::optional<int> storageUnit;   // none: every storage unit
     std::optional<int> toStorageUnit; // none: every target unit
-    int source = kAnySource;
     int popSource = kAnySource;
 };
 

@@ -1,22 +1,16 @@
 #pragma once
 
 #include "database/engine/Sql.h"
+#include "deposit/takeout/TakeOutSearchFilter.h"
 
 #include <QString>
 
 namespace dc::deposit {
 
 // The filters of the quick take-out's line list; blank sets no condition.
-struct QuickPOPFilter {
+struct QuickPOPFilter : TakeOutSearchFilter {
     QString areaId;
     QString cabinetId;
-    QString depositId;
-    QString dealWithPerson;
-    QString serveMan;
-    int goodsSign = -1;
-    QString clientName;   // begins with
-    QString phone;        // begins with
-    int source = -1;      // isqb
 };
 
 db::BoundSql quickPopLinesSql(const QuickPOPFilter &f);

@@ -20,6 +20,7 @@
 #include "deposit/takeout/TakeOutRules.h"
 #include "deposit/takeout/TakeOutSave.h"
 #include "deposit/takeout/TakeOutWidgets.h"
+#include "deposit/takeout/VoucherSearchBox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -88,37 +89,12 @@ void TfrmPOPManage::buildLayout()
 
 QGroupBox *TfrmPOPManage::buildSearchBox()
 {
-    auto *search = new QGroupBox(QStringLiteral("搜索寄存单"), this);
-    auto *sg = new QGridLayout(search);
-    gaedit_VoucherCode = new TDictionaryExEdit(search);
-    gaedit_Staff = new TDictionaryExEdit(search);
-    gaedit_ServeMan = new TDictionaryExEdit(search);
-    cb_WM_Sign = new TComboBoxCode(search);
-    Edit_ClientName = noApostrophe(new QLineEdit(search));
-    Edit_ClientName->setMaxLength(18);
-    Edit_ClientTelephone = noApostrophe(new QLineEdit(search));
-    Edit_ClientTelephone->setMaxLength(18);
-    cb_OrderType = new TComboBoxCode(search);
-    edtSalesManager = new TDictionaryExEdit(search);
-    btn_Search = button(QStringLiteral("查询[F5]"), search);
-    btn_ShowAll = button(QStringLiteral("重置 [F6]"), search);
-    const QList<QPair<QString, QWidget *>> filters = {
-        {QStringLiteral("寄存单编号："), gaedit_VoucherCode}, {QStringLiteral("寄存经办人："), gaedit_Staff},
-        {QStringLiteral("寄存服务员:"), gaedit_ServeMan},      {QStringLiteral("状态： "), cb_WM_Sign},
-        {QStringLiteral("寄存人："), Edit_ClientName},         {QStringLiteral("联系电话："), Edit_ClientTelephone},
-        {QStringLiteral("寄存来源:"), cb_OrderType},           {QStringLiteral("销售经理:"), edtSalesManager}};
-    for (qsizetype i = 0; i < filters.size(); ++i) {
-        sg->addWidget(new QLabel(filters[i].first, search), int(i / 4), int(i % 4) * 2);
-        sg->addWidget(filters[i].second, int(i / 4), int(i % 4) * 2 + 1);
-    }
-    sg->addWidget(btn_Search, 0, 8);
-    sg->addWidget(btn_ShowAll, 1, 8);
-    fillFixed(cb_WM_Sign, {QStringLiteral("全部"), QStringLiteral("未支取"), QStringLiteral("已过期")},
-              {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("2")});
-    fillFixed(cb_OrderType, {QStringLiteral("全部"), QStringLiteral("本地"), QStringLiteral("线上")},
-              {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("1")});
-    cb_OrderType->setCurrentIndex(-1);
-    return search;
+    searchBox = new VoucherSearchBox(QStringLiteral("搜索寄存单"), this);
+    searchBox->addDepositFilters(QStringLiteral("寄存单编号："), true);
+    edtSalesManager = new TDictionaryExEdit(searchBox);
+    searchBox->addFilter(QStringLiteral("销售经理:"), edtSalesManager);
+    searchBox->finish(4, false);
+    return searchBox;
 }
 
 QGroupBox *TfrmPOPManage::buildVoucherBox()
@@ -261,8 +237,8 @@ void TfrmPOPManage::connectSignals()
     connect(suiPageControl4, &QTabBar::currentChanged, this, &TfrmPOPManage::setPage);
     const QString source = QStringLiteral("TfrmPOPManage");
     const auto guarded = [this, source](void (TfrmPOPManage::*method)()) { return GuardedSlot(this, method, source); };
-    connect(btn_Search, &QPushButton::clicked, this, guarded(&TfrmPOPManage::btn_SearchClick));
-    connect(btn_ShowAll, &QPushButton::clicked, this, guarded(&TfrmPOPManage::btn_ShowAllClick));
+    connect(searchBox->btn_Search, &QPushButton::clicked, this, guarded(&TfrmPOPManage::btn_SearchClick));
+    connect(searchBox->btn_ShowAll, &QPushButton::clicked, this, guarded(&TfrmPOPManage::btn_ShowAllClick));
     connect(SB_Card, &QPushButton::clicked, this, guarded(&TfrmPOPManage::SB_CardClick));
     connect(btnCustomValue, &QPushButton::clicked, this, guarded(&TfrmPOPManage::btnCustomValueClick));
     connect(btn_Add, &QToolButton::clicked, this, guarded(&TfrmPOPManage::btn_AddClick));
@@ -296,8 +272,8 @@ void TfrmPOPManage::showEvent(QShowEvent *event)
 void TfrmPOPManage::fillOnShow()
 {
     m_p = readTakeOutParameters(m_db);
-    setupVoucherLookup(gaedit_VoucherCode, m_db);
-    for (TDictionaryExEdit *staff : {gaedit_Staff, gaedit_ServeMan, gaedit_POPStaff, gaedit_POPServeMan})
+    searchBox->setupLookups(m_db);
+    for (TDictionaryExEdit *staff : {gaedit_POPStaff, gaedit_POPServeMan})
         setupStaffLookup(staff, m_db);
     for (TDictionaryExEdit *manager : {edtSalesManager, edtPOPSalesManager})
         setupStaffLookup(manager, m_db, true);
@@ -320,8 +296,8 @@ void TfrmPOPManage::fillOnShow()
 void TfrmPOPManage::clearEntries()
 {
     edt_remark->clear();
-    for (TDictionaryExEdit *lookup : {gaedit_VoucherCode, gaedit_Staff, gaedit_ServeMan, edtSalesManager,
-                                      gaedit_POPServeMan, edtPOPSalesManager})
+    searchBox->clearLookups();
+    for (TDictionaryExEdit *lookup : {edtSalesManager, gaedit_POPServeMan, edtPOPSalesManager})
         setLookup(lookup, {}, {});
     edt_CustomerID->clear();
     MemberCardSwiped = 0;
@@ -390,14 +366,8 @@ void TfrmPOPManage::btn_SearchClick()
     MemberCardSwiped = 0;
     m_swipedCard.clear();
     POPManageFilter f;
-    f.depositId = lookupValue(gaedit_VoucherCode);
-    f.dealWithPerson = lookupValue(gaedit_Staff);
-    f.serveMan = lookupValue(gaedit_ServeMan);
+    searchBox->readInto(f);
     f.sellManager = lookupValue(edtSalesManager);
-    f.goodsSign = cb_WM_Sign->currentIndex() > 0 ? cb_WM_Sign->GetSelectedCode().toInt() : -1;
-    f.clientName = Edit_ClientName->text();
-    f.phone = Edit_ClientTelephone->text();
-    f.source = cb_OrderType->currentIndex() > 0 ? cb_OrderType->currentIndex() - 1 : -1;
     if (!searchable(depositorSearchTexts(f.clientName, f.phone)))
         return;
     openDeposits(popManageSearchSql(f));
@@ -405,14 +375,10 @@ void TfrmPOPManage::btn_SearchClick()
 
 void TfrmPOPManage::btn_ShowAllClick()
 {
-    for (TDictionaryExEdit *lookup : {gaedit_VoucherCode, gaedit_Staff, gaedit_ServeMan, edtSalesManager})
-        setLookup(lookup, {}, {});
-    cb_WM_Sign->setCurrentIndex(0);
-    Edit_ClientName->clear();
-    Edit_ClientTelephone->clear();
+    searchBox->reset();
+    setLookup(edtSalesManager, {}, {});
     MemberCardSwiped = 0;
     m_swipedCard.clear();
-    cb_OrderType->setCurrentIndex(0);
     openDeposits(takeOutDepositsQuery());
 }
 
@@ -530,9 +496,9 @@ void TfrmPOPManage::setPage(int page)
         btn_ShowAllClick();
         return;
     }
-    for (TDictionaryExEdit *lookup : {gaedit_VoucherCode, gaedit_Staff, gaedit_ServeMan, edtSalesManager})
-        setLookup(lookup, {}, {});
-    cb_WM_Sign->setCurrentIndex(2);
+    searchBox->clearLookups();
+    setLookup(edtSalesManager, {}, {});
+    searchBox->cb_WM_Sign->setCurrentIndex(2);
     btn_SearchClick();
 }
 

@@ -24,6 +24,7 @@ class TDictionaryExEdit;
 namespace dc::deposit {
 
 class PopLineGrid;
+class VoucherSearchBox;
 
 // "物品支取": hands deposited goods back in whole or in part (page 0), or
 // books them into a storage unit of the venue (page 1), one deposit voucher
@@ -37,16 +38,8 @@ public:
     QString PresetConsignationID;
 
     QTabBar *suiPageControl4 = nullptr;
-    TDictionaryExEdit *gaedit_VoucherCode = nullptr;
-    TDictionaryExEdit *gaedit_Staff = nullptr;
-    TDictionaryExEdit *gaedit_ServeMan = nullptr;
-    TComboBoxCode *cb_WM_Sign = nullptr;
-    QLineEdit *Edit_ClientName = nullptr;
-    QLineEdit *Edit_ClientTelephone = nullptr;
-    TComboBoxCode *cb_OrderType = nullptr;
+    VoucherSearchBox *searchBox = nullptr;
     TDictionaryExEdit *edtSalesManager = nullptr;
-    QPushButton *btn_Search = nullptr;
-    QPushButton *btn_ShowAll = nullptr;
     DataGrid *dbg_Voucher = nullptr;
     PopLineGrid *Grid_Consignationlist = nullptr;
     PopLineGrid *Grid_POPlist = nullptr;

@@ -17,6 +17,7 @@
 #include "deposit/takeout/TakeOutRules.h"
 #include "deposit/takeout/TakeOutSave.h"
 #include "deposit/takeout/TakeOutWidgets.h"
+#include "deposit/takeout/VoucherSearchBox.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -75,39 +76,14 @@ void TfrmQuickPOP::buildLayout()
 
 QGroupBox *TfrmQuickPOP::buildSearchBox()
 {
-    auto *search = new QGroupBox(QStringLiteral("搜索寄存物品"), this);
-    auto *sg = new QGridLayout(search);
-    cbc_Area = new TComboBoxCode(search);
-    cbc_Cabinet = new TComboBoxCode(search);
-    gaedit_VoucherCode = new TDictionaryExEdit(search);
-    gaedit_Staff = new TDictionaryExEdit(search);
-    gaedit_ServeMan = new TDictionaryExEdit(search);
-    cb_WM_Sign = new TComboBoxCode(search);
-    Edit_ClientName = new QLineEdit(search);
-    Edit_ClientTelephone = new QLineEdit(search);
-    for (QLineEdit *e : {Edit_ClientName, Edit_ClientTelephone})
-        e->setMaxLength(18);
-    cb_OrderType = new TComboBoxCode(search);
-    btn_Search = button(QStringLiteral("查询[F5]"), search);
-    btn_ShowAll = button(QStringLiteral("重置 [F6]"), search);
-    const QList<QPair<QString, QWidget *>> filters = {
-        {QStringLiteral("存柜区域："), cbc_Area},        {QStringLiteral("存柜名称："), cbc_Cabinet},
-        {QStringLiteral("寄存单号："), gaedit_VoucherCode}, {QStringLiteral("寄存经办人："), gaedit_Staff},
-        {QStringLiteral("寄存服务员:"), gaedit_ServeMan},  {QStringLiteral("状态： "), cb_WM_Sign},
-        {QStringLiteral("寄存人："), Edit_ClientName},     {QStringLiteral("联系电话："), Edit_ClientTelephone},
-        {QStringLiteral("寄存来源:"), cb_OrderType}};
-    for (qsizetype i = 0; i < filters.size(); ++i) {
-        sg->addWidget(new QLabel(filters[i].first, search), int(i / 5), int(i % 5) * 2);
-        sg->addWidget(filters[i].second, int(i / 5), int(i % 5) * 2 + 1);
-    }
-    sg->addWidget(btn_Search, 1, 10);
-    sg->addWidget(btn_ShowAll, 0, 10);
-    fillFixed(cb_WM_Sign, {QStringLiteral("全部"), QStringLiteral("未支取"), QStringLiteral("已过期")},
-              {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("2")});
-    fillFixed(cb_OrderType, {QStringLiteral("全部"), QStringLiteral("本地"), QStringLiteral("线上")},
-              {QStringLiteral("-1"), QStringLiteral("0"), QStringLiteral("1")});
-    cb_OrderType->setCurrentIndex(-1);
-    return search;
+    searchBox = new VoucherSearchBox(QStringLiteral("搜索寄存物品"), this);
+    cbc_Area = new TComboBoxCode(searchBox);
+    cbc_Cabinet = new TComboBoxCode(searchBox);
+    searchBox->addFilter(QStringLiteral("存柜区域："), cbc_Area);
+    searchBox->addFilter(QStringLiteral("存柜名称："), cbc_Cabinet);
+    searchBox->addDepositFilters(QStringLiteral("寄存单号："), false);
+    searchBox->finish(5, true);
+    return searchBox;
 }
 
 QGroupBox *TfrmQuickPOP::buildListsBox()
@@ -176,8 +152,8 @@ void TfrmQuickPOP::connectSignals()
 {
     const QString source = QStringLiteral("TfrmQuickPOP");
     const auto guarded = [this, source](void (TfrmQuickPOP::*method)()) { return GuardedSlot(this, method, source); };
-    connect(btn_Search, &QPushButton::clicked, this, guarded(&TfrmQuickPOP::loadList));
-    connect(btn_ShowAll, &QPushButton::clicked, this, guarded(&TfrmQuickPOP::btn_ShowAllClick));
+    connect(searchBox->btn_Search, &QPushButton::clicked, this, guarded(&TfrmQuickPOP::loadList));
+    connect(searchBox->btn_ShowAll, &QPushButton::clicked, this, guarded(&TfrmQuickPOP::btn_ShowAllClick));
     connect(SB_Card, &QPushButton::clicked, this, guarded(&TfrmQuickPOP::SB_CardClick));
     connect(btn_Add, &QPushButton::clicked, this, guarded(&TfrmQuickPOP::btn_AddClick));
     connect(Bt_ADDAll, &QPushButton::clicked, this, guarded(&TfrmQuickPOP::Bt_ADDAllClick));
@@ -210,9 +186,9 @@ void TfrmQuickPOP::fillOnShow()
     edt_VoucherCode->clear();
     edt_remark->clear();
     m_p = readTakeOutParameters(m_db);
-    for (TDictionaryExEdit *staff : {gaedit_Staff, gaedit_ServeMan, gaedit_POPStaff, gaedit_POPServeMan})
+    for (TDictionaryExEdit *staff : {gaedit_POPStaff, gaedit_POPServeMan})
         setupStaffLookup(staff, m_db);
-    setupVoucherLookup(gaedit_VoucherCode, m_db);
+    searchBox->setupLookups(m_db);
     setupRoomLookup(Cmb_RoomName, m_db, false);
     m_pickers->open(m_db, PresetCabinetID);
     const QDateTime now = db::serverNow(m_db);
@@ -230,13 +206,7 @@ void TfrmQuickPOP::loadList()
     QuickPOPFilter f;
     f.areaId = cbc_Area->currentIndex() > 0 ? cbc_Area->GetSelectedCode() : QString();
     f.cabinetId = cbc_Cabinet->currentIndex() > 0 ? cbc_Cabinet->GetSelectedCode() : QString();
-    f.depositId = lookupValue(gaedit_VoucherCode);
-    f.dealWithPerson = lookupValue(gaedit_Staff);
-    f.serveMan = lookupValue(gaedit_ServeMan);
-    f.goodsSign = cb_WM_Sign->currentIndex() > 0 ? cb_WM_Sign->GetSelectedCode().toInt() : -1;
-    f.clientName = Edit_ClientName->text();
-    f.phone = Edit_ClientTelephone->text();
-    f.source = cb_OrderType->currentIndex() > 0 ? cb_OrderType->currentIndex() - 1 : -1;
+    searchBox->readInto(f);
     if (!searchable(depositorSearchTexts(f.clientName, f.phone)))
         return;
     const QList<PopLine> lines = readPopLines(m_db, quickPopLinesSql(f));
@@ -259,12 +229,7 @@ void TfrmQuickPOP::showLists()
 
 void TfrmQuickPOP::btn_ShowAllClick()
 {
-    for (TDictionaryExEdit *lookup : {gaedit_VoucherCode, gaedit_Staff, gaedit_ServeMan})
-        setLookup(lookup, {}, {});
-    cb_WM_Sign->setCurrentIndex(0);
-    Edit_ClientName->clear();
-    Edit_ClientTelephone->clear();
-    cb_OrderType->setCurrentIndex(0);
+    searchBox->reset();
     loadList();
 }
 
@@ -280,7 +245,7 @@ void TfrmQuickPOP::SB_CardClick()
         return;
     const QVariant deposit = depositIdOfVoucher(m_db, number.trimmed());
     // No such deposit lists no line rather than every line.
-    setLookup(gaedit_VoucherCode, number.trimmed(), deposit.isNull() ? QStringLiteral("0") : deposit.toString());
+    setLookup(searchBox->gaedit_VoucherCode, number.trimmed(), deposit.isNull() ? QStringLiteral("0") : deposit.toString());
     loadList();
 }
 

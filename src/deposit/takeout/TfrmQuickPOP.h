@@ -22,6 +22,7 @@ class TDictionaryExEdit;
 namespace dc::deposit {
 
 class PopLineGrid;
+class VoucherSearchBox;
 
 // "快速支取": collects lines of one guest's deposit vouchers (one contact
 // phone) from a box, an area or the whole venue, and takes them out as one
@@ -36,15 +37,7 @@ public:
 
     TComboBoxCode *cbc_Area = nullptr;
     TComboBoxCode *cbc_Cabinet = nullptr;
-    TDictionaryExEdit *gaedit_VoucherCode = nullptr;
-    TDictionaryExEdit *gaedit_Staff = nullptr;
-    TDictionaryExEdit *gaedit_ServeMan = nullptr;
-    TComboBoxCode *cb_WM_Sign = nullptr;
-    QLineEdit *Edit_ClientName = nullptr;
-    QLineEdit *Edit_ClientTelephone = nullptr;
-    TComboBoxCode *cb_OrderType = nullptr;
-    QPushButton *btn_Search = nullptr;
-    QPushButton *btn_ShowAll = nullptr;
+    VoucherSearchBox *searchBox = nullptr;
     PopLineGrid *Grid_Consignationlist = nullptr;
     PopLineGrid *Grid_POPlist = nullptr;
     QPushButton *Bt_ADDAll = nullptr;

@@ -7,29 +7,17 @@
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "core/services/PrintingService.h"
+#include "database/engine/ResultRows.h"
 #include "database/rooms/payments/AlipayInfo.h"
 #include "platform/IniFile.h"
 #include "platform/QrImage.h"
 #include "rooms/payments/NetPayRecords.h"
 
-#include <QSqlField>
 
 namespace dc::rooms {
 
 namespace {
 const QString kSource = QStringLiteral("PayReceipt");
-
-QList<QVariantMap> asRows(const QList<QSqlRecord> &records)
-{
-    QList<QVariantMap> rows;
-    for (const QSqlRecord &r : records) {
-        QVariantMap row;
-        for (int i = 0; i < r.count(); ++i)
-            row.insert(r.fieldName(i), r.value(i));
-        rows << row;
-    }
-    return rows;
-}
 
 QVariant field(const QVariantMap &row, const QString &name)
 {
@@ -72,7 +60,7 @@ bool PrintPayReceipt(const QSqlDatabase &db, int alipayInfoId, bool rePrint)
             ShowMsg(data.ErrorMessage, 1);
             return;
         }
-        receipt.rows = asRows(data.rows);
+        receipt.rows = db::recordsAsMaps(data.rows);
     });
     if (!read || receipt.rows.isEmpty())
         return false;

@@ -7,19 +7,14 @@
 #include "deposit/cabinets/CabinetActions.h"
 #include "deposit/cabinets/CabinetWindowRules.h"
 #include "deposit/cabinets/TfrmCabinet.h"
-#include "members/cards/MemberCardService.h"
-#include "members/cards/CardCommon.h"
-#include "members/readcard/ReadCardSession.h"
-#include "members/readcard/TFrm_ReadCard.h"
+#include "support/MemberCardSwipe.h"
 #include "support/SessionScope.h"
 #include "support/TakeOutFixture.h"
 #include "support/TestDatabase.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
 #include <QtTest>
 
 using namespace dc;
@@ -262,32 +257,15 @@ private Q_SLOTS:
         db::exec(t.db(), QStringLiteral("INSERT INTO RAZ_TBL_Customer (CustomerID, CustomerName, CardNum, RelationPhone, "
                                         "Status, GradeID, AcceptMoneySign, WriteCardTime) "
                                         "VALUES ('C8001', '李明', '8001', '13800000001', 0, 1, 1, 4)"));
-        f.setParameter(QStringLiteral("EnableWriteCardEncrypt"), QStringLiteral("0"));
-        f.setParameter(QStringLiteral("UserUnitID"), QStringLiteral("3"));
-        f.setParameter(QStringLiteral("ISCheckCardUID"), QStringLiteral("0"));
-        loadSystemParameters();
-        db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_MachineCardToolSet (MachineIP, CardSortID, CardToolID) "
-                                        "VALUES (?, 1, 3)"),
-                 {MachineIP});
-        cards::useCardDeviceBackend(drivers::DeviceBackend::Simulator);
-        members::MemberCardService service;
-        services::installCardService(&service);
+        test::SimulatedMemberCardReader reader(f);
 
         CabinetWindowServices s;
         s.readMemberCard = &readMemberCard;
         TfrmCabinet w(t.db(), s);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTimer::singleShot(0, [] {
-            auto *swipe = qobject_cast<members::TFrm_ReadCard *>(QApplication::activeModalWidget());
-            QVERIFY(swipe);
-            cards::cardDrivers().simulator().present({QStringLiteral("800103104"), 1u});
-            swipe->session().poller()->poll();
-            if (swipe->isVisible())
-                swipe->reject();
-        });
+        reader.swipeWhenAsked({QStringLiteral("800103104"), 1u});
         w.btn1->click();
-        services::installCardService(nullptr);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
         QCOMPARE(w.edt_CardNum->text(), QStringLiteral("8001"));
     }

@@ -13,14 +13,11 @@
 #include "deposit/registration/EndDateField.h"
 #include "deposit/registration/TFrm_Register_Register.h"
 #include "deposit/registration/Tfrm_UnitRegisterSelect.h"
-#include "members/cards/MemberCardService.h"
-#include "members/cards/CardCommon.h"
-#include "members/readcard/ReadCardSession.h"
-#include "members/readcard/TFrm_ReadCard.h"
 #include "support/PrintCapture.h"
 #include "support/DepositFixture.h"
 #include "support/ErrorLogDay.h"
 #include "support/PdfText.h"
+#include "support/MemberCardSwipe.h"
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
@@ -183,30 +180,14 @@ private Q_SLOTS:
     {
         db::exec(t->db(), QStringLiteral("INSERT INTO BL_TBL_MemberGrade (GradeName) VALUES ('金卡')"));
         db::exec(t->db(), QStringLiteral("UPDATE RAZ_TBL_Customer SET GradeID = 1, WriteCardTime = 4"));
-        f->setParameter(QStringLiteral("EnableWriteCardEncrypt"), QStringLiteral("0"));
-        f->setParameter(QStringLiteral("UserUnitID"), QStringLiteral("3"));
-        f->setParameter(QStringLiteral("ISCheckCardUID"), QStringLiteral("0"));
-        loadSystemParameters();
-        db::exec(t->db(), QStringLiteral("INSERT INTO BL_TBL_MachineCardToolSet (MachineIP, CardSortID, CardToolID) VALUES (?, 1, 3)"),
-                 {MachineIP});
-        cards::useCardDeviceBackend(drivers::DeviceBackend::Simulator);
-        members::MemberCardService service;
-        services::installCardService(&service);
+        test::SimulatedMemberCardReader reader(*f);
 
         RegisterServices s = RegisterServices::installed();
         TFrm_Register_Register w(s);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        QTimer::singleShot(0, [] {
-            auto *swipe = qobject_cast<members::TFrm_ReadCard *>(QApplication::activeModalWidget());
-            QVERIFY(swipe);
-            cards::cardDrivers().simulator().present({QStringLiteral("800103104"), 1u});
-            swipe->session().poller()->poll();
-            if (swipe->isVisible())
-                swipe->reject();
-        });
+        reader.swipeWhenAsked({QStringLiteral("800103104"), 1u});
         w.btnCustomValue->click();
-        services::installCardService(nullptr);
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
         QCOMPARE(w.depositor().memberId, member);
         QCOMPARE(w.edt_CustomerID->text(), QStringLiteral("8001"));

@@ -10,6 +10,7 @@
 #include "deposit/takeout/PopLineGrid.h"
 #include "deposit/takeout/TakeOutActions.h"
 #include "deposit/takeout/TfrmPOPManage.h"
+#include "deposit/takeout/VoucherSearchBox.h"
 #include "support/SessionScope.h"
 #include "support/TakeOutFixture.h"
 #include "support/TestDatabase.h"
@@ -155,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(w.edt_VoucherCode->text(), QStringLiteral("2612120001"));
         QCOMPARE(w.gaedit_POPStaff->SelectedValue, QStringLiteral("S1"));
         // Every lookup's query runs on this database.
-        for (TDictionaryExEdit *lookup : {w.gaedit_VoucherCode, w.gaedit_Staff, w.edtSalesManager, w.Cmb_RoomName})
+        for (TDictionaryExEdit *lookup : {w.searchBox->gaedit_VoucherCode, w.searchBox->gaedit_Staff, w.edtSalesManager, w.Cmb_RoomName})
             lookup->OpenLookup();
         QCOMPARE(w.Grid_Consignationlist->rowCount(), 2);
         QCOMPARE(cell(w.Grid_Consignationlist, 1, 1), QStringLiteral("1.5"));
@@ -364,19 +365,19 @@ private Q_SLOTS:
         w.show();
         QApplication::setActiveWindow(&w);
         QVERIFY(QTest::qWaitForWindowActive(&w));
-        w.Edit_ClientName->setFocus();
-        QTest::keyClick(w.Edit_ClientName, Qt::Key_2, Qt::AltModifier);
+        w.searchBox->Edit_ClientName->setFocus();
+        QTest::keyClick(w.searchBox->Edit_ClientName, Qt::Key_2, Qt::AltModifier);
         QCOMPARE(w.suiPageControl4->currentIndex(), 1);
         QCOMPARE(w.btn_save->text(), QStringLiteral("入库[F2]"));
-        QTest::keyClick(w.Edit_ClientName, Qt::Key_1, Qt::AltModifier);
+        QTest::keyClick(w.searchBox->Edit_ClientName, Qt::Key_1, Qt::AltModifier);
         QCOMPARE(w.suiPageControl4->currentIndex(), 0);
-        QCOMPARE(w.Edit_ClientName->text(), QString());
+        QCOMPARE(w.searchBox->Edit_ClientName->text(), QString());
 
-        QTest::keyClicks(w.Edit_ClientName, QStringLiteral("abc"));
-        w.cb_WM_Sign->setFocus();
-        QTest::keyClick(w.cb_WM_Sign, Qt::Key_F6);
-        QCOMPARE(w.Edit_ClientName->text(), QString());
-        QVERIFY(!w.cb_WM_Sign->view()->isVisible());
+        QTest::keyClicks(w.searchBox->Edit_ClientName, QStringLiteral("abc"));
+        w.searchBox->cb_WM_Sign->setFocus();
+        QTest::keyClick(w.searchBox->cb_WM_Sign, Qt::Key_F6);
+        QCOMPARE(w.searchBox->Edit_ClientName->text(), QString());
+        QVERIFY(!w.searchBox->cb_WM_Sign->view()->isVisible());
     }
 
     void bothPagesFitTheSmallestScreen()

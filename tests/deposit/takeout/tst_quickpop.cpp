@@ -7,6 +7,7 @@
 #include "deposit/takeout/PopQueries.h"
 #include "deposit/takeout/QuickPOPLogic.h"
 #include "deposit/takeout/TfrmQuickPOP.h"
+#include "deposit/takeout/VoucherSearchBox.h"
 #include "support/SessionScope.h"
 #include "support/TakeOutFixture.h"
 #include "support/TestDatabase.h"
@@ -100,7 +101,7 @@ private Q_SLOTS:
         // The whole venue, one phone: both vouchers of the guest.
         w.cbc_Area->setCurrentIndex(0);
         QCOMPARE(w.Grid_Consignationlist->rowCount(), 3);
-        w.Edit_ClientTelephone->setText(QStringLiteral("139"));
+        w.searchBox->Edit_ClientTelephone->setText(QStringLiteral("139"));
         w.loadList();
         QCOMPARE(w.Grid_Consignationlist->rowCount(), 2);
         w.Bt_ADDAllClick();

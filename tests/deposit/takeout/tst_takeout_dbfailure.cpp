@@ -5,6 +5,7 @@
 #include "deposit/takeout/PopLineGrid.h"
 #include "deposit/takeout/TfrmPOPManage.h"
 #include "deposit/takeout/TfrmQuickPOP.h"
+#include "deposit/takeout/VoucherSearchBox.h"
 #include "support/LoseConnection.h"
 #include "support/SessionScope.h"
 #include "support/TakeOutFixture.h"
@@ -31,7 +32,7 @@ class TstTakeOutDbFailure : public QObject {
         QStringList messages;
         setMessageHook([&](const QString &text, int) { messages << text; return int(mrYes); });
         w.show();
-        w.btn_Search->click(); // a first search that works
+        w.searchBox->btn_Search->click(); // a first search that works
         QVERIFY(availableRows() > 0);
         w.Bt_ADDAllClick();
         const int chosen = int(w.basket().chosen().size());
@@ -39,7 +40,7 @@ class TstTakeOutDbFailure : public QObject {
         QVERIFY(messages.isEmpty());
 
         test::LoseConnection lost(*m_t);
-        w.btn_Search->click();
+        w.searchBox->btn_Search->click();
         QCOMPARE(messages.size(), 1);
         QVERIFY2(messages[0].startsWith(QStringLiteral("数据库操作失败：")), qPrintable(messages[0]));
         QCOMPARE(int(w.basket().chosen().size()), chosen);
@@ -47,7 +48,7 @@ class TstTakeOutDbFailure : public QObject {
         QVERIFY(w.isVisible());
 
         lost.back();
-        w.btn_Search->click();
+        w.searchBox->btn_Search->click();
         QCOMPARE(messages.size(), 1);
         QVERIFY(availableRows() > 0);
         setMessageHook({});
