@@ -1,25 +1,8 @@
 #pragma once
 
-#include "database/engine/Sql.h"
-
 #include <QString>
 
 namespace dc::deposit {
-
-// The search of the take-out window; a blank value sets no condition.
-struct POPManageFilter {
-    QString depositId;
-    QString dealWithPerson;
-    QString serveMan;
-    QString sellManager;
-    int goodsSign = -1;    // 0 in deposit, 2 expired
-    QString clientName;    // begins with
-    QString phone;         // begins with
-    int source = -1;       // isqb 0 local, 1 online
-};
-
-// The deposits that can be taken out, under the filter.
-db::BoundSql popManageSearchSql(const POPManageFilter &f);
 
 // The field a refused save points at.
 enum class SaveField { None, List, Dealer, ServeMan, Storage, MemberCard };

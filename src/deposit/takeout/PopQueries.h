@@ -87,4 +87,37 @@ int memberOfCard(const QSqlDatabase &db, const QString &card);
 int cardToolTypeOf(const QSqlDatabase &db, int memberId);
 bool visualCardShowsVoucher(const QSqlDatabase &db, int memberId);
 
+// The search of the take-out window; a blank value sets no condition.
+struct POPManageFilter {
+    QString depositId;
+    QString dealWithPerson;
+    QString serveMan;
+    QString sellManager;
+    int goodsSign = -1;    // 0 in deposit, 2 expired
+    QString clientName;    // begins with
+    QString phone;         // begins with
+    int source = -1;       // isqb 0 local, 1 online
+};
+
+// The deposits that can be taken out, under the filter.
+db::BoundSql popManageSearchSql(const POPManageFilter &f);
+
+// The filters of the quick take-out's line list; blank sets no condition.
+struct QuickPOPFilter {
+    QString areaId;
+    QString cabinetId;
+    QString depositId;
+    QString dealWithPerson;
+    QString serveMan;
+    int goodsSign = -1;
+    QString clientName;   // begins with
+    QString phone;        // begins with
+    int source = -1;      // isqb
+};
+
+db::BoundSql quickPopLinesSql(const QuickPOPFilter &f);
+
+// The boxes offered for an area ("全部" or blank: every enabled box).
+db::BoundSql cabinetsOfAreaSql(const QString &areaId);
+
 } // namespace dc::deposit

@@ -16,7 +16,7 @@
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridPrinting.h"
-#include "database/rooms/payments/AlipayInfo.h"
+#include "database/rooms/payments/PaymentOrders.h"
 #include "rooms/payments/PaymentListGrid.h"
 #include "rooms/payments/PaymentListQueries.h"
 #include "rooms/payments/PayReceipt.h"
