@@ -12,7 +12,7 @@
 #include "BenchSupport.h"
 #include "database/engine/Dialect.h"
 #include "database/engine/Sql.h"
-#include "deposit/board/CabinetBoard.h"
+#include "deposit/board/TCabinetBoard.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>

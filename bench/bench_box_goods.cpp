@@ -10,7 +10,7 @@
 #include "BenchSupport.h"
 #include "database/engine/Dialect.h"
 #include "database/engine/Sql.h"
-#include "deposit/board/CabinetBoard.h"
+#include "deposit/board/TCabinetBoard.h"
 #include "deposit/board/CabinetBoardData.h"
 #include "support/TestDatabase.h"
 

@@ -27,7 +27,7 @@
 #include "core/grid/DataGrid.h"
 #include "database/deposit/reports/DepositReports.h"
 #include "database/engine/ServerClock.h"
-#include "database/rooms/payments/AlipayInfo.h"
+#include "database/rooms/payments/PaymentOrders.h"
 #include "deposit/reports/ReportQueries.h"
 #include "platform/LocalTimeZone.h"
 #include "rooms/payments/PaymentListGrid.h"

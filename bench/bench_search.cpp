@@ -20,7 +20,7 @@
 #include "database/engine/Dialect.h"
 #include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
-#include "deposit/search/ConsignationSearchQuery.h"
+#include "deposit/search/ConsignationSearchQueries.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>

@@ -9,7 +9,7 @@ cmake_minimum_required(VERSION 3.25)
 
 # "<including file relative to src/>|<included header>|<reason>"
 set(_exceptions
-  "database/members/cardsale/CardSale.cpp|database/rooms/payments/AlipayInfo.h|a card paid online marks its payment order used in the sale's own transaction"
+  "database/members/cardsale/CardSale.cpp|database/rooms/payments/PaymentOrders.h|a card paid online marks its payment order used in the sale's own transaction"
 )
 
 function(_allowed_areas file out)

@@ -12,7 +12,7 @@
 #include "core/startup/UpdateCheck.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "core/services/PrintingService.h"
-#include "deposit/board/RegisterMain.h"
+#include "deposit/board/TfrmRegisterMain.h"
 #include "deposit/cabinets/CabinetActions.h"
 #include "deposit/online/OnlineActions.h"
 #include "deposit/printing/DepositPrinting.h"

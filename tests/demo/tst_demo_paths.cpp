@@ -9,7 +9,7 @@
 #include "core/login/LoginCardDialog.h"
 #include "core/controls/PopupNotice.h"
 #include "core/services/StaffCardReader.h"
-#include "core/services/StaffCardLogin.h"
+#include "core/services/RoomCallBoardService.h"
 #include "core/settings/AppPaths.h"
 #include "core/settings/CodeLibrary.h"
 #include "core/settings/SystemParameters.h"

@@ -12,7 +12,7 @@
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "core/controls/PopupNotice.h"
-#include "core/services/StaffCardLogin.h"
+#include "core/services/RoomCallBoardService.h"
 #include "database/engine/Sql.h"
 
 #include <QApplication>

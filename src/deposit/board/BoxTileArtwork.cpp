@@ -1,6 +1,6 @@
 #include "deposit/board/BoxTileArtwork.h"
 
-#include "deposit/board/RvnBoxStatusPanel_SH.h"
+#include "deposit/board/TRvnBoxStatusPanel_SH.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -1,8 +1,8 @@
 #include "deposit/board/CabinetBoardData.h"
 
 #include "database/engine/Sql.h"
-#include "database/engine/Dialect.h"
 #include "database/deposit/Consignation.h"
+#include "deposit/board/BoardQueries.h"
 
 #include <QSqlQuery>
 
@@ -36,20 +36,9 @@ bool CabinetBoardData::load(int state, int areaId, bool *expiryFailed)
     }
     *expiryFailed = !db::MarkExpiryWhenDue(m_db, start).ok();
 
-    QString sql = QStringLiteral("SELECT CabinetID, CabinetName, CabinetState, AreaName "
-                                 "FROM BL_V_Cabinet WHERE CabineSign = 0");
-    QVariantList args;
-    if (state != -1) {
-        sql += QStringLiteral(" AND CabinetState = ?");
-        args << state;
-    }
-    if (areaId != -1) {
-        sql += QStringLiteral(" AND AreaID = ?");
-        args << areaId;
-    }
-    sql += QStringLiteral(" ORDER BY CabinetID");
+    const db::BoundSql cabinets = boardCabinetsQuery(state, areaId);
     try {
-        QSqlQuery q = db::exec(m_db, sql, args);
+        QSqlQuery q = db::exec(m_db, cabinets.sql, cabinets.args);
         // A refresh mostly reads the cabinets it read last time: the rows
         // are overwritten in place and a text kept while it is unchanged,
         // rather than thousands of texts being kept anew on every refresh.
@@ -100,7 +89,8 @@ int CabinetBoardData::recordOf(int cabinetId) const
 void CabinetBoardData::loadAreas()
 {
     m_areas = {AreaRow{-1, QStringLiteral("全部区域")}};
-    QSqlQuery q = db::exec(m_db, QStringLiteral("SELECT AreaID, AreaName FROM BL_TBL_CabinetArea ORDER BY AreaID"));
+    const db::BoundSql areas = boardAreasQuery();
+    QSqlQuery q = db::exec(m_db, areas.sql, areas.args);
     while (q.next())
         m_areas << AreaRow{q.value(0).toInt(), q.value(1).toString().trimmed()};
 }
@@ -130,11 +120,8 @@ QList<CabinetGoodsRow> CabinetBoardData::goodsOf(int cabinetId, Fixed2 *sum) con
 {
     QList<CabinetGoodsRow> rows;
     *sum = Fixed2();
-    QSqlQuery q = db::exec(m_db,
-                           QStringLiteral("SELECT WineMaterialName, BalanceNumber, GoodsSignName, EndDate "
-                                          "FROM BL_V_CabinetBill_Detail WHERE CabinetID = ? AND GoodsSign IN (0, 2) "
-                                          "ORDER BY EndDate, ConsignationDetailID"),
-                           {cabinetId});
+    const db::BoundSql goods = boardCabinetGoodsQuery(cabinetId);
+    QSqlQuery q = db::exec(m_db, goods.sql, goods.args);
     while (q.next()) {
         CabinetGoodsRow r{q.value(0).toString(), Fixed2::fromVariant(q.value(1)), q.value(2).toString(), q.value(3)};
         *sum += r.balance;
@@ -146,19 +133,15 @@ QList<CabinetGoodsRow> CabinetBoardData::goodsOf(int cabinetId, Fixed2 *sum) con
 QList<CabinetSearchRow> CabinetBoardData::search(int field, const QString &text) const
 {
     db::requireOutsideText(searchTexts(field, text));
-    QString sql = QStringLiteral("SELECT CabinetName, AreaName, CabinetStateName, CabinetID FROM BL_V_Cabinet "
-                                 "WHERE CabineSign = 0");
-    QVariantList args;
-    if (field == 0) {
-        sql += QStringLiteral(" AND ") + db::dialect(m_db).likeText(QStringLiteral("CabinetName"));
-        args << db::likeContains(text);
-    } else if (field == 1 && kStateNames.contains(text)) {
-        sql += QStringLiteral(" AND CabinetState = ?");
-        args << int(kStateNames.indexOf(text)) + 1;
-    }
-    sql += QStringLiteral(" ORDER BY CabinetID");
+    std::optional<QString> namePart;
+    std::optional<int> state;
+    if (field == 0)
+        namePart = text;
+    else if (field == 1 && kStateNames.contains(text))
+        state = int(kStateNames.indexOf(text)) + 1;
+    const db::BoundSql found = boardCabinetSearchQuery(m_db, namePart, state);
     QList<CabinetSearchRow> rows;
-    QSqlQuery q = db::exec(m_db, sql, args);
+    QSqlQuery q = db::exec(m_db, found.sql, found.args);
     while (q.next())
         rows << CabinetSearchRow{q.value(0).toString().trimmed(), q.value(1).toString().trimmed(),
                                  q.value(2).toString().trimmed(), q.value(3).toInt()};

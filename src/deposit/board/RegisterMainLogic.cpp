@@ -5,6 +5,7 @@
 #include "core/login/Rights.h"
 #include "core/SqlRoutines.h"
 #include "core/settings/WorkstationGlobals.h"
+#include "deposit/board/BoardQueries.h"
 #include "platform/IniFile.h"
 
 #include <QDir>
@@ -57,10 +58,8 @@ QSet<int> RegisterMainLogic::heldRights()
 
 bool RegisterMainLogic::hasWaitingMessage(const QString &workstationIp)
 {
-    return db::scalar(acnRAZCharge(),
-                      QStringLiteral("SELECT MessageID FROM BL_TBL_MessageInfo WHERE MessageTag = 0 AND RMIP = ?"),
-                      {workstationIp})
-        .isValid();
+    const db::BoundSql waiting = waitingMessageQuery(workstationIp);
+    return db::scalar(acnRAZCharge(), waiting.sql, waiting.args).isValid();
 }
 
 QStringList RegisterMainLogic::statusTexts(const QDateTime &now)

@@ -2,14 +2,15 @@
 
 #include "database/engine/Sql.h"
 #include "database/deposit/Consignation.h"
+#include "deposit/cabinets/CabinetQueries.h"
 
 namespace dc::deposit {
 
 namespace {
 
-bool found(const QSqlDatabase &db, const QString &sql, const QVariantList &args)
+bool found(const QSqlDatabase &db, const db::BoundSql &query)
 {
-    return db::exec(db, sql, args).next();
+    return db::exec(db, query.sql, query.args).next();
 }
 
 const QString kAreaTaken = QStringLiteral("区域名已经存在，请重新填写！");
@@ -19,7 +20,7 @@ const QString kCabinetInUse = QStringLiteral("修改失败，该寄存柜在使�
 
 bool holdsCabinets(const QSqlDatabase &db, int areaId)
 {
-    return found(db, QStringLiteral("SELECT 1 FROM BL_TBL_ConsignCabinet WHERE AreaID = ?"), {areaId});
+    return found(db, areaCabinetsQuery(areaId));
 }
 
 } // namespace
@@ -37,11 +38,11 @@ CheckResult BaseSetRules::checkArea(const QSqlDatabase &db, const AreaEdit &e)
     if (e.signText.trimmed().isEmpty())
         return {QStringLiteral("请选择区域是否启动"), CheckFocus::Sign};
     if (e.dealSign == db::DealAdd) {
-        if (found(db, QStringLiteral("SELECT 1 FROM BL_TBL_CabinetArea WHERE AreaName = ?"), {name}))
+        if (found(db, areaNamedQuery(name)))
             return {kAreaTaken, CheckFocus::Name};
         return {};
     }
-    if (found(db, QStringLiteral("SELECT 1 FROM BL_TBL_CabinetArea WHERE AreaID <> ? AND AreaName = ?"), {e.areaId, name}))
+    if (found(db, otherAreaNamedQuery(e.areaId, name)))
         return {kAreaTaken, CheckFocus::Name};
     if (e.signIndex == 1 && holdsCabinets(db, e.areaId))
         return {kAreaHoldsCabinets, CheckFocus::Sign};
@@ -65,12 +66,11 @@ CheckResult BaseSetRules::checkCabinet(const QSqlDatabase &db, const CabinetEdit
     if (e.stateText.trimmed().isEmpty())
         return {QStringLiteral("请选择寄存柜是否开启！"), CheckFocus::State};
     if (e.dealSign == db::DealAdd) {
-        if (found(db, QStringLiteral("SELECT 1 FROM BL_TBL_ConsignCabinet WHERE CabinetName = ?"), {name}))
+        if (found(db, cabinetNamedQuery(name)))
             return {kCabinetTaken, CheckFocus::Name};
         return {};
     }
-    if (found(db, QStringLiteral("SELECT 1 FROM BL_TBL_ConsignCabinet WHERE CabinetID <> ? AND CabinetName = ?"),
-              {e.cabinetId, name}))
+    if (found(db, otherCabinetNamedQuery(e.cabinetId, name)))
         return {kCabinetTaken, CheckFocus::Name};
     return checkCabinetModifyClick(e.rowState);
 }

@@ -2,6 +2,7 @@
 
 #include "core/grid/DataGrid.h"
 #include "database/engine/Sql.h"
+#include "deposit/cabinets/CabinetQueries.h"
 #include "deposit/takeout/TakeOutWidgets.h"
 
 #include <QComboBox>
@@ -52,8 +53,8 @@ void fillEnabledAreas(const QSqlDatabase &db, QComboBox *combo, QList<int> &area
 {
     combo->clear();
     areaIds.clear();
-    QSqlQuery q = db::exec(db, QStringLiteral("SELECT AreaID, AreaName FROM BL_TBL_CabinetArea WHERE AreaSign = 0 "
-                                              "ORDER BY AreaID"));
+    const db::BoundSql areas = enabledAreasQuery();
+    QSqlQuery q = db::exec(db, areas.sql, areas.args);
     while (q.next()) {
         areaIds << q.value(0).toInt();
         combo->addItem(q.value(1).toString());

@@ -1,6 +1,8 @@
 #include "deposit/cabinets/DepositSettings.h"
 
 #include "database/engine/Sql.h"
+#include "database/deposit/cabinets/Cabinets.h"
+#include "deposit/cabinets/CabinetQueries.h"
 
 #include <QHash>
 
@@ -39,8 +41,8 @@ int DepositSettings::storedCardOf(int option)
 DepositSettingsValues DepositSettings::load(const QSqlDatabase &db, QStringList *badKeys)
 {
     QHash<QString, QVariant> stored;
-    QSqlQuery q = db::exec(db, QStringLiteral("SELECT ParameterName, ParameterValue FROM BL_TBL_SystemParameter "
-                                              "WHERE ParameterName LIKE 'Consignation%' OR ParameterName LIKE 'OnlineBill%'"));
+    const db::BoundSql parameters = depositParametersQuery();
+    QSqlQuery q = db::exec(db, parameters.sql, parameters.args);
     while (q.next())
         stored.insert(q.value(0).toString(), q.value(1));
 
@@ -82,11 +84,8 @@ DepositSettingsValues DepositSettings::load(const QSqlDatabase &db, QStringList 
     QString cabinet;
     text("OnlineBillDefaultCabinetID", cabinet);
     if (const auto id = wholeNumber(cabinet)) {
-        const QString name = db::scalar(db,
-                                        QStringLiteral("SELECT CabinetName FROM BL_V_Cabinet WHERE CabineSign = 0 "
-                                                       "AND CabinetID = ?"),
-                                        {*id})
-                                 .toString();
+        const db::BoundSql cabinetName = enabledCabinetNameQuery(*id);
+        const QString name = db::scalar(db, cabinetName.sql, cabinetName.args).toString();
         if (!name.isEmpty()) {
             v.defaultCabinetId = QString::number(*id);
             v.defaultCabinetName = name;
@@ -95,7 +94,8 @@ DepositSettingsValues DepositSettings::load(const QSqlDatabase &db, QStringList 
     QString storage;
     text("OnlineBillDefaultStorageID", storage);
     if (const auto id = wholeNumber(storage)) {
-        if (db::exec(db, QStringLiteral("SELECT 1 FROM BL_TBL_StorageUnit WHERE StorageUnitId = ?"), {*id}).next())
+        const db::BoundSql unit = storageUnitQuery(*id);
+        if (db::exec(db, unit.sql, unit.args).next())
             v.defaultStorageId = QString::number(*id);
     }
     return v;
@@ -155,20 +155,7 @@ QList<QPair<QString, QString>> DepositSettings::writes(const DepositSettingsValu
 
 db::ProcResult DepositSettings::save(const QSqlDatabase &db, const DepositSettingsValues &v)
 {
-    const QList<QPair<QString, QString>> pairs = writes(v);
-    return db::runProcedure(db, [&] {
-        for (const auto &[key, value] : pairs) {
-            QSqlQuery u = db::exec(db,
-                                   QStringLiteral("UPDATE BL_TBL_SystemParameter SET ParameterValue = ? "
-                                                  "WHERE ParameterName = ?"),
-                                   {value, key});
-            if (u.numRowsAffected() == 0)
-                db::exec(db,
-                         QStringLiteral("INSERT INTO BL_TBL_SystemParameter (ParameterName, ParameterValue) VALUES (?, ?)"),
-                         {key, value});
-        }
-        return db::ProcResult{};
-    });
+    return db::writeSystemParameters(db, writes(v));
 }
 
 } // namespace dc::deposit

@@ -132,7 +132,7 @@ void TfrmCabinet::showEvent(QShowEvent *event)
     applyRights();
     GuardDatabase(QStringLiteral("TfrmCabinet.show"), [this] {
         m_pickers->open(m_db, CabinetID);
-        showLines(CabinetWindowRules::openingSql(CabinetID));
+        showLines(cabinetOpeningLinesQuery(CabinetID));
         AlarmDays = readTakeOutParameters(m_db).alarmDays;
         m_now = db::serverNow(m_db);
         dbg_Material->view()->viewport()->update();
@@ -174,7 +174,7 @@ void TfrmCabinet::refreshLines()
     f.cardNum = edt_CardNum->text();
     GuardDatabase(QStringLiteral("TfrmCabinet.refreshLines"), [&] {
         m_now = db::serverNow(m_db);
-        showLines(CabinetWindowRules::linesSql(f));
+        showLines(cabinetLinesQuery(f));
     });
 }
 

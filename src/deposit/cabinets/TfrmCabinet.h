@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/engine/Sql.h"
 #include "deposit/cabinets/CabinetWindowRules.h"
 
 #include <QDateTime>

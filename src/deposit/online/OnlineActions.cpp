@@ -1,7 +1,7 @@
 #include "deposit/online/OnlineActions.h"
 
-#include "deposit/board/CabinetBoard.h"
-#include "deposit/board/RegisterMain.h"
+#include "deposit/board/TCabinetBoard.h"
+#include "deposit/board/TfrmRegisterMain.h"
 #include "deposit/online/TFrm_OnlineRegister.h"
 
 namespace dc::deposit {

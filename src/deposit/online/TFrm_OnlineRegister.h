@@ -1,7 +1,7 @@
 #pragma once
 
 #include "deposit/online/OnlineConfirmation.h"
-#include "deposit/online/OnlineRegisterQuery.h"
+#include "deposit/online/OnlineRegisterQueries.h"
 
 #include <QDialog>
 

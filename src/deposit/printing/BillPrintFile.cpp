@@ -3,6 +3,7 @@
 #include "core/settings/AppPaths.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
+#include "deposit/printing/PrintingQueries.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -28,10 +29,8 @@ QString insidePrintFolder(const QString &printFolder, QString name)
 
 QString GetBillPrintFile(int billSort)
 {
-    const QString name = GetSQLString(QStringLiteral("SELECT b.BillFileName FROM BL_TBL_BillApply a "
-                                                     "JOIN BL_TBL_BillList b ON a.BillID = b.BillID "
-                                                     "WHERE a.BillSortID = ?"),
-                                      {billSort});
+    const db::BoundSql fileName = billFileNameQuery(billSort);
+    const QString name = GetSQLString(fileName.sql, fileName.args);
     if (name.trimmed().isEmpty()) {
         ShowMsg(QStringLiteral("请先在后台配置结帐单打印文件！"), 1);
         return {};

@@ -1,6 +1,6 @@
 #include "deposit/printing/PrintingActions.h"
 
-#include "deposit/board/RegisterMain.h"
+#include "deposit/board/TfrmRegisterMain.h"
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
 
 namespace dc::deposit {

@@ -81,4 +81,75 @@ std::optional<QVariant> workstationPrinterType(const QSqlDatabase &db, const QSt
     return q.value(0);
 }
 
+db::BoundSql billFileNameQuery(int billSort)
+{
+    return {QStringLiteral("SELECT b.BillFileName FROM BL_TBL_BillApply a "
+                           "JOIN BL_TBL_BillList b ON a.BillID = b.BillID "
+                           "WHERE a.BillSortID = ?"),
+            {billSort}};
+}
+
+db::BoundSql rechargePaymentsQuery(int changeId)
+{
+    return {QStringLiteral("SELECT PaymentType, PaymentMoney FROM BL_TBL_MemberCreditPayment "
+                           "WHERE PaymentMoney <> 0 AND CardAccountChangeID = ? ORDER BY MemberCreditPaymentID"),
+            {changeId}};
+}
+
+db::BoundSql memberPresentGoodsQuery(int memberId)
+{
+    return {QStringLiteral("SELECT b.MaterName, b.MaterialUnit, (a.PresentNumber - a.PopNumber) AS PresentNumber, "
+                           "'不限制' AS Dates FROM BL_TBL_MemberPresentWine a "
+                           "JOIN BL_TBL_MaterialCode b ON a.WineMaterialID = b.WineMaterialID "
+                           "WHERE a.MemberID = ? AND a.PresentNumber > a.PopNumber "
+                           "ORDER BY a.MemberPresentWineID"),
+            {memberId}};
+}
+
+db::BoundSql rechargePresentGoodsQuery(int changeId)
+{
+    return {QStringLiteral("SELECT b.MaterName, b.MaterialUnit, a.WineNumber AS PresentNumber "
+                           "FROM BL_TBL_MemberPresentWine_Detail a "
+                           "JOIN BL_TBL_MaterialCode b ON a.WineMaterialID = b.WineMaterialID "
+                           "WHERE a.DetailType = 1 AND a.HappenVoucherID = ? ORDER BY a.MemberPresentWineDetailID"),
+            {changeId}};
+}
+
+db::BoundSql rechargePresentTicketsQuery(int changeId)
+{
+    return {QStringLiteral("SELECT b.Name, a.TicketNumber AS PresentNumber "
+                           "FROM BL_TBL_MemberPresentTicket_Detail a "
+                           "JOIN bl_tbl_carolticket b ON a.CarolTicketID = b.CarolTicketID "
+                           "WHERE a.HappenVoucherID = ? ORDER BY a.MemberPresentTicketDetailID"),
+            {changeId}};
+}
+
+db::BoundSql rechargeQuery(int changeId)
+{
+    return {QStringLiteral("SELECT a.HappenVoucher, a.MemberID, d.GradeName, b.CardNum, b.CustomerName, a.CardAccountMoney, "
+                           "a.CardAccountBalance, a.CardAccountBalance - a.CardAccountMoney AS CardAccountBalanceBefore, "
+                           "a.HappenIntegral, a.IntegralBalance, a.IntegralBalance - a.HappenIntegral AS IntegralBalanceBefore, "
+                           "a.CashHappenMoney, a.PresentHappenMoney, a.HappenDate, c.StaffName AS OperatorName, "
+                           "e.ShopName, a.IntegralRemark "
+                           "FROM BL_TBL_CardAccountChange a "
+                           "JOIN RAZ_TBL_Customer b ON a.CardAccountID = b.MemberAccountID "
+                           "JOIN BL_TBL_MemberGrade d ON b.GradeID = d.GradeID "
+                           "LEFT JOIN RAZ_TBL_STAFF c ON a.DealWithPerson = c.StaffID "
+                           "LEFT JOIN BL_TBL_CatenationShop e ON e.ShopNo = b.ShopNo "
+                           "WHERE a.CardAccountChangeID = ?"),
+            {changeId}};
+}
+
+db::BoundSql transferMovesQuery(const QString &voucher)
+{
+    return {QStringLiteral("SELECT a.HappenVoucher, a.MemberID, b.CardNum, b.CustomerName, d.GradeName, "
+                           "a.CardAccountMoney, a.HappenIntegral, c.StaffName AS OperatorName, b.MemberAccountBalance "
+                           "FROM BL_TBL_CardAccountChange a "
+                           "JOIN RAZ_TBL_Customer b ON a.CardAccountID = b.MemberAccountID "
+                           "LEFT JOIN RAZ_TBL_STAFF c ON a.DealWithPerson = c.StaffID "
+                           "JOIN BL_TBL_MemberGrade d ON b.GradeID = d.GradeID "
+                           "WHERE a.HappenVoucher = ? ORDER BY a.CardAccountChangeID"),
+            {voucher}};
+}
+
 } // namespace dc::deposit

@@ -29,4 +29,18 @@ db::BoundSql popBillLeftQuery(const QStringList &vouchers);
 // workstation has no row (its value may be NULL).
 std::optional<QVariant> workstationPrinterType(const QSqlDatabase &db, const QString &machineIp);
 
+// The print file of the bill sort `billSort`.
+db::BoundSql billFileNameQuery(int billSort);
+
+// The member receipts' datasets: a recharge's payments (type and money,
+// none of 0), the goods a member was given and has not taken yet, the goods
+// and tickets given with a recharge, the recharge itself, and the two
+// account movements of a transfer numbered `voucher`.
+db::BoundSql rechargePaymentsQuery(int changeId);
+db::BoundSql memberPresentGoodsQuery(int memberId);
+db::BoundSql rechargePresentGoodsQuery(int changeId);
+db::BoundSql rechargePresentTicketsQuery(int changeId);
+db::BoundSql rechargeQuery(int changeId);
+db::BoundSql transferMovesQuery(const QString &voucher);
+
 } // namespace dc::deposit

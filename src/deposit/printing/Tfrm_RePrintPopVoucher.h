@@ -1,6 +1,6 @@
 #pragma once
 
-#include "deposit/printing/RePrintPopVoucherQuery.h"
+#include "deposit/printing/RePrintPopVoucherQueries.h"
 
 #include <QDialog>
 

@@ -1,8 +1,8 @@
 #include "deposit/registration/RegistrationActions.h"
 
 #include "core/controls/LookupEdit.h"
-#include "deposit/board/CabinetBoard.h"
-#include "deposit/board/RegisterMain.h"
+#include "deposit/board/TCabinetBoard.h"
+#include "deposit/board/TfrmRegisterMain.h"
 #include "deposit/registration/TFrm_Register_Register.h"
 
 namespace dc::deposit {

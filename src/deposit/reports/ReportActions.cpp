@@ -1,6 +1,6 @@
 #include "deposit/reports/ReportActions.h"
 
-#include "deposit/board/RegisterMain.h"
+#include "deposit/board/TfrmRegisterMain.h"
 #include "deposit/reports/TFrm_AveConsignInOutDetail.h"
 #include "deposit/reports/TFrm_ConsignationInOut.h"
 #include "deposit/reports/TForm_ResidualConsignation.h"

@@ -1,6 +1,6 @@
 #include "deposit/search/SearchActions.h"
 
-#include "deposit/board/RegisterMain.h"
+#include "deposit/board/TfrmRegisterMain.h"
 #include "deposit/search/TfrmConsignationSearch.h"
 
 namespace dc::deposit {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "deposit/search/ConsignationSearchQuery.h"
+#include "deposit/search/ConsignationSearchQueries.h"
 #include "deposit/search/SearchPeriodPickers.h"
 
 #include <QDialog>

@@ -1,6 +1,6 @@
 #include "deposit/stock/StockActions.h"
 
-#include "deposit/board/RegisterMain.h"
+#include "deposit/board/TfrmRegisterMain.h"
 #include "deposit/stock/Tfrm_BatchToStock.h"
 #include "deposit/stock/Tfrm_OldConsignationToStorage.h"
 

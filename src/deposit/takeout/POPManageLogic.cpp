@@ -1,31 +1,8 @@
 #include "deposit/takeout/POPManageLogic.h"
 
 #include "deposit/takeout/TakeOutRules.h"
-#include "deposit/takeout/PopQueries.h"
 
 namespace dc::deposit {
-
-db::BoundSql popManageSearchSql(const POPManageFilter &f)
-{
-    db::requireOutsideText(depositorSearchTexts(f.clientName, f.phone));
-    db::BoundSql s{QStringLiteral("SELECT * FROM BL_V_CanPOPCabinetBill WHERE 1=1"), {}};
-    const auto add = [&s](const QString &condition, const QVariant &value) { addCondition(s, condition, value); };
-    if (!f.depositId.trimmed().isEmpty())
-        add(QStringLiteral(" AND ConsignationID = ?"), f.depositId.trimmed().toInt());
-    if (!f.dealWithPerson.trimmed().isEmpty())
-        add(QStringLiteral(" AND DealWithPerson = ?"), f.dealWithPerson.trimmed());
-    if (!f.serveMan.trimmed().isEmpty())
-        add(QStringLiteral(" AND ServeManID = ?"), f.serveMan.trimmed());
-    if (!f.sellManager.trimmed().isEmpty())
-        add(QStringLiteral(" AND SellManagerID = ?"), f.sellManager.trimmed());
-    if (f.goodsSign >= 0)
-        add(QStringLiteral(" AND ConsignationID IN (SELECT ConsignationID FROM BL_TBL_Consignation_Detail "
-                           "WHERE GoodsSign = ?)"),
-            f.goodsSign);
-    addDepositorConditions(s, f.clientName, f.phone, f.source);
-    s.sql += QStringLiteral(" ORDER BY ConsignationID DESC");
-    return s;
-}
 
 SaveRefusal popManageSaveRefusal(const POPManageSaveInput &in)
 {

@@ -1,19 +1,8 @@
 #pragma once
 
-#include "database/engine/Sql.h"
-#include "deposit/takeout/TakeOutSearchFilter.h"
-
 #include <QString>
 
 namespace dc::deposit {
-
-// The search of the take-out window; a blank value sets no condition.
-struct POPManageFilter : TakeOutSearchFilter {
-    QString sellManager;
-};
-
-// The deposits that can be taken out, under the filter.
-db::BoundSql popManageSearchSql(const POPManageFilter &f);
 
 // The field a refused save points at.
 enum class SaveField { None, List, Dealer, ServeMan, Storage, MemberCard };

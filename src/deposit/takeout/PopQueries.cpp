@@ -11,6 +11,11 @@ namespace {
 
 const QString kTakeOutDeposits = QStringLiteral("SELECT * FROM BL_V_CanPOPCabinetBill");
 
+bool isSet(const QString &code)
+{
+    return !code.trimmed().isEmpty() && code != QStringLiteral("全部");
+}
+
 } // namespace
 
 void addCondition(db::BoundSql &s, const QString &condition, const QVariant &value)
@@ -204,6 +209,59 @@ bool visualCardShowsVoucher(const QSqlDatabase &db, int memberId)
                                      "THEN (SELECT GradeID FROM RAZ_TBL_Customer WHERE MemberID = ?) ELSE -1 END)"),
                       {memberId, memberId})
         .isValid();
+}
+
+db::BoundSql quickPopLinesSql(const QuickPOPFilter &f)
+{
+    db::requireOutsideText(depositorSearchTexts(f.clientName, f.phone));
+    db::BoundSql s{QStringLiteral("SELECT * FROM BL_V_DrawInfo WHERE 1=1"), {}};
+    const auto add = [&s](const QString &condition, const QVariant &value) { addCondition(s, condition, value); };
+    if (isSet(f.areaId))
+        add(QStringLiteral(" AND AreaID = ?"), f.areaId.toInt());
+    if (isSet(f.cabinetId))
+        add(QStringLiteral(" AND CabinetID = ?"), f.cabinetId.toInt());
+    if (isSet(f.depositId))
+        add(QStringLiteral(" AND ConsignationID = ?"), f.depositId.toInt());
+    if (isSet(f.dealWithPerson))
+        add(QStringLiteral(" AND DealWithPerson = ?"), f.dealWithPerson.trimmed());
+    if (isSet(f.serveMan))
+        add(QStringLiteral(" AND ServeManID = ?"), f.serveMan.trimmed());
+    if (f.goodsSign >= 0)
+        add(QStringLiteral(" AND GoodsSign = ?"), f.goodsSign);
+    addDepositorConditions(s, f.clientName, f.phone, f.source);
+    s.sql += QStringLiteral(" ORDER BY ConsignationVoucher, ConsignationDetailID");
+    return s;
+}
+
+db::BoundSql cabinetsOfAreaSql(const QString &areaId)
+{
+    if (!isSet(areaId))
+        return {QStringLiteral("SELECT CabinetID, CabinetName FROM BL_V_Cabinet WHERE CabineSign = 0 ORDER BY CabinetName"), {}};
+    return {QStringLiteral("SELECT CabinetID, CabinetName FROM BL_V_Cabinet WHERE CabineSign = 0 AND AreaID = ? "
+                           "ORDER BY CabinetName"),
+            {areaId.toInt()}};
+}
+
+db::BoundSql popManageSearchSql(const POPManageFilter &f)
+{
+    db::requireOutsideText(depositorSearchTexts(f.clientName, f.phone));
+    db::BoundSql s{QStringLiteral("SELECT * FROM BL_V_CanPOPCabinetBill WHERE 1=1"), {}};
+    const auto add = [&s](const QString &condition, const QVariant &value) { addCondition(s, condition, value); };
+    if (!f.depositId.trimmed().isEmpty())
+        add(QStringLiteral(" AND ConsignationID = ?"), f.depositId.trimmed().toInt());
+    if (!f.dealWithPerson.trimmed().isEmpty())
+        add(QStringLiteral(" AND DealWithPerson = ?"), f.dealWithPerson.trimmed());
+    if (!f.serveMan.trimmed().isEmpty())
+        add(QStringLiteral(" AND ServeManID = ?"), f.serveMan.trimmed());
+    if (!f.sellManager.trimmed().isEmpty())
+        add(QStringLiteral(" AND SellManagerID = ?"), f.sellManager.trimmed());
+    if (f.goodsSign >= 0)
+        add(QStringLiteral(" AND ConsignationID IN (SELECT ConsignationID FROM BL_TBL_Consignation_Detail "
+                           "WHERE GoodsSign = ?)"),
+            f.goodsSign);
+    addDepositorConditions(s, f.clientName, f.phone, f.source);
+    s.sql += QStringLiteral(" ORDER BY ConsignationID DESC");
+    return s;
 }
 
 } // namespace dc::deposit

@@ -3,7 +3,6 @@
 #include "core/controls/ComboBoxCode.h"
 #include "core/controls/LookupEdit.h"
 #include "deposit/takeout/PopQueries.h"
-#include "deposit/takeout/QuickPOPLogic.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -8,7 +8,7 @@
 #include "core/grid/DataGrid.h"
 #include "database/engine/ServerClock.h"
 #include "deposit/takeout/LineShadeDelegate.h"
-#include "deposit/takeout/QuickPOPLogic.h"
+#include "deposit/takeout/PopQueries.h"
 #include "deposit/takeout/TakeOutWidgets.h"
 #include "deposit/takeout/Tfrm_ChangeDateRemark.h"
 

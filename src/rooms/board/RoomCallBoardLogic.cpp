@@ -5,6 +5,7 @@
 #include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 #include "database/rooms/calls/RoomCalls.h"
+#include "rooms/board/RoomCallBoardQueries.h"
 
 #include <QSqlRecord>
 
@@ -28,7 +29,8 @@ QList<RoomArea> RoomCallBoardLogic::loadAreas(const QString &machineAreaId) cons
     QList<RoomArea> areas;
     if (all)
         areas << RoomArea{-1, QStringLiteral("全部区域")};
-    QSqlQuery q = db::exec(m_db, QStringLiteral("SELECT AreaID, AreaName FROM RAZ_TBL_AREA WHERE AreaState = 0 ORDER BY AreaID"));
+    const db::BoundSql inUse = roomAreasQuery();
+    QSqlQuery q = db::exec(m_db, inUse.sql, inUse.args);
     while (q.next()) {
         const RoomArea a{q.value(0).toInt(), q.value(1).toString()};
         if (all || QString::number(a.areaId) == own)
@@ -61,7 +63,8 @@ void RoomCallBoardLogic::refresh(int areaId, const QString &machineIp)
         rooms << RoomRow{r.value(QStringLiteral("RoomState")).toInt(), r.value(QStringLiteral("RoomID")).toString(),
                          r.value(QStringLiteral("RoomName")).toString().trimmed()};
     QHash<QString, RoomCall> calls;
-    QSqlQuery q = db::exec(m_db, QStringLiteral("SELECT RoomID, CallDatetime, ResponseDelay, CallServiceInfo FROM BL_V_RoomCallInfo"));
+    const db::BoundSql waiting = waitingCallsQuery();
+    QSqlQuery q = db::exec(m_db, waiting.sql, waiting.args);
     while (q.next())
         calls.insert(q.value(0).toString(), RoomCall{db::toDateTime(q.value(1)), q.value(2).toInt(), q.value(3).toString()});
     m_rooms = rooms;
@@ -109,8 +112,8 @@ TileContent RoomCallBoardLogic::tile(int tileNumber) const
 
 bool RoomCallBoardLogic::hasOpenCall(const QString &roomId) const
 {
-    return db::scalar(m_db, QStringLiteral("SELECT 1 FROM BL_TBL_CallService WHERE IsResponse = 0 AND RoomID = ?"), {roomId})
-        .isValid();
+    const db::BoundSql openCall = openCallOfRoomQuery(roomId);
+    return db::scalar(m_db, openCall.sql, openCall.args).isValid();
 }
 
 void RoomCallBoardLogic::loadStatistics()

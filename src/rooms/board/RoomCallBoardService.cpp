@@ -1,7 +1,7 @@
 #include "rooms/board/RoomCallBoardService.h"
 
 #include "core/SqlRoutines.h"
-#include "core/services/StaffCardLogin.h"
+#include "core/services/RoomCallBoardService.h"
 #include "rooms/board/Tfrm_RoomCall.h"
 #include "rooms/calls/RoomCallServices.h"
 

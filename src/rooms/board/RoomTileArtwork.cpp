@@ -1,6 +1,6 @@
 #include "rooms/board/RoomTileArtwork.h"
 
-#include "rooms/board/RvnRoomStatusPanel_sh.h"
+#include "rooms/board/TRvnRoomStatusPanel_sh.h"
 
 #include <QLinearGradient>
 #include <QPainter>

@@ -9,7 +9,7 @@
 #include "database/engine/Sql.h"
 #include "database/rooms/calls/RoomCalls.h"
 #include "rooms/board/RoomTileArtwork.h"
-#include "rooms/board/RvnRoomStatusPanel_sh.h"
+#include "rooms/board/TRvnRoomStatusPanel_sh.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

@@ -4,6 +4,7 @@
 #include "database/engine/Connection.h"
 #include "database/engine/Sql.h"
 #include "database/rooms/calls/RoomCalls.h"
+#include "rooms/calls/RoomCallQueries.h"
 
 #include <QAtomicInt>
 #include <QSqlDatabase>
@@ -81,11 +82,8 @@ bool CallSoundWorker::poll(bool *waiting, QString *statement, QString *error)
     const QSqlDatabase db = QSqlDatabase::database(m_name, false);
     try {
         if (!m_alert) {
-            m_alert = callAlertFor(db::scalar(db,
-                                              QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter "
-                                                             "WHERE ParameterName = ?"),
-                                              {QStringLiteral("CallSound")})
-                                       .toString());
+            const db::BoundSql sound = callSoundQuery();
+            m_alert = callAlertFor(db::scalar(db, sound.sql, sound.args).toString());
         }
     } catch (const db::SqlFailure &f) {
         // Not a guard: this thread reads on its own connection and may show nothing.

@@ -1,25 +1,21 @@
 #include "rooms/calls/RoomCallList.h"
 
 #include "database/engine/Sql.h"
+#include "rooms/calls/RoomCallQueries.h"
 
 namespace dc::rooms {
 
-namespace {
-const QString kOpenCalls = QStringLiteral(" FROM BL_TBL_CallService WHERE RoomID = ? AND IsResponse = 0");
-}
-
 void RoomCallList::load()
 {
-    m_callCount = db::scalar(m_db, QStringLiteral("SELECT COUNT(1)") + kOpenCalls, {m_roomId}).toInt();
+    const db::BoundSql count = openCallCountQuery(m_roomId);
+    m_callCount = db::scalar(m_db, count.sql, count.args).toInt();
     m_pageCount = (m_callCount + kPageSize - 1) / kPageSize;
     m_page = m_pageCount == 0 ? 0 : qBound(1, m_page, m_pageCount);
     m_calls.clear();
     if (m_page == 0)
         return;
-    QSqlQuery q = db::exec(m_db,
-                           QStringLiteral("SELECT CallServiceID, CallServiceInfo, CallTimes, CallDatetime") + kOpenCalls
-                               + QStringLiteral(" ORDER BY CallDatetime, CallServiceID LIMIT ? OFFSET ?"),
-                           {m_roomId, kPageSize, (m_page - 1) * kPageSize});
+    const db::BoundSql page = openCallsPageQuery(m_roomId, kPageSize, (m_page - 1) * kPageSize);
+    QSqlQuery q = db::exec(m_db, page.sql, page.args);
     while (q.next()) {
         m_calls.append({q.value(0).toInt(), q.value(1).toString(), q.value(2).toString(),
                         db::dateTimeText(db::toDateTime(q.value(3)))});

@@ -7,6 +7,7 @@
 #include "database/engine/Sql.h"
 #include "database/rooms/calls/RoomCalls.h"
 #include "rooms/RoomLibraries.h"
+#include "rooms/calls/RoomCallQueries.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -83,7 +84,8 @@ QString GetRoomIP(const QSqlDatabase &db, const QString &roomId)
 {
     if (roomId.isEmpty())
         return {};
-    return db::scalar(db, QStringLiteral("SELECT RoomIP FROM RAZ_TBL_ROOM WHERE RoomID = ?"), {roomId}).toString();
+    const db::BoundSql address = roomAddressQuery(roomId);
+    return db::scalar(db, address.sql, address.args).toString();
 }
 
 bool SendRoomMessage(const QString &address, int messageType, const QString &text)

@@ -3,7 +3,7 @@
 #include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/settings/WorkstationGlobals.h"
-#include "database/rooms/payments/AlipayInfo.h"
+#include "database/rooms/payments/PaymentOrders.h"
 
 #include <QTime>
 

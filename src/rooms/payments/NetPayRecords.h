@@ -1,7 +1,7 @@
 #pragma once
 
 #include "database/engine/Fixed2.h"
-#include "database/rooms/payments/AlipayInfo.h"
+#include "database/rooms/payments/PaymentOrders.h"
 
 #include <QString>
 

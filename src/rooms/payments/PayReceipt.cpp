@@ -8,7 +8,7 @@
 #include "core/settings/WorkstationGlobals.h"
 #include "core/services/PrintingService.h"
 #include "database/engine/ResultRows.h"
-#include "database/rooms/payments/AlipayInfo.h"
+#include "database/rooms/payments/PaymentOrders.h"
 #include "platform/IniFile.h"
 #include "platform/QrImage.h"
 #include "rooms/payments/NetPayRecords.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/grid/GridBatchQuery.h"
-#include "database/rooms/payments/AlipayInfo.h"
+#include "database/rooms/payments/PaymentOrders.h"
 
 #include <QSqlDatabase>
 #include <QString>

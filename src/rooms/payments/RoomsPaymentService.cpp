@@ -3,7 +3,7 @@
 #include "core/settings/AppPaths.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/SqlRoutines.h"
-#include "database/rooms/payments/AlipayInfo.h"
+#include "database/rooms/payments/PaymentOrders.h"
 #include "platform/IniFile.h"
 #include "rooms/payments/HttpNetPayGateway.h"
 #include "rooms/payments/MemberServiceRequests.h"

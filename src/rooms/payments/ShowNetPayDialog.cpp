@@ -5,7 +5,7 @@
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "core/settings/WorkstationGlobals.h"
-#include "database/rooms/payments/AlipayInfo.h"
+#include "database/rooms/payments/PaymentOrders.h"
 #include "rooms/payments/RoomsPaymentService.h"
 #include "rooms/payments/TFrm_NetPayMan.h"
 

@@ -15,7 +15,7 @@
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridPrinting.h"
 #include "core/text/BusinessDay.h"
-#include "database/rooms/payments/AlipayInfo.h"
+#include "database/rooms/payments/PaymentOrders.h"
 #include "rooms/payments/PaymentListGrid.h"
 #include "rooms/payments/PaymentListQueries.h"
 #include "rooms/payments/PayReceipt.h"

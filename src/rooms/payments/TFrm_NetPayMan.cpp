@@ -4,7 +4,7 @@
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/settings/SystemParameters.h"
-#include "database/rooms/payments/AlipayInfo.h"
+#include "database/rooms/payments/PaymentOrders.h"
 #include "rooms/payments/NetPayChecks.h"
 #include "rooms/payments/PayReceipt.h"
 #include "rooms/payments/TFrm_AlipayInfo.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "database/rooms/payments/AlipayInfo.h"
+#include "database/rooms/payments/PaymentOrders.h"
 #include "rooms/payments/NetPayOrderService.h"
 #include "rooms/payments/OrderHold.h"
 

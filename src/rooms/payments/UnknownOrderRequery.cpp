@@ -3,7 +3,7 @@
 #include "core/failures/DatabaseGuard.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
-#include "database/rooms/payments/AlipayInfo.h"
+#include "database/rooms/payments/PaymentOrders.h"
 #include "rooms/payments/NetPayOrderService.h"
 #include "rooms/payments/OrderHold.h"
 

@@ -1,5 +1,5 @@
 #include "deposit/board/BoxTileArtwork.h"
-#include "deposit/board/RvnBoxStatusPanel_SH.h"
+#include "deposit/board/TRvnBoxStatusPanel_SH.h"
 
 #include <QSignalSpy>
 #include <QtTest>

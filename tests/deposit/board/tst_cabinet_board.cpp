@@ -1,8 +1,8 @@
 #include "core/MessageBox.h"
 #include "core/failures/DatabaseGuard.h"
 #include "database/engine/Sql.h"
-#include "deposit/board/CabinetBoard.h"
-#include "deposit/board/RvnBoxStatusPanel_SH.h"
+#include "deposit/board/TCabinetBoard.h"
+#include "deposit/board/TRvnBoxStatusPanel_SH.h"
 #include "support/LoseConnection.h"
 #include "support/TestDatabase.h"
 

@@ -7,9 +7,9 @@
 #include "core/settings/WorkstationGlobals.h"
 #include "database/engine/Sql.h"
 #include "database/demo/Demo.h"
-#include "deposit/board/CabinetBoard.h"
-#include "deposit/board/RegisterMain.h"
-#include "deposit/board/RvnBoxStatusPanel_SH.h"
+#include "deposit/board/TCabinetBoard.h"
+#include "deposit/board/TfrmRegisterMain.h"
+#include "deposit/board/TRvnBoxStatusPanel_SH.h"
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 

@@ -5,6 +5,7 @@
 #include "core/grid/DataGrid.h"
 #include "database/engine/Sql.h"
 #include "deposit/cabinets/CabinetActions.h"
+#include "deposit/cabinets/CabinetQueries.h"
 #include "deposit/cabinets/CabinetWindowRules.h"
 #include "deposit/cabinets/TfrmCabinet.h"
 #include "support/MemberCardSwipe.h"
@@ -81,7 +82,7 @@ private Q_SLOTS:
         QFETCH(QString, card);
         QFETCH(QString, conditions);
         QFETCH(QVariantList, args);
-        const db::BoundSql s = CabinetWindowRules::linesSql({state, area, cabinet, phone, card});
+        const db::BoundSql s = cabinetLinesQuery({state, area, cabinet, phone, card});
         QCOMPARE(s.sql, QStringLiteral("SELECT * FROM BL_V_CabinetBill_Detail WHERE 1=1") + conditions);
         QCOMPARE(s.args, args);
     }

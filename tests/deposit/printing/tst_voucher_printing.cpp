@@ -12,7 +12,7 @@
 #include "database/demo/Demo.h"
 #include "deposit/printing/DepositPrinting.h"
 #include "deposit/printing/PrintOutput.h"
-#include "deposit/printing/RePrintPopVoucherQuery.h"
+#include "deposit/printing/RePrintPopVoucherQueries.h"
 #include "deposit/printing/TfrmShowFastReports.h"
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
 #include "core/controls/LookupEdit.h"

@@ -4,7 +4,7 @@
 #include "core/grid/GridExport.h"
 #include "core/login/LoginGlobals.h"
 #include "core/printing/DesktopOpen.h"
-#include "deposit/search/ConsignationSearchQuery.h"
+#include "deposit/search/ConsignationSearchQueries.h"
 #include "SearchFixture.h"
 #include "support/TestDatabase.h"
 

@@ -1,7 +1,5 @@
-#include "deposit/search/ConsignationSearchQuery.h"
-#include "deposit/takeout/POPManageLogic.h"
+#include "deposit/search/ConsignationSearchQueries.h"
 #include "deposit/takeout/PopQueries.h"
-#include "deposit/takeout/QuickPOPLogic.h"
 #include "SearchFixture.h"
 #include "support/TestDatabase.h"
 

@@ -8,6 +8,7 @@
 #include "deposit/registration/Tfrm_UnitRegisterSelect.h"
 #include "deposit/takeout/POPManageLogic.h"
 #include "deposit/takeout/PopLineGrid.h"
+#include "deposit/takeout/PopQueries.h"
 #include "deposit/takeout/TakeOutActions.h"
 #include "deposit/takeout/TfrmPOPManage.h"
 #include "deposit/takeout/VoucherSearchBox.h"

@@ -8,7 +8,7 @@
 #include "database/demo/Demo.h"
 #include "deposit/printing/DepositPrinting.h"
 #include "deposit/printing/PrintOutput.h"
-#include "deposit/printing/RePrintPopVoucherQuery.h"
+#include "deposit/printing/RePrintPopVoucherQueries.h"
 #include "support/SessionScope.h"
 #include "support/TakeOutFixture.h"
 #include "support/TestDatabase.h"

@@ -9,7 +9,7 @@
 #include "core/settings/WorkstationGlobals.h"
 #include "core/services/CardService.h"
 #include "core/services/PaymentService.h"
-#include "database/rooms/payments/AlipayInfo.h"
+#include "database/rooms/payments/PaymentOrders.h"
 #include "members/cardsale/CardSaleEntry.h"
 #include "members/cardsale/SalePaymentCheck.h"
 #include "members/cardsale/TFormSendOutCard.h"

@@ -11,7 +11,7 @@
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "core/controls/PopupNotice.h"
-#include "core/services/StaffCardLogin.h"
+#include "core/services/RoomCallBoardService.h"
 #include "members/cards/CardCommon.h"
 #include "members/readcard/StaffCardReading.h"
 #include "members/readcard/StaffCardSession.h"

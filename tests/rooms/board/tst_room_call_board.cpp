@@ -8,7 +8,7 @@
 #include "database/rooms/calls/RoomCalls.h"
 #include "rooms/board/RoomCallBoardLogic.h"
 #include "rooms/board/RoomCallBoardService.h"
-#include "rooms/board/RvnRoomStatusPanel_sh.h"
+#include "rooms/board/TRvnRoomStatusPanel_sh.h"
 #include "rooms/board/Tfrm_RoomCall.h"
 
 #include "database/demo/Demo.h"

@@ -1,5 +1,5 @@
 #include "rooms/board/RoomTileArtwork.h"
-#include "rooms/board/RvnRoomStatusPanel_sh.h"
+#include "rooms/board/TRvnRoomStatusPanel_sh.h"
 #include "rooms/board/TextContrast.h"
 
 #include <QtTest>

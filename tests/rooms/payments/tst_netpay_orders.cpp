@@ -2,7 +2,7 @@
 #include "core/settings/WorkstationGlobals.h"
 #include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
-#include "database/rooms/payments/AlipayInfo.h"
+#include "database/rooms/payments/PaymentOrders.h"
 #include "rooms/payments/HttpNetPayGateway.h"
 #include "rooms/payments/NetPayOrderService.h"
 #include "rooms/payments/RoomsPaymentService.h"

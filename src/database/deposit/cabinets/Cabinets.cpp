@@ -340,4 +340,21 @@ ProcResult BL_HV_DetailType_Edt(const QSqlDatabase &db, const DetailTypeInput &i
     });
 }
 
+ProcResult writeSystemParameters(const QSqlDatabase &db, const QList<QPair<QString, QString>> &pairs)
+{
+    return runProcedure(db, [&] {
+        for (const auto &[key, value] : pairs) {
+            QSqlQuery u = exec(db,
+                               QStringLiteral("UPDATE BL_TBL_SystemParameter SET ParameterValue = ? "
+                                              "WHERE ParameterName = ?"),
+                               {value, key});
+            if (u.numRowsAffected() == 0)
+                exec(db,
+                     QStringLiteral("INSERT INTO BL_TBL_SystemParameter (ParameterName, ParameterValue) VALUES (?, ?)"),
+                     {key, value});
+        }
+        return ProcResult{};
+    });
+}
+
 } // namespace dc::db

@@ -2,6 +2,8 @@
 
 #include "database/engine/Procedure.h"
 
+#include <QList>
+#include <QPair>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -63,5 +65,9 @@ struct DetailTypeInput {
 // Adds, modifies or deletes a deposit detail type, in one transaction;
 // names are unique. Output DetailTypeID.
 ProcResult BL_HV_DetailType_Edt(const QSqlDatabase &db, const DetailTypeInput &in);
+
+// Stores each (name, value) parameter of the venue, adding the names not
+// stored yet, in one transaction.
+ProcResult writeSystemParameters(const QSqlDatabase &db, const QList<QPair<QString, QString>> &pairs);
 
 } // namespace dc::db

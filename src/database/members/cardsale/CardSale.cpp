@@ -1,7 +1,7 @@
 #include "database/members/cardsale/CardSale.h"
 
 #include "database/engine/Dialect.h"
-#include "database/rooms/payments/AlipayInfo.h"
+#include "database/rooms/payments/PaymentOrders.h"
 #include "database/shared/TextParam.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 #include "support/TestDatabase.h"
 #include "support/Workstations.h"
 
-#include "database/rooms/payments/AlipayInfo.h"
+#include "database/rooms/payments/PaymentOrders.h"
 #include "database/members/cardsale/CardSale.h"
 
 #include <QtTest>

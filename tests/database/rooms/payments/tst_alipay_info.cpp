@@ -1,6 +1,6 @@
 #include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
-#include "database/rooms/payments/AlipayInfo.h"
+#include "database/rooms/payments/PaymentOrders.h"
 #include "support/TestDatabase.h"
 #include "support/Workstations.h"
 

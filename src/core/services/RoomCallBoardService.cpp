@@ -1,4 +1,4 @@
-#include "core/services/StaffCardLogin.h"
+#include "core/services/RoomCallBoardService.h"
 
 namespace dc::services {
 

@@ -1,4 +1,4 @@
-#include "deposit/search/ConsignationSearchQuery.h"
+#include "deposit/search/ConsignationSearchQueries.h"
 
 #include "database/engine/Sql.h"
 #include "deposit/SearchConditions.h"

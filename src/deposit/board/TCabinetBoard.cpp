@@ -1,4 +1,4 @@
-#include "deposit/board/CabinetBoard.h"
+#include "deposit/board/TCabinetBoard.h"
 
 #include "core/failures/DatabaseFailure.h"
 #include "core/failures/DatabaseGuard.h"
@@ -7,7 +7,7 @@
 #include "database/engine/Sql.h"
 #include "deposit/board/BoxTileArtwork.h"
 #include "deposit/board/CabinetGoodsModel.h"
-#include "deposit/board/RvnBoxStatusPanel_SH.h"
+#include "deposit/board/TRvnBoxStatusPanel_SH.h"
 
 #include <QComboBox>
 #include <QCursor>

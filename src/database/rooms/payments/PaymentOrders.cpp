@@ -1,4 +1,4 @@
-#include "database/rooms/payments/AlipayInfo.h"
+#include "database/rooms/payments/PaymentOrders.h"
 
 #include "database/engine/Dialect.h"
 #include "database/engine/GuardedRead.h"

@@ -10,6 +10,9 @@
 
 #include <optional>
 
+// The online payment orders and refund orders of every platform (one record
+// each, BL_TBL_AlipayInfo), their order numbers, and the hand-over rows that
+// pass a confirmed payment to the sale that uses it.
 namespace dc::db {
 
 // Platforms of an online payment (payType).

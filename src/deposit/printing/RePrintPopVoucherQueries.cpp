@@ -1,4 +1,4 @@
-#include "deposit/printing/RePrintPopVoucherQuery.h"
+#include "deposit/printing/RePrintPopVoucherQueries.h"
 
 #include "database/engine/Sql.h"
 

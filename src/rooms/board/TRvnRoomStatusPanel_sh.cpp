@@ -1,4 +1,4 @@
-#include "rooms/board/RvnRoomStatusPanel_sh.h"
+#include "rooms/board/TRvnRoomStatusPanel_sh.h"
 
 #include "rooms/board/TextContrast.h"
 

@@ -1,4 +1,4 @@
-#include "deposit/board/RegisterMain.h"
+#include "deposit/board/TfrmRegisterMain.h"
 
 #include "core/services/PaymentService.h"
 #include "core/failures/DatabaseGuard.h"
@@ -11,7 +11,7 @@
 #include "core/controls/MissingWindow.h"
 #include "core/controls/WindowFit.h"
 #include "database/engine/Sql.h"
-#include "deposit/board/CabinetBoard.h"
+#include "deposit/board/TCabinetBoard.h"
 #include "deposit/board/ToolButtonArtwork.h"
 #include "core/printing/PrintRoutines.h"
 #include "core/SqlRoutines.h"

@@ -1,4 +1,4 @@
-#include "deposit/online/OnlineRegisterQuery.h"
+#include "deposit/online/OnlineRegisterQueries.h"
 
 #include "deposit/SearchConditions.h"
 

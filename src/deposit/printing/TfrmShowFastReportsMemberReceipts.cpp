@@ -12,6 +12,7 @@
 #include "database/deposit/printing/MemberReceipts.h"
 #include "deposit/printing/BillPrintFile.h"
 #include "deposit/printing/MemberBarCode.h"
+#include "deposit/printing/PrintingQueries.h"
 #include "deposit/printing/TfrmShowFastReports.h"
 
 namespace dc::deposit {
@@ -21,9 +22,9 @@ namespace {
 constexpr int kRePrintRechargeLogType = 84;
 const QString kPrintDataFailed = QStringLiteral("加载打印数据出错!");
 
-ReportDataset open(const QString &sql, const QVariantList &args)
+ReportDataset open(const db::BoundSql &query)
 {
-    QSqlQuery q = db::exec(acnRAZCharge(), sql, args);
+    QSqlQuery q = db::exec(acnRAZCharge(), query.sql, query.args);
     return ReportDataset::fromQuery(q);
 }
 
@@ -46,10 +47,8 @@ Fixed2 absolute(Fixed2 v)
 // Types 1 and 4 are no payment of a recharge and are left out.
 QString paymentText(int changeId)
 {
-    QSqlQuery q = db::exec(acnRAZCharge(),
-                           QStringLiteral("SELECT PaymentType, PaymentMoney FROM BL_TBL_MemberCreditPayment "
-                                          "WHERE PaymentMoney <> 0 AND CardAccountChangeID = ? ORDER BY MemberCreditPaymentID"),
-                           {changeId});
+    const db::BoundSql payments = rechargePaymentsQuery(changeId);
+    QSqlQuery q = db::exec(acnRAZCharge(), payments.sql, payments.args);
     QStringList parts;
     while (q.next()) {
         const int type = q.value(0).toInt();
@@ -87,13 +86,7 @@ void TfrmShowFastReports::PrintCustomerCardBill(int memberId, int rePrint, int r
     const ReportDataset base = fromRecords(data.rows);
     LoadMemberBarCode(base.value(0, QStringLiteral("cardNum")).toString(), MainReport);
     MainReport.setDataset(QStringLiteral("qryReCustomerCardBase"), base);
-    MainReport.setDataset(QStringLiteral("qryReCustomerCardList"),
-                          open(QStringLiteral("SELECT b.MaterName, b.MaterialUnit, (a.PresentNumber - a.PopNumber) AS PresentNumber, "
-                                              "'不限制' AS Dates FROM BL_TBL_MemberPresentWine a "
-                                              "JOIN BL_TBL_MaterialCode b ON a.WineMaterialID = b.WineMaterialID "
-                                              "WHERE a.MemberID = ? AND a.PresentNumber > a.PopNumber "
-                                              "ORDER BY a.MemberPresentWineID"),
-                               {memberId}));
+    MainReport.setDataset(QStringLiteral("qryReCustomerCardList"), open(memberPresentGoodsQuery(memberId)));
     MainReport.setMemoText(QStringLiteral("PrinterName"), CurrentStaffName);
     MainReport.setVisible(QStringLiteral("RePrint"), rePrint == 1);
     setTitle(QStringLiteral("Memo_Title"));
@@ -107,36 +100,14 @@ void TfrmShowFastReports::PrintMemberRechargeBill(int cardAccountChangeId, bool 
 {
     if (!LoadBillTemplate(BillSortMemberRecharge))
         return;
-    const ReportDataset goods =
-        open(QStringLiteral("SELECT b.MaterName, b.MaterialUnit, a.WineNumber AS PresentNumber "
-                            "FROM BL_TBL_MemberPresentWine_Detail a "
-                            "JOIN BL_TBL_MaterialCode b ON a.WineMaterialID = b.WineMaterialID "
-                            "WHERE a.DetailType = 1 AND a.HappenVoucherID = ? ORDER BY a.MemberPresentWineDetailID"),
-             {cardAccountChangeId});
-    const ReportDataset tickets =
-        open(QStringLiteral("SELECT b.Name, a.TicketNumber AS PresentNumber "
-                            "FROM BL_TBL_MemberPresentTicket_Detail a "
-                            "JOIN bl_tbl_carolticket b ON a.CarolTicketID = b.CarolTicketID "
-                            "WHERE a.HappenVoucherID = ? ORDER BY a.MemberPresentTicketDetailID"),
-             {cardAccountChangeId});
+    const ReportDataset goods = open(rechargePresentGoodsQuery(cardAccountChangeId));
+    const ReportDataset tickets = open(rechargePresentTicketsQuery(cardAccountChangeId));
     const bool anyPresent = !goods.isEmpty() || !tickets.isEmpty();
     MainReport.setVisible(QStringLiteral("Line2"), anyPresent);
     MainReport.setVisible(QStringLiteral("Line3"), anyPresent);
     MainReport.setVisible(QStringLiteral("Line4"), !goods.isEmpty() && !tickets.isEmpty());
 
-    const ReportDataset base = open(
-        QStringLiteral("SELECT a.HappenVoucher, a.MemberID, d.GradeName, b.CardNum, b.CustomerName, a.CardAccountMoney, "
-                       "a.CardAccountBalance, a.CardAccountBalance - a.CardAccountMoney AS CardAccountBalanceBefore, "
-                       "a.HappenIntegral, a.IntegralBalance, a.IntegralBalance - a.HappenIntegral AS IntegralBalanceBefore, "
-                       "a.CashHappenMoney, a.PresentHappenMoney, a.HappenDate, c.StaffName AS OperatorName, "
-                       "e.ShopName, a.IntegralRemark "
-                       "FROM BL_TBL_CardAccountChange a "
-                       "JOIN RAZ_TBL_Customer b ON a.CardAccountID = b.MemberAccountID "
-                       "JOIN BL_TBL_MemberGrade d ON b.GradeID = d.GradeID "
-                       "LEFT JOIN RAZ_TBL_STAFF c ON a.DealWithPerson = c.StaffID "
-                       "LEFT JOIN BL_TBL_CatenationShop e ON e.ShopNo = b.ShopNo "
-                       "WHERE a.CardAccountChangeID = ?"),
-        {cardAccountChangeId});
+    const ReportDataset base = open(rechargeQuery(cardAccountChangeId));
     if (base.isEmpty())
         return;
     if (rePrint) {
@@ -221,15 +192,7 @@ void TfrmShowFastReports::PrintTransferMoneyBill(const QString &voucher, bool re
 {
     if (!LoadBillTemplate(BillSortTransferMoney))
         return;
-    const ReportDataset moves =
-        open(QStringLiteral("SELECT a.HappenVoucher, a.MemberID, b.CardNum, b.CustomerName, d.GradeName, "
-                            "a.CardAccountMoney, a.HappenIntegral, c.StaffName AS OperatorName, b.MemberAccountBalance "
-                            "FROM BL_TBL_CardAccountChange a "
-                            "JOIN RAZ_TBL_Customer b ON a.CardAccountID = b.MemberAccountID "
-                            "LEFT JOIN RAZ_TBL_STAFF c ON a.DealWithPerson = c.StaffID "
-                            "JOIN BL_TBL_MemberGrade d ON b.GradeID = d.GradeID "
-                            "WHERE a.HappenVoucher = ? ORDER BY a.CardAccountChangeID"),
-             {voucher});
+    const ReportDataset moves = open(transferMovesQuery(voucher));
     if (moves.isEmpty())
         return;
     // The giving account first, its amounts as positive numbers; then the

@@ -1,4 +1,4 @@
-#include "deposit/board/RvnBoxStatusPanel_SH.h"
+#include "deposit/board/TRvnBoxStatusPanel_SH.h"
 
 #include <QMouseEvent>
 #include <QPainter>
