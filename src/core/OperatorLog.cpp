@@ -1,18 +1,17 @@
 #include "core/OperatorLog.h"
 
 #include "core/failures/ErrorLog.h"
-#include "core/login/LoginGlobals.h"
 #include "core/settings/PublicData.h"
 #include "core/SqlRoutines.h"
 #include "core/settings/WorkstationGlobals.h"
 
 namespace dc {
 
-void FillOperatorLog(TOperatorLog &log)
+void FillOperatorLog(TOperatorLog &log, const QString &staffId, const QString &staffName)
 {
     log.OperateTime = ServerClockNow();
-    log.OperatorID = CurrentStaffID;
-    log.OperatorName = CurrentStaffName;
+    log.OperatorID = staffId;
+    log.OperatorName = staffName;
     log.IPAddress = MachineIP;
 }
 

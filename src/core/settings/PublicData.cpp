@@ -1,20 +1,19 @@
 #include "core/settings/PublicData.h"
 
-#include "core/settings/AppPaths.h"
-#include "core/text/BusinessDay.h"
+#include "platform/AppPaths.h"
+#include "core/settings/BusinessDay.h"
 #include "core/settings/Configuration.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/text/Pinyin.h"
 #include "core/SqlRoutines.h"
-#include "core/startup/StartupSteps.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/Workstation.h"
-#include "core/services/RoomLibraries.h"
 #include "database/engine/Connection.h"
 #include "database/engine/Procedure.h"
 #include "database/engine/ServerClock.h"
+#include "database/shared/WorkstationStatements.h"
 
 #include <QApplication>
 #include <QFile>
@@ -44,8 +43,9 @@ qint64 ServerClockOffsetMs()
     return g_serverOffsetMs;
 }
 
-TfrmPublicData::TfrmPublicData(QObject *parent)
+TfrmPublicData::TfrmPublicData(DataModuleSteps steps, QObject *parent)
     : QObject(parent)
+    , m_steps(std::move(steps))
 {
     setObjectName(QStringLiteral("frmPublicData"));
     frmPublicData = this;
@@ -101,7 +101,7 @@ TfrmPublicData::StartupResult TfrmPublicData::DataModuleCreate()
     connect(statistics, &QTimer::timeout, this, [] {
         QString error;
         if (!db::refreshStatistics(dc::acnRAZCharge(), false, &error))
-            WriteErrorLog(QStringLiteral("PRAGMA optimize"), QStringLiteral("uPublicData"), error);
+            WriteErrorLog(db::statisticsRefreshSql(), QStringLiteral("uPublicData"), error);
     });
     statistics->start();
     const QSqlDatabase db = acnRAZCharge();
@@ -112,10 +112,10 @@ TfrmPublicData::StartupResult TfrmPublicData::DataModuleCreate()
 
     SyncServerTime();
     try {
-        if (!startup::checkSchemaVersion(db))
+        if (!m_steps.checkSchemaVersion(db))
             return StartupResult::Aborted;
         LoadPayTypeNames();
-        startup::checkCustomerDisplay();
+        m_steps.checkCustomerDisplay();
         settleMachineIP();
         lookupServerAddress();
         loadSystemParameters();
@@ -123,10 +123,9 @@ TfrmPublicData::StartupResult TfrmPublicData::DataModuleCreate()
         loadWorkstationRows();
         computeBusinessDay();
         computeVersionText();
-        services::roomLibraries().loadMsgToSTBLibrary();
-        services::roomLibraries().loadSceneControlLibrary();
+        m_steps.loadRoomLibraries();
         qry_Font = QSqlQuery(db);
-        db::execOn(qry_Font, QStringLiteral("SELECT * FROM BL_TBL_Font "));
+        db::execOn(qry_Font, db::fontTableSql());
         loadPinyinTable(qry_Font);
     } catch (const db::SqlFailure &f) {
         // Not a guard: the start-up ends here and says so.
@@ -166,7 +165,7 @@ void TfrmPublicData::applySkin()
 
 void TfrmPublicData::DataModuleDestroy()
 {
-    services::roomLibraries().unload();
+    m_steps.unloadRoomLibraries();
     qryGeneral = QSqlQuery();
     ExecGeneral = QSqlQuery();
     Ado_Temp = QSqlQuery();

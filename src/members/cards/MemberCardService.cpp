@@ -1,6 +1,6 @@
 #include "members/cards/MemberCardService.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/devices/DeviceRegistration.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"

@@ -16,6 +16,7 @@
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridPrinting.h"
+#include "core/controls/GridPrintPreview.h"
 #include "database/rooms/payments/AlipayInfo.h"
 #include "rooms/payments/PaymentListGrid.h"
 #include "rooms/payments/PaymentListQueries.h"
@@ -151,7 +152,8 @@ void TFrm_AlipayInfo::createPaymentGrid()
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &at) {
         QMenu menu;
-        menu.addAction(QStringLiteral("标题选择"), this, [this] { ShowGridTitleSelect(dbg_AlipayInfo); });
+        menu.addAction(QStringLiteral("标题选择"), this,
+                       [this] { ShowGridTitleSelect(dbg_AlipayInfo, HoldsColumnChooserRight()); });
         menu.addAction(QStringLiteral("刷新数据"), this, &TFrm_AlipayInfo::LoadPaymentList);
         menu.exec(view->viewport()->mapToGlobal(at));
     });
@@ -345,14 +347,14 @@ void TFrm_AlipayInfo::btn_PrintClick()
         return;
     }
     const QString fmt = QStringLiteral("yyyy-MM-dd hh:mm");
-    PrintGrid(dbg_AlipayInfo, kTitle,
+    PrintGrid(dbg_AlipayInfo, LoggedInGridOperator(), kTitle,
               QStringLiteral("下单时间:") + QDateTime(dtp_BeginDate->date(), dtp_BeginTime->time()).toString(fmt)
                   + QStringLiteral(" - ") + QDateTime(dtp_EndDate->date(), dtp_EndTime->time()).toString(fmt));
 }
 
 void TFrm_AlipayInfo::btn_ExcelClick()
 {
-    ExportGridToExcel(dbg_AlipayInfo, kTitle, -1, 0);
+    ExportGridToExcel(dbg_AlipayInfo, LoggedInGridOperator(), kTitle, -1, 0);
 }
 
 void TFrm_AlipayInfo::chooseCurrentRow()

@@ -1,4 +1,5 @@
-#include "core/text/BusinessDay.h"
+#include "core/settings/BusinessDay.h"
+#include "core/controls/StatPeriodLabel.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "support/SessionScope.h"

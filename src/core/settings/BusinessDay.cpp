@@ -1,11 +1,10 @@
-#include "core/text/BusinessDay.h"
+#include "core/settings/BusinessDay.h"
 
 #include "core/settings/PublicData.h"
 #include "core/SqlRoutines.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 
-#include <QLabel>
 
 namespace dc {
 
@@ -145,13 +144,6 @@ QString statPeriodCaption(int kind, const QString &begin, const QString &end)
     default:
         return {};
     }
-}
-
-void FormatStatPeriodCaption(QLabel *label, int kind, const QString &begin, const QString &end)
-{
-    const QString caption = statPeriodCaption(kind, begin, end);
-    if (!caption.isNull())
-        label->setText(caption);
 }
 
 } // namespace dc
