@@ -1,10 +1,11 @@
 #include "core/startup/AboutForm.h"
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/login/ChangePassDialog.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/login/IdleRelogin.h"
 #include "core/login/LoginBackGround.h"
 #include "core/settings/PublicData.h"
+#include "core/startup/StartupSteps.h"
 #include "core/startup/QtTranslations.h"
 #include "core/startup/SingleInstance.h"
 #include "core/SqlRoutines.h"
@@ -95,7 +96,7 @@ int main(int argc, char *argv[])
     dc::deposit::DepositPrinting printing;
     dc::services::installPrintingService(&printing);
 
-    dc::TfrmPublicData data;
+    dc::TfrmPublicData data(dc::startup::dataModuleSteps());
     dc::setProgramEnd([] { QApplication::exit(1); });
 
     dc::StartupServices services;

@@ -1,18 +1,18 @@
 #include "core/OperatorLog.h"
 
 #include "core/failures/ErrorLog.h"
-#include "core/login/LoginGlobals.h"
+#include "database/engine/ServerClock.h"
 #include "core/SqlRoutines.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "database/engine/ServerClock.h"
 
 namespace dc {
 
-void FillOperatorLog(TOperatorLog &log)
+void FillOperatorLog(TOperatorLog &log, const QString &staffId, const QString &staffName)
 {
     log.OperateTime = db::serverNow();
-    log.OperatorID = CurrentStaffID;
-    log.OperatorName = CurrentStaffName;
+    log.OperatorID = staffId;
+    log.OperatorName = staffName;
     log.IPAddress = MachineIP;
 }
 

@@ -14,9 +14,10 @@ struct TOperatorLog : db::OperatorLogEntry {
     QDateTime OperateTime;  // kept for the caller; the database stamps its own time
 };
 
-// Adds who and where: OperateTime (business clock), the logged-in staff
-// member and MachineIP. Call it last, just before writing.
-void FillOperatorLog(TOperatorLog &log);
+// Adds who and where: OperateTime (business clock), the staff member (the
+// logged-in one: CurrentStaffID, CurrentStaffName) and MachineIP. Call it
+// last, just before writing.
+void FillOperatorLog(TOperatorLog &log, const QString &staffId, const QString &staffName);
 
 // Writes the entry through bl_hv_OperatorLog_Ins. It never interrupts the
 // caller: a failure goes to the error log and false comes back.

@@ -2,6 +2,7 @@
 
 #include "core/failures/ErrorLog.h"
 #include "database/engine/Dialect.h"
+#include "database/engine/NextIdSql.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -97,8 +98,7 @@ int GetNextID(const QString &table, const QString &field, const QString &conditi
         return -1;
     if (!identifier.match(table).hasMatch() || !identifier.match(field).hasMatch())
         return -1;
-    const QString sql = QStringLiteral("SELECT COALESCE(MAX(CAST(%1 AS INTEGER)), 0) AS %1 FROM %2 %3")
-                            .arg(field, table, condition);
+    const QString sql = db::nextIdSql(table, field, condition);
     QSqlQuery q;
     if (!OpenQuery(q, sql, args, QStringLiteral("UnitPub")))
         return -1;

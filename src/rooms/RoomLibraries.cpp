@@ -1,6 +1,6 @@
 #include "rooms/RoomLibraries.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/MessageBox.h"
 
 #include <QLibrary>

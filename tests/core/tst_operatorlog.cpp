@@ -1,5 +1,6 @@
 #include "core/OperatorLog.h"
 #include "core/SqlRoutines.h"
+#include "core/login/LoginGlobals.h"
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 #include "database/engine/ServerClock.h"
@@ -22,7 +23,7 @@ private Q_SLOTS:
         log.OperatType = 84;
         log.OperatTypeName = QStringLiteral("补打会员充值单");
         log.Remark = QString(6000, QLatin1Char('x'));  // longer than the column: cut, not lost
-        FillOperatorLog(log);
+        FillOperatorLog(log, CurrentStaffID, CurrentStaffName);
         QCOMPARE(log.OperatorID, CurrentStaffID);
         QCOMPARE(log.IPAddress, MachineIP);
         log.OperateTime = QDateTime(QDate(2000, 1, 1), QTime(0, 0));  // never sent
@@ -53,7 +54,7 @@ private Q_SLOTS:
         TOperatorLog log;
         log.OperatType = 84;
         log.Remark = QStringLiteral("voucher 2403150001");
-        FillOperatorLog(log);
+        FillOperatorLog(log, CurrentStaffID, CurrentStaffName);
         QVERIFY(!WriteOperatorLog(log));
         const QDir dir(t.folder() + QStringLiteral("/error"));
         const QStringList files = dir.entryList(QDir::Files);

@@ -10,7 +10,7 @@
 #include "core/controls/PopupNotice.h"
 #include "core/services/StaffCardReader.h"
 #include "core/services/RoomCallBoardService.h"
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/settings/CodeLibrary.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"

@@ -1,5 +1,5 @@
 #include "core/MessageBox.h"
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/startup/UpdateCheck.h"
 #include "rooms/RoomLibraries.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/printing/PrinterList.h"
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "database/demo/Demo.h"

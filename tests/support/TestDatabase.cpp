@@ -1,6 +1,6 @@
 #include "support/TestDatabase.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/SqlRoutines.h"
 #include "database/engine/Connection.h"
 #include "database/engine/Migrations.h"

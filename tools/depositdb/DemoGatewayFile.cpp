@@ -1,6 +1,6 @@
 #include "DemoGatewayFile.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/settings/CodeLibrary.h"
 
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #include "DemoGatewayFile.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/settings/CodeLibrary.h"
 #include "core/settings/Configuration.h"
 #include "core/settings/Workstation.h"

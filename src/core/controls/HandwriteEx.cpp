@@ -1,6 +1,6 @@
 #include "core/controls/HandwriteEx.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/MessageBox.h"
 #include "platform/IniFile.h"
 #include "platform/LatinStrokeRecognizer.h"

@@ -5,6 +5,7 @@
 #include "core/SqlRoutines.h"
 #include "core/settings/Workstation.h"
 #include "core/settings/WorkstationGlobals.h"
+#include "database/shared/WorkstationStatements.h"
 
 #include <QSqlQuery>
 
@@ -44,8 +45,7 @@ void UploadCardReaderInfo(int cardToolId)
     bool found = false;
     const bool read = GuardDatabaseQuietly(QStringLiteral("UploadCardReaderInfo"), [&] {
         QSqlQuery q = db::exec(
-            acnRAZCharge(),
-            QStringLiteral("SELECT CardToolName FROM BL_V_CardToolTypeOfCustomer WHERE CardToolID = ?"), {cardToolId});
+            acnRAZCharge(), db::cardToolNameSql(), {cardToolId});
         found = q.next();
         if (found)
             name = q.value(0).toString();

@@ -1,6 +1,6 @@
 #include "core/failures/ErrorLog.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "database/engine/Sql.h"
 
 #include <QDir>

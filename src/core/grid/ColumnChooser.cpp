@@ -1,8 +1,6 @@
 #include "core/grid/ColumnChooser.h"
 
-#include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
-#include "core/login/Rights.h"
 #include "core/grid/DataGrid.h"
 
 #include <QHBoxLayout>
@@ -11,20 +9,6 @@
 #include <QVBoxLayout>
 
 namespace dc {
-
-namespace {
-
-constexpr int kColumnChooserRight = 2810;
-
-// A right that cannot be read is not held.
-bool holdsColumnChooserRight()
-{
-    bool held = false;
-    GuardDatabaseQuietly(QStringLiteral("TFRm_DBGridEhTitleSelect"), [&] { held = GetPopedomCount(kColumnChooserRight); });
-    return held;
-}
-
-} // namespace
 
 TFRm_DBGridEhTitleSelect::TFRm_DBGridEhTitleSelect(DataGrid *grid, QWidget *parent)
     : QDialog(parent)
@@ -81,9 +65,9 @@ void TFRm_DBGridEhTitleSelect::save()
     accept();
 }
 
-void ShowGridTitleSelect(DataGrid *grid)
+void ShowGridTitleSelect(DataGrid *grid, bool mayChooseColumns)
 {
-    if (!holdsColumnChooserRight()) {
+    if (!mayChooseColumns) {
         ShowMsg(QStringLiteral("对不起，您没有设置标题栏的权限！"), 1);
         return;
     }

@@ -30,8 +30,8 @@ private:
     DataGrid *m_grid;
 };
 
-// The grid's pop-up item "标题选择": opens the chooser for a staff member who
-// holds right 2810, else refuses with a message.
-void ShowGridTitleSelect(DataGrid *grid);
+// The grid's pop-up item "标题选择": opens the chooser when the staff member
+// may choose columns (HoldsColumnChooserRight), else refuses with a message.
+void ShowGridTitleSelect(DataGrid *grid, bool mayChooseColumns);
 
 } // namespace dc

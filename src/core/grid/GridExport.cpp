@@ -1,7 +1,6 @@
 #include "core/grid/GridExport.h"
 
 #include "core/printing/DesktopOpen.h"
-#include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/OperatorLog.h"
 #include "core/grid/DataGrid.h"
@@ -146,9 +145,10 @@ bool TDBGridEhToExcel::ExportToExcel()
     return true;
 }
 
-void ExportGridToExcel(DataGrid *grid, const QString &title, int operationId, int flag, const QString &path)
+void ExportGridToExcel(DataGrid *grid, const GridOperator &by, const QString &title, int operationId, int flag,
+                       const QString &path)
 {
-    if (StaffToExcel == 0) {
+    if (!by.mayExport) {
         ShowMsg(QStringLiteral("您没有导出Excel的权限。"), 1);
         return;
     }
@@ -164,7 +164,7 @@ void ExportGridToExcel(DataGrid *grid, const QString &title, int operationId, in
     log.OperatTypeName = QStringLiteral("导出Excel");
     log.SourceCheckoutID = flag;
     log.Remark = exporter.TitleName;
-    FillOperatorLog(log);
+    FillOperatorLog(log, by.staffId, by.staffName);
     WriteOperatorLog(log);
 }
 

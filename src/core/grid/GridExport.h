@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/grid/GridOperator.h"
+
 #include <QString>
 
 namespace dc {
@@ -8,12 +10,13 @@ class DataGrid;
 struct SheetPlan;
 
 // The export button of every report window: refuses a staff member without
-// the export flag (StaffToExcel), else writes the grid as shown into a new
+// the export right, else writes the grid as shown into a new
 // .xlsx at `path` (asked of the operator when empty) and opens it with the
-// desktop's spreadsheet program. A written file leaves an operator-log row:
-// type `operationId`, "导出Excel", the title as remark, `flag` as the source
-// checkout id.
-void ExportGridToExcel(DataGrid *grid, const QString &title, int operationId, int flag, const QString &path = {});
+// desktop's spreadsheet program. A written file leaves an operator-log row
+// in the staff member's name: type `operationId`, "导出Excel", the title as
+// remark, `flag` as the source checkout id.
+void ExportGridToExcel(DataGrid *grid, const GridOperator &by, const QString &title, int operationId, int flag,
+                       const QString &path = {});
 
 // Writes the grid; an empty or missing grid writes nothing and says nothing.
 class TDBGridEhToExcel {

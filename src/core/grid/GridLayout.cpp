@@ -1,6 +1,6 @@
 #include "core/grid/GridLayout.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "core/grid/DataGrid.h"

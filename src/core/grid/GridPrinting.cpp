@@ -1,16 +1,13 @@
 #include "core/grid/GridPrinting.h"
 
-#include "core/login/LoginGlobals.h"
-#include "core/MessageBox.h"
 #include "core/printing/PrintRoutines.h"
-#include "core/controls/WindowFit.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/TitleLayout.h"
 #include "database/engine/ServerClock.h"
 
 #include <QPainter>
-#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QSqlRecord>
 
 #include <algorithm>
 #include <functional>
@@ -216,22 +213,20 @@ void GridPrintJob::render(QPrinter *printer) const
     }
 }
 
-void PrintGrid(DataGrid *grid, const QString &title, const QString &condition)
+void PrintQueryList(const QString &sql, const QVariantList &args, const GridFilter &filter, const QString &condition,
+                    const QString &info)
 {
-    if (StaffPrintReport == 0) {
-        ShowMsg(QStringLiteral("您没有打印报表的权限。"), 1);
-        return;
+    services::QueryListSource rows{sql, args, {}};
+    if (!filter.isEmpty()) {
+        rows.filter = [filter](const QSqlRecord &row) {
+            for (const GridCondition &c : filter.conditions) {
+                if (!c.accepts(row.value(c.fieldName)))
+                    return false;
+            }
+            return true;
+        };
     }
-    grid->loadAllRows();
-    const GridPrintJob job(*grid, title, condition, PrintFooterLine(db::serverNow(), CurrentStaffName));
-    QPrinter printer(QPrinter::HighResolution);
-    job.choosePageOrientation(&printer);
-    QPrintPreviewDialog preview(&printer, grid->window());
-    preview.setWindowTitle(title);
-    MaximizeForm(&preview); // its whole tool bar shows
-    QObject::connect(&preview, &QPrintPreviewDialog::paintRequested, &preview,
-                     [&job](QPrinter *target) { job.render(target); });
-    preview.exec();
+    PrintQueryList(rows, condition, info);
 }
 
 } // namespace dc

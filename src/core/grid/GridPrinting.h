@@ -1,7 +1,10 @@
 #pragma once
 
+#include "core/grid/GridFilter.h"
+
 #include <QDateTime>
 #include <QString>
+#include <QVariantList>
 
 class QPrinter;
 
@@ -9,10 +12,10 @@ namespace dc {
 
 class DataGrid;
 
-// The print button of every report window: refuses a staff member without
-// the print flag (StaffPrintReport), else opens the print preview of the
-// grid, from which the operator picks a printer of the workstation and prints.
-void PrintGrid(DataGrid *grid, const QString &title, const QString &condition);
+// The list of a report window on the printing form: the statement its grid
+// was loaded from, and the filter the operator set on the grid.
+void PrintQueryList(const QString &sql, const QVariantList &args, const GridFilter &filter, const QString &condition,
+                    const QString &info);
 
 // "打单时间:2026-03-01 09:30   打单人:<name>  审核人:________"
 QString PrintFooterLine(const QDateTime &now, const QString &staffName);

@@ -3,6 +3,7 @@
 #include "core/login/LoginGlobals.h"
 #include "core/login/Rights.h"
 #include "core/SqlRoutines.h"
+#include "database/shared/StaffStatements.h"
 
 namespace dc {
 
@@ -14,9 +15,7 @@ bool FingerprintLogin(const QString &staffId, QString *refusal)
         *refusal = QStringLiteral("您无权使用该系统！");
         return false;
     }
-    QSqlQuery q = db::exec(acnRAZCharge(),
-                           QStringLiteral("SELECT %1 FROM BL_V_StaffInfo WHERE StaffID = ?").arg(kLoginStaffColumns),
-                           {staffId});
+    QSqlQuery q = db::exec(acnRAZCharge(), db::staffInfoByIdSql(kLoginStaffColumns), {staffId});
     if (!q.next()) {
         *refusal = QStringLiteral("无此人员信息！");
         return false;

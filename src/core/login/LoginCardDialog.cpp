@@ -2,7 +2,7 @@
 // Before the login globals: its result names one of them.
 #include "core/login/StaffCardLogin.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/devices/DeviceRegistration.h"
 #include "core/failures/ErrorLog.h"
 #include "core/login/IdleRelogin.h"

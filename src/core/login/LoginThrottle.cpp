@@ -3,6 +3,7 @@
 #include "core/failures/DatabaseGuard.h"
 #include "core/SqlRoutines.h"
 #include "database/engine/ServerClock.h"
+#include "database/shared/StaffStatements.h"
 
 #include <algorithm>
 
@@ -49,8 +50,7 @@ bool LoginThrottle::isLocked(const QString &staffNumber) const
     const QString key = staffNumber.trimmed();
     QVariant until;
     if (inDatabase(key) && GuardDatabaseQuietly(kSource, [&] {
-            until = db::scalar(acnRAZCharge(), QStringLiteral("SELECT LockedUntilMs FROM BL_TBL_LoginLock WHERE StaffCode = ?"),
-                               {key});
+            until = db::scalar(acnRAZCharge(), db::loginLockUntilSql(), {key});
         }))
         return until.isValid() && now() < until.toLongLong();
     const auto it = m_records.constFind(key);
@@ -73,18 +73,14 @@ void LoginThrottle::recordFailure(const QString &staffNumber)
 void LoginThrottle::recordFailureInDatabase(const QString &key) const
 {
     const QSqlDatabase db = acnRAZCharge();
-    db::exec(db, QStringLiteral("INSERT INTO BL_TBL_LoginLock (StaffCode) VALUES (?) ON CONFLICT (StaffCode) DO NOTHING"),
-             {key});
-    db::exec(db, QStringLiteral("UPDATE BL_TBL_LoginLock SET Failures = Failures + 1 WHERE StaffCode = ?"), {key});
-    QSqlQuery q = db::exec(db, QStringLiteral("SELECT Failures, Rounds FROM BL_TBL_LoginLock WHERE StaffCode = ?"), {key});
+    db::exec(db, db::loginLockCreateSql(), {key});
+    db::exec(db, db::loginLockCountFailureSql(), {key});
+    QSqlQuery q = db::exec(db, db::loginLockCountsSql(), {key});
     if (q.next() && q.value(0).toInt() >= kTriesPerRound) {
         const int rounds = q.value(1).toInt();
         q.finish();
         // Conditional, so two workstations failing at once lock one round, not two.
-        db::exec(db,
-                 QStringLiteral("UPDATE BL_TBL_LoginLock SET Failures = 0, Rounds = Rounds + 1, LockedUntilMs = ? "
-                                "WHERE StaffCode = ? AND Failures >= ?"),
-                 {now() + lockLength(rounds), key, kTriesPerRound});
+        db::exec(db, db::loginLockStartSql(), {now() + lockLength(rounds), key, kTriesPerRound});
     }
 }
 
@@ -94,7 +90,7 @@ void LoginThrottle::recordSuccess(const QString &staffNumber)
     m_records.remove(key);
     if (inDatabase(key))
         GuardDatabaseQuietly(kSource, [&] {
-            db::exec(acnRAZCharge(), QStringLiteral("DELETE FROM BL_TBL_LoginLock WHERE StaffCode = ?"), {key});
+            db::exec(acnRAZCharge(), db::loginLockClearSql(), {key});
         });
 }
 

@@ -4,6 +4,7 @@
 #include "core/login/LoginThrottle.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
+#include "database/shared/StaffStatements.h"
 
 namespace dc {
 
@@ -35,10 +36,7 @@ TPasswordChange::Result TPasswordChange::change(const QString &staffNumber, cons
 
     // The number as typed, whole: only an active staff member's own row.
     QSqlQuery q(acnRAZCharge());
-    db::execOn(q,
-               QStringLiteral("SELECT a.StaffID, a.Psw FROM RAZ_TBL_STAFF a JOIN BL_TBL_Staff_Add c ON c.StaffID = a.StaffID"
-                              " WHERE c.StaffStatus = 0 AND a.StaffCode = ?"),
-               {staffNumber});
+    db::execOn(q, db::staffPasswordByCodeSql(), {staffNumber});
     const bool found = q.next();
     const QString staffId = found ? q.value(0).toString() : QString();
     if (!found || !VerifyCode(oldPassword, q.value(1).toString())) {
@@ -53,8 +51,7 @@ TPasswordChange::Result TPasswordChange::change(const QString &staffNumber, cons
     m_throttle.recordSuccess(staffNumber);
     q.finish();
 
-    QSqlQuery update = db::exec(acnRAZCharge(), QStringLiteral("UPDATE RAZ_TBL_STAFF SET Psw = ? WHERE StaffID = ?"),
-                                {EncryptCode(newPassword), staffId});
+    QSqlQuery update = db::exec(acnRAZCharge(), db::staffPasswordUpdateSql(), {EncryptCode(newPassword), staffId});
     if (update.numRowsAffected() != 1) {
         ShowMsg(QStringLiteral("  修改密码失败！"), 1);
         return Result::Failed;

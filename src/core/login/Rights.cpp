@@ -1,17 +1,17 @@
 #include "core/login/Rights.h"
 
+#include "core/failures/DatabaseGuard.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "core/services/CardService.h"
+#include "database/shared/StaffStatements.h"
 
 namespace dc {
 
 bool HasPopedom(int right, const QString &staffId)
 {
-    return GetSQLInt(QStringLiteral("SELECT 1 FROM RAZ_TBL_STAFF a JOIN RAZ_TBL_GroupPopedomRef b"
-                                    " ON a.PopedomGroup = b.GroupID WHERE a.StaffID = ? AND b.PopedomID = ?"),
-                     {staffId, right})
+    return GetSQLInt(db::staffHoldsRightSql(), {staffId, right})
         == 1;
 }
 
@@ -19,24 +19,18 @@ bool GetPopedomCount(int right)
 {
     if (CurrentStaffID.isEmpty())
         return false;
-    return GetSQLInt(QStringLiteral("SELECT COUNT(1) AS CNT FROM RAZ_TBL_GroupPopedomRef a, RAZ_TBL_STAFF b"
-                                    " WHERE a.GroupID = b.PopedomGroup AND b.StaffID = ? AND a.PopedomID = ?"),
-                     {CurrentStaffID, right})
+    return GetSQLInt(db::staffRightCountSql(), {CurrentStaffID, right})
         > 0;
 }
 
 BoundSql GetStaffPopedomSQL()
 {
-    return {QStringLiteral("SELECT s.StaffID, gpr.GroupID, gpr.PopedomID FROM RAZ_TBL_STAFF s, RAZ_TBL_GroupPopedomRef gpr"
-                           " WHERE s.PopedomGroup = gpr.GroupID AND s.StaffID = ?"),
-            {CurrentStaffID}};
+    return {db::staffRightsSql(), {CurrentStaffID}};
 }
 
 bool CheckCashier(const QString &staffId)
 {
-    const QVariant sign = db::scalar(acnRAZCharge(),
-                                     QStringLiteral("SELECT chargePersonSign FROM BL_V_StaffInfo WHERE StaffID = ?"),
-                                     {staffId});
+    const QVariant sign = db::scalar(acnRAZCharge(), db::staffCashierSignSql(), {staffId});
     if (!sign.isNull() && sign.toInt() != 0)
         return true;
     ShowMsg(QStringLiteral("该操作员不是收银员!不能进行此操作!请找管理员联系!"), 1);
@@ -53,9 +47,26 @@ bool RequirePopedom(int right)
     if (HasPopedom(right, staffId))
         return true;
     const QString rightName =
-        GetSQLString(QStringLiteral("SELECT PopedomName FROM BL_TBL_Popedom WHERE PopedomID = ?"), {right});
+        GetSQLString(db::rightNameSql(), {right});
     ShowMsg(QStringLiteral("[") + staffName + QStringLiteral("]没有[") + rightName + QStringLiteral("]权限。"), 1);
     return false;
+}
+
+namespace {
+constexpr int kColumnChooserRight = 2810;
+} // namespace
+
+bool HoldsColumnChooserRight()
+{
+    bool held = false;
+    GuardDatabaseQuietly(QStringLiteral("TFRm_DBGridEhTitleSelect"),
+                         [&] { held = GetPopedomCount(kColumnChooserRight); });
+    return held;
+}
+
+GridOperator LoggedInGridOperator()
+{
+    return {CurrentStaffID, CurrentStaffName, StaffToExcel != 0, StaffPrintReport != 0};
 }
 
 } // namespace dc

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/SqlRoutines.h"
+#include "core/grid/GridOperator.h"
 
 #include <QString>
 #include <QVariantList>
@@ -24,5 +25,11 @@ bool CheckCashier(const QString &staffId);
 // identifies in the staff identity dialog and must hold the right. False
 // when nobody identified (silently) or he lacks it (told).
 bool RequirePopedom(int right);
+
+// Whether the logged-in staff member may choose a grid's columns (right
+// 2810). A right that cannot be read is not held.
+bool HoldsColumnChooserRight();
+// The logged-in staff member with the export and print flags of his login.
+GridOperator LoggedInGridOperator();
 
 } // namespace dc

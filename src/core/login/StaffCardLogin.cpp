@@ -3,6 +3,7 @@
 #include "core/login/LoginGlobals.h"
 #include "core/login/Rights.h"
 #include "core/SqlRoutines.h"
+#include "database/shared/StaffStatements.h"
 
 namespace dc {
 
@@ -16,9 +17,7 @@ TStaffCardLogin::Result TStaffCardLogin::attempt(const QString &cardNumber)
     // A stopped staff member's card is refused like a card nobody holds,
     // as the password login refuses his number.
     QSqlQuery q = db::exec(
-        acnRAZCharge(),
-        QStringLiteral("SELECT %1 FROM BL_V_StaffInfo WHERE StaffCard = ? AND StaffStatus = 0").arg(kLoginStaffColumns),
-        {number});
+        acnRAZCharge(), db::staffInfoByCardSql(kLoginStaffColumns), {number});
     if (!q.next())
         return Result::UnknownCard;
     if (!HasPopedom(kProgramRight, q.value(0).toString()))

@@ -9,6 +9,7 @@
 #include "core/login/Rights.h"
 #include "core/SqlRoutines.h"
 #include "core/settings/WorkstationGlobals.h"
+#include "database/shared/StaffStatements.h"
 
 namespace dc {
 
@@ -28,11 +29,7 @@ struct StaffRow {
 bool findActiveStaff(const QString &staffNumber, StaffRow *row)
 {
     QSqlQuery q(acnRAZCharge());
-    db::execOn(q,
-               QStringLiteral("SELECT a.StaffID, a.StaffName, a.Psw, c.AvoidPopedom, c.AdjustPopedom, c.ToExcel, c.PrintReport"
-                              " FROM RAZ_TBL_STAFF a JOIN BL_TBL_Staff_Add c ON c.StaffID = a.StaffID"
-                              " WHERE c.StaffStatus = 0 AND a.StaffCode = ?"),
-               {staffNumber});
+    db::execOn(q, db::staffLoginByCodeSql(), {staffNumber});
     if (!q.next())
         return false;
     row->staffId = q.value(0).toString();

@@ -43,22 +43,6 @@ void PrintQueryList(const services::QueryListSource &rows, const QString &condit
     });
 }
 
-void PrintQueryList(const QString &sql, const QVariantList &args, const GridFilter &filter, const QString &condition,
-                    const QString &info)
-{
-    services::QueryListSource rows{sql, args, {}};
-    if (!filter.isEmpty()) {
-        rows.filter = [filter](const QSqlRecord &row) {
-            for (const GridCondition &c : filter.conditions) {
-                if (!c.accepts(row.value(c.fieldName)))
-                    return false;
-            }
-            return true;
-        };
-    }
-    PrintQueryList(rows, condition, info);
-}
-
 bool CheckPrinterReady() { return true; }
 
 bool IsCapRecycleGoods(int) { return false; }

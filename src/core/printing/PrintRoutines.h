@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/grid/GridFilter.h"
 #include "core/services/PrintingService.h"
 
 #include <QString>
@@ -27,10 +26,6 @@ bool PrintRegisterVoucher(const QString &voucher, bool rePrint);
 bool PrintPopVoucher(const QString &voucherList, const QString &moment, int rePrint);
 // A report list, always in the preview, whatever the workstation's setting.
 void PrintQueryList(const services::QueryListSource &rows, const QString &condition, const QString &info);
-// The list of a report window: the statement its grid was loaded from, and
-// the filter the operator set on the grid.
-void PrintQueryList(const QString &sql, const QVariantList &args, const GridFilter &filter, const QString &condition,
-                    const QString &info);
 
 // Whether a printer can be used: the member windows ask before printing.
 bool CheckPrinterReady();

@@ -1,6 +1,6 @@
 #include "core/settings/CodeLibrary.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/Secrets.h"
 

@@ -1,19 +1,19 @@
 #include "core/settings/PublicData.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
+#include "core/settings/BusinessDay.h"
 #include "core/settings/Configuration.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/text/Pinyin.h"
 #include "core/SqlRoutines.h"
-#include "core/startup/StartupSteps.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/Workstation.h"
-#include "core/services/RoomLibraries.h"
 #include "database/engine/Connection.h"
 #include "database/engine/Procedure.h"
 #include "database/engine/ServerClock.h"
+#include "database/shared/WorkstationStatements.h"
 
 #include <QApplication>
 #include <QFile>
@@ -29,8 +29,9 @@ QDateTime NullDateTime()
     return QDateTime(QDate(1990, 1, 1), QTime(0, 0, 0));
 }
 
-TfrmPublicData::TfrmPublicData(QObject *parent)
+TfrmPublicData::TfrmPublicData(DataModuleSteps steps, QObject *parent)
     : QObject(parent)
+    , m_steps(std::move(steps))
 {
     setObjectName(QStringLiteral("frmPublicData"));
     frmPublicData = this;
@@ -86,7 +87,7 @@ TfrmPublicData::StartupResult TfrmPublicData::DataModuleCreate()
     connect(statistics, &QTimer::timeout, this, [] {
         QString error;
         if (!db::refreshStatistics(dc::acnRAZCharge(), false, &error))
-            WriteErrorLog(QStringLiteral("PRAGMA optimize"), QStringLiteral("uPublicData"), error);
+            WriteErrorLog(db::statisticsRefreshSql(), QStringLiteral("uPublicData"), error);
     });
     statistics->start();
     const QSqlDatabase db = acnRAZCharge();
@@ -97,20 +98,19 @@ TfrmPublicData::StartupResult TfrmPublicData::DataModuleCreate()
 
     SyncServerTime();
     try {
-        if (!startup::checkSchemaVersion(db))
+        if (!m_steps.checkSchemaVersion(db))
             return StartupResult::Aborted;
         LoadPayTypeNames();
-        startup::checkCustomerDisplay();
+        m_steps.checkCustomerDisplay();
         settleMachineIP();
         lookupServerAddress();
         loadSystemParameters();
         loadLoginType();
         loadWorkstationRows();
         computeVersionText();
-        services::roomLibraries().loadMsgToSTBLibrary();
-        services::roomLibraries().loadSceneControlLibrary();
+        m_steps.loadRoomLibraries();
         qry_Font = QSqlQuery(db);
-        db::execOn(qry_Font, QStringLiteral("SELECT * FROM BL_TBL_Font "));
+        db::execOn(qry_Font, db::fontTableSql());
         loadPinyinTable(qry_Font);
     } catch (const db::SqlFailure &f) {
         // Not a guard: the start-up ends here and says so.
@@ -144,7 +144,7 @@ void TfrmPublicData::applySkin()
 
 void TfrmPublicData::DataModuleDestroy()
 {
-    services::roomLibraries().unload();
+    m_steps.unloadRoomLibraries();
     qryGeneral = QSqlQuery();
     ExecGeneral = QSqlQuery();
     Ado_Temp = QSqlQuery();

@@ -6,10 +6,21 @@
 #include <QSqlQuery>
 #include <QString>
 
+#include <functional>
+
 namespace dc {
 
 // 1990-01-01 00:00:00: the default date of the rooms' records.
 QDateTime NullDateTime();
+
+// The steps of the start-up pass that belong to the floors above the
+// settings; startup::dataModuleSteps() gives the program's.
+struct DataModuleSteps {
+    std::function<bool(const QSqlDatabase &)> checkSchemaVersion;
+    std::function<void()> checkCustomerDisplay;
+    std::function<void()> loadRoomLibraries;
+    std::function<void()> unloadRoomLibraries;
+};
 
 // The shared data module: owns the one connection `acnRAZCharge` and runs the
 // start-up pass that loads everything else the program takes for granted.
@@ -22,7 +33,7 @@ public:
         Aborted,        // a later step failed: the program must end, half-loaded is not safe
     };
 
-    explicit TfrmPublicData(QObject *parent = nullptr);
+    explicit TfrmPublicData(DataModuleSteps steps, QObject *parent = nullptr);
     ~TfrmPublicData() override;
 
     // The start-up pass. Messages go through ShowMsg.
@@ -45,6 +56,8 @@ public:
 private:
     bool connectDatabase();
     void applySkin();
+
+    DataModuleSteps m_steps;
 };
 
 extern TfrmPublicData *frmPublicData;

@@ -3,6 +3,7 @@
 #include "core/settings/CodeLibrary.h"
 #include "core/failures/ErrorLog.h"
 #include "core/SqlRoutines.h"
+#include "database/shared/WorkstationStatements.h"
 
 #include <QSqlQuery>
 
@@ -21,7 +22,7 @@ struct Parameter {
     std::variant<int *, QString *> target;
 };
 
-const QString kValueSql = QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter WHERE ParameterName = ?");
+const QString kValueSql = db::systemParameterValueSql();
 
 // The value of the key's row (NULL reads as empty); nothing without a row.
 std::optional<QString> rowValue(const QString &key)

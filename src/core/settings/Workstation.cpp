@@ -1,14 +1,14 @@
 #include "core/settings/Workstation.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/settings/Configuration.h"
 #include "core/SqlRoutines.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "database/engine/Dialect.h"
 #include "platform/IniFile.h"
+#include "database/shared/WorkstationStatements.h"
 
-#include <QComboBox>
 #include <QHostAddress>
 #include <QNetworkInterface>
 #include <QSqlQuery>
@@ -36,7 +36,7 @@ QString serverViewOfAddress()
     const QSqlDatabase db = acnRAZCharge();
     if (db::dialectOf(db) != db::Dialect::Postgres)
         return {};
-    return db::scalar(db, QStringLiteral("SELECT host(inet_client_addr())")).toString();
+    return db::scalar(db, db::clientAddressSql()).toString();
 }
 
 void applyPortRow(int tool, int comId, const QString &comPort)
@@ -82,10 +82,7 @@ void applyPortRow(int tool, int comId, const QString &comPort)
 void loadCardToolPorts()
 {
     CardToolPorts = TCardPortList{};
-    QSqlQuery q = db::exec(acnRAZCharge(),
-                           QStringLiteral("SELECT CardToolID, ComID, ComPort FROM BL_TBL_MachineCardToolPortSet"
-                                          " WHERE MachineIP = ? ORDER BY PortSetID"),
-                           {MachineIP});
+    QSqlQuery q = db::exec(acnRAZCharge(), db::cardToolPortsSql(), {MachineIP});
     while (q.next())
         applyPortRow(q.value(0).toInt(), q.value(1).toInt(), q.value(2).toString());
 }
@@ -138,9 +135,7 @@ QString localIPAddress()
 void GetStorageName(int storageUnitId, QString *name)
 {
     *name = QStringLiteral("未设定仓库");
-    QSqlQuery q = db::exec(acnRAZCharge(),
-                           QStringLiteral("SELECT StorageName FROM BL_TBL_StorageUnit WHERE StorageUnitID = ?"),
-                           {storageUnitId});
+    QSqlQuery q = db::exec(acnRAZCharge(), db::storageNameSql(), {storageUnitId});
     if (q.next())
         *name = q.value(0).toString();
 }
@@ -157,24 +152,11 @@ QString versionTextOf(const QString &version)
     return QStringLiteral("Version %1.%2").arg(major).arg(minor);
 }
 
-void FillCardToolList(QComboBox *items)
-{
-    items->clear();
-    QSqlQuery q = db::exec(acnRAZCharge(), QStringLiteral("SELECT CardToolID, CardToolName"
-                                                          " FROM BL_V_CardToolTypeOfCustomer ORDER BY CardToolID"));
-    while (q.next())
-        items->addItem(q.value(1).toString(), q.value(0).toInt());
-}
-
 void LoadPayTypeNames()
 {
     PayTypeNames = TPaymentMode{};
     QSqlQuery q = db::exec(acnRAZCharge(),
-                           QStringLiteral("SELECT B.PayOtherName, A.DictionaryValue, A.DictionaryStatus, A.ExtendValue,"
-                                          " COALESCE(B.bindAlipay, 0)"
-                                          " FROM BL_TBL_OtherDictionary A"
-                                          " JOIN BL_TBL_PayOtherName B ON A.DictionAryCode = B.DictionAryCode"
-                                          " WHERE A.DictionaryType = '03'"));
+                           db::payTypeNamesSql());
     while (q.next()) {
         const int k = q.value(1).toInt();
         if (k < 0 || k >= static_cast<int>(PayTypeNames.size()))
@@ -207,18 +189,14 @@ void settleMachineIP()
 
 void lookupServerAddress()
 {
-    QSqlQuery q = db::exec(acnRAZCharge(),
-                           QStringLiteral("SELECT IP1 FROM Server WHERE IP1 = ? OR ip2 = ? OR ip3 = ? OR ip4 = ?"
-                                          " ORDER BY ServerID"),
-                           {MachineIP, MachineIP, MachineIP, MachineIP});
+    QSqlQuery q = db::exec(acnRAZCharge(), db::serverByAddressSql(), {MachineIP, MachineIP, MachineIP, MachineIP});
     if (q.next())
         MachineIP = q.value(0).toString();
 }
 
 void loadLoginType()
 {
-    QSqlQuery q = db::exec(acnRAZCharge(), QStringLiteral("SELECT LoginType FROM BL_V_MachineUse WHERE MachineIP = ?"),
-                           {MachineIP});
+    QSqlQuery q = db::exec(acnRAZCharge(), db::loginTypeSql(), {MachineIP});
     if (q.next()) {
         LoginType = q.value(0).toInt();
         return;
@@ -230,20 +208,14 @@ void loadLoginType()
 void loadWorkstationRows()
 {
     PrintGetConsignation =
-        GetSQLInt(QStringLiteral("SELECT PrintGetConsignation FROM BL_TBL_MachineUse WHERE MachineIP = ?"),
-                  {MachineIP});
+        GetSQLInt(db::printGetConsignationSql(), {MachineIP});
     PrintWxConsignation =
-        GetSQLInt(QStringLiteral("SELECT PrintWxConsignation FROM BL_TBL_MachineUse WHERE MachineIP = ?"), {MachineIP});
+        GetSQLInt(db::printWxConsignationSql(), {MachineIP});
 
-    QSqlQuery q = db::exec(acnRAZCharge(),
-                           QStringLiteral("SELECT b.StorageUnitID FROM BL_TBL_MachineUse a"
-                                          " JOIN BL_TBL_StorageUnit b ON a.StorageUnitID = b.StorageUnitID"
-                                          " WHERE a.MachineIP = ?"),
-                           {MachineIP});
+    QSqlQuery q = db::exec(acnRAZCharge(), db::storageUnitOfMachineSql(), {MachineIP});
     GetStorageName(q.next() ? q.value(0).toInt() : 0, &StorageName);
 
-    q = db::exec(acnRAZCharge(),
-                 QStringLiteral("SELECT MachineName, AreaID FROM BL_TBL_MachineUse WHERE MachineIP = ?"), {MachineIP});
+    q = db::exec(acnRAZCharge(), db::machineNameAndAreaSql(), {MachineIP});
     const bool found = q.next();
     MachineName = found ? q.value(0).toString() : QString();
     MachineAreaID = found ? q.value(1).toString().trimmed() : QString();

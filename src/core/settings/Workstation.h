@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class QComboBox;
-
 // Who this workstation is to the shared database and what its own rows say;
 // fills the globals of WorkstationGlobals.h during the start-up pass.
 namespace dc {
@@ -25,9 +23,6 @@ void GetStorageName(int storageUnitId, QString *name);
 // when it has no major and minor number.
 QString versionTextOf(const QString &version);
 
-// Fills `items` with the card tools of BL_V_CardToolTypeOfCustomer, each
-// tool's name with its CardToolID as the item's data.
-void FillCardToolList(QComboBox *items);
 // Builds PayTypeNames from the pay-type dictionary; cash is always enabled.
 void LoadPayTypeNames();
 

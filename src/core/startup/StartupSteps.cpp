@@ -1,9 +1,10 @@
 #include "core/startup/StartupSteps.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/devices/CustomerDisplay.h"
 #include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
+#include "core/services/RoomLibraries.h"
 #include "database/engine/SchemaGuard.h"
 #include "platform/IniFile.h"
 
@@ -24,6 +25,20 @@ bool checkSchemaVersion(const QSqlDatabase &db)
     WriteErrorLog(message, QStringLiteral("uPublicData"));
     ShowMsg(message, 1);
     return false;
+}
+
+DataModuleSteps dataModuleSteps()
+{
+    return {
+        .checkSchemaVersion = checkSchemaVersion,
+        .checkCustomerDisplay = checkCustomerDisplay,
+        .loadRoomLibraries =
+            [] {
+                services::roomLibraries().loadMsgToSTBLibrary();
+                services::roomLibraries().loadSceneControlLibrary();
+            },
+        .unloadRoomLibraries = [] { services::roomLibraries().unload(); },
+    };
 }
 
 } // namespace dc::startup

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settings/PublicData.h"
+
 #include <QSqlDatabase>
 
 // Steps of the data module's start-up pass kept apart from it. Each may
@@ -14,5 +16,9 @@ void checkCustomerDisplay();
 // the same to the error log and returns false; the program must end before
 // it writes anything. Reads only.
 bool checkSchemaVersion(const QSqlDatabase &db);
+
+// The steps above, with the rooms' libraries loaded and freed through their
+// installed service, as the data module's start-up pass runs them.
+DataModuleSteps dataModuleSteps();
 
 } // namespace dc::startup

@@ -1,7 +1,7 @@
 #include "core/startup/UpdateCheck.h"
 
 #include "core/MessageBox.h"
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>

@@ -3,6 +3,7 @@
 #include "database/engine/Procedure.h"
 #include "database/engine/Sql.h"
 #include "platform/HanInitials.h"
+#include "database/shared/WorkstationStatements.h"
 
 #include <QHash>
 #include <QSqlRecord>
@@ -47,7 +48,7 @@ void loadPinyinTable(QSqlQuery &fontQuery)
 
 int fillFontTable(const QSqlDatabase &db)
 {
-    if (db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Font")).toInt() > 0)
+    if (db::scalar(db, db::fontCountSql()).toInt() > 0)
         return 0;
     const auto rows = platform::hanInitialsOfCommonCharacters();
     // Many rows per statement keep the fill quick on a server too.
@@ -61,7 +62,7 @@ int fillFontTable(const QSqlDatabase &db)
                 values << QStringLiteral("(?, ?)");
                 args << rows[i].first << QString(rows[i].second);
             }
-            db::exec(db, QStringLiteral("INSERT INTO BL_TBL_Font (FontChar, FirstLetter) VALUES ") + values.join(u','),
+            db::exec(db, db::fontInsertSql() + values.join(u','),
                      args);
         }
         return db::ProcResult{};

@@ -124,6 +124,11 @@ bool reopenConnection(const QString &name, QString *error)
     return openPrepared(db, error);
 }
 
+QString statisticsRefreshSql()
+{
+    return QStringLiteral("PRAGMA optimize");
+}
+
 bool refreshStatistics(const QSqlDatabase &db, bool everyTable, QString *error)
 {
     if (db.driverName() != QLatin1String("QSQLITE"))
@@ -134,7 +139,7 @@ bool refreshStatistics(const QSqlDatabase &db, bool everyTable, QString *error)
     QSqlQuery q(db);
     // Rows looked at per index: enough for the planner, quick on any file.
     for (const QString &s : {QStringLiteral("PRAGMA analysis_limit = 1000"),
-                             everyTable ? QStringLiteral("ANALYZE") : QStringLiteral("PRAGMA optimize")}) {
+                             everyTable ? QStringLiteral("ANALYZE") : statisticsRefreshSql()}) {
         if (!q.exec(s)) {
             if (error)
                 *error = q.lastError().text();

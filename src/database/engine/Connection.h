@@ -49,6 +49,9 @@ void closeConnection(const QString &name);
 // every table (after the schema changed). Nothing on PostgreSQL, whose
 // server keeps its own. False (and `error`) when a statement fails.
 bool refreshStatistics(const QSqlDatabase &db, bool everyTable = false, QString *error = nullptr);
+// The statement refreshStatistics runs for the tables the queries used, as
+// an error log names it.
+QString statisticsRefreshSql();
 
 // A second connection to the same database, for another thread.
 QSqlDatabase cloneConnection(const QSqlDatabase &source, const QString &name, QString *error = nullptr);

@@ -1,6 +1,6 @@
 #include "deposit/board/RegisterMainLogic.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/login/LoginGlobals.h"
 #include "core/login/Rights.h"
 #include "core/SqlRoutines.h"

@@ -1,7 +1,7 @@
 #include "deposit/online/OnlineVoucherQueue.h"
 
 #include "core/failures/DatabaseGuard.h"
-#include "core/text/BusinessDay.h"
+#include "core/settings/BusinessDay.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "database/deposit/online/OnlinePrintQueue.h"

@@ -1,6 +1,6 @@
 #include "deposit/printing/BillPrintFile.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
 #include "deposit/printing/PrintingQueries.h"

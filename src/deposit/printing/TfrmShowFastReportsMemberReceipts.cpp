@@ -118,7 +118,7 @@ void TfrmShowFastReports::PrintMemberRechargeBill(int cardAccountChangeId, bool 
         log.Remark = base.value(0, QStringLiteral("HappenVoucher")).toString();
         log.SourceCheckoutID = -1;
         log.TargetCheckOutID = base.value(0, QStringLiteral("MemberID")).toInt();
-        FillOperatorLog(log);
+        FillOperatorLog(log, CurrentStaffID, CurrentStaffName);
         WriteOperatorLog(log);
     }
     setTitle(QStringLiteral("MemberTitle"));

@@ -1,7 +1,7 @@
 #include "deposit/printing/Tfrm_RePrintPopVoucher.h"
 
 #include "core/printing/PrintRoutines.h"
-#include "core/text/BusinessDay.h"
+#include "core/settings/BusinessDay.h"
 #include "core/controls/WindowFit.h"
 #include "core/controls/GroupBoxOther.h"
 #include "core/controls/LookupEdit.h"

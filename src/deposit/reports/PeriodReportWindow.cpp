@@ -1,10 +1,12 @@
 #include "deposit/reports/PeriodReportWindow.h"
 
-#include "core/text/BusinessDay.h"
+#include "core/settings/BusinessDay.h"
+#include "core/controls/StatPeriodLabel.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
+#include "core/login/Rights.h"
 #include "deposit/reports/ReportWindowParts.h"
 #include "deposit/reports/TForm_Search.h"
 
@@ -88,7 +90,7 @@ void PeriodReportWindow::btn_PrintClick()
 
 void PeriodReportWindow::Btn_ExportExcelClick()
 {
-    ExportGridToExcel(m_grid, m_title, m_right, 0);
+    ExportGridToExcel(m_grid, LoggedInGridOperator(), m_title, m_right, 0);
 }
 
 } // namespace dc::deposit

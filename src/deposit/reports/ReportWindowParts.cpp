@@ -10,6 +10,8 @@
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridPrinting.h"
+#include "core/login/Rights.h"
+#include "core/controls/GridPrintPreview.h"
 #include "deposit/reports/ReportQueries.h"
 #include "deposit/stock/StockQueries.h"
 
@@ -105,7 +107,7 @@ void PrintReportGrid(DataGrid *grid, const QString &title, const QString &condit
         ShowMsg(QStringLiteral("不能打印空记录!"), 1);
         return;
     }
-    PrintGrid(grid, title, condition);
+    PrintGrid(grid, LoggedInGridOperator(), title, condition);
 }
 
 void RestoreGridLayout(QWidget *window, DataGrid *grid)

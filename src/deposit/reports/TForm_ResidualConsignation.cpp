@@ -1,10 +1,11 @@
 #include "deposit/reports/TForm_ResidualConsignation.h"
 
-#include "core/text/BusinessDay.h"
+#include "core/settings/BusinessDay.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/settings/PublicData.h"
 #include "core/grid/ColumnChooser.h"
 #include "core/grid/DataGrid.h"
+#include "core/login/Rights.h"
 #include "deposit/QueryWindowParts.h"
 #include "deposit/reports/ReportQueries.h"
 #include "deposit/reports/ReportWindowParts.h"
@@ -86,7 +87,8 @@ TForm_ResidualConsignation::TForm_ResidualConsignation(QWidget *parent)
     DBGridEh1->view()->setItemDelegate(new BalanceRowDelegate(DBGridEh1));
     DBGridEh1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     popupMenu = new QMenu(this);
-    popupMenu->addAction(QStringLiteral("标题选择"), this, [this] { ShowGridTitleSelect(DBGridEh1); });
+    popupMenu->addAction(QStringLiteral("标题选择"), this,
+                         [this] { ShowGridTitleSelect(DBGridEh1, HoldsColumnChooserRight()); });
     popupMenu->addAction(QStringLiteral("刷新数据"), this, GuardedSlot(this, &TForm_ResidualConsignation::btn_RefreshClick, kSource));
     connect(DBGridEh1->view(), &QWidget::customContextMenuRequested, popupMenu,
             [this](const QPoint &at) { popupMenu->popup(DBGridEh1->view()->viewport()->mapToGlobal(at)); });

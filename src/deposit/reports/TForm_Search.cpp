@@ -1,6 +1,6 @@
 #include "deposit/reports/TForm_Search.h"
 
-#include "core/text/BusinessDay.h"
+#include "core/settings/BusinessDay.h"
 #include "core/MessageBox.h"
 #include "core/settings/SystemParameters.h"
 #include "deposit/reports/DateSearchRules.h"

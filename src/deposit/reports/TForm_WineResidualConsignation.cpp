@@ -1,6 +1,6 @@
 #include "deposit/reports/TForm_WineResidualConsignation.h"
 
-#include "core/text/BusinessDay.h"
+#include "core/settings/BusinessDay.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/settings/PublicData.h"
 #include "core/settings/WorkstationGlobals.h"

@@ -1,6 +1,6 @@
 #include "deposit/reports/TFrm_AveConsignInOutDetail.h"
 
-#include "core/text/BusinessDay.h"
+#include "core/settings/BusinessDay.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/settings/SystemParameters.h"
@@ -10,6 +10,7 @@
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
+#include "core/login/Rights.h"
 #include "deposit/QueryWindowParts.h"
 #include "deposit/reports/MovementReportRules.h"
 #include "deposit/reports/ReportQueries.h"
@@ -204,7 +205,7 @@ void TFrm_AveConsignInOutDetail::Btn_PrintClick()
 
 void TFrm_AveConsignInOutDetail::btn_ExportExcelClick()
 {
-    ExportGridToExcel(DBGE_ConsigInOutDetail, kTitle, kRight, 0);
+    ExportGridToExcel(DBGE_ConsigInOutDetail, LoggedInGridOperator(), kTitle, kRight, 0);
 }
 
 void ShowAveConsignInOutDetail(const QString &storageId, const QString &beginText, const QString &endText, int flag,

@@ -1,6 +1,6 @@
 #include "deposit/reports/TFrm_ConsignationInOut.h"
 
-#include "core/text/BusinessDay.h"
+#include "core/settings/BusinessDay.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/printing/PrintRoutines.h"
@@ -14,6 +14,8 @@
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
+#include "core/login/Rights.h"
+#include "core/grid/GridPrinting.h"
 #include "deposit/QueryWindowParts.h"
 #include "deposit/reports/MovementReportRules.h"
 #include "deposit/reports/ReportQueries.h"
@@ -110,7 +112,8 @@ TFrm_ConsignationInOut::TFrm_ConsignationInOut(QWidget *parent)
     DBGE_ConsignationInOut->setFooterRowCount(1);
     DBGE_ConsignationInOut->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     auto *menu = new QMenu(this);
-    menu->addAction(QStringLiteral("设置标题栏"), this, [this] { ShowGridTitleSelect(DBGE_ConsignationInOut); });
+    menu->addAction(QStringLiteral("设置标题栏"), this,
+                    [this] { ShowGridTitleSelect(DBGE_ConsignationInOut, HoldsColumnChooserRight()); });
     connect(DBGE_ConsignationInOut->view(), &QWidget::customContextMenuRequested, menu,
             [this, menu](const QPoint &at) { menu->popup(DBGE_ConsignationInOut->view()->viewport()->mapToGlobal(at)); });
     auto *result = new QGroupBox(QStringLiteral("库存信息"));
@@ -288,7 +291,7 @@ void TFrm_ConsignationInOut::btn_Print_ListClick()
 
 void TFrm_ConsignationInOut::Btn_ExcelClick()
 {
-    ExportGridToExcel(DBGE_ConsignationInOut, kTitle, kRight, 0);
+    ExportGridToExcel(DBGE_ConsignationInOut, LoggedInGridOperator(), kTitle, kRight, 0);
 }
 
 } // namespace dc::deposit

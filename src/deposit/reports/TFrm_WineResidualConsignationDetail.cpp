@@ -5,6 +5,7 @@
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
+#include "core/login/Rights.h"
 #include "deposit/QueryWindowParts.h"
 #include "deposit/reports/ReportWindowParts.h"
 
@@ -71,7 +72,9 @@ TFrm_WineResidualConsignationDetail::TFrm_WineResidualConsignationDetail(QWidget
     connect(suiButton1, &QPushButton::clicked, this,
             [this] { PrintReportGrid(dbg_VoucherList, QStringLiteral("酒水寄存明细"), QStringLiteral("寄存明细")); });
     connect(Btn_ExportExcel, &QPushButton::clicked, this,
-            [this] { ExportGridToExcel(dbg_VoucherList, QStringLiteral("寄存明细"), kRight, 0); });
+            [this] {
+                ExportGridToExcel(dbg_VoucherList, LoggedInGridOperator(), QStringLiteral("寄存明细"), kRight, 0);
+            });
 }
 
 TFrm_WineResidualConsignationDetail::~TFrm_WineResidualConsignationDetail()

@@ -16,6 +16,7 @@
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridPrinting.h"
 #include "core/services/CardService.h"
+#include "core/controls/GridPrintPreview.h"
 #include "deposit/QueryWindowParts.h"
 #include "deposit/search/SearchRowShade.h"
 #include "deposit/stock/StockQueries.h"
@@ -345,7 +346,8 @@ void TfrmConsignationSearch::buildGoodsPage(QWidget *page)
     auto *titleSelect = new QAction(QStringLiteral("标题选择"), dbg_WineMaterial);
     dbg_WineMaterial->view()->setContextMenuPolicy(Qt::ActionsContextMenu);
     dbg_WineMaterial->view()->addAction(titleSelect);
-    connect(titleSelect, &QAction::triggered, this, [this] { ShowGridTitleSelect(dbg_WineMaterial); });
+    connect(titleSelect, &QAction::triggered, this,
+            [this] { ShowGridTitleSelect(dbg_WineMaterial, HoldsColumnChooserRight()); });
 
     auto *v = new QVBoxLayout(page);
     v->addLayout(f.withButtons({btn_WM_Search, btn_WM_ShowAll, btn_WM_PrintVoucher, btn_ExportExcel, btn_Close}));
@@ -586,12 +588,12 @@ void TfrmConsignationSearch::btn_WM_ShowAllClick()
 
 void TfrmConsignationSearch::btn_WM_PrintVoucherClick()
 {
-    PrintGrid(dbg_WineMaterial, QStringLiteral("寄存物品"), goodsPrintCondition());
+    PrintGrid(dbg_WineMaterial, LoggedInGridOperator(), QStringLiteral("寄存物品"), goodsPrintCondition());
 }
 
 void TfrmConsignationSearch::btn_ExportExcelClick()
 {
-    ExportGridToExcel(dbg_WineMaterial, QStringLiteral("寄存物品报表"), -1, 0);
+    ExportGridToExcel(dbg_WineMaterial, LoggedInGridOperator(), QStringLiteral("寄存物品报表"), -1, 0);
 }
 
 } // namespace dc::deposit

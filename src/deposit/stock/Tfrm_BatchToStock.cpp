@@ -1,6 +1,6 @@
 #include "deposit/stock/Tfrm_BatchToStock.h"
 
-#include "core/text/BusinessDay.h"
+#include "core/settings/BusinessDay.h"
 #include "core/failures/DatabaseFailure.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"

@@ -1,7 +1,7 @@
 #include "members/cards/MemberCardService.h"
 
 #include "members/cards/CardQueries.h"
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/devices/DeviceRegistration.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"

@@ -1,6 +1,6 @@
 #include "members/cards/MultCardSelectModel.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/failures/ErrorLog.h"
 #include "members/cards/CardQueries.h"
 #include "platform/IniFile.h"

@@ -159,7 +159,7 @@ void TFormSendOutCard::writeCard(int changeId)
     log.SourceCheckoutID = -1;
     log.TargetCheckOutID = m_opening.memberId;
     log.Remark = QStringLiteral("第%1次写卡(%2)").arg(after->writes - 1).arg(after->cardNumber);
-    FillOperatorLog(log);
+    FillOperatorLog(log, CurrentStaffID, CurrentStaffName);
     WriteOperatorLog(log);
 }
 

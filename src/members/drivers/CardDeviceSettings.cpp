@@ -1,6 +1,6 @@
 #include "members/drivers/CardDeviceSettings.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 #include "platform/NumberedPorts.h"
 

@@ -1,6 +1,6 @@
 #include "members/picture/ScanSettings.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "platform/IniFile.h"
 
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "members/printers/NatecPrinter.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/MessageBox.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/settings/SystemParameters.h"

@@ -10,6 +10,7 @@
 #include "core/settings/WorkstationGlobals.h"
 #include "core/controls/WindowFit.h"
 #include "core/controls/ComboBoxCode.h"
+#include "core/controls/CardToolList.h"
 #include "core/services/PaymentService.h"
 #include "database/engine/Fixed2.h"
 #include "database/engine/ServerClock.h"

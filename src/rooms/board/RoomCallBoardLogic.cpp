@@ -1,7 +1,7 @@
 #include "rooms/board/RoomCallBoardLogic.h"
 
 #include "core/settings/SystemParameters.h"
-#include "core/text/BusinessDay.h"
+#include "core/settings/BusinessDay.h"
 #include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 #include "database/rooms/calls/RoomCalls.h"

@@ -1,6 +1,6 @@
 #include "rooms/calls/CallSoundPlayer.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 
 #include <QAudioDevice>
 #include <QDataStream>

@@ -1,6 +1,6 @@
 #include "rooms/payments/PayReceipt.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"

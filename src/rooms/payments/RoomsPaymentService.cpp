@@ -1,6 +1,6 @@
 #include "rooms/payments/RoomsPaymentService.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/SqlRoutines.h"
 #include "database/rooms/payments/PaymentOrders.h"

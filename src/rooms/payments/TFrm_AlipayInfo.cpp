@@ -14,7 +14,8 @@
 #include "core/grid/GridExport.h"
 #include "core/grid/GridLayout.h"
 #include "core/grid/GridPrinting.h"
-#include "core/text/BusinessDay.h"
+#include "core/controls/GridPrintPreview.h"
+#include "core/settings/BusinessDay.h"
 #include "database/rooms/payments/PaymentOrders.h"
 #include "rooms/payments/PaymentListGrid.h"
 #include "rooms/payments/PaymentListQueries.h"
@@ -149,7 +150,8 @@ void TFrm_AlipayInfo::createPaymentGrid()
     view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(view, &QWidget::customContextMenuRequested, this, [this, view](const QPoint &at) {
         QMenu menu;
-        menu.addAction(QStringLiteral("标题选择"), this, [this] { ShowGridTitleSelect(dbg_AlipayInfo); });
+        menu.addAction(QStringLiteral("标题选择"), this,
+                       [this] { ShowGridTitleSelect(dbg_AlipayInfo, HoldsColumnChooserRight()); });
         menu.addAction(QStringLiteral("刷新数据"), this, &TFrm_AlipayInfo::LoadPaymentList);
         menu.exec(view->viewport()->mapToGlobal(at));
     });
@@ -343,14 +345,14 @@ void TFrm_AlipayInfo::btn_PrintClick()
         return;
     }
     const QString fmt = QStringLiteral("yyyy-MM-dd hh:mm");
-    PrintGrid(dbg_AlipayInfo, kTitle,
+    PrintGrid(dbg_AlipayInfo, LoggedInGridOperator(), kTitle,
               QStringLiteral("下单时间:") + QDateTime(dtp_BeginDate->date(), dtp_BeginTime->time()).toString(fmt)
                   + QStringLiteral(" - ") + QDateTime(dtp_EndDate->date(), dtp_EndTime->time()).toString(fmt));
 }
 
 void TFrm_AlipayInfo::btn_ExcelClick()
 {
-    ExportGridToExcel(dbg_AlipayInfo, kTitle, -1, 0);
+    ExportGridToExcel(dbg_AlipayInfo, LoggedInGridOperator(), kTitle, -1, 0);
 }
 
 void TFrm_AlipayInfo::chooseCurrentRow()

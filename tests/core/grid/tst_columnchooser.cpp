@@ -2,6 +2,7 @@
 #include "core/MessageBox.h"
 #include "core/grid/ColumnChooser.h"
 #include "core/grid/DataGrid.h"
+#include "core/login/Rights.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -97,7 +98,7 @@ private Q_SLOTS:
         fillGrid(&grid);
         test::SessionScope session;
         session.staff(QStringLiteral("902"));
-        ShowGridTitleSelect(&grid);
+        ShowGridTitleSelect(&grid, HoldsColumnChooserRight());
         QCOMPARE(m_messages, QStringList{QStringLiteral("对不起，您没有设置标题栏的权限！")});
 
         m_messages.clear();
@@ -109,7 +110,7 @@ private Q_SLOTS:
             if (chooser)
                 QTest::keyClick(chooser, Qt::Key_Escape);
         });
-        ShowGridTitleSelect(&grid);
+        ShowGridTitleSelect(&grid, HoldsColumnChooserRight());
         QVERIFY(shown);
         QVERIFY(m_messages.isEmpty());
     }

@@ -3,6 +3,7 @@
 #include "core/SqlRoutines.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridExport.h"
+#include "core/login/Rights.h"
 #include "database/engine/Dialect.h"
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
@@ -254,7 +255,7 @@ private Q_SLOTS:
         showGrid(grid);
         grid.loadInBatches(batches(4));
         const QString path = m_dir.filePath(QStringLiteral("batches.xlsx"));
-        ExportGridToExcel(&grid, QStringLiteral("分批"), -1, 0, path);
+        ExportGridToExcel(&grid, LoggedInGridOperator(), QStringLiteral("分批"), -1, 0, path);
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
         QCOMPARE(grid.rowCount(), 10);
         QProcess unzip;

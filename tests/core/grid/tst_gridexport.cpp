@@ -3,6 +3,7 @@
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridExport.h"
 #include "core/grid/SheetPlan.h"
+#include "core/login/Rights.h"
 #include "support/SessionScope.h"
 #include "support/XlsxEntry.h"
 
@@ -160,7 +161,7 @@ private Q_SLOTS:
         fillReportGrid(&grid);
         grid.sortByColumn(3); // as shown: 3.25 first
         const QString path = m_dir.filePath(QStringLiteral("out.xlsx"));
-        ExportGridToExcel(&grid, QStringLiteral("寄存[明细]"), -1, 0, path);
+        ExportGridToExcel(&grid, LoggedInGridOperator(), QStringLiteral("寄存[明细]"), -1, 0, path);
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(';')));
         QCOMPARE(m_opened, QStringList{path});
         const QString strings = unzipEntry(path, QStringLiteral("xl/sharedStrings.xml"));
@@ -180,7 +181,7 @@ private Q_SLOTS:
         fillReportGrid(&grid);
         const QString path = m_dir.filePath(QStringLiteral("refused.xlsx"));
         StaffToExcel = 0;
-        ExportGridToExcel(&grid, QStringLiteral("寄存明细"), -1, 0, path);
+        ExportGridToExcel(&grid, LoggedInGridOperator(), QStringLiteral("寄存明细"), -1, 0, path);
         QCOMPARE(m_messages, QStringList{QStringLiteral("您没有导出Excel的权限。")});
         QVERIFY(!QFile::exists(path));
 
@@ -188,7 +189,7 @@ private Q_SLOTS:
         StaffToExcel = 1;
         DataGrid empty;
         empty.setColumns({GridColumn::make(QStringLiteral("A"), QStringLiteral("A"))});
-        ExportGridToExcel(&empty, QStringLiteral("寄存明细"), -1, 0, path);
+        ExportGridToExcel(&empty, LoggedInGridOperator(), QStringLiteral("寄存明细"), -1, 0, path);
         QVERIFY(m_messages.isEmpty());
         QVERIFY(m_opened.isEmpty());
         QVERIFY(!QFile::exists(path));

@@ -2,6 +2,7 @@
 #include "core/SqlRoutines.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridExport.h"
+#include "core/login/Rights.h"
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
@@ -75,7 +76,8 @@ private Q_SLOTS:
         test::SessionScope session;
         session.staff(QStringLiteral("007"));
         QTemporaryDir dir;
-        ExportGridToExcel(&grid, QStringLiteral("寄存明细"), 1208, 1, dir.filePath(QStringLiteral("a.xlsx")));
+        ExportGridToExcel(&grid, LoggedInGridOperator(), QStringLiteral("寄存明细"), 1208, 1,
+                          dir.filePath(QStringLiteral("a.xlsx")));
         setDesktopOpenHook(nullptr);
         QSqlQuery q = db::exec(m_db.db(), QStringLiteral("SELECT OperatType, OperatTypeName, Remark, OperatorID, "
                                                          "SourceCheckoutID FROM BL_TBL_OperatorLog"));

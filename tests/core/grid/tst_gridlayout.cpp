@@ -1,4 +1,4 @@
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "core/grid/DataGrid.h"

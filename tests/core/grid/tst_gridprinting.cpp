@@ -1,6 +1,8 @@
 #include "core/MessageBox.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridPrinting.h"
+#include "core/login/Rights.h"
+#include "core/controls/GridPrintPreview.h"
 #include "support/PdfText.h"
 #include "support/SessionScope.h"
 
@@ -227,7 +229,7 @@ private Q_SLOTS:
         });
         test::SessionScope session;
         StaffPrintReport = 0;
-        PrintGrid(&grid, QStringLiteral("寄存明细"), {});
+        PrintGrid(&grid, LoggedInGridOperator(), QStringLiteral("寄存明细"), {});
         QCOMPARE(messages, QStringList{QStringLiteral("您没有打印报表的权限。")});
 
         messages.clear();
@@ -239,7 +241,7 @@ private Q_SLOTS:
             if (preview)
                 preview->reject();
         });
-        PrintGrid(&grid, QStringLiteral("寄存明细"), {});
+        PrintGrid(&grid, LoggedInGridOperator(), QStringLiteral("寄存明细"), {});
         QVERIFY(previewShown);
         QVERIFY(messages.isEmpty());
     }

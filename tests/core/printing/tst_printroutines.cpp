@@ -1,6 +1,7 @@
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
+#include "core/grid/GridPrinting.h"
 #include "core/printing/PrintRoutines.h"
 #include "database/engine/Sql.h"
 

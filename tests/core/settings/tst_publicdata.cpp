@@ -1,9 +1,10 @@
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/settings/CodeLibrary.h"
 #include "core/settings/Configuration.h"
 #include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/settings/PublicData.h"
+#include "core/startup/StartupSteps.h"
 #include "core/SqlRoutines.h"
 #include "database/engine/Connection.h"
 #include "database/engine/ServerClock.h"
@@ -25,7 +26,7 @@ private Q_SLOTS:
         QStringList messages;
         setMessageHook([&](const QString &text, int) { messages << text; return 1; });
         {
-            TfrmPublicData data;
+            TfrmPublicData data(startup::dataModuleSteps());
             QCOMPARE(data.DataModuleCreate(), TfrmPublicData::StartupResult::Ready);
             QVERIFY(data.acnRAZCharge().isOpen());
             QVERIFY(qAbs(db::serverNow().secsTo(db::serverNow(data.acnRAZCharge()))) <= 2);
@@ -64,7 +65,7 @@ private Q_SLOTS:
         AppPaths::setConfigFile(ini);
         QStringList messages;
         setMessageHook([&](const QString &text, int) { messages << text; return 1; });
-        TfrmPublicData data;
+        TfrmPublicData data(startup::dataModuleSteps());
         QCOMPARE(data.DataModuleCreate(), TfrmPublicData::StartupResult::ConnectFailed);
         setMessageHook(nullptr);
         QCOMPARE(messages, QStringList{QStringLiteral("连接数据库服务器失败，请检查配置文件正确！")});

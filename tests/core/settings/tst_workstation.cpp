@@ -1,6 +1,8 @@
-#include "core/text/BusinessDay.h"
+#include "core/settings/BusinessDay.h"
+#include "core/controls/CardToolList.h"
 #include "core/MessageBox.h"
 #include "core/settings/PublicData.h"
+#include "core/startup/StartupSteps.h"
 #include "core/SqlRoutines.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/Workstation.h"
@@ -228,7 +230,7 @@ private Q_SLOTS:
         });
         for (const Expected &w : workstations) {
             setConfiguredAddress(t, w.configured);
-            TfrmPublicData data;
+            TfrmPublicData data(startup::dataModuleSteps());
             QCOMPARE(data.DataModuleCreate(), TfrmPublicData::StartupResult::Ready);
             QCOMPARE(MachineIP, w.ip);
             QCOMPARE(MachineName, w.name);
@@ -261,7 +263,7 @@ private Q_SLOTS:
             messages << text;
             return 1;
         });
-        TfrmPublicData data;
+        TfrmPublicData data(startup::dataModuleSteps());
         QCOMPARE(data.DataModuleCreate(), TfrmPublicData::StartupResult::Ready);
         setMessageHook(nullptr);
         QCOMPARE(messages, QStringList());

@@ -2,6 +2,7 @@
 #include "SchemaFixture.h"
 #include "core/failures/ErrorLog.h"
 #include "core/settings/PublicData.h"
+#include "core/startup/StartupSteps.h"
 #include "core/SqlRoutines.h"
 #include "database/engine/Migrations.h"
 #include "support/RecordMessages.h"
@@ -73,7 +74,7 @@ private Q_SLOTS:
         test::recordMessages(messages);
         setErrorLogClock(&logNow);
         {
-            TfrmPublicData data;
+            TfrmPublicData data(startup::dataModuleSteps());
             QCOMPARE(data.DataModuleCreate(), TfrmPublicData::StartupResult::Aborted);
         }
         setErrorLogClock(nullptr);

@@ -4,6 +4,7 @@
 #include "core/login/Rights.h"
 #include "core/login/StaffLogin.h"
 #include "core/settings/PublicData.h"
+#include "core/startup/StartupSteps.h"
 #include "core/SqlRoutines.h"
 #include "database/demo/Demo.h"
 #include "database/engine/Migrations.h"
@@ -150,7 +151,7 @@ private Q_SLOTS:
         QSqlDatabase::removeDatabase(QLatin1String(kSharedConnection));
         test::recordMessages(messages);
         {
-            TfrmPublicData data;
+            TfrmPublicData data(startup::dataModuleSteps());
             QCOMPARE(data.DataModuleCreate(), TfrmPublicData::StartupResult::Ready);
         }
         setMessageHook(nullptr);

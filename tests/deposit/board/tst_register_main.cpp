@@ -1,4 +1,4 @@
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/printing/DesktopOpen.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"

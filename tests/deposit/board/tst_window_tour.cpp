@@ -1,5 +1,5 @@
 #include "core/startup/AboutForm.h"
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/login/ChangePassDialog.h"
 #include "core/login/LoginDialog.h"
 #include "core/login/LoginGlobals.h"

@@ -5,7 +5,7 @@
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"

@@ -1,6 +1,6 @@
 #include "support/PdfText.h"
 #include "support/PrintCapture.h"
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"

@@ -1,7 +1,7 @@
 #include "PrintingDatabase.h"
 #include "support/PdfText.h"
 #include "support/PrintCapture.h"
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/MessageBox.h"
 #include "core/printing/PrintRoutines.h"
 #include "core/SqlRoutines.h"

@@ -1,4 +1,4 @@
-#include "core/text/BusinessDay.h"
+#include "core/settings/BusinessDay.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "core/controls/ComboBoxCode.h"

@@ -4,6 +4,7 @@
 #include "core/grid/GridExport.h"
 #include "core/login/LoginGlobals.h"
 #include "core/printing/DesktopOpen.h"
+#include "core/login/Rights.h"
 #include "deposit/search/ConsignationSearchQueries.h"
 #include "SearchFixture.h"
 #include "support/TestDatabase.h"
@@ -156,7 +157,8 @@ private Q_SLOTS:
         const QStringList scrolled = keys(grid);
         QCOMPARE(QSet<QString>(scrolled.begin(), scrolled.end()).size(), scrolled.size());
 
-        ExportGridToExcel(&grid, QStringLiteral("寄存物品报表"), -1, 0, m_dir.filePath(QStringLiteral("goods.xlsx")));
+        ExportGridToExcel(&grid, LoggedInGridOperator(), QStringLiteral("寄存物品报表"), -1, 0,
+                          m_dir.filePath(QStringLiteral("goods.xlsx")));
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
         QCOMPARE(keys(grid), after);
     }

@@ -1,6 +1,6 @@
 #include "support/PrintCapture.h"
 #include "support/PdfText.h"
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/MessageBox.h"
 #include "core/printing/PrintRoutines.h"
 #include "core/settings/SystemParameters.h"

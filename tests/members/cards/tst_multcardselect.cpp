@@ -1,5 +1,5 @@
 #include "core/failures/ErrorLog.h"
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/SqlRoutines.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "members/cards/MultCardSelectModel.h"

@@ -1,4 +1,4 @@
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "members/drivers/CardDeviceSettings.h"
 #include "members/drivers/m1/M1Driver.h"
 #include "members/drivers/pcsc/PcscM1.h"

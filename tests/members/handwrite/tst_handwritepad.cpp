@@ -1,4 +1,4 @@
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/login/LoginCardDialog.h"
 #include "core/MessageBox.h"
 #include "core/login/TouchLoginDialog.h"

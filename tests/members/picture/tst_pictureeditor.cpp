@@ -1,4 +1,4 @@
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/controls/WindowFit.h"
 #include "members/picture/CameraPictureSource.h"
 #include "members/picture/CropBox.h"

@@ -1,6 +1,6 @@
 #include "members/CardFixtures.h"
 #include "members/InstantSteps.h"
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/SqlRoutines.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"

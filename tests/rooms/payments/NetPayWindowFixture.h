@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "database/engine/ServerClock.h"

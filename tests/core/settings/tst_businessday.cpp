@@ -1,4 +1,5 @@
-#include "core/text/BusinessDay.h"
+#include "core/settings/BusinessDay.h"
+#include "core/controls/StatPeriodLabel.h"
 #include "core/settings/SystemParameters.h"
 #include "database/engine/ServerClock.h"
 

@@ -5,8 +5,6 @@
 #include <QString>
 #include <QTime>
 
-class QLabel;
-
 namespace dc {
 
 // A venue's working day begins at BeginHour on BusinessDate and ends at
@@ -55,8 +53,7 @@ void statPeriodOf(const QDateTime &dayStart, int firstDay, int kind, QString *be
 
 // The caption of a period: 0 year, 1 month, 2 day, 3 range. A text that is
 // not a date-time stands for the current business day's begin (end). Any
-// other kind gives a null text (and leaves the label unchanged).
+// other kind gives a null text.
 QString statPeriodCaption(int kind, const QString &begin, const QString &end);
-void FormatStatPeriodCaption(QLabel *label, int kind, const QString &begin, const QString &end);
 
 } // namespace dc

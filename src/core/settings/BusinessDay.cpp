@@ -1,9 +1,8 @@
-#include "core/text/BusinessDay.h"
+#include "core/settings/BusinessDay.h"
 
 #include "core/settings/SystemParameters.h"
 #include "database/engine/ServerClock.h"
 
-#include <QLabel>
 
 namespace dc {
 
@@ -129,13 +128,6 @@ QString statPeriodCaption(int kind, const QString &begin, const QString &end)
     default:
         return {};
     }
-}
-
-void FormatStatPeriodCaption(QLabel *label, int kind, const QString &begin, const QString &end)
-{
-    const QString caption = statPeriodCaption(kind, begin, end);
-    if (!caption.isNull())
-        label->setText(caption);
 }
 
 } // namespace dc

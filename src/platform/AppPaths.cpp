@@ -1,4 +1,4 @@
-#include "core/settings/AppPaths.h"
+#include "platform/AppPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
