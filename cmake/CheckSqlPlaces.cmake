@@ -17,14 +17,6 @@ set(_exceptions
   "deposit/SearchConditions.cpp|the \" AND <condition>\" pieces the deposit query files compose; it takes the dialect of the shared connection, which the database layer cannot reach"
 )
 
-# Temporary: the folders other changes still move their SQL out of. This list
-# goes when those changes land.
-set(_pending_folders
-  "deposit/registration/"
-  "members/"
-  "core/"
-)
-
 set(_keywords "SELECT|INSERT|UPDATE|DELETE|WITH|CREATE|ALTER|DROP|PRAGMA|BEGIN|COMMIT|ROLLBACK|SAVEPOINT|FROM|WHERE|JOIN|LEFT JOIN|ORDER BY|GROUP BY|UNION|VALUES|SET|AND|OR")
 # A literal (also a raw one, R"(...)") whose text starts with a keyword.
 set(_sql_literal "\"\\(?[ \t]*(${_keywords})([ \t(\"]|$)")
@@ -36,12 +28,6 @@ foreach(_file IN LISTS _files)
     continue()
   endif()
   set(_skip FALSE)
-  foreach(_folder IN LISTS _pending_folders)
-    string(FIND "${_file}" "${_folder}" _at)
-    if(_at EQUAL 0)
-      set(_skip TRUE)
-    endif()
-  endforeach()
   foreach(_e IN LISTS _exceptions)
     string(REPLACE "|" ";" _parts "${_e}")
     list(GET _parts 0 _excused)
