@@ -10,7 +10,7 @@ set(_cases
   "deposit/search/ThingQuery.cpp|return {QStringLiteral(\"WITH x AS (SELECT 1) SELECT * FROM x\"), {}}|breach"
   "deposit/search/ThingQueries.cpp|return {QStringLiteral(\"SELECT * FROM T WHERE a = ?\"), {a}}|fine"
   "database/deposit/stock/Proc.cpp|exec(db, QStringLiteral(\"INSERT INTO T (a) VALUES (?)\"), {a})|fine"
-  "members/cards/Pending.cpp|scalar(db, QStringLiteral(\"SELECT 1\"))|fine"
+  "members/cards/Pending.cpp|scalar(db, QStringLiteral(\"SELECT 1\"))|breach"
   "rooms/calls/Words.cpp|// \"SELECT 1\" is what the old code ran\nshow(QStringLiteral(\"ANDROID set-top box\"), QStringLiteral(\"SETTINGS saved\"), QStringLiteral(\"Select a room\"))|fine"
 )
 
