@@ -15,6 +15,7 @@
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "database/demo/Demo.h"
+#include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 #include "deposit/cabinets/RadioGroup.h"
 #include "deposit/cabinets/TfrmBaseSet.h"
@@ -29,6 +30,7 @@
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
+#include <QDateTimeEdit>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -315,6 +317,16 @@ private Q_SLOTS:
         // "已支付帐单" lists both; the WeChat one is refunded from there.
         TFrm_AlipayInfo list(client, t->db());
         list.show();
+        QVERIFY(QTest::qWaitFor([&] { return !list.requerying(); }, 10000));
+        // The list opens on the business day, which leaves out the hours
+        // between one day's end and the next one's start; the operator
+        // widens the period to the day around the payments.
+        const QDateTime paidAround = db::serverNow(t->db());
+        list.dtp_BeginDate->setDate(paidAround.date().addDays(-1));
+        list.dtp_BeginTime->setTime(QTime(0, 0));
+        list.dtp_EndDate->setDate(paidAround.date().addDays(1));
+        list.dtp_EndTime->setTime(QTime(23, 59));
+        list.btn_Search->click();
         QVERIFY(QTest::qWaitFor([&] { return !list.requerying(); }, 10000));
         int barcodeRow = -1;
         QStringList listed;
