@@ -1,7 +1,6 @@
 #include "core/SqlRoutines.h"
 
 #include "core/failures/ErrorLog.h"
-#include "database/engine/Dialect.h"
 #include "database/engine/NextIdSql.h"
 
 #include <QRegularExpression>
