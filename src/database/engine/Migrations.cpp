@@ -155,32 +155,38 @@ SchemaCheck checkSchema(const QSqlDatabase &db)
     return SchemaCheck{schemaVersion(db), programSchemaVersion()};
 }
 
+void applyMigration(const QSqlDatabase &db, const Migration &migration)
+{
+    try {
+        beginChangingSchema(db);
+        for (const QString &stmt : splitStatements(migration.sql))
+            exec(db, stmt);
+        markSchemaChanged(db);
+        // This connection moved the schema on itself.
+        acceptOwnSchemaChange(db);
+        exec(db, QStringLiteral("INSERT INTO schema_version (version, name, applied_at) VALUES (?, ?, ?)"),
+             {migration.version, migration.name,
+              QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
+        exec(db, QStringLiteral("COMMIT"));
+    } catch (...) {
+        QSqlQuery rollback(db);
+        rollback.exec(QStringLiteral("ROLLBACK"));
+        acceptOwnSchemaChange(db);
+        throw;
+    }
+}
+
 int migrate(const QSqlDatabase &db, int upTo)
 {
     ensureVersionTable(db);
     const int current = schemaVersion(db);
     int applied = 0;
-    const QString begin = dialect(db).begin();
     for (const Migration &m : availableMigrations(db)) {
         if (m.version <= current)
             continue;
         if (m.version > upTo)
             break;
-        exec(db, begin);
-        try {
-            for (const QString &stmt : splitStatements(m.sql))
-                exec(db, stmt);
-            // This connection moved the schema on itself.
-            acceptOwnSchemaChange(db);
-            exec(db, QStringLiteral("INSERT INTO schema_version (version, name, applied_at) VALUES (?, ?, ?)"),
-                 {m.version, m.name, QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))});
-            exec(db, QStringLiteral("COMMIT"));
-        } catch (...) {
-            QSqlQuery rollback(db);
-            rollback.exec(QStringLiteral("ROLLBACK"));
-            acceptOwnSchemaChange(db);
-            throw;
-        }
+        applyMigration(db, m);
         ++applied;
     }
     // The planner's statistics of the new schema, over the rows the file holds.

@@ -37,6 +37,10 @@ QStringList splitStatements(const QString &sql);
 // number applied. Throws SqlFailure when a statement fails (that migration is
 // rolled back; the ones before it stay).
 int migrate(const QSqlDatabase &db, int upTo = std::numeric_limits<int>::max());
+// One migration in its own transaction, recorded in schema_version. It
+// begins once no procedure runs on the database, and none begins until it
+// ends (SchemaGuard.h). Throws SqlFailure as migrate does.
+void applyMigration(const QSqlDatabase &db, const Migration &migration);
 // The newest migration applied; 0 for a database without schema. Reads only.
 int schemaVersion(const QSqlDatabase &db);
 // The newest migration this program carries: the schema it is built for.

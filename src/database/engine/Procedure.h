@@ -57,7 +57,9 @@ struct ProcResult {
 // stale (SqlFailure::isStalePreparation) runs the work once more, outside
 // the budget. Before the body runs, a database whose schema is no longer
 // the program's is refused (SchemaGuard.h): ErrorCode -1 with the start-up's
-// words, nothing written. Called inside another procedure's transaction on
+// words, nothing written; a migration never commits while the body runs (it
+// waits for the transaction, or the transaction for it). Called inside
+// another procedure's transaction on
 // the same connection, `body` joins that transaction.
 ProcResult runProcedure(const QSqlDatabase &db, const std::function<ProcResult()> &body,
                         Isolation isolation = Isolation::ReadCommitted,

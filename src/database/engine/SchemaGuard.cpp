@@ -11,6 +11,10 @@ namespace {
 
 const QLatin1String kSchemaChangedCode("DCSCHEMA");
 const QString kReadVersion = QStringLiteral("SELECT COALESCE(MAX(version), 0) FROM schema_version");
+// Taken before the read: a serializable transaction's snapshot is its first
+// read's, which must see a migration it waited for.
+const QString kHoldSchema = QStringLiteral("LOCK TABLE schema_version IN ACCESS SHARE MODE");
+const QString kTakeSchema = QStringLiteral("LOCK TABLE schema_version IN ACCESS EXCLUSIVE MODE");
 
 // The newest migration applied, read raw (neither counted nor recorded as a
 // statement of the work it guards); -1 when it cannot be read.
@@ -62,16 +66,40 @@ std::optional<int> beginReadingSchema(const QSqlDatabase &db, const QString &beg
         return std::nullopt;
     }
     // Sent as one simple query: the outcomes of `begin`'s statements come
-    // first, then the read's. A read that fails leaves the transaction
-    // aborted, and the statement that follows reports it.
-    QSqlQuery q(db);
-    execOn(q, begin + QStringLiteral("; ") + kReadVersion);
-    bool more = true;
-    while (more && !q.isSelect())
-        more = q.nextResult();
-    if (!more || !q.next())
-        return -1;
-    return q.value(0).toInt();
+    // first, then the lock's and the read's.
+    const QString sent = begin + QStringLiteral("; ") + kHoldSchema + QStringLiteral("; ") + kReadVersion;
+    std::optional<SqlFailure> failure;
+    {
+        QSqlQuery q(db);
+        execOn(q, sent);
+        bool more = true;
+        while (more && !q.isSelect())
+            more = q.nextResult();
+        if (more)
+            return q.next() ? q.value(0).toInt() : -1;
+        failure = statementFailed(q, sent);
+    }
+    // The schema was not held (a migration kept it past the lock wait, or
+    // there is no version table): the transaction the message began ends
+    // here, and the runner answers the failure as any other, trying
+    // contention again.
+    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    throw *failure;
+}
+
+void beginChangingSchema(const QSqlDatabase &db)
+{
+    exec(db, dialect(db).begin());
+    if (dialectOf(db) == Dialect::Postgres)
+        exec(db, kTakeSchema);
+}
+
+void markSchemaChanged(const QSqlDatabase &db)
+{
+    if (dialectOf(db) != Dialect::Sqlite)
+        return;
+    exec(db, QStringLiteral("CREATE TABLE schema_change_mark (changed INTEGER)"));
+    exec(db, QStringLiteral("DROP TABLE schema_change_mark"));
 }
 
 void requireUnchangedSchema(const QSqlDatabase &db, std::optional<int> applied)

@@ -32,13 +32,31 @@ bool isSchemaChange(const SqlFailure &failure);
 // PostgreSQL it is read each time. Runs nothing that counts as a statement.
 void requireUnchangedSchema(const QSqlDatabase &db);
 
+// A procedure and a migration never run at once: a procedure's transaction
+// holds the schema as it found it until it ends, and a migration's takes the
+// schema for itself before it changes anything, so each waits for the other
+// to end. SQLite's BEGIN IMMEDIATE already lets one writer in at a time; on
+// PostgreSQL the procedure shares a lock on schema_version that the
+// migration takes alone.
+
 // Opens a procedure's transaction with `begin` (its BEGIN and any settings
-// local to it). On
-// PostgreSQL the newest migration applied is read in the same message, so
-// the check that follows costs no round trip of its own: its version, or -1
-// when it could not be read. On SQLite nothing more is read (std::nullopt):
-// the file's schema cookie is looked at first.
+// local to it). On PostgreSQL the schema is held from here on and the newest
+// migration applied is read in the same message, so the check that follows
+// costs no round trip of its own: its version, or -1 when it could not be
+// read. A migration running meanwhile is waited for and its version read.
+// On SQLite nothing more is read (std::nullopt): the file's schema cookie is
+// looked at first.
 std::optional<int> beginReadingSchema(const QSqlDatabase &db, const QString &begin);
+
+// Opens a migration's transaction, once every procedure running has ended;
+// until it ends, no procedure begins.
+void beginChangingSchema(const QSqlDatabase &db);
+
+// In a migration's transaction: makes the programs running on the database
+// look at its version again. SQLite's schema cookie, which they look at
+// first, moves with a change of a table but not with a migration of rows
+// only; PostgreSQL's version is read each time anyway.
+void markSchemaChanged(const QSqlDatabase &db);
 
 // requireUnchangedSchema with the version beginReadingSchema read, if any.
 void requireUnchangedSchema(const QSqlDatabase &db, std::optional<int> applied);

@@ -64,6 +64,11 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &a
 // Same on a query the caller owns (keeps its position and record for reading).
 void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args = {});
 
+// The failure `q` met running `sql` (also one of the later statements of a
+// text that holds several), as exec and execOn throw it: counted, with any
+// procedure transaction on its connection rolled back.
+SqlFailure statementFailed(const QSqlQuery &q, const QString &sql);
+
 // `n` copies of `one` joined by commas: the marks of an IN list or of the
 // rows of a multi-row VALUES.
 QString placeholders(qsizetype n, const QString &one = QStringLiteral("?"));
