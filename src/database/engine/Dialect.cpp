@@ -18,23 +18,40 @@ SqlDialect dialect(const QSqlDatabase &db)
 
 namespace {
 
-// A pinned test clock as a timestamp literal (our own digits, never outside text).
-QString pinnedLiteral(Dialect dialect)
+// The moment the clock reads: the server's own, or a pinned test moment as
+// a timestamp literal (our own digits, never outside text) with its
+// milliseconds, so that a pinned clock is cut to the second by the same SQL
+// as the real one.
+QString clockSource(Dialect dialect)
 {
-    const QString text = QLatin1Char('\'') + pinnedServerTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                         + QLatin1Char('\'');
-    return dialect == Dialect::Postgres ? QStringLiteral("CAST(%1 AS TIMESTAMP(0))").arg(text) : text;
+    const QDateTime pinned = pinnedServerTime();
+    if (!pinned.isValid())
+        return dialect == Dialect::Postgres ? QStringLiteral("LOCALTIMESTAMP") : QStringLiteral("'now', 'localtime'");
+    const QString text = QLatin1Char('\'') + pinned.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) + QLatin1Char('\'');
+    return dialect == Dialect::Postgres ? QStringLiteral("CAST(%1 AS TIMESTAMP)").arg(text) : text;
 }
 
+// The whole second the clock is in, never the next one: a save at
+// 05:59:59.6 belongs to the business day that ends at 06:00. (PostgreSQL's
+// LOCALTIMESTAMP(0) rounds.)
 QString serverClock(Dialect dialect)
 {
-    return dialect == Dialect::Postgres ? QStringLiteral("LOCALTIMESTAMP(0)")
-                                        : QStringLiteral("strftime('%Y-%m-%d %H:%M:%S','now','localtime')");
+    if (dialect == Dialect::Postgres)
+        return QStringLiteral("CAST(date_trunc('second', %1) AS TIMESTAMP(0))").arg(clockSource(dialect));
+    return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S', %1)").arg(clockSource(dialect));
 }
 
 QString serverDate(Dialect dialect)
 {
     return dialect == Dialect::Postgres ? QStringLiteral("CURRENT_DATE") : QStringLiteral("date('now','localtime')");
+}
+
+// The clock the migrations applied so far wrote into the schema (a view's
+// minutes since a call): a migration keeps its effect on a new database.
+QString schemaClock(Dialect dialect)
+{
+    return dialect == Dialect::Postgres ? QStringLiteral("LOCALTIMESTAMP(0)")
+                                        : QStringLiteral("strftime('%Y-%m-%d %H:%M:%S','now','localtime')");
 }
 
 } // namespace
@@ -64,12 +81,12 @@ QString SqlDialect::reserveId(const QString &table, const QString &column) const
 
 QString SqlDialect::now() const
 {
-    return pinnedServerTime().isValid() ? pinnedLiteral(dialect) : serverClock(dialect);
+    return serverClock(dialect);
 }
 
 QString SqlDialect::today() const
 {
-    return pinnedServerTime().isValid() ? dateOf(pinnedLiteral(dialect)) : serverDate(dialect);
+    return pinnedServerTime().isValid() ? dateOf(now()) : serverDate(dialect);
 }
 
 QString SqlDialect::addDays(const QString &expr, const QString &daysExpr) const
@@ -155,9 +172,9 @@ QString SqlDialect::expandTokens(const QString &sql) const
     for (auto m = minutesSince.match(out); m.hasMatch(); m = minutesSince.match(out))
         out.replace(m.capturedStart(), m.capturedLength(),
                     QStringLiteral("%1(0, %2)").arg(pg ? QStringLiteral("GREATEST") : QStringLiteral("MAX"),
-                                                     minutesBetween(m.captured(1), serverClock(dialect))));
+                                                     minutesBetween(m.captured(1), schemaClock(dialect))));
     // The schema keeps the real clock, also while a test pins it.
-    out.replace(QLatin1String("{{NOW}}"), serverClock(dialect));
+    out.replace(QLatin1String("{{NOW}}"), schemaClock(dialect));
     out.replace(QLatin1String("{{TODAY}}"), serverDate(dialect));
     return out;
 }

@@ -12,13 +12,18 @@ QDateTime g_pinned;
 // Milliseconds from the workstation's clock to the server's.
 std::atomic<qint64> g_offsetMs{0};
 
-// The server gives whole seconds (rounded or cut), read between `before`
-// and `after` on the workstation's clock: the offset lies between the two
+QDateTime wholeSecond(const QDateTime &moment)
+{
+    return moment.addMSecs(-moment.time().msec());
+}
+
+// The server gives the whole second it is in, read between `before` and
+// `after` on the workstation's clock: the offset lies between the two
 // bounds below. A kept offset inside them stays, so that the clock does not
 // step back and forth by a second at each read.
 void keepOffset(const QDateTime &before, const QDateTime &after, const QDateTime &server)
 {
-    const qint64 low = after.msecsTo(server) - 500;
+    const qint64 low = after.msecsTo(server);
     const qint64 high = before.msecsTo(server) + 1000;
     const qint64 kept = g_offsetMs.load();
     if (kept < low || kept > high)
@@ -29,7 +34,7 @@ void keepOffset(const QDateTime &before, const QDateTime &after, const QDateTime
 QDateTime serverNow(const QSqlDatabase &db)
 {
     if (g_pinned.isValid())
-        return g_pinned;
+        return wholeSecond(g_pinned);
     const QDateTime before = QDateTime::currentDateTime();
     const QDateTime server = toDateTime(scalar(db, QStringLiteral("SELECT ") + dialect(db).now()));
     keepOffset(before, QDateTime::currentDateTime(), server);
@@ -39,13 +44,13 @@ QDateTime serverNow(const QSqlDatabase &db)
 QDateTime serverNow()
 {
     if (g_pinned.isValid())
-        return g_pinned;
-    return QDateTime::currentDateTime().addMSecs(g_offsetMs.load());
+        return wholeSecond(g_pinned);
+    return wholeSecond(QDateTime::currentDateTime().addMSecs(g_offsetMs.load()));
 }
 
 ServerClockPin::ServerClockPin(const QDateTime &moment) : m_previous(g_pinned)
 {
-    g_pinned = QDateTime(moment.date(), QTime(moment.time().hour(), moment.time().minute(), moment.time().second()));
+    g_pinned = moment;
 }
 
 ServerClockPin::~ServerClockPin()

@@ -5,9 +5,10 @@
 
 namespace dc::db {
 
-// The business clock: the database server's time, to the second. Every
-// workstation reads the same clock; the workstation's own clock is never
-// business time. In SQL the same clock is dialect(db).now() / today().
+// The business clock: the database server's time, cut to the whole second
+// it is in (never rounded up into the next one). Every workstation reads the
+// same clock; the workstation's own clock is never business time. In SQL the
+// same clock is dialect(db).now() / today(), which store what this reads.
 QDateTime serverNow(const QSqlDatabase &db);
 
 // The same clock where a round trip per read would cost (a status line that
@@ -16,8 +17,9 @@ QDateTime serverNow(const QSqlDatabase &db);
 QDateTime serverNow();
 
 // For tests: while one lives, the server's clock reads `moment` wherever the
-// program asks it (serverNow, dialect().now() and today() in statements).
-// Column defaults written into the schema keep the real clock.
+// program asks it (serverNow, dialect().now() and today() in statements),
+// cut to its second as the real clock is. Column defaults written into the
+// schema keep the real clock.
 class ServerClockPin {
 public:
     explicit ServerClockPin(const QDateTime &moment);
@@ -29,7 +31,8 @@ private:
     QDateTime m_previous;
 };
 
-// The pinned moment, or an invalid one when the real clock runs.
+// The pinned moment (with its milliseconds), or an invalid one when the
+// real clock runs.
 QDateTime pinnedServerTime();
 
 } // namespace dc::db
