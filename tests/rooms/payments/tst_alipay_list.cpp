@@ -349,6 +349,50 @@ private Q_SLOTS:
         QCOMPARE(grid.footerText(0, 1).toDouble(), 45.0);
         QVERIFY(f->messages.isEmpty());
     }
+
+    // The list opens on the business day the clock is in, from its begin
+    // hour up to, not including, its end hour: an order made at the end
+    // hour is the next day's only, and one made at 05:59:59.6 is booked
+    // within the day that ends at 06:00.
+    void theListOpensOnTheBusinessDay_data()
+    {
+        QTest::addColumn<int>("beginHour");
+        QTest::addColumn<int>("endHour");
+        QTest::addColumn<QDateTime>("ordered");
+        QTest::addColumn<QDateTime>("opened");
+        QTest::addColumn<bool>("listed");
+        const QDate day(2027, 6, 15);
+        QTest::newRow("at the end hour, in the day it ends")
+            << 8 << 8 << QDateTime(day, QTime(8, 0)) << QDateTime(day, QTime(7, 59, 59)) << false;
+        QTest::newRow("at the end hour, in the day it begins")
+            << 8 << 8 << QDateTime(day, QTime(8, 0)) << QDateTime(day, QTime(8, 0)) << true;
+        QTest::newRow("in the day's last second")
+            << 10 << 6 << QDateTime(day, QTime(5, 59, 59, 600)) << QDateTime(day, QTime(5, 59, 59, 600)) << true;
+    }
+    void theListOpensOnTheBusinessDay()
+    {
+        QFETCH(int, beginHour);
+        QFETCH(int, endHour);
+        QFETCH(QDateTime, ordered);
+        QFETCH(QDateTime, opened);
+        QFETCH(bool, listed);
+        BusinessTimeBegin = beginHour;
+        BusinessTimeEnd = endHour;
+        {
+            const db::ServerClockPin clock(ordered);
+            db::AlipayInfoInput in;
+            in.dealPayNo = QStringLiteral("EDGE1");
+            in.dealPayMoney = Fixed2::fromWhole(10);
+            in.payType = kWxpay;
+            in.staffId = QStringLiteral("1001");
+            in.ipAddress = MachineIP;
+            QVERIFY(db::BL_HV_AlipayInfo(f->t->db(), in).ok());
+        }
+        const db::ServerClockPin clock(opened);
+        TFrm_AlipayInfo list(*f->client, f->t->db());
+        list.show();
+        QCOMPARE(list.dbg_AlipayInfo->rowCount(), listed ? 1 : 0);
+    }
 };
 
 QTEST_MAIN(TstAlipayList)

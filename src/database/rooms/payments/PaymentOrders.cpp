@@ -377,7 +377,7 @@ ProcResult BL_HV_AlipayInfoNO(const QSqlDatabase &db, const QString &ipAddress, 
 BoundSql AlipayInfoListStatement(const QSqlDatabase &db, const AlipayInfoFilter &filter)
 {
     requireOutsideText(alipayInfoFilterTexts(filter));
-    BoundSql q{listSelect() + QStringLiteral("WHERE a.CreateDatetime >= ? AND a.CreateDatetime <= ?"),
+    BoundSql q{listSelect() + QStringLiteral("WHERE a.CreateDatetime >= ? AND a.CreateDatetime < ?"),
                {lifetimeStart(db, filter.orderLifetimeHours), dateTimeParam(filter.begin), dateTimeParam(filter.end)}};
     if (!filter.staffId.trimmed().isEmpty()) {
         q.sql += QStringLiteral(" AND a.staffID = ?");

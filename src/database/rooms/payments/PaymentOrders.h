@@ -111,7 +111,7 @@ ProcResult BL_HV_tempAlipayInfo(const QSqlDatabase &db, const TempAlipayInfoInpu
 ProcResult BL_HV_AlipayInfoNO(const QSqlDatabase &db, const QString &ipAddress, int alipayCheckOutType);
 
 struct AlipayInfoFilter {
-    QDateTime begin, end;
+    QDateTime begin, end;        // orders created from begin up to, not including, end
     QString staffId;             // empty: every operator
     int payStatus = -999;        // -999 every state
     QString dealPayNo;           // part of the order number; empty: any
