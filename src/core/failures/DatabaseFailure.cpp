@@ -6,15 +6,19 @@
 
 namespace dc {
 
-void showRefusal(const db::ProcResult &result, const QString &source)
+void showRefusal(const db::ProcResult &result, const QString &source, const QString &leadIn)
 {
-    if (isDatabaseFailure(result) && db::isSchemaChange(result.asFailure())) {
-        ReportDatabaseFailure(result.asFailure(), source);
+    if (!isDatabaseFailure(result)) {
+        ShowMsg(result.ErrorMessage, 1);
         return;
     }
-    if (isDatabaseFailure(result))
-        WriteErrorLog(result.failedStatement, source, result.logText());
-    ShowMsg(result.ErrorMessage, 1);
+    const db::SqlFailure failure = result.asFailure();
+    if (db::isSchemaChange(failure)) {
+        ReportDatabaseFailure(failure, source);
+        return;
+    }
+    WriteErrorLog(result.failedStatement, source, result.logText());
+    ShowMsg(leadIn.isEmpty() ? result.ErrorMessage : DatabaseFailureMessage(failure, leadIn), 1);
 }
 
 bool searchable(const QList<db::OutsideText> &texts)

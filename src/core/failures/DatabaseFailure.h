@@ -18,8 +18,10 @@ inline bool isDatabaseFailure(const db::ProcResult &result)
 
 // Shows why a procedure refused: its own message for a rule; for a failure
 // of the database (ErrorCode -1) its message, which is the wording for the
-// failure's kind, after a log entry under `source`.
-void showRefusal(const db::ProcResult &result, const QString &source);
+// failure's kind, after a log entry under `source` (led by `leadIn`, the
+// window's own words, when it gives them, as GuardDatabase does). A schema
+// that is no longer the program's ends the program, as everywhere else.
+void showRefusal(const db::ProcResult &result, const QString &source, const QString &leadIn = {});
 
 // The edge of a search: true when every text typed or read may be searched
 // for; otherwise shows the refusal naming the field (see checkOutsideText)

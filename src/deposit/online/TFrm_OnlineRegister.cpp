@@ -293,13 +293,13 @@ void TFrm_OnlineRegister::btn_DelClick()
         return;
     const int order = dbg_Voucher->fieldValue(r, QStringLiteral("onlinebillid")).toInt();
     const db::ProcResult cancelled = db::CancelOnlineOrder(acnRAZCharge(), order);
-    if (cancelled.ErrorCode == -1) {
+    if (!cancelled.ok()) {
         showRefusal(cancelled, kSection);
-        return;
+        // A database failure leaves the list as it is; a refusal means
+        // another workstation confirmed or cancelled it meanwhile.
+        if (isDatabaseFailure(cancelled))
+            return;
     }
-    // Refused: another workstation confirmed or cancelled it meanwhile.
-    if (!cancelled.ok())
-        ShowMsg(cancelled.ErrorMessage, 1);
     btn_SearchClick();
 }
 

@@ -1,5 +1,6 @@
 #include "deposit/registration/TFrm_Register_Register.h"
 
+#include "core/failures/DatabaseFailure.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
@@ -392,7 +393,7 @@ void TFrm_Register_Register::proposeVoucher()
     if (next.ok())
         edt_vouchercode->setText(next.outputs.value(QStringLiteral("ConsignationVoucher")).toString());
     else
-        ShowMsg(next.ErrorMessage, 1);
+        showRefusal(next, QStringLiteral("NextConsignationVoucher"));
 }
 
 void TFrm_Register_Register::clearWindow()

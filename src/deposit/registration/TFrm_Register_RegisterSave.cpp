@@ -147,13 +147,10 @@ void TFrm_Register_Register::save()
     }
 
     const db::ProcResult r = RegisterRegister::save(m_lines, consignationInput());
-    if (r.ErrorCode == db::kVoucherTaken) {
-        ShowMsg(r.ErrorMessage, 1);
-        proposeVoucher();
-        return;
-    }
     if (!r.ok()) {
-        ShowMsg(r.ErrorMessage, 1);
+        showRefusal(r, kSource);
+        if (r.ErrorCode == db::kVoucherTaken)
+            proposeVoucher();
         return;
     }
     const QString voucher = r.outputs.value(QStringLiteral("ConsignationVoucher")).toString();

@@ -1,7 +1,7 @@
 #include "deposit/reports/ReportWindowParts.h"
 
+#include "core/failures/DatabaseFailure.h"
 #include "core/failures/DatabaseGuard.h"
-#include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/printing/PrinterList.h"
 #include "core/controls/ComboBoxCode.h"
@@ -25,9 +25,7 @@ bool ShowReportRows(DataGrid *grid, const db::ProcResult &result, const QString 
 {
     if (!result.ok()) {
         grid->setRows({}, {});
-        if (result.ErrorCode == -1)
-            WriteErrorLog(result.failedStatement, source, result.logText());
-        ShowMsg(result.ErrorMessage, 1);
+        showRefusal(result, source);
         return false;
     }
     grid->setRows(result.rows);

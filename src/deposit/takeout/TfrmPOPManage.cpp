@@ -546,7 +546,7 @@ void TfrmPOPManage::saveEvent()
     event.SellManagerID = lookupValue(edtPOPSalesManager);
     const db::ProcResult saved = saveTakeOut(m_db, m_basket.chosen(), event);
     if (!saved.ok()) {
-        ShowMsg(saved.ErrorMessage, 1);
+        showRefusal(saved, QStringLiteral("TfrmPOPManage"));
         return;
     }
     const QString moment = eventMomentText(saved);

@@ -332,7 +332,7 @@ void TfrmQuickPOP::takeOut()
     event.GoodsSign = 1;
     const db::ProcResult saved = saveTakeOut(m_db, m_basket.chosen(), event);
     if (!saved.ok()) {
-        ShowMsg(saved.ErrorMessage, 1);
+        showRefusal(saved, QStringLiteral("TfrmQuickPOP"));
         return;
     }
     ShowMsg(QStringLiteral("支取成功！"), 1);

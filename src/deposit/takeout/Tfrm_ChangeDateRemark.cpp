@@ -1,5 +1,6 @@
 #include "deposit/takeout/Tfrm_ChangeDateRemark.h"
 
+#include "core/failures/DatabaseFailure.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "database/deposit/takeout/Extension.h"
@@ -69,7 +70,7 @@ void Tfrm_ChangeDateRemark::extend()
     const db::ProcResult r =
         db::ExtendConsignationDetail(m_db, ConsignationDetailID, dtp_Material->date(), Edit_DetailRemark->text());
     if (!r.ok()) {
-        ShowMsg(r.ErrorMessage, 1);
+        showRefusal(r, QStringLiteral("Tfrm_ChangeDateRemark"));
         return;
     }
     done(1);

@@ -20,7 +20,9 @@ namespace dc::cards {
 
 namespace {
 
-const QString kUidProcedureFailed = QStringLiteral("执行过程[BL_HV_OperateCardUID]失败");
+const QString kUidProcedure = QStringLiteral("BL_HV_OperateCardUID");
+// The lead-in of a failure of the database in that procedure.
+const QString kUidProcedureFailed = QStringLiteral("执行过程[BL_HV_OperateCardUID]失败：");
 
 using Tell = std::function<void(const QString &)>;
 
@@ -169,12 +171,8 @@ void GetCardNumByCustomerID(const QString &data, QString &cardNumber)
 bool OperateCardUID(QString &cardUID, const QString &cardNumber, int cardSort, int setSign)
 {
     const db::ProcResult r = db::BL_HV_OperateCardUID(acnRAZCharge(), {setSign, cardUID, cardNumber, cardSort});
-    if (!r.failedStatement.isEmpty()) {
-        ShowMsg(kUidProcedureFailed);
-        return false;
-    }
-    if (r.ErrorCode != 0) {
-        ShowMsg(r.ErrorMessage);
+    if (!r.ok()) {
+        showRefusal(r, kUidProcedure, kUidProcedureFailed);
         return false;
     }
     if (setSign == 0)
@@ -201,14 +199,10 @@ bool CheckCardUID(const QString &cardUID, const QString &cardNumber, int cardSor
 bool IsCardUIDBound(const QString &cardUID, int cardSort)
 {
     const db::ProcResult r = db::BL_HV_OperateCardUID(acnRAZCharge(), {2, cardUID, QString(), cardSort});
-    if (!r.failedStatement.isEmpty()) {
-        ShowMsg(kUidProcedureFailed);
-        return false;
-    }
-    if (r.ErrorCode == 1)
+    if (r.ErrorCode == 1 && !isDatabaseFailure(r))
         return true;
-    if (r.ErrorCode != 0)
-        ShowMsg(r.ErrorMessage);
+    if (!r.ok())
+        showRefusal(r, kUidProcedure, kUidProcedureFailed);
     return false;
 }
 

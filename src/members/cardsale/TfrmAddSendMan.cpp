@@ -99,12 +99,10 @@ bool TfrmAddSendMan::SaveAddSendMan()
     db::NewSellerInput in{edit_Staff_Code->text().trimmed(), edit_Staff_name->text().trimmed(), edt_py->text().trimmed(),
                           CB_Staff_Sex->currentText(), m_deptIds.value(CB_Staff_Dept->currentIndex())};
     const db::ProcResult r = db::BL_HV_Staff(acnRAZCharge(), in);
-    if (isDatabaseFailure(r)) {
-        showRefusal(r, QStringLiteral("BL_HV_Staff"));
-        return false;
-    }
     if (!r.ok()) {
-        ShowMsg(r.ErrorMessage);
+        showRefusal(r, QStringLiteral("BL_HV_Staff"));
+        if (isDatabaseFailure(r))
+            return false;
         if (r.ErrorCode == db::kSellerCodeTaken)
             edit_Staff_Code->setText(r.outputs.value(QStringLiteral("NextStaffCode")).toString());
         edit_Staff_name->setFocus();

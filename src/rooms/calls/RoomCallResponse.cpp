@@ -1,5 +1,6 @@
 #include "rooms/calls/RoomCallResponse.h"
 
+#include "core/failures/DatabaseFailure.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/failures/ErrorLog.h"
 #include "core/login/LoginGlobals.h"
@@ -64,7 +65,7 @@ bool ResponseRoomCall(const QSqlDatabase &db, const QString &roomId)
 {
     const db::ProcResult answer = db::BL_HV_ResponseRoomCall(db, roomId, CurrentStaffID);
     if (!answer.ok()) {
-        ShowMsg(answer.ErrorMessage, 1);
+        showRefusal(answer, kSource);
         return false;
     }
     // The answer is recorded: an address that cannot be read costs only the

@@ -1,5 +1,6 @@
 #include "rooms/payments/NetPayOrderService.h"
 
+#include "core/failures/DatabaseFailure.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/MessageBox.h"
 #include "core/settings/WorkstationGlobals.h"
@@ -133,7 +134,7 @@ QString NetPayOrderService::GetNewDealPayNO(int checkOutType)
 {
     const db::ProcResult r = db::BL_HV_AlipayInfoNO(m_db, MachineIP, checkOutType);
     if (!r.ok()) {
-        ShowMsg(r.ErrorMessage);
+        showRefusal(r, QStringLiteral("BL_HV_AlipayInfoNO"));
         return {};
     }
     return r.outputs.value(QStringLiteral("DealPayNO")).toString();
@@ -162,7 +163,7 @@ bool NetPayOrderService::SaveAlipayInfo(int dealSign, bool print)
     const db::ProcResult r = db::BL_HV_AlipayInfo(m_db, in);
     m_recordChanged = false;
     if (!r.ok()) {
-        ShowMsg(r.ErrorMessage);
+        showRefusal(r, QStringLiteral("BL_HV_AlipayInfo"));
         return false;
     }
     m_request.AlipayInfoID = r.outputs.value(QStringLiteral("AlipayInfoID")).toInt();

@@ -1,5 +1,6 @@
 #include "rooms/payments/PayReceipt.h"
 
+#include "core/failures/DatabaseFailure.h"
 #include "platform/AppPaths.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/failures/ErrorLog.h"
@@ -57,7 +58,7 @@ bool PrintPayReceipt(const QSqlDatabase &db, int alipayInfoId, bool rePrint)
         receipt.paid = db::IsAlipaySettled(db, alipayInfoId);
         const db::ProcResult data = db::BL_HV_GetAlipayInfo_print(db, alipayInfoId, NetPayOrderLifetimeHours);
         if (!data.ok()) {
-            ShowMsg(data.ErrorMessage, 1);
+            showRefusal(data, kSource);
             return;
         }
         receipt.rows = db::recordsAsMaps(data.rows);

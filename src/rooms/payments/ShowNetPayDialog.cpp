@@ -1,5 +1,6 @@
 #include "rooms/payments/ShowNetPayDialog.h"
 
+#include "core/failures/DatabaseFailure.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
@@ -63,7 +64,7 @@ bool ShowNetPayDialog(NetPayGateway &gateway, const QSqlDatabase &db, const TAli
     GuardDatabase(QStringLiteral("NetPayMain"), [&] {
         const db::ProcResult written = db::BL_HV_tempAlipayInfo(db, in);
         if (!written.ok())
-            ShowMsg(written.ErrorMessage, 1);
+            showRefusal(written, QStringLiteral("NetPayMain"));
         saved = written.ok();
     });
     return saved;

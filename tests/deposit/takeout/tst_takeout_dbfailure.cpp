@@ -1,7 +1,11 @@
+#include "core/controls/LookupEdit.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "core/grid/DataGrid.h"
+#include "database/engine/Migrations.h"
+#include "database/engine/Sql.h"
 #include "deposit/takeout/PopLineGrid.h"
 #include "deposit/takeout/TfrmPOPManage.h"
 #include "deposit/takeout/TfrmQuickPOP.h"
@@ -90,6 +94,45 @@ private Q_SLOTS:
             searchSurvives(w, [&w] { return w.dbg_Voucher->rowCount(); });
         }
         m_t = nullptr;
+    }
+
+    // Another workstation migrates the database while the operator confirms
+    // a take-out: the save writes nothing, the start-up's words are shown
+    // and the program ends, as at any other action on a changed schema.
+    void aSchemaMigratedDuringTheConfirmationEndsTheProgram()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::TakeOutFixture f(t.db());
+        db::exec(t.db(), QStringLiteral("INSERT INTO RAZ_TBL_STAFF (StaffID, StaffCode, StaffName) VALUES ('S2', 'S2', '员工S2')"));
+        f.line(f.deposit(QStringLiteral("2612120001")), f.cabinet(QStringLiteral("B01")), qty("2"));
+        int ends = 0;
+        setProgramEnd([&ends] { ++ends; });
+        const auto restoreEnd = qScopeGuard([] { setProgramEnd(nullptr); });
+        QStringList messages;
+        setMessageHook([&](const QString &text, int) {
+            messages << text;
+            // A later version's migration of rows only.
+            if (text == QStringLiteral("确定要支取列表物品?"))
+                db::applyMigration(t.openExtra(QStringLiteral("later_version")),
+                                   {db::programSchemaVersion() + 1, QStringLiteral("later"), QString()});
+            return int(mrYes);
+        });
+        const auto restoreHook = qScopeGuard([] { setMessageHook({}); });
+        TakeOutServices s;
+        TfrmQuickPOP w(t.db(), s);
+        w.show();
+        w.searchBox->btn_Search->click();
+        w.Bt_ADDAllClick();
+        QCOMPARE(int(w.basket().chosen().size()), 1);
+        w.gaedit_POPServeMan->setText(QStringLiteral("员工S2"));
+        w.gaedit_POPServeMan->SelectedValue = QStringLiteral("S2");
+        w.btn_POPClick();
+
+        QCOMPARE(messages.size(), 2);
+        QVERIFY2(messages[1].startsWith(QStringLiteral("本程序版本比数据库旧")), qPrintable(messages[1]));
+        QCOMPARE(ends, 1);
+        QCOMPARE(db::scalar(t.db(), QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Draw_Detail")).toInt(), 0);
     }
 
 private:
