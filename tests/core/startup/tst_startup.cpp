@@ -114,12 +114,19 @@ private Q_SLOTS:
         bool closedAtLogin = false;
         s.showSplash = [&] {
             splash = TProgramStartup::showSplashWindow();
-            qobject_cast<TfrmSplash *>(splash.data())->TimerSplash.start(200);
+            // Its time runs out only once the slow steps are done, however
+            // long they take.
+            qobject_cast<TfrmSplash *>(splash.data())->TimerSplash.stop();
             return splash.data();
         };
         s.createDataModule = [&] {
             paintedAtData = splash && splash->isVisible() && splash->windowHandle()->isExposed();
             return true;
+        };
+        s.createMainWindow = [&] {
+            if (splash)
+                qobject_cast<TfrmSplash *>(splash.data())->TimerSplash.start(0);
+            return new QWidget;
         };
         s.login = [&](int) {
             closedAtLogin = splash && !splash->isVisible();
