@@ -9,10 +9,8 @@
 #include "core/login/LoginDialog.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
-#include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "core/controls/PopupNotice.h"
-#include "core/services/RoomCallBoardService.h"
 #include "database/engine/Sql.h"
 
 #include <QApplication>
@@ -45,7 +43,9 @@ std::unique_ptr<TfrmLogin_Card> TfrmLogin_Card::CreateWithMode(QWidget *owner, b
 }
 
 TfrmLogin_Card::TfrmLogin_Card(QWidget *parent, bool fullScreen)
-    : QDialog(parent, fullScreen ? Qt::Dialog | Qt::FramelessWindowHint : Qt::Dialog), m_fullScreen(fullScreen)
+    : QDialog(parent, fullScreen ? Qt::Dialog | Qt::FramelessWindowHint : Qt::Dialog)
+    , tmr_ShowRoomCall(this)
+    , m_fullScreen(fullScreen)
 {
     setObjectName(QStringLiteral("frmLogin_Card"));
     setWindowTitle(QStringLiteral("刷卡登录"));
@@ -102,8 +102,17 @@ TfrmLogin_Card::TfrmLogin_Card(QWidget *parent, bool fullScreen)
     Timer1.setSingleShot(true);
     Timer1.setInterval(100);
     connect(&Timer1, &QTimer::timeout, this, &TfrmLogin_Card::loadAnimation);
-    tmr_ShowRoomCall.setInterval(1000);
-    connect(&tmr_ShowRoomCall, &QTimer::timeout, this, &TfrmLogin_Card::showRoomCallTick);
+    // The board takes the cursor and the card device while it is up.
+    tmr_ShowRoomCall.beforeBoard = [this] {
+        showCursor();
+        if (m_reader)
+            m_reader->pause();
+    };
+    tmr_ShowRoomCall.afterBoard = [this] {
+        if (m_reader && !m_reader->resume())
+            tell(services::StaffCardReader::openFailedMessage());
+        hideCursor();
+    };
 }
 
 TfrmLogin_Card::~TfrmLogin_Card()
@@ -129,9 +138,8 @@ void TfrmLogin_Card::showEvent(QShowEvent *event)
     hideCursor();
     startReading();
     Timer1.start();
-    m_restFrom = IdleMonitor::instance().now();
-    if (m_fullScreen && CarordCall > 0)
-        tmr_ShowRoomCall.start();
+    if (m_fullScreen)
+        tmr_ShowRoomCall.startCounting();
     else
         tmr_ShowRoomCall.stop();
     btnBack->setVisible(!m_fullScreen);
@@ -232,32 +240,6 @@ void TfrmLogin_Card::switchToPasswordLogin()
         login.exec();
     }
     done(QDialog::Rejected);
-}
-
-void TfrmLogin_Card::showRoomCallTick()
-{
-    if (!m_fullScreen || LoggedIn || m_finished || CarordCall <= 0)
-        return;
-    // A message waiting over the login is answered first.
-    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this)
-        return;
-    IdleMonitor &idle = IdleMonitor::instance();
-    const qint64 restSince = qMax(idle.lastInputMs(), m_restFrom);
-    if (idle.now() - restSince < qint64(CarordCall) * 1000)
-        return;
-    showCursor();
-    if (m_reader)
-        m_reader->pause();
-    tmr_ShowRoomCall.stop();
-    const QPointer<TfrmLogin_Card> self(this);
-    services::roomCallBoard().showRoomCallBoard();
-    if (!self || m_finished)
-        return;
-    m_restFrom = idle.now();
-    if (m_reader && !m_reader->resume())
-        tell(services::StaffCardReader::openFailedMessage());
-    hideCursor();
-    tmr_ShowRoomCall.start();
 }
 
 void TfrmLogin_Card::loadAnimation()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/login/RoomCallTrigger.h"
 #include "core/services/StaffCardReader.h"
 
 #include <QDialog>
@@ -37,10 +38,10 @@ public:
     QPushButton *btn_logchange = nullptr;
     QPushButton *btnBack = nullptr;
     QTimer Timer1;           // loads the animation once, after showing
-    QTimer tmr_ShowRoomCall; // each second: the room-call board after a rest
+    RoomCallTrigger tmr_ShowRoomCall; // full screen: the room-call board after a rest
 
     // One tick of tmr_ShowRoomCall (tests call it with their own clock).
-    void showRoomCallTick();
+    void showRoomCallTick() { tmr_ShowRoomCall.tick(); }
 
     void done(int result) override;
 
@@ -65,7 +66,6 @@ private:
     bool m_finished = false;
     bool m_cursorHidden = false;
     QString m_cardBuffer;
-    qint64 m_restFrom = 0;
     std::optional<qint64> m_readerReportedAt;
     std::unique_ptr<services::StaffCardReader> m_reader;
     QMovie *m_movie = nullptr;
