@@ -18,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMovie>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -152,8 +153,7 @@ void TfrmLogin_Card::startReading()
         return;
     connect(m_reader.get(), &services::StaffCardReader::numberRead, this, &TfrmLogin_Card::cardNumberRead);
     connect(m_reader.get(), &services::StaffCardReader::serialBlock, this, [this] { reportReader(false); });
-    connect(m_reader.get(), &services::StaffCardReader::numberRefused, this,
-            [this](const QString &notice) { TfrmPopMsg::ShowMsg(this, kNoticeTitle, notice); });
+    connect(m_reader.get(), &services::StaffCardReader::numberRefused, this, &TfrmLogin_Card::notify);
     switch (m_reader->start()) {
     case services::StaffCardReader::Start::Reading:
         break;
@@ -168,6 +168,7 @@ void TfrmLogin_Card::startReading()
 
 void TfrmLogin_Card::keyPressEvent(QKeyEvent *event)
 {
+    dismissNotice();
     // Every key reports the reader, so that a workstation whose device
     // never delivers a number still tells which reader it is set up with.
     reportReader(true);
@@ -186,10 +187,17 @@ void TfrmLogin_Card::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void TfrmLogin_Card::mousePressEvent(QMouseEvent *event)
+{
+    dismissNotice();
+    QDialog::mousePressEvent(event);
+}
+
 void TfrmLogin_Card::cardNumberRead(const QString &number)
 {
     if (m_finished)
         return;
+    dismissNotice();
     reportReader(true);
     if (loginByCardNumber(number))
         accept();
@@ -215,7 +223,7 @@ bool TfrmLogin_Card::loginByCardNumber(const QString &number)
     } catch (const db::SqlFailure &f) {
         // Not a guard: the card screen tells in its pop-up, never a box that stops the reader.
         WriteErrorLog(f.statement(), QStringLiteral("uLogin_Card"), f.databaseError());
-        TfrmPopMsg::ShowMsg(this, kNoticeTitle, QStringLiteral("读取员工信息失败，请重新刷卡！"));
+        notify(QStringLiteral("读取员工信息失败，请重新刷卡！"));
         m_cardBuffer.clear();
         return false;
     }
@@ -223,7 +231,7 @@ bool TfrmLogin_Card::loginByCardNumber(const QString &number)
         return true;
     const QString notice = TStaffCardLogin::notice(result);
     if (!notice.isEmpty())
-        TfrmPopMsg::ShowMsg(this, kNoticeTitle, notice);
+        notify(notice);
     m_cardBuffer.clear();
     return false;
 }
@@ -259,6 +267,20 @@ void TfrmLogin_Card::tell(const QString &text)
     showCursor();
     ShowMsg(text, 1);
     hideCursor();
+}
+
+// The clerk may have looked away when the card was read: the notice stays
+// until the next card, key or click.
+void TfrmLogin_Card::notify(const QString &text)
+{
+    dismissNotice();
+    m_notice = TfrmPopMsg::ShowMsg(this, kNoticeTitle, text, TfrmPopMsg::Stay::UntilDismissed);
+}
+
+void TfrmLogin_Card::dismissNotice()
+{
+    if (m_notice)
+        m_notice->close();
 }
 
 void TfrmLogin_Card::hideCursor()

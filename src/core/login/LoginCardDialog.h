@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace dc {
 
+class TfrmPopMsg;
+
 // The login dialog of workstations whose login type is 1: the staff member
 // presents his staff card and is logged in by its number alone. F2 switches
 // to the password login, Esc closes. Full screen (at start-up and re-login)
@@ -48,6 +50,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     TfrmLogin_Card(QWidget *parent, bool fullScreen);
@@ -58,6 +61,8 @@ private:
     void switchToPasswordLogin();
     void loadAnimation();
     void tell(const QString &text);
+    void notify(const QString &text);
+    void dismissNotice();
     void hideCursor();
     void showCursor();
 
@@ -69,6 +74,7 @@ private:
     std::optional<qint64> m_readerReportedAt;
     std::unique_ptr<services::StaffCardReader> m_reader;
     QMovie *m_movie = nullptr;
+    QPointer<TfrmPopMsg> m_notice; // why the last card logged nobody in
 };
 
 // The open card login dialog, if any.
