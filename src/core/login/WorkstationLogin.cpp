@@ -3,6 +3,7 @@
 #include "core/login/LoginBackGround.h"
 #include "core/login/LoginCardDialog.h"
 #include "core/login/LoginDialog.h"
+#include "core/login/LoginGlobals.h"
 #include "core/login/RoomCallTrigger.h"
 #include "core/login/TouchLoginDialog.h"
 
@@ -32,11 +33,15 @@ void showLoginOver(TForm_LoginBackGround *background, int loginType)
 
 } // namespace
 
-TForm_LoginBackGround *ShowWorkstationLogin(int loginType)
+TForm_LoginBackGround *ShowWorkstationLogin(int loginType, const std::function<bool()> &mayEnd)
 {
-    TForm_LoginBackGround *background = TForm_LoginBackGround::showInstance();
-    if (loginType == 0 || loginType == 1)
+    TForm_LoginBackGround *background = nullptr;
+    do {
+        background = TForm_LoginBackGround::showInstance();
+        if (loginType != 0 && loginType != 1)
+            return background;
         showLoginOver(background, loginType);
+    } while (!LoggedIn && mayEnd && !mayEnd());
     return background;
 }
 
