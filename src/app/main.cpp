@@ -11,7 +11,6 @@
 #include "core/SqlRoutines.h"
 #include "core/startup/Startup.h"
 #include "core/startup/UpdateCheck.h"
-#include "core/settings/WorkstationGlobals.h"
 #include "core/services/PrintingService.h"
 #include "deposit/board/TfrmRegisterMain.h"
 #include "deposit/cabinets/CabinetActions.h"
@@ -43,8 +42,9 @@ namespace {
 QWidget *createMainWindow()
 {
     dc::deposit::RegisterMainServices services;
-    services.relogin = [] { dc::TProgramStartup::showLoginWindows(dc::LoginType); };
-    services.idleRelogin = &dc::IdleRelogin;
+    // F9 shows the same login as the idle re-login; Esc there asks before the program ends.
+    services.relogin = [] { dc::IdleRelogin(&dc::deposit::TfrmRegisterMain::ConfirmExit); };
+    services.idleRelogin = services.relogin;
     services.isIdleFor = &dc::IsIdleFor;
     services.closeActiveWindowIfNotClass = &dc::CloseActiveWindowIfNotClass;
     services.showAbout = [] {

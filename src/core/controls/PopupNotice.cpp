@@ -13,9 +13,9 @@ constexpr int kMargin = 12;
 
 } // namespace
 
-TfrmPopMsg *TfrmPopMsg::ShowMsg(QWidget *parent, const QString &title, const QString &text)
+TfrmPopMsg *TfrmPopMsg::ShowMsg(QWidget *parent, const QString &title, const QString &text, Stay stay)
 {
-    auto *notice = new TfrmPopMsg(parent, title, text);
+    auto *notice = new TfrmPopMsg(parent, title, text, stay);
     notice->adjustSize();
     // From just below the window's bottom edge up to its corner; the window
     // clips the part not yet in.
@@ -29,8 +29,8 @@ TfrmPopMsg *TfrmPopMsg::ShowMsg(QWidget *parent, const QString &title, const QSt
     return notice;
 }
 
-TfrmPopMsg::TfrmPopMsg(QWidget *parent, const QString &title, const QString &text)
-    : QFrame(parent), m_slide(new QPropertyAnimation(this, "pos", this))
+TfrmPopMsg::TfrmPopMsg(QWidget *parent, const QString &title, const QString &text, Stay stay)
+    : QFrame(parent), m_stayKind(stay), m_slide(new QPropertyAnimation(this, "pos", this))
 {
     setObjectName(QStringLiteral("frmPopMsg"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -56,6 +56,8 @@ TfrmPopMsg::TfrmPopMsg(QWidget *parent, const QString &title, const QString &tex
 
     m_slide->setDuration(kSlideMs);
     m_slide->setEasingCurve(QEasingCurve::OutCubic);
+    if (stay == Stay::UntilDismissed)
+        return;
     m_stay.setSingleShot(true);
     m_stay.setInterval(kStayMs);
     connect(m_slide, &QPropertyAnimation::finished, &m_stay, qOverload<>(&QTimer::start));
@@ -64,7 +66,9 @@ TfrmPopMsg::TfrmPopMsg(QWidget *parent, const QString &title, const QString &tex
 
 void TfrmPopMsg::mousePressEvent(QMouseEvent *event)
 {
-    event->accept(); // taken here, so neither the notice nor the window under it reacts
+    event->accept(); // taken here, so the window under the notice does not react
+    if (m_stayKind == Stay::UntilDismissed)
+        close();
 }
 
 QString TfrmPopMsg::text() const

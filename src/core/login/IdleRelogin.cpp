@@ -80,11 +80,11 @@ bool CloseActiveWindowIfNotClass(const QString &className)
     return true;
 }
 
-void IdleRelogin()
+void IdleRelogin(const std::function<bool()> &mayEnd)
 {
     if (LoginType != 0 && LoginType != 1)
         return;
-    TForm_LoginBackGround *background = ShowWorkstationLogin(LoginType);
+    TForm_LoginBackGround *background = ShowWorkstationLogin(LoginType, mayEnd);
     background->hide();
     background->Timer_Close.start();
 }

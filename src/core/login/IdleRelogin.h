@@ -40,8 +40,11 @@ bool IsIdleFor(int seconds);
 // another (or there is no active window of this program), false when it is
 // that class already.
 bool CloseActiveWindowIfNotClass(const QString &className);
-// Shows the login background and the login of the workstation's type; the
-// background closes itself shortly afterwards. LoggedIn tells the outcome.
-void IdleRelogin();
+// Shows the login background and the login of the workstation's type (the
+// main window's re-login and its idle re-login); the background closes
+// itself shortly afterwards. A login that ends with nobody logged in is shown
+// again while `mayEnd` (the main window's question before the program ends)
+// answers no. LoggedIn tells the outcome.
+void IdleRelogin(const std::function<bool()> &mayEnd = {});
 
 } // namespace dc

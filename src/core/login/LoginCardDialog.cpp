@@ -9,10 +9,8 @@
 #include "core/login/LoginDialog.h"
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
-#include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "core/controls/PopupNotice.h"
-#include "core/services/RoomCallBoardService.h"
 #include "database/engine/Sql.h"
 
 #include <QApplication>
@@ -20,6 +18,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QMovie>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -45,7 +44,9 @@ std::unique_ptr<TfrmLogin_Card> TfrmLogin_Card::CreateWithMode(QWidget *owner, b
 }
 
 TfrmLogin_Card::TfrmLogin_Card(QWidget *parent, bool fullScreen)
-    : QDialog(parent, fullScreen ? Qt::Dialog | Qt::FramelessWindowHint : Qt::Dialog), m_fullScreen(fullScreen)
+    : QDialog(parent, fullScreen ? Qt::Dialog | Qt::FramelessWindowHint : Qt::Dialog)
+    , tmr_ShowRoomCall(this)
+    , m_fullScreen(fullScreen)
 {
     setObjectName(QStringLiteral("frmLogin_Card"));
     setWindowTitle(QStringLiteral("刷卡登录"));
@@ -102,8 +103,17 @@ TfrmLogin_Card::TfrmLogin_Card(QWidget *parent, bool fullScreen)
     Timer1.setSingleShot(true);
     Timer1.setInterval(100);
     connect(&Timer1, &QTimer::timeout, this, &TfrmLogin_Card::loadAnimation);
-    tmr_ShowRoomCall.setInterval(1000);
-    connect(&tmr_ShowRoomCall, &QTimer::timeout, this, &TfrmLogin_Card::showRoomCallTick);
+    // The board takes the cursor and the card device while it is up.
+    tmr_ShowRoomCall.beforeBoard = [this] {
+        showCursor();
+        if (m_reader)
+            m_reader->pause();
+    };
+    tmr_ShowRoomCall.afterBoard = [this] {
+        if (m_reader && !m_reader->resume())
+            tell(services::StaffCardReader::openFailedMessage());
+        hideCursor();
+    };
 }
 
 TfrmLogin_Card::~TfrmLogin_Card()
@@ -129,9 +139,8 @@ void TfrmLogin_Card::showEvent(QShowEvent *event)
     hideCursor();
     startReading();
     Timer1.start();
-    m_restFrom = IdleMonitor::instance().now();
-    if (m_fullScreen && CarordCall > 0)
-        tmr_ShowRoomCall.start();
+    if (m_fullScreen)
+        tmr_ShowRoomCall.startCounting();
     else
         tmr_ShowRoomCall.stop();
     btnBack->setVisible(!m_fullScreen);
@@ -144,8 +153,7 @@ void TfrmLogin_Card::startReading()
         return;
     connect(m_reader.get(), &services::StaffCardReader::numberRead, this, &TfrmLogin_Card::cardNumberRead);
     connect(m_reader.get(), &services::StaffCardReader::serialBlock, this, [this] { reportReader(false); });
-    connect(m_reader.get(), &services::StaffCardReader::numberRefused, this,
-            [this](const QString &notice) { TfrmPopMsg::ShowMsg(this, kNoticeTitle, notice); });
+    connect(m_reader.get(), &services::StaffCardReader::numberRefused, this, &TfrmLogin_Card::notify);
     switch (m_reader->start()) {
     case services::StaffCardReader::Start::Reading:
         break;
@@ -160,6 +168,7 @@ void TfrmLogin_Card::startReading()
 
 void TfrmLogin_Card::keyPressEvent(QKeyEvent *event)
 {
+    dismissNotice();
     // Every key reports the reader, so that a workstation whose device
     // never delivers a number still tells which reader it is set up with.
     reportReader(true);
@@ -178,10 +187,17 @@ void TfrmLogin_Card::keyPressEvent(QKeyEvent *event)
     QDialog::keyPressEvent(event);
 }
 
+void TfrmLogin_Card::mousePressEvent(QMouseEvent *event)
+{
+    dismissNotice();
+    QDialog::mousePressEvent(event);
+}
+
 void TfrmLogin_Card::cardNumberRead(const QString &number)
 {
     if (m_finished)
         return;
+    dismissNotice();
     reportReader(true);
     if (loginByCardNumber(number))
         accept();
@@ -207,7 +223,7 @@ bool TfrmLogin_Card::loginByCardNumber(const QString &number)
     } catch (const db::SqlFailure &f) {
         // Not a guard: the card screen tells in its pop-up, never a box that stops the reader.
         WriteErrorLog(f.statement(), QStringLiteral("uLogin_Card"), f.databaseError());
-        TfrmPopMsg::ShowMsg(this, kNoticeTitle, QStringLiteral("读取员工信息失败，请重新刷卡！"));
+        notify(QStringLiteral("读取员工信息失败，请重新刷卡！"));
         m_cardBuffer.clear();
         return false;
     }
@@ -215,7 +231,7 @@ bool TfrmLogin_Card::loginByCardNumber(const QString &number)
         return true;
     const QString notice = TStaffCardLogin::notice(result);
     if (!notice.isEmpty())
-        TfrmPopMsg::ShowMsg(this, kNoticeTitle, notice);
+        notify(notice);
     m_cardBuffer.clear();
     return false;
 }
@@ -232,32 +248,6 @@ void TfrmLogin_Card::switchToPasswordLogin()
         login.exec();
     }
     done(QDialog::Rejected);
-}
-
-void TfrmLogin_Card::showRoomCallTick()
-{
-    if (!m_fullScreen || LoggedIn || m_finished || CarordCall <= 0)
-        return;
-    // A message waiting over the login is answered first.
-    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this)
-        return;
-    IdleMonitor &idle = IdleMonitor::instance();
-    const qint64 restSince = qMax(idle.lastInputMs(), m_restFrom);
-    if (idle.now() - restSince < qint64(CarordCall) * 1000)
-        return;
-    showCursor();
-    if (m_reader)
-        m_reader->pause();
-    tmr_ShowRoomCall.stop();
-    const QPointer<TfrmLogin_Card> self(this);
-    services::roomCallBoard().showRoomCallBoard();
-    if (!self || m_finished)
-        return;
-    m_restFrom = idle.now();
-    if (m_reader && !m_reader->resume())
-        tell(services::StaffCardReader::openFailedMessage());
-    hideCursor();
-    tmr_ShowRoomCall.start();
 }
 
 void TfrmLogin_Card::loadAnimation()
@@ -277,6 +267,20 @@ void TfrmLogin_Card::tell(const QString &text)
     showCursor();
     ShowMsg(text, 1);
     hideCursor();
+}
+
+// The clerk may have looked away when the card was read: the notice stays
+// until the next card, key or click.
+void TfrmLogin_Card::notify(const QString &text)
+{
+    dismissNotice();
+    m_notice = TfrmPopMsg::ShowMsg(this, kNoticeTitle, text, TfrmPopMsg::Stay::UntilDismissed);
+}
+
+void TfrmLogin_Card::dismissNotice()
+{
+    if (m_notice)
+        m_notice->close();
 }
 
 void TfrmLogin_Card::hideCursor()

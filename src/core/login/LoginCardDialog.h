@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/login/RoomCallTrigger.h"
 #include "core/services/StaffCardReader.h"
 
 #include <QDialog>
@@ -14,6 +15,8 @@ class QMovie;
 class QPushButton;
 
 namespace dc {
+
+class TfrmPopMsg;
 
 // The login dialog of workstations whose login type is 1: the staff member
 // presents his staff card and is logged in by its number alone. F2 switches
@@ -37,16 +40,17 @@ public:
     QPushButton *btn_logchange = nullptr;
     QPushButton *btnBack = nullptr;
     QTimer Timer1;           // loads the animation once, after showing
-    QTimer tmr_ShowRoomCall; // each second: the room-call board after a rest
+    RoomCallTrigger tmr_ShowRoomCall; // full screen: the room-call board after a rest
 
     // One tick of tmr_ShowRoomCall (tests call it with their own clock).
-    void showRoomCallTick();
+    void showRoomCallTick() { tmr_ShowRoomCall.tick(); }
 
     void done(int result) override;
 
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     TfrmLogin_Card(QWidget *parent, bool fullScreen);
@@ -57,6 +61,8 @@ private:
     void switchToPasswordLogin();
     void loadAnimation();
     void tell(const QString &text);
+    void notify(const QString &text);
+    void dismissNotice();
     void hideCursor();
     void showCursor();
 
@@ -65,10 +71,10 @@ private:
     bool m_finished = false;
     bool m_cursorHidden = false;
     QString m_cardBuffer;
-    qint64 m_restFrom = 0;
     std::optional<qint64> m_readerReportedAt;
     std::unique_ptr<services::StaffCardReader> m_reader;
     QMovie *m_movie = nullptr;
+    QPointer<TfrmPopMsg> m_notice; // why the last card logged nobody in
 };
 
 // The open card login dialog, if any.

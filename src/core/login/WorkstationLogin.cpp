@@ -3,25 +3,45 @@
 #include "core/login/LoginBackGround.h"
 #include "core/login/LoginCardDialog.h"
 #include "core/login/LoginDialog.h"
+#include "core/login/LoginGlobals.h"
+#include "core/login/RoomCallTrigger.h"
 #include "core/login/TouchLoginDialog.h"
 
 #include <QApplication>
 
 namespace dc {
 
-TForm_LoginBackGround *ShowWorkstationLogin(int loginType)
+namespace {
+
+void showLoginOver(TForm_LoginBackGround *background, int loginType)
 {
-    TForm_LoginBackGround *background = TForm_LoginBackGround::showInstance();
     // Children of the background, so that they stay above a full-screen window.
     if (loginType == 0) {
         TfrmLogin dialog(background);
+        // Like the card login, the password login gives way to the room-call
+        // board after a rest; answering a call there is how a workstation of
+        // this type reaches the touch login.
+        RoomCallTrigger roomCall(&dialog);
+        roomCall.startCounting();
         dialog.exec();
-        QApplication::processEvents();
-    } else if (loginType == 1) {
+    } else {
         TfrmLogin_Card dialog(background);
         dialog.exec();
-        QApplication::processEvents();
     }
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TForm_LoginBackGround *ShowWorkstationLogin(int loginType, const std::function<bool()> &mayEnd)
+{
+    TForm_LoginBackGround *background = nullptr;
+    do {
+        background = TForm_LoginBackGround::showInstance();
+        if (loginType != 0 && loginType != 1)
+            return background;
+        showLoginOver(background, loginType);
+    } while (!LoggedIn && mayEnd && !mayEnd());
     return background;
 }
 

@@ -2,7 +2,7 @@
 
 namespace dc::services {
 
-// The room-call board shown from the card login while nobody is logged in,
+// The room-call board shown from the logins while nobody is logged in,
 // as the rooms subsystem provides it. Returns when the board is closed.
 class RoomCallBoardService {
 public:

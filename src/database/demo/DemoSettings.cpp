@@ -31,7 +31,7 @@ void loadSettingsDemo(const QSqlDatabase &db, QTextStream &)
                   {QStringLiteral("ConsignOutPrintCopies"), QStringLiteral("1"), QStringLiteral("取酒单打印份数")},
                   {QStringLiteral("LoginType"), QStringLiteral("0"), QStringLiteral("登录方式")},
                   {QStringLiteral("JCWaitTime"), QStringLiteral("600"), QStringLiteral("无操作重新登录(秒)")},
-                  // The card login opens the room-call board after an idle minute.
+                  // The logins open the room-call board after an idle minute.
                   {QStringLiteral("CarordCall"), QStringLiteral("60"), QStringLiteral("呼叫看板等待(秒)")},
                   {QStringLiteral("OnlineBillAutoConfirm"), QStringLiteral("0"), QStringLiteral("线上寄存自动确认")},
                   {QStringLiteral("OnlineBillCycleNote"), QStringLiteral("0"), QStringLiteral("是否循环提醒线上寄存单")},

@@ -316,9 +316,14 @@ void TfrmRegisterMain::showEvent(QShowEvent *event)
     Tmr_NetPayRequery.start();
 }
 
+bool TfrmRegisterMain::ConfirmExit()
+{
+    return ShowMsg(QStringLiteral("您确定要退出寄存管理系统吗？"), 2) == mrYes;
+}
+
 void TfrmRegisterMain::closeEvent(QCloseEvent *event)
 {
-    if (ShowMsg(QStringLiteral("您确定要退出寄存管理系统吗？"), 2) != mrYes) {
+    if (!ConfirmExit()) {
         event->ignore();
         return;
     }

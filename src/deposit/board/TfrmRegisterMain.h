@@ -53,6 +53,9 @@ public:
     void CheckPopedom();
     void writeStatusLabels();
     void ReLogin();
+    // "您确定要退出寄存管理系统吗？": true when the operator answers yes. Asked
+    // before the window closes, and by the re-login before it gives up.
+    static bool ConfirmExit();
 
     // The online orders' ticks: the reminder poll and the print queue of
     // online vouchers.

@@ -4,7 +4,7 @@
 
 namespace dc::rooms {
 
-// Installs the card login's room-call board: Tfrm_RoomCall over the screen
+// Installs the logins' room-call board: Tfrm_RoomCall over the screen
 // below the login's title picture, on the shared connection, with its way
 // back to the login, its call sound and its answer dialog.
 void installRoomCallBoard();

@@ -5,7 +5,6 @@
 #include "core/login/LoginGlobals.h"
 #include "core/MessageBox.h"
 #include "core/printing/PrintRoutines.h"
-#include "core/startup/QtTranslations.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/Workstation.h"
 #include "core/settings/WorkstationGlobals.h"
@@ -53,6 +52,7 @@
 #include "rooms/payments/HttpNetPayGateway.h"
 #include "rooms/payments/TFrm_AlipayInfo.h"
 #include "rooms/payments/TFrm_NetPayMan.h"
+#include "support/CounterScreen.h"
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
@@ -68,7 +68,6 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTableWidget>
-#include <QTemporaryFile>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -411,20 +410,6 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char *argv[])
-{
-    // The offscreen screen at the counter's smallest size.
-    QTemporaryFile config(QDir::tempPath() + QStringLiteral("/dc-screen-XXXXXX.json"));
-    if (!config.open())
-        return 1;
-    config.write(R"({"screens": [{"name": "counter", "x": 0, "y": 0, "width": 1024, "height": 768,
-                     "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})");
-    config.close();
-    qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + config.fileName().toLocal8Bit());
-    QApplication app(argc, argv);
-    LoadQtTranslations(app); // as the program does
-    TstWindowTour tour;
-    return QTest::qExec(&tour, argc, argv);
-}
+DC_TEST_MAIN_ON_COUNTER_SCREEN(TstWindowTour)
 
 #include "tst_window_tour.moc"
