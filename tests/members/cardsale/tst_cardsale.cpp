@@ -611,18 +611,17 @@ private Q_SLOTS:
     }
 
     // The online buy-card schemes as the database gives them. A venue just
-    // migrated has no system parameter: MemberPresentPlan reads -1, which is
-    // on, and with no activity for the grade the card costs nothing and
-    // needs no recharge; the sale goes through. Off, the grade's fee and
-    // minimum recharge apply.
+    // migrated has them off: the grade's card fee and minimum recharge are
+    // charged. Switched on (or the row missing, which reads -1) with no
+    // activity for the grade, the card costs nothing and needs no recharge.
     void schemesAsTheDatabaseGivesThem_data()
     {
-        QTest::addColumn<QString>("plan");       // the parameter's row; empty: none
+        QTest::addColumn<QString>("plan");       // the parameter's value; empty: as migrated, "none": no row
         QTest::addColumn<bool>("schemeShown");
         QTest::addColumn<QString>("charged");    // card fee + recharge, paid in cash
-        QTest::newRow("freshly migrated") << "" << true << "0";
+        QTest::newRow("freshly migrated") << "" << false << "150";
         QTest::newRow("schemes on, none for the grade") << "1" << true << "0";
-        QTest::newRow("schemes off") << "0" << false << "150";
+        QTest::newRow("no row") << "none" << true << "0";
     }
     void schemesAsTheDatabaseGivesThem()
     {
@@ -632,10 +631,10 @@ private Q_SLOTS:
         test::TestDatabase t;
         DC_OPEN_DB(t);
         Venue v(t.db());
-        if (!plan.isEmpty())
-            db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_SystemParameter (ParameterName, ParameterValue) "
-                                            "VALUES ('MemberPresentPlan', ?)"),
-                     {plan});
+        if (plan == QLatin1String("none"))
+            db::exec(t.db(), QStringLiteral("DELETE FROM BL_TBL_SystemParameter WHERE ParameterName = 'MemberPresentPlan'"));
+        else if (!plan.isEmpty())
+            v.setParameter(QStringLiteral("MemberPresentPlan"), plan);
         loadSystemParameters();
         const int read = MemberPresentPlan;
         setUpWorkstation();
