@@ -177,6 +177,14 @@ void typeOnNumberPad(const QString &digits)
     });
 }
 
+// Ticks other payment k, types `amount` and presses its "支付".
+void payOnline(TFormSendOutCard &d, int k, const QString &amount)
+{
+    d.cb_other[k]->setChecked(true);
+    d.edt_other[k]->setText(amount);
+    d.btn_other[k]->click();
+}
+
 // Runs `step` on the dialog once it is shown (it is modal).
 void whenShown(const std::function<void(TFormSendOutCard &)> &step)
 {
@@ -429,9 +437,7 @@ private Q_SLOTS:
         Messages m;
         bool result = true;
         whenShown([&](TFormSendOutCard &d) {
-            d.cb_other[0]->setChecked(true);
-            d.edt_other[0]->setText(QStringLiteral("100"));
-            d.btn_other[0]->click();
+            payOnline(d, 0, QStringLiteral("100"));
             d.edt_other[0]->setText(QStringLiteral("90"));
             d.BtnOk->click();
             QVERIFY(m.saw(QStringLiteral("微信尚未完成支付，请确认！")));
@@ -458,9 +464,7 @@ private Q_SLOTS:
         Venue v(t.db());
         Messages m;
         whenShown([&](TFormSendOutCard &d) {
-            d.cb_other[0]->setChecked(true);
-            d.edt_other[0]->setText(QStringLiteral("100"));
-            d.btn_other[0]->click();
+            payOnline(d, 0, QStringLiteral("100"));
             QVERIFY(m.saw(services::NoPaymentService::notSetUpText()));
             d.BtnOk->click();
             QVERIFY(m.saw(QStringLiteral("微信尚未完成支付，请确认！")));
@@ -489,9 +493,7 @@ private Q_SLOTS:
         Messages m;
         m.answers.insert(QStringLiteral("是否写卡"), mrNo);
         whenShown([&](TFormSendOutCard &d) {
-            d.cb_other[0]->setChecked(true);
-            d.edt_other[0]->setText(QStringLiteral("100"));
-            d.btn_other[0]->click();
+            payOnline(d, 0, QStringLiteral("100"));
             QCOMPARE(d.EdtCashPay->text(), QStringLiteral("50"));
             // Pressed again, also after raising the amount: no second order.
             d.btn_other[0]->click();
@@ -499,14 +501,10 @@ private Q_SLOTS:
             d.btn_other[0]->click();
             QCOMPARE(d.edt_other[0]->text(), QStringLiteral("100"));
             QCOMPARE(m.shown.count(QStringLiteral("微信已支付100元，不再重复收款。")), 2);
-            d.cb_other[1]->setChecked(true);
-            d.edt_other[1]->setText(QStringLiteral("100"));
-            d.btn_other[1]->click();
+            payOnline(d, 1, QStringLiteral("100"));
             QCOMPARE(d.edt_other[1]->text(), QStringLiteral("50"));
             QCOMPARE(d.EdtCashPay->text(), QStringLiteral("0"));
-            d.cb_other[2]->setChecked(true);
-            d.edt_other[2]->setText(QStringLiteral("10"));
-            d.btn_other[2]->click();
+            payOnline(d, 2, QStringLiteral("10"));
             QVERIFY(m.saw(QStringLiteral("本次售卡已付清，无需再支付。")));
             d.cb_other[2]->setChecked(false);
             d.BtnOk->click();
@@ -554,9 +552,7 @@ private Q_SLOTS:
         m.answers.insert(QStringLiteral("是否写卡"), mrNo);
         const QString told = QStringLiteral("微信支付的100元不再用于本次售卡（%1），该笔金额未支付。").arg(words);
         whenShown([&](TFormSendOutCard &d) {
-            d.cb_other[0]->setChecked(true);
-            d.edt_other[0]->setText(QStringLiteral("100"));
-            d.btn_other[0]->click();
+            payOnline(d, 0, QStringLiteral("100"));
             bool pending = whileConfirming;
             m.whileAsked = [&](const QString &question) {
                 if (pending && question.startsWith(QStringLiteral("确定要售卡吗"))) {
@@ -604,9 +600,7 @@ private Q_SLOTS:
         Messages m;
         bool closed = false;
         whenShown([&](TFormSendOutCard &d) {
-            d.cb_other[0]->setChecked(true);
-            d.edt_other[0]->setText(QStringLiteral("100"));
-            d.btn_other[0]->click();
+            payOnline(d, 0, QStringLiteral("100"));
             if (refunded)
                 v.refund(order, test::CardSaleFixture::Refund::Done);
             d.BtnCancel->click();
