@@ -4,6 +4,7 @@
 
 #include "database/engine/Fixed2.h"
 #include "database/members/cardsale/CardSale.h"
+#include "database/rooms/payments/PaymentOrders.h"
 
 namespace dc::test {
 
@@ -77,6 +78,41 @@ struct CardSaleFixture : DepositFixture {
         in.payCash = in.accountMoney;
         in.machineIp = QStringLiteral("10.0.0.1");
         return in;
+    }
+
+    // A paid WeChat order of `amount`, as the payment dialog leaves it; its id.
+    int paidOrder(const QString &dealPayNo, const QString &amount)
+    {
+        db::AlipayInfoInput pay;
+        pay.dealPayNo = dealPayNo;
+        pay.dealPayMoney = Fixed2::parse(amount);
+        pay.payType = db::PlatformWxpay;
+        const int id = db::BL_HV_AlipayInfo(d, pay).outputs.value(QStringLiteral("AlipayInfoID")).toInt();
+        pay.dealSign = db::DealPaid;
+        db::BL_HV_AlipayInfo(d, pay);
+        return id;
+    }
+
+    // A refund of the whole of a paid order, as the payment list makes it:
+    // requested, confirmed by the platform, or refused by it for good.
+    enum class Refund { Requested, Done, RefusedForGood };
+    void refund(int orderId, Refund step)
+    {
+        const Fixed2 paid = Fixed2::fromVariant(
+            db::scalar(d, QStringLiteral("SELECT DealPayMoney FROM BL_TBL_AlipayInfo WHERE AlipayInfoID = ?"), {orderId}));
+        db::AlipayInfoInput r;
+        r.dealPayNo = QStringLiteral("RF%1").arg(orderId);
+        r.sourceAlipayInfoId = orderId;
+        r.dealPayMoney = paid;
+        r.payType = db::PlatformWxpay;
+        r.dealSign = db::DealRefundRequested;
+        db::BL_HV_AlipayInfo(d, r);
+        if (step == Refund::Done) {
+            r.dealSign = db::DealRefunded;
+            db::BL_HV_AlipayInfo(d, r);
+        } else if (step == Refund::RefusedForGood) {
+            db::MarkAlipayRefused(d, r.dealPayNo);
+        }
     }
 };
 

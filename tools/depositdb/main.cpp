@@ -22,7 +22,9 @@
 #include <QStringDecoder>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <termios.h>
 #include <unistd.h>
 
@@ -52,7 +54,8 @@ int usage()
     err() << "usage: depositdb [--config Oravel.ini] COMMAND\n"
              "  migrate            create or upgrade the schema (never a newer one)\n"
              "  demo               migrate, then load the demo data into an empty database\n"
-             "  add-staff          add a staff member (asks for number, name, right group, password)\n"
+             "  add-staff          add a staff member (asks for number, name, right group, whether\n"
+             "                     a cashier (a manager always is), password)\n"
              "  call ROOM TEXT     record a service call from room ROOM (as the room system does)\n"
              "  card list          the simulated card deck and what lies on the workstation's readers\n"
              "  card put READER CARD  put the deck's card CARD (its number or caption) on READER:\n"
@@ -94,22 +97,45 @@ QString readLine(const QString &prompt)
     return in().readLine().trimmed();
 }
 
+// A right group and whether it holds every right of the catalogue.
+struct RightGroup {
+    QString id;
+    bool manager = false;
+};
+
 // Lists the right groups (group, number of rights of the catalogue it
-// holds) and returns their ids.
-QStringList offerRightGroups(const QSqlDatabase &db)
+// holds) and returns them.
+QList<RightGroup> offerRightGroups(const QSqlDatabase &db)
 {
     const int all = dc::db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Popedom")).toInt();
     QSqlQuery q = dc::db::exec(db, QStringLiteral("SELECT r.GroupID, COUNT(p.PopedomID) FROM RAZ_TBL_GroupPopedomRef r "
                                                   "LEFT JOIN BL_TBL_Popedom p ON p.PopedomID = r.PopedomID "
                                                   "GROUP BY r.GroupID ORDER BY r.GroupID"));
-    QStringList ids;
+    QList<RightGroup> groups;
     err() << "Right groups:\n";
     while (q.next()) {
-        ids << q.value(0).toString();
         const int count = q.value(1).toInt();
-        err() << "  " << ids.last() << "  " << count << (count >= all ? " rights (every right: manager)\n" : " rights\n");
+        groups.append({q.value(0).toString(), count >= all});
+        err() << "  " << groups.last().id << "  " << count
+              << (groups.last().manager ? " rights (every right: manager)\n" : " rights\n");
     }
-    return ids;
+    return groups;
+}
+
+// Whether the staff member is a cashier (only a cashier sells member cards):
+// a manager always is; anybody else when the answer is yes.
+std::optional<bool> askCashier(const RightGroup &group)
+{
+    if (group.manager) {
+        err() << "a manager is also a cashier (sells member cards)\n";
+        return true;
+    }
+    const QString answer = readLine(QStringLiteral("Cashier, sells member cards (y/n) [n]: ")).toLower();
+    if (answer.isEmpty() || answer == QLatin1String("n"))
+        return false;
+    if (answer == QLatin1String("y"))
+        return true;
+    return std::nullopt;
 }
 
 // Asks for a staff member and adds him; the password is read without echo,
@@ -129,14 +155,21 @@ int addStaff(const QSqlDatabase &db)
         err() << "the name (at most 20 characters, no control characters) is needed\n";
         return 1;
     }
-    const QStringList groups = offerRightGroups(db);
+    const QList<RightGroup> groups = offerRightGroups(db);
     row.group = readLine(QStringLiteral("Right group [01]: "));
     if (row.group.isEmpty())
         row.group = QStringLiteral("01");
-    if (!groups.contains(row.group)) {
+    const auto group = std::find_if(groups.cbegin(), groups.cend(), [&](const RightGroup &g) { return g.id == row.group; });
+    if (group == groups.cend()) {
         err() << "no right group " << row.group << ": choose one of the groups listed\n";
         return 1;
     }
+    const std::optional<bool> cashier = askCashier(*group);
+    if (!cashier) {
+        err() << "answer y or n\n";
+        return 1;
+    }
+    row.cashier = *cashier;
     row.password = readSecretLine(QStringLiteral("Password: ")).trimmed();
     if (row.password.isEmpty()) {
         err() << "the password must not be empty\n";
@@ -147,7 +180,7 @@ int addStaff(const QSqlDatabase &db)
         return 1;
     }
     dc::db::demo::addStaffMember(db, row);
-    out() << "staff member " << row.staffCode << " added\n";
+    out() << "staff member " << row.staffCode << (row.cashier ? " added, a cashier\n" : " added\n");
     return 0;
 }
 

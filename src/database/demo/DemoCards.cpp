@@ -21,9 +21,6 @@ void loadCardsDemo(const QSqlDatabase &db, QTextStream &out)
     parameterUnlessSet(db, QStringLiteral("EnableWriteCardEncrypt"), QStringLiteral("0"));
     parameterUnlessSet(db, QStringLiteral("ISCheckCardUID"), QStringLiteral("0"));
     parameterUnlessSet(db, QStringLiteral("UserUnitID"), QStringLiteral("01"));
-    // The demo has no payment platform to offer online buy-card schemes: its
-    // card sale takes the fees as set at the counter.
-    parameterUnlessSet(db, QStringLiteral("MemberPresentPlan"), QStringLiteral("0"));
 
     // The workstation's tools: two member-card tools to choose from (F1, F2),
     // the M1 reader for the other sorts; all of them simulated.

@@ -93,6 +93,14 @@ private:
     void rebalanceCash();
     void otherToggled(int k, bool on);
     void payOnline(int k);
+    // What other payment k may still ask online: the charge less every
+    // other pay but cash, an online one counting with what was paid on it.
+    Fixed2 unpaidRestFor(int k) const;
+    // A held online payment that can no longer pay the sale (refunded, its
+    // refund requested, used elsewhere) leaves it, and the operator is told;
+    // true when one left. Database failures throw.
+    bool releaseIfUnusable(int k);
+    bool releaseUnusablePayments();
     bool mayDropOnlinePayment(int k);
     void approve(bool avoid);
     QWidget *fieldWidget(SaleField f) const;

@@ -1,6 +1,8 @@
 #include "members/cardsale/TFormSendOutCard.h"
 
 #include "core/MessageBox.h"
+#include "core/SqlRoutines.h"
+#include "core/failures/DatabaseGuard.h"
 #include "core/login/LoginGlobals.h"
 #include "core/services/CardService.h"
 #include "core/services/PaymentService.h"
@@ -189,8 +191,35 @@ void TFormSendOutCard::approve(bool avoid)
     }
 }
 
+bool TFormSendOutCard::releaseIfUnusable(int k)
+{
+    if (OnlineRecord[k] == 0)
+        return false;
+    const std::optional<QString> why = db::HeldOnlinePaymentUnusable(acnRAZCharge(), OnlineRecord[k]);
+    if (!why)
+        return false;
+    const QString paid = OnlinePaid[k].toString();
+    OnlinePaid[k] = {};
+    OnlineRecord[k] = 0;
+    ShowMsg(QStringLiteral("%1支付的%2元不再用于本次售卡（%3），该笔金额未支付。")
+                .arg(PayTypeNames[db::PayOther1 + k].PayName, paid, *why));
+    return true;
+}
+
+bool TFormSendOutCard::releaseUnusablePayments()
+{
+    bool released = false;
+    for (int k = 0; k < 3; ++k)
+        released = releaseIfUnusable(k) || released;
+    return released;
+}
+
 bool TFormSendOutCard::mayDropOnlinePayment(int k)
 {
+    // A payment refunded meanwhile holds no money for the sale: it is let
+    // go with word of what became of it, not offered as paid. When its state
+    // cannot be read, it counts as paid.
+    GuardDatabase(QStringLiteral("TFormSendOutCard.heldPayment"), [&] { releaseIfUnusable(k); });
     if (OnlinePaid[k] <= Fixed2())
         return true;
     return ShowMsg(PayTypeNames[db::PayOther1 + k].PayName
@@ -220,17 +249,50 @@ void TFormSendOutCard::otherToggled(int k, bool on)
     OnlineRecord[k] = 0;
 }
 
+Fixed2 TFormSendOutCard::unpaidRestFor(int k) const
+{
+    const SalePayments p = enteredPayments();
+    Fixed2 rest = p.chargeTotal - p.credit - p.avoid - p.adjust - p.storedValue - p.cheque;
+    for (int j = 0; j < 3; ++j) {
+        if (j == k || !cb_other[j]->isChecked())
+            continue;
+        const bool online = PayTypeNames[db::PayOther1 + j].BindAlipay != 0;
+        rest -= online ? OnlinePaid[j] : p.other[j];
+    }
+    return rest;
+}
+
 void TFormSendOutCard::payOnline(int k)
 {
     const int binding = PayTypeNames[db::PayOther1 + k].BindAlipay;
     if (binding == 0)
         return;
+    if (!GuardDatabase(QStringLiteral("TFormSendOutCard.payOnline"), [&] { releaseUnusablePayments(); }))
+        return;
+    const QString name = PayTypeNames[db::PayOther1 + k].PayName;
+    // A pay type holds one paid order: what it holds is never asked for again.
+    if (OnlinePaid[k] > Fixed2()) {
+        edt_other[k]->setText(OnlinePaid[k].toString());
+        ShowMsg(QStringLiteral("%1已支付%2元，不再重复收款。").arg(name, OnlinePaid[k].toString()));
+        edt_other[k]->setFocus();
+        return;
+    }
+    const Fixed2 rest = unpaidRestFor(k);
+    if (rest <= Fixed2()) {
+        ShowMsg(QStringLiteral("本次售卡已付清，无需再支付。"));
+        return;
+    }
+    if (amountOf(edt_other[k]) > rest)
+        edt_other[k]->setText(rest.toString());
     services::NetPayRequest request;
     request.amount = amountOf(edt_other[k]);
     request.shopNo = ShopNo;
     request.staffId = CurrentStaffID;
     request.staffToExcel = StaffToExcel;
     request.staffPrintReport = StaffPrintReport;
+    // Only a payment confirmed by this dialog is handed over: an older
+    // hand-over row of the platform must not come back as this one.
+    services::payments().DeleteTempAlipayInfo(MachineIP, binding - 1, services::kNetPayCardSale);
     services::payments().ShowNetPayDialog(request, binding - 1, services::kNetPayCardSale);
     const services::TempNetPay paid =
         services::payments().GetTempAlipayPay(MachineIP, binding - 1, services::kNetPayCardSale);

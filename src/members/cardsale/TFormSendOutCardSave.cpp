@@ -32,6 +32,12 @@ constexpr int kRewritableTool = 5;
 
 void TFormSendOutCard::okClicked()
 {
+    // A payment refunded since it was taken is not sold on: the operator
+    // hears what became of it, and its amount is unpaid again.
+    bool released = false;
+    if (!GuardDatabase(QStringLiteral("TFormSendOutCard.heldPayments"), [&] { released = releaseUnusablePayments(); })
+        || released)
+        return;
     for (int k = 0; k < 3; ++k) {
         if (!cb_other[k]->isChecked() || PayTypeNames[db::PayOther1 + k].BindAlipay == 0)
             continue;
@@ -105,7 +111,12 @@ void TFormSendOutCard::SaveData()
     const db::ProcResult r = db::BL_HV_SellCards(acnRAZCharge(), *in);
     QApplication::restoreOverrideCursor();
     if (!r.ok()) {
-        showRefusal(r, QStringLiteral("BL_HV_SellCards"));
+        // A payment refunded while the sale was being confirmed is named,
+        // rather than the sale's refusal of it.
+        bool released = false;
+        GuardDatabase(QStringLiteral("TFormSendOutCard.heldPayments"), [&] { released = releaseUnusablePayments(); });
+        if (!released)
+            showRefusal(r, QStringLiteral("BL_HV_SellCards"));
         return;
     }
     // From here the card is sold: what follows may fail on its own, but the

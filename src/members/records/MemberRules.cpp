@@ -103,7 +103,11 @@ std::optional<SaveCheckFailure> checkMemberSave(const MemberFormValues &v, const
         return fail(QStringLiteral("挂失请点击[挂失]按钮，谢谢！"), F::Status);
     if (v.confirmation.trimmed() != v.password.trimmed())
         return fail(QStringLiteral("确认密码,与原密码不一致,请重新输入确认密码！"), F::Confirmation);
-    if (v.birth > todayStart || v.birthUnknown)
+    // The app gave no birthday the form could take: the date shown only
+    // stands in for it, and the operator has to choose the day.
+    if (v.birthUnknown)
+        return fail(QStringLiteral("会员APP没有提供出生日期，请选择会员的出生日期!"), F::Birth);
+    if (v.birth > todayStart)
         return fail(QStringLiteral("出生日期不能大于当前日期,请重新输入!"), F::Birth);
     if (v.calendar != 0 && v.calendar != 1)
         return fail(QStringLiteral("请指定出生日期的类型是公历或农历"), F::Calendar);

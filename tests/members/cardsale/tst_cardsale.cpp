@@ -39,16 +39,20 @@ Fixed2 money(const char *text)
 }
 
 // Answers messages: yes/no questions by `answers` (by the start of their
-// text, Yes otherwise), every message kept in `shown`.
+// text, Yes otherwise), every message kept in `shown`; `whileAsked` runs
+// while a question is up, as if another workstation acted meanwhile.
 struct Messages {
     QStringList shown;
     QMap<QString, int> answers;
+    std::function<void(const QString &)> whileAsked;
     Messages()
     {
         setMessageHook([this](const QString &text, int kind) {
             shown << text;
             if (kind != 2)
                 return int(mrOk);
+            if (whileAsked)
+                whileAsked(text);
             for (auto it = answers.cbegin(); it != answers.cend(); ++it)
                 if (text.startsWith(it.key()))
                     return it.value();
@@ -96,14 +100,20 @@ struct FakeCards : services::CardService {
     bool VisualCardPrintsDepositList() override { return false; }
 };
 
-// Confirms `confirmed` for any online payment asked for.
+// Each online payment asked for (its amount kept in `asked`) confirms the
+// next payment of `confirms`, and is handed over; none left: nothing paid.
 struct FakePayments : services::PaymentService {
-    Fixed2 confirmed;
-    int record = 501;
-    Fixed2 paid;
-    void ShowNetPayDialog(const services::NetPayRequest &, int, int) override { paid = confirmed; }
-    void DeleteTempAlipayInfo(const QString &, int, int) override { paid = {}; }
-    services::TempNetPay GetTempAlipayPay(const QString &, int, int) override { return {paid, paid.isZero() ? 0 : record}; }
+    QList<services::TempNetPay> confirms;
+    QList<Fixed2> asked;
+    services::TempNetPay handedOver;
+    void ShowNetPayDialog(const services::NetPayRequest &request, int, int) override
+    {
+        asked << request.amount;
+        if (!confirms.isEmpty())
+            handedOver = confirms.takeFirst();
+    }
+    void DeleteTempAlipayInfo(const QString &, int, int) override { handedOver = {}; }
+    services::TempNetPay GetTempAlipayPay(const QString &, int, int) override { return handedOver; }
     int buyCardResult = 1;
     QString buyCardReply;
     int BuyCardPresent(QString &reply) override
@@ -165,6 +175,14 @@ void typeOnNumberPad(const QString &digits)
         pad->Edit_Number->setText(digits);
         pad->Btn_OK->click();
     });
+}
+
+// Ticks other payment k, types `amount` and presses its "支付".
+void payOnline(TFormSendOutCard &d, int k, const QString &amount)
+{
+    d.cb_other[k]->setChecked(true);
+    d.edt_other[k]->setText(amount);
+    d.btn_other[k]->click();
 }
 
 // Runs `step` on the dialog once it is shown (it is modal).
@@ -412,22 +430,14 @@ private Q_SLOTS:
         FakeCards cards;
         services::installCardService(&cards);
         FakePayments pay;
-        pay.confirmed = money("100");
         // The confirmed payment's record, paid and unused: the sale uses it up.
-        db::AlipayInfoInput paid;
-        paid.dealPayNo = QStringLiteral("NP501");
-        paid.dealPayMoney = money("100");
-        paid.payType = db::PlatformWxpay;
-        pay.record = db::BL_HV_AlipayInfo(t.db(), paid).outputs.value(QStringLiteral("AlipayInfoID")).toInt();
-        paid.dealSign = db::DealPaid;
-        QVERIFY(db::BL_HV_AlipayInfo(t.db(), paid).ok());
+        const int record = v.paidOrder(QStringLiteral("NP501"), QStringLiteral("100"));
+        pay.confirms = {{money("100"), record}};
         services::installPaymentService(&pay);
         Messages m;
         bool result = true;
         whenShown([&](TFormSendOutCard &d) {
-            d.cb_other[0]->setChecked(true);
-            d.edt_other[0]->setText(QStringLiteral("100"));
-            d.btn_other[0]->click();
+            payOnline(d, 0, QStringLiteral("100"));
             d.edt_other[0]->setText(QStringLiteral("90"));
             d.BtnOk->click();
             QVERIFY(m.saw(QStringLiteral("微信尚未完成支付，请确认！")));
@@ -439,8 +449,8 @@ private Q_SLOTS:
         result = SellCardIfNotSold(QStringLiteral("8001"));
         QVERIFY2(result, qPrintable(m.shown.join(QLatin1Char('|'))));
         QCOMPARE(v.sold(), 1);
-        QCOMPARE(v.count(QStringLiteral("SELECT NetPayRecordID FROM BL_TBL_MemberCreditPayment WHERE PaymentType = 8")), pay.record);
-        QCOMPARE(v.count(QStringLiteral("SELECT PayStatus FROM BL_TBL_AlipayInfo WHERE AlipayInfoID = ?"), {pay.record}),
+        QCOMPARE(v.count(QStringLiteral("SELECT NetPayRecordID FROM BL_TBL_MemberCreditPayment WHERE PaymentType = 8")), record);
+        QCOMPARE(v.count(QStringLiteral("SELECT PayStatus FROM BL_TBL_AlipayInfo WHERE AlipayInfoID = ?"), {record}),
                  int(db::PayUsed));
         QCOMPARE(v.count(QStringLiteral("SELECT PaymentMoney FROM BL_TBL_MemberCreditPayment WHERE PaymentType = 0")), 50);
         QCOMPARE(v.logRows(), 0);   // "是否写卡？" answered No
@@ -454,15 +464,153 @@ private Q_SLOTS:
         Venue v(t.db());
         Messages m;
         whenShown([&](TFormSendOutCard &d) {
-            d.cb_other[0]->setChecked(true);
-            d.edt_other[0]->setText(QStringLiteral("100"));
-            d.btn_other[0]->click();
+            payOnline(d, 0, QStringLiteral("100"));
             QVERIFY(m.saw(services::NoPaymentService::notSetUpText()));
             d.BtnOk->click();
             QVERIFY(m.saw(QStringLiteral("微信尚未完成支付，请确认！")));
         });
         QVERIFY(!SellCardIfNotSold(QStringLiteral("8001")));
         QCOMPARE(v.sold(), 0);
+    }
+
+    // A pay type that holds a paid order never asks for it again; another
+    // online pay type asks at most what the sale still lacks, and nothing
+    // once the sale is paid.
+    void payButtonAsksOnlyTheUnpaidRest()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        Venue v(t.db());
+        PayTypeNames[9].BindAlipay = 1;
+        PayTypeNames[10].BindAlipay = 3;
+        FakeCards cards;
+        services::installCardService(&cards);
+        FakePayments pay;
+        const int first = v.paidOrder(QStringLiteral("NP1"), QStringLiteral("100"));
+        const int rest = v.paidOrder(QStringLiteral("NP2"), QStringLiteral("50"));
+        pay.confirms = {{money("100"), first}, {money("50"), rest}};
+        services::installPaymentService(&pay);
+        Messages m;
+        m.answers.insert(QStringLiteral("是否写卡"), mrNo);
+        whenShown([&](TFormSendOutCard &d) {
+            payOnline(d, 0, QStringLiteral("100"));
+            QCOMPARE(d.EdtCashPay->text(), QStringLiteral("50"));
+            // Pressed again, also after raising the amount: no second order.
+            d.btn_other[0]->click();
+            d.edt_other[0]->setText(QStringLiteral("150"));
+            d.btn_other[0]->click();
+            QCOMPARE(d.edt_other[0]->text(), QStringLiteral("100"));
+            QCOMPARE(m.shown.count(QStringLiteral("微信已支付100元，不再重复收款。")), 2);
+            payOnline(d, 1, QStringLiteral("100"));
+            QCOMPARE(d.edt_other[1]->text(), QStringLiteral("50"));
+            QCOMPARE(d.EdtCashPay->text(), QStringLiteral("0"));
+            payOnline(d, 2, QStringLiteral("10"));
+            QVERIFY(m.saw(QStringLiteral("本次售卡已付清，无需再支付。")));
+            d.cb_other[2]->setChecked(false);
+            d.BtnOk->click();
+        });
+        QVERIFY2(SellCardIfNotSold(QStringLiteral("8001")), qPrintable(m.shown.join(QLatin1Char('|'))));
+        QCOMPARE(pay.asked, (QList<Fixed2>{money("100"), money("50")}));
+        QCOMPARE(v.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_AlipayInfo WHERE PayStatus = 2")), 2);
+        QCOMPARE(v.count(QStringLiteral("SELECT SUM(PaymentMoney) FROM BL_TBL_MemberCreditPayment "
+                                        "WHERE NetPayRecordID IS NOT NULL")),
+                 150);
+    }
+
+    // A payment refunded from the payment list while the sale held it leaves
+    // the sale, found when the sale is confirmed or refused by the save: the
+    // operator reads that it was refunded, its amount is unpaid again and
+    // the pay button asks for it anew.
+    void refundedPaymentLeavesTheSale_data()
+    {
+        QTest::addColumn<bool>("whileConfirming");   // refunded while "确定要售卡吗" is up
+        QTest::addColumn<bool>("done");              // the refund confirmed, else only requested
+        QTest::addColumn<QString>("words");
+        QTest::newRow("refunded before confirming") << false << true << "该支付单已退单，不能再使用";
+        QTest::newRow("refund requested before confirming") << false << false << "该支付单已申请退单，不能再使用";
+        QTest::newRow("refunded while confirming") << true << true << "该支付单已退单，不能再使用";
+    }
+    void refundedPaymentLeavesTheSale()
+    {
+        QFETCH(bool, whileConfirming);
+        QFETCH(bool, done);
+        QFETCH(QString, words);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        Venue v(t.db());
+        FakeCards cards;
+        services::installCardService(&cards);
+        FakePayments pay;
+        const int refunded = v.paidOrder(QStringLiteral("NP1"), QStringLiteral("100"));
+        const int again = v.paidOrder(QStringLiteral("NP2"), QStringLiteral("100"));
+        pay.confirms = {{money("100"), refunded}, {money("100"), again}};
+        services::installPaymentService(&pay);
+        const auto refund = [&] {
+            v.refund(refunded, done ? test::CardSaleFixture::Refund::Done : test::CardSaleFixture::Refund::Requested);
+        };
+        Messages m;
+        m.answers.insert(QStringLiteral("是否写卡"), mrNo);
+        const QString told = QStringLiteral("微信支付的100元不再用于本次售卡（%1），该笔金额未支付。").arg(words);
+        whenShown([&](TFormSendOutCard &d) {
+            payOnline(d, 0, QStringLiteral("100"));
+            bool pending = whileConfirming;
+            m.whileAsked = [&](const QString &question) {
+                if (pending && question.startsWith(QStringLiteral("确定要售卡吗"))) {
+                    pending = false;
+                    refund();
+                }
+            };
+            if (!whileConfirming)
+                refund();
+            d.BtnOk->click();
+            QVERIFY(d.isVisible());
+            QCOMPARE(m.shown.filter(words), QStringList{told});
+            QCOMPARE(v.sold(), 0);
+            d.BtnOk->click();
+            QVERIFY(m.saw(QStringLiteral("微信尚未完成支付，请确认！")));
+            d.btn_other[0]->click();
+            d.BtnOk->click();
+            m.whileAsked = {};
+        });
+        QVERIFY2(SellCardIfNotSold(QStringLiteral("8001")), qPrintable(m.shown.join(QLatin1Char('|'))));
+        QCOMPARE(pay.asked, (QList<Fixed2>{money("100"), money("100")}));
+        QCOMPARE(v.count(QStringLiteral("SELECT NetPayRecordID FROM BL_TBL_MemberCreditPayment WHERE PaymentType = 8")),
+                 again);
+    }
+
+    // Cancelling a sale that holds a paid payment asks whether to leave it
+    // unused; a payment refunded meanwhile is not called paid: the operator
+    // reads that it was refunded, and nothing is asked.
+    void cancelNamesARefundedPayment_data()
+    {
+        QTest::addColumn<bool>("refunded");
+        QTest::newRow("paid") << false;
+        QTest::newRow("refunded") << true;
+    }
+    void cancelNamesARefundedPayment()
+    {
+        QFETCH(bool, refunded);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        Venue v(t.db());
+        FakePayments pay;
+        const int order = v.paidOrder(QStringLiteral("NP1"), QStringLiteral("100"));
+        pay.confirms = {{money("100"), order}};
+        services::installPaymentService(&pay);
+        Messages m;
+        bool closed = false;
+        whenShown([&](TFormSendOutCard &d) {
+            payOnline(d, 0, QStringLiteral("100"));
+            if (refunded)
+                v.refund(order, test::CardSaleFixture::Refund::Done);
+            d.BtnCancel->click();
+            closed = !d.isVisible();
+        });
+        QVERIFY(!SellCardIfNotSold(QStringLiteral("8001")));
+        QVERIFY(closed);
+        QCOMPARE(m.saw(QStringLiteral("微信已完成线上支付，放弃后该笔支付不用于本次售卡")), !refunded);
+        QCOMPARE(m.saw(QStringLiteral("微信支付的100元不再用于本次售卡（该支付单已退单，不能再使用），该笔金额未支付。")),
+                 refunded);
     }
 
     void dialogWritesAndLogsTheCard_data()
@@ -611,18 +759,17 @@ private Q_SLOTS:
     }
 
     // The online buy-card schemes as the database gives them. A venue just
-    // migrated has no system parameter: MemberPresentPlan reads -1, which is
-    // on, and with no activity for the grade the card costs nothing and
-    // needs no recharge; the sale goes through. Off, the grade's fee and
-    // minimum recharge apply.
+    // migrated has them off: the grade's card fee and minimum recharge are
+    // charged. Switched on (or the row missing, which reads -1) with no
+    // activity for the grade, the card costs nothing and needs no recharge.
     void schemesAsTheDatabaseGivesThem_data()
     {
-        QTest::addColumn<QString>("plan");       // the parameter's row; empty: none
+        QTest::addColumn<QString>("plan");       // the parameter's value; empty: as migrated, "none": no row
         QTest::addColumn<bool>("schemeShown");
         QTest::addColumn<QString>("charged");    // card fee + recharge, paid in cash
-        QTest::newRow("freshly migrated") << "" << true << "0";
+        QTest::newRow("freshly migrated") << "" << false << "150";
         QTest::newRow("schemes on, none for the grade") << "1" << true << "0";
-        QTest::newRow("schemes off") << "0" << false << "150";
+        QTest::newRow("no row") << "none" << true << "0";
     }
     void schemesAsTheDatabaseGivesThem()
     {
@@ -632,10 +779,10 @@ private Q_SLOTS:
         test::TestDatabase t;
         DC_OPEN_DB(t);
         Venue v(t.db());
-        if (!plan.isEmpty())
-            db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_SystemParameter (ParameterName, ParameterValue) "
-                                            "VALUES ('MemberPresentPlan', ?)"),
-                     {plan});
+        if (plan == QLatin1String("none"))
+            db::exec(t.db(), QStringLiteral("DELETE FROM BL_TBL_SystemParameter WHERE ParameterName = 'MemberPresentPlan'"));
+        else if (!plan.isEmpty())
+            v.setParameter(QStringLiteral("MemberPresentPlan"), plan);
         loadSystemParameters();
         const int read = MemberPresentPlan;
         setUpWorkstation();

@@ -57,7 +57,7 @@ void seed(const QSqlDatabase &d)
                                "DictionaryName) VALUES ('0601', '06', 1, '身份证'), ('0602', '06', 2, '护照')"));
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_WXMember (QBID, membername, Sex, mobile, PaperType, PaperNumber, "
                                "GradeID, Address, birthday, Email) VALUES ('QB1', '张三', '女', '13900000001', '身份证', "
-                               "'110101199001010011', 1, '北京路1号', 'not a date', 'a@b.cn')"));
+                               "'110101199001010011', 1, '北京路1号', NULL, 'a@b.cn')"));
 }
 
 QSqlRecord appMember()
@@ -127,9 +127,9 @@ private Q_SLOTS:
         QCOMPARE(messages, QStringList{QStringLiteral("M1卡会员卡号不能超过11位")});
     }
 
-    // Filled from the app account: a birthday that does not convert is
-    // refused at the save, the date focused, until the operator picks the
-    // real day. The second save after "continue" changes the same member.
+    // Filled from an app account without a birthday: the save says the app
+    // gave none and focuses the date (which shows today) until the operator
+    // picks the real day. The second save after "continue" changes the same member.
     void saveThenContinueChangesTheSameMember()
     {
         answer(messages, mrYes);
@@ -145,7 +145,7 @@ private Q_SLOTS:
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         form.btnSave->click();
-        QCOMPARE(messages, QStringList{QStringLiteral("出生日期不能大于当前日期,请重新输入!")});
+        QCOMPARE(messages, QStringList{QStringLiteral("会员APP没有提供出生日期，请选择会员的出生日期!")});
         QCOMPARE(form.focusWidget(), form.dtp_date);
         QCOMPARE(db::scalar(t->db(), QStringLiteral("SELECT COUNT(*) FROM RAZ_TBL_Customer")).toInt(), 0);
 

@@ -64,8 +64,8 @@ private Q_SLOTS:
         row("lost", "lost", QStringLiteral("挂失请点击[挂失]按钮，谢谢！"), MemberField::Status);
         row("confirmation", "confirm", QStringLiteral("确认密码,与原密码不一致,请重新输入确认密码！"), MemberField::Confirmation);
         row("birth today with time", "born-now", QStringLiteral("出生日期不能大于当前日期,请重新输入!"), MemberField::Birth);
-        row("birth a stand-in, even of an earlier day", "born-unknown", QStringLiteral("出生日期不能大于当前日期,请重新输入!"),
-            MemberField::Birth);
+        row("birth a stand-in, even of an earlier day", "born-unknown",
+            QStringLiteral("会员APP没有提供出生日期，请选择会员的出生日期!"), MemberField::Birth);
         row("no calendar", "nocalendar", QStringLiteral("请指定出生日期的类型是公历或农历"), MemberField::Calendar);
         row("lunar 04-30", "lunar-0430", QStringLiteral("指定的出生日期不是合法的农历日期"), MemberField::Birth);
         row("lunar 06-30 passes", "lunar-0630", QString(), MemberField::None);

@@ -338,4 +338,9 @@ ProcResult BL_HV_SellCards(const QSqlDatabase &db, const SellCardsInput &in)
     });
 }
 
+std::optional<QString> HeldOnlinePaymentUnusable(const QSqlDatabase &db, int alipayInfoId)
+{
+    return AlipayInfoUnusableForSale(db, alipayInfoId);
+}
+
 } // namespace dc::db

@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+
 namespace dc::db {
 
 // The recharge present rule for a recharge amount: an exact range of the
@@ -74,5 +76,10 @@ struct SellCardsInput {
 // (at the server's time), its payment lines, the presents and the balance.
 // Output in_CardAccountChangeID. Refusals have ErrorCode 1.
 ProcResult BL_HV_SellCards(const QSqlDatabase &db, const SellCardsInput &in);
+
+// Why a confirmed online payment that a sale holds can no longer pay it (its
+// refund requested or done, used by another sale), in the words the sale
+// would refuse it with; nothing while it still can.
+std::optional<QString> HeldOnlinePaymentUnusable(const QSqlDatabase &db, int alipayInfoId);
 
 } // namespace dc::db

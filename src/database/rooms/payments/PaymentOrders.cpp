@@ -19,6 +19,7 @@ const QString kNotRefundable = QStringLiteral("只有已付款未使用的帐单
 const QString kRefundTooMuch = QStringLiteral("退单金额超过了可退金额");
 const QString kOrderNoTaken = QStringLiteral("订单号已被其他支付单使用");
 const QString kAlreadyRefunded = QStringLiteral("该支付单已申请退单，不能再使用");
+const QString kRefundedWhole = QStringLiteral("该支付单已退单，不能再使用");
 const QString kLineNotOrderAmount = QStringLiteral("线上支付金额与支付单的实付金额%1不符，请重新支付！");
 
 ProcResult refuse(const QString &message)
@@ -83,9 +84,9 @@ struct LockedRecord {
 const QString kRecordColumns =
     QStringLiteral("SELECT AlipayInfoID, PayStatus, RefundOfID, payType, DealPayMoney, DealPayNO FROM BL_TBL_AlipayInfo ");
 
-std::optional<LockedRecord> lockRecord(const QSqlDatabase &db, const QString &where, const QVariant &key)
+std::optional<LockedRecord> readRecord(const QSqlDatabase &db, const QString &where, const QVariant &key, bool lock)
 {
-    QSqlQuery q = exec(db, kRecordColumns + where + dialect(db).forUpdate(), {key});
+    QSqlQuery q = exec(db, kRecordColumns + where + (lock ? dialect(db).forUpdate() : QString()), {key});
     if (!q.next())
         return std::nullopt;
     return LockedRecord{q.value(0).toInt(), q.value(1).toInt(), q.value(2).toInt(), q.value(3).toInt(),
@@ -94,12 +95,12 @@ std::optional<LockedRecord> lockRecord(const QSqlDatabase &db, const QString &wh
 
 std::optional<LockedRecord> lockByNumber(const QSqlDatabase &db, const QString &dealPayNo)
 {
-    return lockRecord(db, QStringLiteral("WHERE DealPayNO = ?"), dealPayNo);
+    return readRecord(db, QStringLiteral("WHERE DealPayNO = ?"), dealPayNo, true);
 }
 
 std::optional<LockedRecord> lockById(const QSqlDatabase &db, int id)
 {
-    return lockRecord(db, QStringLiteral("WHERE AlipayInfoID = ?"), id);
+    return readRecord(db, QStringLiteral("WHERE AlipayInfoID = ?"), id, true);
 }
 
 // The paid order and the id of a refund order, read without a lock: the
@@ -446,6 +447,34 @@ std::optional<TempAlipayPay> GetTempAlipayPay(const QSqlDatabase &db, const QStr
     return TempAlipayPay{Fixed2::fromVariant(q.value(0)), q.value(1).toInt()};
 }
 
+namespace {
+
+// Why an order cannot pay a sale: it is no paid order, it was used, or a
+// refund of it was requested or done (a refund the platform refused for good
+// took nothing back). Nothing when it is paid and unused.
+std::optional<QString> unusableForSale(const QSqlDatabase &db, const std::optional<LockedRecord> &order)
+{
+    if (!order || order->refundOf != 0)
+        return kOrderMissing;
+    if (order->payStatus == PayUsed)
+        return kPayOrderUsed;
+    if (order->payStatus == PayRefundedWhole)
+        return kRefundedWhole;
+    if (order->payStatus != PayPaidUnused)
+        return kChoosePaidOrder;
+    if (scalar(db, QStringLiteral("SELECT 1 FROM BL_TBL_AlipayInfo WHERE RefundOfID = ? AND Refused = 0"), {order->id})
+            .isValid())
+        return kAlreadyRefunded;
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QString> AlipayInfoUnusableForSale(const QSqlDatabase &db, int alipayInfoId)
+{
+    return unusableForSale(db, readRecord(db, QStringLiteral("WHERE AlipayInfoID = ?"), alipayInfoId, false));
+}
+
 ProcResult MarkAlipayInfoUsed(const QSqlDatabase &db, int alipayInfoId, Fixed2 lineAmount)
 {
     // The order row first: a refund request or another sale of this order
@@ -453,15 +482,8 @@ ProcResult MarkAlipayInfoUsed(const QSqlDatabase &db, int alipayInfoId, Fixed2 l
     // statements on purpose: a condition inside the locking statement (a
     // subquery) would still see the rows as they were before the wait.
     const auto order = lockById(db, alipayInfoId);
-    if (!order || order->refundOf != 0)
-        return refuse(kOrderMissing);
-    if (order->payStatus == PayUsed)
-        return refuse(kPayOrderUsed);
-    if (order->payStatus != PayPaidUnused)
-        return refuse(kChoosePaidOrder);
-    if (scalar(db, QStringLiteral("SELECT 1 FROM BL_TBL_AlipayInfo WHERE RefundOfID = ? AND Refused = 0"), {order->id})
-            .isValid())
-        return refuse(kAlreadyRefunded);
+    if (const auto unusable = unusableForSale(db, order))
+        return refuse(*unusable);
     if (lineAmount.isNegative() || lineAmount.isZero() || lineAmount != order->money)
         return refuse(kLineNotOrderAmount.arg(order->money.toString2()));
     exec(db, QStringLiteral("UPDATE BL_TBL_AlipayInfo SET PayStatus = 2 WHERE AlipayInfoID = ?"), {order->id});

@@ -157,6 +157,10 @@ std::optional<TempAlipayPay> GetTempAlipayPay(const QSqlDatabase &db, const QStr
 // refused (ErrorCode 1) otherwise. The order row is locked first, so that of
 // sales and refunds of one order only one goes through.
 ProcResult MarkAlipayInfoUsed(const QSqlDatabase &db, int alipayInfoId, Fixed2 lineAmount);
+// Why a paid order can no longer pay a sale (the operator's words, as
+// MarkAlipayInfoUsed refuses it): used, refunded or its refund requested,
+// no paid order at all. Nothing while it is paid and unused. Read without a lock.
+std::optional<QString> AlipayInfoUnusableForSale(const QSqlDatabase &db, int alipayInfoId);
 
 // The direct record updates of the payment windows.
 void SetAlipayPrintFlag(const QSqlDatabase &db, int alipayInfoId, int printFlag);

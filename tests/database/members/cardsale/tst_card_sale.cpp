@@ -172,6 +172,8 @@ private Q_SLOTS:
         QTest::newRow("online payment used twice") << "netPayUsed" << "已用于其他售卡";
         QTest::newRow("online payment not paid") << "netPayUnpaid" << "请选择已付款类型的帐单";
         QTest::newRow("online payment used elsewhere") << "netPayMarkedUsed" << "该支付单已被使用过";
+        QTest::newRow("online payment whose refund was requested") << "netPayRefundRequested" << "该支付单已申请退单";
+        QTest::newRow("online payment refunded") << "netPayRefunded" << "该支付单已退单";
         QTest::newRow("fee differs from the grade") << "fee" << "不符";
         QTest::newRow("grade's fee while the online schemes offer none") << "gradeFeeOnline" << "不符";
         QTest::newRow("negative cash to balance an adjustment up") << "negativeCash" << "不能为负数";
@@ -203,6 +205,9 @@ private Q_SLOTS:
             QVERIFY(db::BL_HV_AlipayInfo(t.db(), pay).ok());
         if (what == QLatin1String("netPayMarkedUsed"))
             QVERIFY(db::MarkAlipayInfoUsed(t.db(), netPay, money("100")).ok());
+        if (what.startsWith(QLatin1String("netPayRefund")))
+            f.refund(netPay, what == QLatin1String("netPayRefunded") ? test::CardSaleFixture::Refund::Done
+                                                                     : test::CardSaleFixture::Refund::Requested);
         if (what == QLatin1String("netPayUsed")) {
             const int other = f.unsoldMember(QStringLiteral("8002"), gold);
             db::SellCardsInput first = test::CardSaleFixture::cashSale(other, QStringLiteral("8002"), QStringLiteral("50"),
@@ -296,6 +301,38 @@ private Q_SLOTS:
         if (what == QLatin1String("netPayMore") || what == QLatin1String("netPayLess") || what == QLatin1String("netPayZero"))
             QCOMPARE(f.count(QStringLiteral("SELECT MIN(PayStatus) FROM BL_TBL_AlipayInfo WHERE PayStatus <> 0")),
                      int(db::PayPaidUnused));
+    }
+
+    // What became of a payment a sale holds, in the words the sale would
+    // refuse it with: a refund refused for good took nothing back.
+    void heldPaymentStanding_data()
+    {
+        QTest::addColumn<QString>("state");
+        QTest::addColumn<QString>("words");   // empty: it still pays the sale
+        QTest::newRow("paid, unused") << "paid" << "";
+        QTest::newRow("refund requested") << "requested" << "该支付单已申请退单，不能再使用";
+        QTest::newRow("refunded") << "done" << "该支付单已退单，不能再使用";
+        QTest::newRow("refund refused for good") << "refused" << "";
+        QTest::newRow("used by another sale") << "used" << "该支付单已被使用过!";
+    }
+    void heldPaymentStanding()
+    {
+        QFETCH(QString, state);
+        QFETCH(QString, words);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::CardSaleFixture f(t.db());
+        const int order = f.paidOrder(QStringLiteral("NP1"), QStringLiteral("100"));
+        using Refund = test::CardSaleFixture::Refund;
+        if (state == QLatin1String("requested"))
+            f.refund(order, Refund::Requested);
+        else if (state == QLatin1String("done"))
+            f.refund(order, Refund::Done);
+        else if (state == QLatin1String("refused"))
+            f.refund(order, Refund::RefusedForGood);
+        else if (state == QLatin1String("used"))
+            QVERIFY(db::MarkAlipayInfoUsed(t.db(), order, money("100")).ok());
+        QCOMPARE(db::HeldOnlinePaymentUnusable(t.db(), order).value_or(QString()), words);
     }
 
     // Sales the terms allow: with the online buy-card schemes on and no
