@@ -1,6 +1,7 @@
 #include "rooms/payments/NetPayOrderService.h"
 
 #include "core/failures/DatabaseGuard.h"
+#include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "database/rooms/payments/PaymentOrders.h"
@@ -185,12 +186,19 @@ void NetPayOrderService::closeIfEnded(StateEnd end)
     });
 }
 
-bool NetPayOrderService::showFailure(bool show, const GatewayReply &reply)
+QString NetPayOrderService::failureWords(const QString &call, const GatewayReply &reply) const
+{
+    WriteErrorLog(QStringLiteral("%1 %2: %3").arg(call, m_request.DealPayNO, reply.logText()),
+                  QStringLiteral("NetPayOrderService"));
+    return reply.operatorText();
+}
+
+bool NetPayOrderService::showFailure(bool show, const QString &call, const GatewayReply &reply)
 {
     if (reply.ok())
         return false;
     if (show)
-        ShowMsg(reply.errorText());
+        ShowMsg(failureWords(call, reply));
     return true;
 }
 
@@ -199,7 +207,7 @@ void NetPayOrderService::QueryOrder(bool show, std::function<void(bool)> done)
     m_queryOutcome = 0;
     auto handle = [this, show, done](const StatusAnswer &a) {
         if (!a.reply.answered()) {
-            showFailure(show, a.reply);
+            showFailure(show, QStringLiteral("QueryOrder"), a.reply);
             m_queryOutcome = -1;
             return done(false);
         }
@@ -213,7 +221,7 @@ void NetPayOrderService::QueryOrder(bool show, std::function<void(bool)> done)
             // error leaves it unknown, to be asked again.
             if (a.reply.refused())
                 GuardDatabaseQuietly(QStringLiteral("QueryOrder"), [&] { db::MarkAlipayRefused(m_db, m_request.DealPayNO); });
-            showFailure(show, a.reply);
+            showFailure(show, QStringLiteral("QueryOrder"), a.reply);
             m_queryOutcome = -2;
             return done(false);
         }
@@ -240,9 +248,9 @@ void NetPayOrderService::QueryOrder(bool show, std::function<void(bool)> done)
             splitTradeNumber(m_request.tradeNO, &m_request.QbPayID, &m_request.QbPayCode);
         if ((m_platform == kAlipay && AlipayNewOrOld == 1) || (m_platform == kWxpay && WxpayNewOrOld == 1))
             return done(true);
-        WriteOffPayment([show, done](bool ok, const QString &failure) {
+        WriteOffPayment([this, show, done](bool ok, const GatewayReply &reply) {
             if (!ok && show)
-                ShowMsg(failure);
+                ShowMsg(failureWords(QStringLiteral("WriteOffPayment"), reply));
             done(ok);
         });
     };
@@ -273,17 +281,17 @@ void NetPayOrderService::QueryAndConfirm(bool show, bool print, std::function<vo
     });
 }
 
-void NetPayOrderService::WriteOffPayment(std::function<void(bool, const QString &)> done)
+void NetPayOrderService::WriteOffPayment(std::function<void(bool, const GatewayReply &)> done)
 {
     const int payKind = m_platform == kWxpay ? 1 : m_platform == kQbpay ? 3 : 2;
     m_gateway.qbpay_usepayinfo(this, m_channel, m_request.DealPayNO, m_request.QbPayID.toInt(), payKind, m_request.DealPayMoney,
                                m_request.QbPaymode, m_request.QbValidcode, [this, done](const WriteOffReply &r) {
                                    // 6408: the order was written off already.
                                    if (!r.answered() || (r.errcode != 0 && r.errcode != 6408))
-                                       return done(false, r.errorText());
+                                       return done(false, r);
                                    if (r.errcode == 0 && m_platform == kQbpay)
                                        m_request.QbPayCode = r.code;
-                                   done(true, {});
+                                   done(true, r);
                                });
 }
 
@@ -291,7 +299,7 @@ void NetPayOrderService::RefundOrder(bool show, std::function<void(bool)> done)
 {
     auto handle = [this, show, done](const RefundReply &r) {
         if (r.refused()) {
-            showFailure(show, r);
+            showFailure(show, QStringLiteral("RefundOrder"), r);
             GuardDatabaseQuietly(QStringLiteral("RefundOrder"), [&] { db::MarkAlipayRefused(m_db, m_request.DealPayNO); });
             return done(false);
         }
@@ -299,7 +307,7 @@ void NetPayOrderService::RefundOrder(bool show, std::function<void(bool)> done)
             // The platform may have refunded: the refund order stays
             // requested and is asked about until its outcome is known.
             if (show)
-                ShowMsg(r.errorText() + kRefundUnknown);
+                ShowMsg(failureWords(QStringLiteral("RefundOrder"), r) + kRefundUnknown);
             return done(false);
         }
         if (m_platform == kQbpay) {
@@ -357,7 +365,7 @@ void NetPayOrderService::PrecreateOrder(std::function<void(bool)> done)
     }
     m_request.qrcode.clear();
     auto handle = [this, done](const PreOrderReply &r) {
-        if (showFailure(true, r))
+        if (showFailure(true, QStringLiteral("PrecreateOrder"), r))
             return done(false);
         m_request.qrcode = r.qrcode;
         if (m_platform == kQbpay)
@@ -396,14 +404,15 @@ void NetPayOrderService::BarcodePay(std::function<void(BarcodeOutcome)> done)
         }
         if (r.refused()) {
             // Only the platform's final refusal marks the order failed.
-            ShowMsg(r.errorText());
+            ShowMsg(failureWords(QStringLiteral("BarcodePay"), r));
             GuardDatabase(QStringLiteral("BarcodePay"), [&] { db::MarkBarcodePayFailed(m_db, m_request.DealPayNO); });
             return done(BarcodeOutcome::Refused);
         }
         // Any other error ("user paying", "system busy") or no answer to
         // believe: the guest may have been charged. The order stays unpaid
-        // and is queried under its own number until it is known.
-        ShowMsg(r.errorText() + kPaymentUnknown);
+        // and is queried under its own number until it is known; no box
+        // holds the queries up meanwhile.
+        m_statusText = failureWords(QStringLiteral("BarcodePay"), r) + kPaymentUnknown;
         done(BarcodeOutcome::Unknown);
     };
     if (m_platform == kWxpay)

@@ -194,7 +194,13 @@ QWidget *TFrm_NetPayMan::buildQueryPage()
     Lbl_QueryStatus = new QLabel;
     Lbl_QueryStatus->setWordWrap(true);
     fieldGrid(page, {{QStringLiteral("订单号："), Edt_QueryDealPayNO}, {QStringLiteral("状态："), Lbl_QueryStatus}});
-    static_cast<QVBoxLayout *>(page->layout())->addStretch();
+    Lbl_QueryNotice = new QLabel;
+    Lbl_QueryNotice->setWordWrap(true);
+    Lbl_QueryNotice->setStyleSheet(QStringLiteral("color: red;"));
+    Lbl_QueryNotice->hide();
+    auto *v = static_cast<QVBoxLayout *>(page->layout());
+    v->addWidget(Lbl_QueryNotice);
+    v->addStretch();
     Btn_Query = new QPushButton(QStringLiteral("查 询"));
     buttonRow(page, {Btn_Query, exitButton()});
     connect(Btn_Query, &QPushButton::clicked, this, &TFrm_NetPayMan::Btn_QueryClick);
@@ -421,7 +427,10 @@ void TFrm_NetPayMan::Btn_BarPayClick()
             done(mrCancel);
             return;
         case BarcodeOutcome::Unknown:
-            // It may have charged: no new payment, only the same order queried.
+            // It may have charged: no new payment, only the same order
+            // queried, polling from now on; the page says why it waits.
+            Lbl_QueryNotice->setText(m_service.statusText().trimmed());
+            Lbl_QueryNotice->show();
             startWaiting();
             return;
         case BarcodeOutcome::Paid:

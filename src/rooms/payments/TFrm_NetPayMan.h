@@ -75,6 +75,7 @@ public:
     QPushButton *Btn_PaidBills = nullptr;
     QLineEdit *Edt_QueryDealPayNO = nullptr;
     QLabel *Lbl_QueryStatus = nullptr;
+    QLabel *Lbl_QueryNotice = nullptr;
     QPushButton *Btn_Query = nullptr;
     QLineEdit *Edt_RefundOldDealPayNO = nullptr;
     QLineEdit *Edt_RefundDealPayNO = nullptr;

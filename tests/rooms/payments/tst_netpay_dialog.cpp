@@ -7,6 +7,7 @@
 #include "rooms/payments/TFrm_AlipayInfo.h"
 #include "rooms/payments/TFrm_NetPayMan.h"
 #include "rooms/payments/UnknownOrderRequery.h"
+#include "support/ErrorLogDay.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -51,6 +52,11 @@ class TstNetPayDialog : public QObject {
         auto form = std::make_unique<TFrm_NetPayMan>(*f->client, f->t->db(), platform, TFrm_NetPayMan::ModePayment, 1);
         form->SetupPayment(cardSale(amount));
         return form;
+    }
+
+    int orders() const
+    {
+        return db::scalar(f->t->db(), QStringLiteral("SELECT COUNT(*) FROM BL_TBL_AlipayInfo")).toInt();
     }
 
 private Q_SLOTS:
@@ -148,21 +154,50 @@ private Q_SLOTS:
             QCOMPARE(f->record(QStringLiteral("BuyerID"), id).toString(), QStringLiteral("134567890123456789"));
     }
 
-    // The tick that times out is the one that fails; the flows above reach
-    // it with the poll that follows.
-    void timedOutPaymentIsConfirmedByTheNextPoll()
+    // A barcode payment whose outcome the platform does not tell at once
+    // ("system busy", no answer in time) waits on the query page with no
+    // box in the way: the page says why in the house's words (the codes go
+    // to the error log), no second payment can be started meanwhile, and
+    // the next poll records it paid.
+    void unknownBarcodePaymentWaitsWithoutABox_data()
     {
-        auto form = dialog(kAlipay, QStringLiteral("8"), Script::TimeOut);
+        QTest::addColumn<int>("script");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("system busy") << int(Script::ErrcodeThenPaid) << QStringLiteral("系统繁忙")
+                                     << QStringLiteral("ret=0 errcode=2003");
+        QTest::newRow("no answer in time") << int(Script::TimeOut) << QStringLiteral("支付网关在规定时间内没有应答")
+                                           << QStringLiteral("ret=1 errcode=0");
+    }
+    void unknownBarcodePaymentWaitsWithoutABox()
+    {
+        QFETCH(int, script);
+        QFETCH(QString, words);
+        QFETCH(QString, logged);
+        const test::ErrorLogDay logDay;
+        auto form = dialog(kAlipay, QStringLiteral("8"), Script(script));
+        const QString order = form->request().DealPayNO;
         form->Edt_BuyerID->setText(QStringLiteral("28888888"));
         form->Btn_BarPay->click();
         QVERIFY(settles(*form));
-        QVERIFY(f->messages.join(QLatin1Char('\n')).contains(QStringLiteral("请勿重新收款")));
-        // No second payment can be started while the first may have charged.
+        QCOMPARE(f->messages, QStringList());
+        QCOMPARE(form->state(), TFrm_NetPayMan::State::Polling);
+        QCOMPARE(form->PageControl->currentWidget(), form->TS_Query);
         QVERIFY(!form->PageControl->isTabVisible(form->PageControl->indexOf(form->TS_Barcode)));
+        const QString notice = form->Lbl_QueryNotice->text();
+        QVERIFY(form->Lbl_QueryNotice->isVisibleTo(form.get()));
+        QVERIFY2(notice.contains(words) && notice.contains(QStringLiteral("请勿重新收款")) && !notice.contains(QStringLiteral("errcode")),
+                 qPrintable(notice));
+        QFile log(test::ErrorLogDay::file());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logText = QString::fromUtf8(log.readAll());
+        QVERIFY2(logText.contains(order + QStringLiteral(": ") + logged), qPrintable(logText));
+
         form->Tmr_AlipayqueryTimer();
         QVERIFY(settles(*form));
         QCOMPARE(form->result(), int(mrOk));
-        QCOMPARE(f->server->charges(form->request().DealPayNO), 1);
+        QCOMPARE(f->record(QStringLiteral("PayStatus"), form->request().AlipayInfoID).toInt(), int(db::PayPaidUnused));
+        QCOMPARE(f->server->charges(order), 1);
     }
 
     // Every third poll without payment asks; No keeps waiting and asks
@@ -333,7 +368,7 @@ private Q_SLOTS:
         form->Btn_QueryClick();
         QVERIFY(settles(*form));
         QCOMPARE(f->receipts(), QStringList{QStringLiteral("paid")});
-        QCOMPARE(db::scalar(f->t->db(), QStringLiteral("SELECT COUNT(*) FROM BL_TBL_AlipayInfo")).toInt(), 1);
+        QCOMPARE(orders(), 1);
     }
 
     // App-brand quick pay of an order the guest paid in the app: found by
