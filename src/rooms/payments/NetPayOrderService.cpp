@@ -202,6 +202,14 @@ bool NetPayOrderService::showFailure(bool show, const QString &call, const Gatew
     return true;
 }
 
+bool NetPayOrderService::recordedPaid() const
+{
+    std::optional<db::AlipayRecordState> state;
+    GuardDatabaseQuietly(QStringLiteral("WriteOffPayment"),
+                         [&] { state = db::AlipayOrderStateOf(m_db, m_request.DealPayNO); });
+    return state && state->payStatus != db::PayUnpaid;
+}
+
 void NetPayOrderService::QueryOrder(bool show, std::function<void(bool)> done)
 {
     m_queryOutcome = 0;
@@ -247,6 +255,10 @@ void NetPayOrderService::QueryOrder(bool show, std::function<void(bool)> done)
         if (m_platform != kQbpay && !m_request.tradeNO.isEmpty())
             splitTradeNumber(m_request.tradeNO, &m_request.QbPayID, &m_request.QbPayCode);
         if ((m_platform == kAlipay && AlipayNewOrOld == 1) || (m_platform == kWxpay && WxpayNewOrOld == 1))
+            return done(true);
+        // Read under the order's lock, after the platform's answer: whoever
+        // recorded it paid first wrote it off, and one write-off is enough.
+        if (recordedPaid())
             return done(true);
         WriteOffPayment([this, show, done](bool ok, const GatewayReply &reply) {
             if (!ok && show)

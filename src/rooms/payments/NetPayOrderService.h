@@ -129,6 +129,9 @@ public:
     // that state already, recorded by someone else or earlier).
     bool recordChanged() const { return m_recordChanged; }
 
+    // Asks whether the order is paid and, when it is, writes it off (unless
+    // the platform's interface needs none, or the order was recorded paid
+    // meanwhile by another asker, who wrote it off then).
     void QueryOrder(bool show, std::function<void(bool paid)> done);
     // 0 paid and recorded, -1 the call failed, 1 otherwise.
     void QueryAndConfirm(bool show, bool print, std::function<void(int)> done);
@@ -153,6 +156,8 @@ private:
     // The house's words for a failed call; its codes go to the error log.
     QString failureWords(const QString &call, const GatewayReply &reply) const;
     bool showFailure(bool show, const QString &call, const GatewayReply &reply);
+    // The order was recorded paid (or used, or refunded) by another asker.
+    bool recordedPaid() const;
     // A payment order in a state that ends the asking is closed for good.
     void closeIfEnded(StateEnd end);
 

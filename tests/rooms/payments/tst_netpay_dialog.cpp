@@ -38,6 +38,23 @@ bool settles(TFrm_NetPayMan &form)
         [&] { return form.state() != TFrm_NetPayMan::State::Calling || form.result() != 0; }, 15000);
 }
 
+bool pollsAfterItsFirstRequest(TFrm_NetPayMan &form)
+{
+    form.Btn_PreCreate->click();
+    if (!QTest::qWaitFor([&] { return form.state() == TFrm_NetPayMan::State::Polling; }, 15000))
+        return false;
+    form.Tmr_Alipayquery.stop();   // the test ticks it, whatever the machine's load
+    return true;
+}
+
+QPushButton *exitOf(QWidget *page)
+{
+    for (QPushButton *b : page->findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("退出"))
+            return b;
+    return nullptr;
+}
+
 } // namespace
 
 // The payment dialog's flows against the loopback gateway, as the cashier
@@ -52,6 +69,33 @@ class TstNetPayDialog : public QObject {
         auto form = std::make_unique<TFrm_NetPayMan>(*f->client, f->t->db(), platform, TFrm_NetPayMan::ModePayment, 1);
         form->SetupPayment(cardSale(amount));
         return form;
+    }
+
+    // Another workstation's "收单查询" finds the dialog's order paid and
+    // records it first (its own write-off included).
+    bool anotherAskerRecordsPaid(int platform, TAlipay_DealSet request)
+    {
+        request.CheckoutID = -1;
+        NetPayOrderService other(*f->client, f->t->db());
+        other.SetupPayment(platform, request);
+        std::optional<int> outcome;
+        other.QueryAndConfirm(false, false, [&](int o) { outcome = o; });
+        return QTest::qWaitFor([&] { return outcome.has_value(); }, 15000) && *outcome == 0;
+    }
+
+    int writeOffsOf(const QString &order) const
+    {
+        int n = 0;
+        for (const auto &r : f->server->requests())
+            n += r.path == QLatin1String("/qbpay/usepayinfo") && QString::fromUtf8(r.body).contains(order);
+        return n;
+    }
+
+    int handOversOf(int id) const
+    {
+        return db::scalar(f->t->db(), QStringLiteral("SELECT COUNT(*) FROM BL_TBL_tempAlipayInfo WHERE AlipayInfoID = ?"),
+                          {id})
+            .toInt();
     }
 
     int orders() const
@@ -234,12 +278,13 @@ private Q_SLOTS:
         QCOMPARE(said, kCheckedAgain);
     }
 
-    // Leaving an order whose outcome is unknown asks first (No stays, by
-    // "退出", Esc or the title bar) and says it will be checked again; the
-    // list opened later asks again and finds it paid.
+    // Leaving an order whose outcome is unknown (the platform still says
+    // "user paying") asks first (No stays, by "退出", Esc or the title bar)
+    // and says it will be checked again; once the guest has paid after all,
+    // the list opened later asks again and finds it paid.
     void leavingAnUnknownOrderThenTheListFindsItPaid()
     {
-        auto form = dialog(kWxpay, QStringLiteral("6"), Script::TimeOut);   // charges, never answers
+        auto form = dialog(kWxpay, QStringLiteral("6"), Script::TimeOutThenUnknown);
         form->Edt_BuyerID->setText(QStringLiteral("134567890123456789"));
         form->Btn_BarPay->click();
         QVERIFY(settles(*form));
@@ -250,28 +295,164 @@ private Q_SLOTS:
             asked << text;
             return answer;
         });
-        QPushButton *exit = nullptr;
-        for (QPushButton *b : form->TS_Query->findChildren<QPushButton *>())
-            if (b->text() == QStringLiteral("退出"))
-                exit = b;
+        QPushButton *exit = exitOf(form->TS_Query);
         QVERIFY(exit);
         exit->click();
+        QVERIFY(settles(*form));
         QTest::keyClick(form.get(), Qt::Key_Escape);
+        QVERIFY(settles(*form));
         static_cast<QDialog *>(form.get())->reject();   // the title bar's close
-        QCOMPARE(asked, QStringList(3, kLeaveUnknown));
+        QVERIFY(settles(*form));
+        QCOMPARE(asked.count(kLeaveUnknown), 3);
         QCOMPARE(form->result(), 0);
         answer = mrYes;
         exit->click();
+        QVERIFY(settles(*form));
         QCOMPARE(form->result(), int(mrCancel));
         const int id = form->request().AlipayInfoID;
+        const QString order = form->request().DealPayNO;
         QCOMPARE(f->record(QStringLiteral("PayStatus"), id).toInt(), 0);
         form.reset();
 
+        f->server->guestPays(order);
         TFrm_AlipayInfo list(*f->client, f->t->db());
         list.show();
         QVERIFY(QTest::qWaitFor([&] { return !list.requerying(); }, 15000));
         QCOMPARE(f->record(QStringLiteral("PayStatus"), id).toInt(), 1);
-        QCOMPARE(f->server->charges(f->record(QStringLiteral("DealPayNO"), id).toString()), 1);
+        QCOMPARE(f->server->charges(order), 1);
+    }
+
+    // "退出" never drops a paid order: it reads the order's state first, in
+    // the database and, while it is unpaid there, from the platform. Paid,
+    // whoever recorded it, the sale gets it once, as the poll would hand it
+    // over, with no second order and no second write-off; still unpaid, the
+    // operator is asked, and Yes leaves it to be checked again.
+    void leavingNeverDropsAPaidOrder_data()
+    {
+        QTest::addColumn<int>("platform");
+        QTest::addColumn<QString>("guest");
+        for (const auto &[name, platform] : {std::pair{"WeChat", kWxpay}, std::pair{"Alipay", kAlipay},
+                                             std::pair{"app-brand", kQbpay}}) {
+            QTest::addRow("%s: paid, recorded by another asker", name) << platform << "recorded";
+            QTest::addRow("%s: paid, not recorded yet", name) << platform << "paid";
+            QTest::addRow("%s: still unpaid", name) << platform << "unpaid";
+        }
+    }
+    void leavingNeverDropsAPaidOrder()
+    {
+        QFETCH(int, platform);
+        QFETCH(QString, guest);
+        const bool paid = guest != QLatin1String("unpaid");
+        f->server->setDefaultScript(paid ? Script::Success : Script::Unpaid);
+        f->server->setQbPaidAmount(QStringLiteral("12.34"));
+        QStringList asked;
+        int id = 0;
+        QString order;
+        const bool handed = ShowNetPayDialog(*f->client, f->t->db(), cardSale(QStringLiteral("12.34")), platform, 1,
+                                             [&](TFrm_NetPayMan &form) {
+            if (!pollsAfterItsFirstRequest(form))
+                return 0;
+            id = form.request().AlipayInfoID;
+            order = form.request().DealPayNO;
+            if (guest == QLatin1String("recorded") && !anotherAskerRecordsPaid(platform, form.request()))
+                return 0;
+            setMessageHook([&](const QString &text, int) {
+                asked << text;
+                return int(mrYes);
+            });
+            exitOf(form.TS_Query)->click();   // at once, before the next poll
+            (void)QTest::qWaitFor([&] { return form.result() != 0; }, 15000);
+            return form.result();
+        });
+        QCOMPARE(handed, paid);
+        QCOMPARE(asked, paid ? QStringList() : QStringList{kLeaveUnknown});
+        QCOMPARE(handOversOf(id), paid ? 1 : 0);
+        QCOMPARE(orders(), 1);
+        QCOMPARE(f->record(QStringLiteral("PayStatus"), id).toInt(), paid ? int(db::PayPaidUnused) : int(db::PayUnpaid));
+        QCOMPARE(f->server->charges(order), paid ? 1 : 0);
+        QCOMPARE(writeOffsOf(order), paid ? 1 : 0);
+        QCOMPARE(f->receipts(), paid ? (QStringList{QStringLiteral("unpaid"), QStringLiteral("paid")})
+                                     : QStringList{QStringLiteral("unpaid")});
+        if (paid) {
+            const auto handedOver = db::GetTempAlipayPay(f->t->db(), MachineIP, platform, 1);
+            QVERIFY(handedOver.has_value());
+            QCOMPARE(handedOver->alipayInfoId, id);
+            QCOMPARE(handedOver->dealPayMoney, Fixed2::parse(QStringLiteral("12.34")));
+        }
+    }
+
+    // One write-off per order: once a dialog's order is confirmed, whoever
+    // meets it next neither writes it off again nor, for a round, asks
+    // about it: the minute round already under way as the dialog confirmed
+    // it, handed it over and closed; the query button after another asker
+    // recorded it.
+    void oneWriteOffPerOrder_data()
+    {
+        QTest::addColumn<int>("platform");
+        QTest::addColumn<QString>("next");
+        for (const auto &[name, platform] : {std::pair{"WeChat", kWxpay}, std::pair{"Alipay", kAlipay},
+                                             std::pair{"app-brand", kQbpay}}) {
+            QTest::addRow("%s: the round under way as the dialog closes", name) << platform << "round";
+            QTest::addRow("%s: the query button after another asker", name) << platform << "button";
+        }
+    }
+    void oneWriteOffPerOrder()
+    {
+        QFETCH(int, platform);
+        QFETCH(QString, next);
+        f->server->setDefaultScript(Script::Success);   // the guest pays the code at once
+        f->server->setQbPaidAmount(QStringLiteral("12.34"));
+        // An older unknown order of the workstation, which the round asks
+        // about first; the gateway holds its answers back until the dialog
+        // has closed, and the round's client waits for them.
+        NetPayOrderService older(*f->client, f->t->db());
+        older.SetupPayment(kWxpay, cardSale(QStringLiteral("3")));
+        older.renewDealPayNO(1);
+        std::optional<bool> made;
+        older.PrecreateOrder([&](bool ok) { made = ok; });
+        QTRY_VERIFY_WITH_TIMEOUT(made.has_value(), 15000);
+        QVERIFY(*made);
+        HttpNetPayGateway patient(QbpayConfig, std::chrono::seconds(60));
+        UnknownOrderRequery round(patient, f->t->db());
+        bool ended = false;
+        int id = 0;
+        QString order;
+        QVERIFY(ShowNetPayDialog(*f->client, f->t->db(), cardSale(QStringLiteral("12.34")), platform, 1,
+                                 [&](TFrm_NetPayMan &form) {
+            if (!pollsAfterItsFirstRequest(form))
+                return 0;
+            id = form.request().AlipayInfoID;
+            order = form.request().DealPayNO;
+            if (next == QLatin1String("round")) {
+                f->server->holdAnswers(older.request().DealPayNO);
+                round.start([&] { ended = true; });
+                form.Tmr_AlipayqueryTimer();
+            } else {
+                if (!anotherAskerRecordsPaid(platform, form.request()))
+                    return 0;
+                form.Btn_Query->click();
+            }
+            (void)QTest::qWaitFor([&] { return form.result() != 0; }, 15000);
+            return form.result();
+        }));
+        const auto sinceClose = f->server->requests().size();
+        if (next == QLatin1String("round")) {
+            f->server->releaseAnswers();
+            QTRY_VERIFY_WITH_TIMEOUT(ended, 15000);
+        }
+        QCOMPARE(writeOffsOf(order), 1);
+        if (next == QLatin1String("round")) {
+            // The round went on: the older order is recorded, and of the
+            // closed dialog's order it asked nothing.
+            QCOMPARE(f->record(QStringLiteral("PayStatus"), older.request().AlipayInfoID).toInt(), int(db::PayPaidUnused));
+            const auto requests = f->server->requests();
+            QVERIFY(requests.size() > sinceClose);
+            for (auto r = requests.begin() + sinceClose; r != requests.end(); ++r)
+                QVERIFY2(QString::fromUtf8(r->body).contains(older.request().DealPayNO), r->body.constData());
+        }
+        QCOMPARE(handOversOf(id), 1);
+        QCOMPARE(f->record(QStringLiteral("PayStatus"), id).toInt(), int(db::PayPaidUnused));
+        QCOMPARE(f->receipts(), (QStringList{QStringLiteral("unpaid"), QStringLiteral("paid")}));
     }
 
     // One owner per order: the order an open dialog waits on is the
@@ -313,20 +494,12 @@ private Q_SLOTS:
         QString order;
         const bool handed = ShowNetPayDialog(*f->client, f->t->db(), cardSale(QStringLiteral("12.34")), platform, 1,
                                              [&](TFrm_NetPayMan &form) {
-            form.Btn_PreCreate->click();
-            if (!QTest::qWaitFor([&] { return form.state() == TFrm_NetPayMan::State::Polling; }, 15000))
+            if (!pollsAfterItsFirstRequest(form))
                 return 0;
-            form.Tmr_Alipayquery.stop();   // the test ticks it, whatever the machine's load
             id = form.request().AlipayInfoID;
             order = form.request().DealPayNO;
             if (first == QLatin1String("asker")) {
-                TAlipay_DealSet q = form.request();
-                q.CheckoutID = -1;
-                NetPayOrderService other(*f->client, f->t->db());
-                other.SetupPayment(platform, q);
-                std::optional<int> outcome;
-                other.QueryAndConfirm(false, false, [&](int o) { outcome = o; });
-                if (!QTest::qWaitFor([&] { return outcome.has_value(); }, 15000) || *outcome != 0)
+                if (!anotherAskerRecordsPaid(platform, form.request()))
                     return 0;
             } else if (first == QLatin1String("round")) {
                 const int before = queries();
@@ -344,10 +517,7 @@ private Q_SLOTS:
             round();
             QCOMPARE(queries(), before);
         }
-        QCOMPARE(db::scalar(f->t->db(), QStringLiteral("SELECT COUNT(*) FROM BL_TBL_tempAlipayInfo WHERE AlipayInfoID = ?"),
-                            {id})
-                     .toInt(),
-                 1);
+        QCOMPARE(handOversOf(id), 1);
         const auto handedOver = db::GetTempAlipayPay(f->t->db(), MachineIP, platform, 1);
         QVERIFY(handedOver.has_value());
         QCOMPARE(handedOver->alipayInfoId, id);
