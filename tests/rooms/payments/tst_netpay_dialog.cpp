@@ -32,6 +32,9 @@ TAlipay_DealSet cardSale(const QString &amount)
     return r;
 }
 
+// The platforms, named for the rows of a test table.
+const std::pair<const char *, int> kPlatforms[] = {{"WeChat", kWxpay}, {"Alipay", kAlipay}, {"app-brand", kQbpay}};
+
 bool settles(TFrm_NetPayMan &form)
 {
     return QTest::qWaitFor(
@@ -69,6 +72,13 @@ class TstNetPayDialog : public QObject {
         auto form = std::make_unique<TFrm_NetPayMan>(*f->client, f->t->db(), platform, TFrm_NetPayMan::ModePayment, 1);
         form->SetupPayment(cardSale(amount));
         return form;
+    }
+
+    // The guest pays each code at once, 12.34 on the app-brand kind.
+    void guestPaysAtOnce()
+    {
+        f->server->setDefaultScript(Script::Success);
+        f->server->setQbPaidAmount(QStringLiteral("12.34"));
     }
 
     // Another workstation's "收单查询" finds the dialog's order paid and
@@ -331,8 +341,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("platform");
         QTest::addColumn<QString>("guest");
-        for (const auto &[name, platform] : {std::pair{"WeChat", kWxpay}, std::pair{"Alipay", kAlipay},
-                                             std::pair{"app-brand", kQbpay}}) {
+        for (const auto &[name, platform] : kPlatforms) {
             QTest::addRow("%s: paid, recorded by another asker", name) << platform << "recorded";
             QTest::addRow("%s: paid, not recorded yet", name) << platform << "paid";
             QTest::addRow("%s: still unpaid", name) << platform << "unpaid";
@@ -343,8 +352,9 @@ private Q_SLOTS:
         QFETCH(int, platform);
         QFETCH(QString, guest);
         const bool paid = guest != QLatin1String("unpaid");
-        f->server->setDefaultScript(paid ? Script::Success : Script::Unpaid);
-        f->server->setQbPaidAmount(QStringLiteral("12.34"));
+        guestPaysAtOnce();
+        if (!paid)
+            f->server->setDefaultScript(Script::Unpaid);
         QStringList asked;
         int id = 0;
         QString order;
@@ -390,8 +400,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("platform");
         QTest::addColumn<QString>("next");
-        for (const auto &[name, platform] : {std::pair{"WeChat", kWxpay}, std::pair{"Alipay", kAlipay},
-                                             std::pair{"app-brand", kQbpay}}) {
+        for (const auto &[name, platform] : kPlatforms) {
             QTest::addRow("%s: the round under way as the dialog closes", name) << platform << "round";
             QTest::addRow("%s: the query button after another asker", name) << platform << "button";
         }
@@ -400,8 +409,7 @@ private Q_SLOTS:
     {
         QFETCH(int, platform);
         QFETCH(QString, next);
-        f->server->setDefaultScript(Script::Success);   // the guest pays the code at once
-        f->server->setQbPaidAmount(QStringLiteral("12.34"));
+        guestPaysAtOnce();
         // An older unknown order of the workstation, which the round asks
         // about first; the gateway holds its answers back until the dialog
         // has closed, and the round's client waits for them.
@@ -465,8 +473,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<int>("platform");
         QTest::addColumn<QString>("first");
-        for (const auto &[name, platform] : {std::pair{"WeChat", kWxpay}, std::pair{"Alipay", kAlipay},
-                                             std::pair{"app-brand", kQbpay}}) {
+        for (const auto &[name, platform] : kPlatforms) {
             QTest::addRow("%s: another asker first, then the dialog", name) << platform << "asker";
             QTest::addRow("%s: the round while the dialog waits", name) << platform << "round";
             QTest::addRow("%s: the dialog first, then the round", name) << platform << "dialog";
@@ -476,8 +483,7 @@ private Q_SLOTS:
     {
         QFETCH(int, platform);
         QFETCH(QString, first);
-        f->server->setDefaultScript(Script::Success);   // the guest pays the code at once
-        f->server->setQbPaidAmount(QStringLiteral("12.34"));
+        guestPaysAtOnce();
         const auto queries = [&] {
             int n = 0;
             for (const auto &r : f->server->requests())
