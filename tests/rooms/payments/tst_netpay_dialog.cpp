@@ -35,6 +35,17 @@ TAlipay_DealSet cardSale(const QString &amount)
 // The platforms, named for the rows of a test table.
 const std::pair<const char *, int> kPlatforms[] = {{"WeChat", kWxpay}, {"Alipay", kAlipay}, {"app-brand", kQbpay}};
 
+// A table of each case on each platform: the columns "platform" and
+// `column` (the case's key), the rows "<platform>: <case's words>".
+void addPlatformRows(const char *column, std::initializer_list<std::pair<const char *, const char *>> cases)
+{
+    QTest::addColumn<int>("platform");
+    QTest::addColumn<QString>(column);
+    for (const auto &[name, platform] : kPlatforms)
+        for (const auto &[key, words] : cases)
+            QTest::addRow("%s: %s", name, words) << platform << QString::fromLatin1(key);
+}
+
 bool settles(TFrm_NetPayMan &form)
 {
     return QTest::qWaitFor(
@@ -91,6 +102,26 @@ class TstNetPayDialog : public QObject {
         std::optional<int> outcome;
         other.QueryAndConfirm(false, false, [&](int o) { outcome = o; });
         return QTest::qWaitFor([&] { return outcome.has_value(); }, 15000) && *outcome == 0;
+    }
+
+    // A card sale of 12.34 whose QR order the dialog waits on: once it
+    // polls, `meanwhile` acts (false: gives up) and the dialog's close is
+    // awaited. The order's id and number go to `id` and `order`; true when
+    // the payment was handed over.
+    bool saleWaitingOnItsOrder(int platform, int &id, QString &order,
+                               const std::function<bool(TFrm_NetPayMan &)> &meanwhile)
+    {
+        return ShowNetPayDialog(*f->client, f->t->db(), cardSale(QStringLiteral("12.34")), platform, 1,
+                                [&](TFrm_NetPayMan &form) {
+            if (!pollsAfterItsFirstRequest(form))
+                return 0;
+            id = form.request().AlipayInfoID;
+            order = form.request().DealPayNO;
+            if (!meanwhile(form))
+                return 0;
+            (void)QTest::qWaitFor([&] { return form.result() != 0; }, 15000);
+            return form.result();
+        });
     }
 
     int writeOffsOf(const QString &order) const
@@ -339,13 +370,9 @@ private Q_SLOTS:
     // operator is asked, and Yes leaves it to be checked again.
     void leavingNeverDropsAPaidOrder_data()
     {
-        QTest::addColumn<int>("platform");
-        QTest::addColumn<QString>("guest");
-        for (const auto &[name, platform] : kPlatforms) {
-            QTest::addRow("%s: paid, recorded by another asker", name) << platform << "recorded";
-            QTest::addRow("%s: paid, not recorded yet", name) << platform << "paid";
-            QTest::addRow("%s: still unpaid", name) << platform << "unpaid";
-        }
+        addPlatformRows("guest", {{"recorded", "paid, recorded by another asker"},
+                                  {"paid", "paid, not recorded yet"},
+                                  {"unpaid", "still unpaid"}});
     }
     void leavingNeverDropsAPaidOrder()
     {
@@ -358,21 +385,15 @@ private Q_SLOTS:
         QStringList asked;
         int id = 0;
         QString order;
-        const bool handed = ShowNetPayDialog(*f->client, f->t->db(), cardSale(QStringLiteral("12.34")), platform, 1,
-                                             [&](TFrm_NetPayMan &form) {
-            if (!pollsAfterItsFirstRequest(form))
-                return 0;
-            id = form.request().AlipayInfoID;
-            order = form.request().DealPayNO;
+        const bool handed = saleWaitingOnItsOrder(platform, id, order, [&](TFrm_NetPayMan &form) {
             if (guest == QLatin1String("recorded") && !anotherAskerRecordsPaid(platform, form.request()))
-                return 0;
+                return false;
             setMessageHook([&](const QString &text, int) {
                 asked << text;
                 return int(mrYes);
             });
             exitOf(form.TS_Query)->click();   // at once, before the next poll
-            (void)QTest::qWaitFor([&] { return form.result() != 0; }, 15000);
-            return form.result();
+            return true;
         });
         QCOMPARE(handed, paid);
         QCOMPARE(asked, paid ? QStringList() : QStringList{kLeaveUnknown});
@@ -398,12 +419,8 @@ private Q_SLOTS:
     // recorded it.
     void oneWriteOffPerOrder_data()
     {
-        QTest::addColumn<int>("platform");
-        QTest::addColumn<QString>("next");
-        for (const auto &[name, platform] : kPlatforms) {
-            QTest::addRow("%s: the round under way as the dialog closes", name) << platform << "round";
-            QTest::addRow("%s: the query button after another asker", name) << platform << "button";
-        }
+        addPlatformRows("next", {{"round", "the round under way as the dialog closes"},
+                                 {"button", "the query button after another asker"}});
     }
     void oneWriteOffPerOrder()
     {
@@ -425,23 +442,17 @@ private Q_SLOTS:
         bool ended = false;
         int id = 0;
         QString order;
-        QVERIFY(ShowNetPayDialog(*f->client, f->t->db(), cardSale(QStringLiteral("12.34")), platform, 1,
-                                 [&](TFrm_NetPayMan &form) {
-            if (!pollsAfterItsFirstRequest(form))
-                return 0;
-            id = form.request().AlipayInfoID;
-            order = form.request().DealPayNO;
+        QVERIFY(saleWaitingOnItsOrder(platform, id, order, [&](TFrm_NetPayMan &form) {
             if (next == QLatin1String("round")) {
                 f->server->holdAnswers(older.request().DealPayNO);
                 round.start([&] { ended = true; });
                 form.Tmr_AlipayqueryTimer();
             } else {
                 if (!anotherAskerRecordsPaid(platform, form.request()))
-                    return 0;
+                    return false;
                 form.Btn_Query->click();
             }
-            (void)QTest::qWaitFor([&] { return form.result() != 0; }, 15000);
-            return form.result();
+            return true;
         }));
         const auto sinceClose = f->server->requests().size();
         if (next == QLatin1String("round")) {
@@ -471,13 +482,9 @@ private Q_SLOTS:
     // sale receives the payment exactly once, with one paid receipt.
     void oneOwnerPerOrder_data()
     {
-        QTest::addColumn<int>("platform");
-        QTest::addColumn<QString>("first");
-        for (const auto &[name, platform] : kPlatforms) {
-            QTest::addRow("%s: another asker first, then the dialog", name) << platform << "asker";
-            QTest::addRow("%s: the round while the dialog waits", name) << platform << "round";
-            QTest::addRow("%s: the dialog first, then the round", name) << platform << "dialog";
-        }
+        addPlatformRows("first", {{"asker", "another asker first, then the dialog"},
+                                  {"round", "the round while the dialog waits"},
+                                  {"dialog", "the dialog first, then the round"}});
     }
     void oneOwnerPerOrder()
     {
@@ -498,24 +505,18 @@ private Q_SLOTS:
         };
         int id = 0;
         QString order;
-        const bool handed = ShowNetPayDialog(*f->client, f->t->db(), cardSale(QStringLiteral("12.34")), platform, 1,
-                                             [&](TFrm_NetPayMan &form) {
-            if (!pollsAfterItsFirstRequest(form))
-                return 0;
-            id = form.request().AlipayInfoID;
-            order = form.request().DealPayNO;
+        const bool handed = saleWaitingOnItsOrder(platform, id, order, [&](TFrm_NetPayMan &form) {
             if (first == QLatin1String("asker")) {
                 if (!anotherAskerRecordsPaid(platform, form.request()))
-                    return 0;
+                    return false;
             } else if (first == QLatin1String("round")) {
                 const int before = queries();
                 round();
                 if (queries() != before || f->record(QStringLiteral("PayStatus"), id).toInt() != db::PayUnpaid)
-                    return 0;
+                    return false;
             }
             form.Tmr_AlipayqueryTimer();
-            (void)QTest::qWaitFor([&] { return form.result() != 0; }, 15000);
-            return form.result();
+            return true;
         });
         QVERIFY(handed);
         if (first == QLatin1String("dialog")) {
