@@ -6,6 +6,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include <utility>
+
 namespace dc::test {
 
 namespace {
@@ -127,11 +129,26 @@ void LoopbackGateway::onConnection()
                     headers.insert(line.left(colon).trimmed().toLower(), line.mid(colon + 1).trimmed());
             }
             const QByteArray body = buffer.mid(headerEnd + 4, length);
-            m_lastHead = buffer.left(headerEnd);
+            const QByteArray head = buffer.left(headerEnd);
             m_pending.remove(socket);
+            const QString order = QJsonDocument::fromJson(body).object().value(QStringLiteral("out_trade_no")).toString();
+            if (m_heldOrders.contains(order)) {
+                m_deferred << Deferred{socket, path, headers, body, head};
+                return;
+            }
+            m_lastHead = head;
             handle(socket, path, headers, body);
         });
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    }
+}
+
+void LoopbackGateway::releaseAnswers()
+{
+    m_heldOrders.clear();
+    for (const Deferred &d : std::exchange(m_deferred, {})) {
+        m_lastHead = d.head;
+        handle(d.socket, d.path, d.headers, d.body);
     }
 }
 

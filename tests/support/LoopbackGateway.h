@@ -62,6 +62,13 @@ public:
     void setCustomReply(const QString &reply) { m_customReply = reply; }
     // The amount app-brand status queries report paid.
     void setQbPaidAmount(const QString &yuan) { m_qbPaid = yuan; }
+    // The guest pays the order now (a code scanned late, a password typed):
+    // queries say paid from here on.
+    void guestPays(const QString &dealPayNo) { charge(dealPayNo); }
+    // Requests about an order (by out_trade_no) are taken but not handled
+    // until releaseAnswers(), which handles them in the order they came.
+    void holdAnswers(const QString &dealPayNo) { m_heldOrders.insert(dealPayNo); }
+    void releaseAnswers();
 
     struct Request {
         QString path;
@@ -96,6 +103,15 @@ private:
     QHash<QTcpSocket *, QByteArray> m_pending;
     QByteArray m_lastHead;
     QList<QTcpSocket *> m_held;          // requests the script never answers
+    struct Deferred {
+        QTcpSocket *socket;
+        QByteArray path;
+        QHash<QByteArray, QByteArray> headers;
+        QByteArray body;
+        QByteArray head;
+    };
+    QSet<QString> m_heldOrders;
+    QList<Deferred> m_deferred;          // requests held by holdAnswers
     QSet<QString> m_seen;                // orders paid or pre-ordered
     QHash<QString, int> m_charges;
     QHash<QString, int> m_queries;

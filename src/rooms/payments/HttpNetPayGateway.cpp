@@ -28,16 +28,10 @@ constexpr int kCodeBuffer = 1024;
 constexpr int kShortBuffer = 100;
 constexpr int kErrorBuffer = 1024;
 
-QString failureText(int fault)
-{
-    return QStringLiteral("网络通信失败(ret=%1)").arg(fault);
-}
-
 GatewayReply fault(int code)
 {
     GatewayReply r;
     r.result = code;
-    r.error = failureText(code);
     return r;
 }
 

@@ -38,8 +38,12 @@ struct GatewayReply {
     // The platform refused for good: the order (or refund) took no money
     // and never will. Any other error leaves the outcome unknown.
     bool refused() const { return answered() && errcode != 0 && finalRefusal; }
-    // What the operator is shown for a failed call.
-    QString errorText() const;
+    // What the operator is told of a failed call, in the counter's own
+    // words: the platform's message for an error it reported, or what went
+    // wrong on the way to it. Never a code: those go to the error log.
+    QString operatorText() const;
+    // The call's result, error code and message, for the error log.
+    QString logText() const;
 };
 
 struct PreOrderReply : GatewayReply {

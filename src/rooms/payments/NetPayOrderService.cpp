@@ -2,6 +2,7 @@
 
 #include "core/failures/DatabaseFailure.h"
 #include "core/failures/DatabaseGuard.h"
+#include "core/failures/ErrorLog.h"
 #include "core/MessageBox.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "database/rooms/payments/PaymentOrders.h"
@@ -186,13 +187,28 @@ void NetPayOrderService::closeIfEnded(StateEnd end)
     });
 }
 
-bool NetPayOrderService::showFailure(bool show, const GatewayReply &reply)
+QString NetPayOrderService::failureWords(const QString &call, const GatewayReply &reply) const
+{
+    WriteErrorLog(QStringLiteral("%1 %2: %3").arg(call, m_request.DealPayNO, reply.logText()),
+                  QStringLiteral("NetPayOrderService"));
+    return reply.operatorText();
+}
+
+bool NetPayOrderService::showFailure(bool show, const QString &call, const GatewayReply &reply)
 {
     if (reply.ok())
         return false;
     if (show)
-        ShowMsg(reply.errorText());
+        ShowMsg(failureWords(call, reply));
     return true;
+}
+
+bool NetPayOrderService::recordedPaid() const
+{
+    std::optional<db::AlipayRecordState> state;
+    GuardDatabaseQuietly(QStringLiteral("WriteOffPayment"),
+                         [&] { state = db::AlipayOrderStateOf(m_db, m_request.DealPayNO); });
+    return state && state->payStatus != db::PayUnpaid;
 }
 
 void NetPayOrderService::QueryOrder(bool show, std::function<void(bool)> done)
@@ -200,7 +216,7 @@ void NetPayOrderService::QueryOrder(bool show, std::function<void(bool)> done)
     m_queryOutcome = 0;
     auto handle = [this, show, done](const StatusAnswer &a) {
         if (!a.reply.answered()) {
-            showFailure(show, a.reply);
+            showFailure(show, QStringLiteral("QueryOrder"), a.reply);
             m_queryOutcome = -1;
             return done(false);
         }
@@ -214,7 +230,7 @@ void NetPayOrderService::QueryOrder(bool show, std::function<void(bool)> done)
             // error leaves it unknown, to be asked again.
             if (a.reply.refused())
                 GuardDatabaseQuietly(QStringLiteral("QueryOrder"), [&] { db::MarkAlipayRefused(m_db, m_request.DealPayNO); });
-            showFailure(show, a.reply);
+            showFailure(show, QStringLiteral("QueryOrder"), a.reply);
             m_queryOutcome = -2;
             return done(false);
         }
@@ -241,9 +257,13 @@ void NetPayOrderService::QueryOrder(bool show, std::function<void(bool)> done)
             splitTradeNumber(m_request.tradeNO, &m_request.QbPayID, &m_request.QbPayCode);
         if ((m_platform == kAlipay && AlipayNewOrOld == 1) || (m_platform == kWxpay && WxpayNewOrOld == 1))
             return done(true);
-        WriteOffPayment([show, done](bool ok, const QString &failure) {
+        // Read under the order's lock, after the platform's answer: whoever
+        // recorded it paid first wrote it off, and one write-off is enough.
+        if (recordedPaid())
+            return done(true);
+        WriteOffPayment([this, show, done](bool ok, const GatewayReply &reply) {
             if (!ok && show)
-                ShowMsg(failure);
+                ShowMsg(failureWords(QStringLiteral("WriteOffPayment"), reply));
             done(ok);
         });
     };
@@ -274,17 +294,17 @@ void NetPayOrderService::QueryAndConfirm(bool show, bool print, std::function<vo
     });
 }
 
-void NetPayOrderService::WriteOffPayment(std::function<void(bool, const QString &)> done)
+void NetPayOrderService::WriteOffPayment(std::function<void(bool, const GatewayReply &)> done)
 {
     const int payKind = m_platform == kWxpay ? 1 : m_platform == kQbpay ? 3 : 2;
     m_gateway.qbpay_usepayinfo(this, m_channel, m_request.DealPayNO, m_request.QbPayID.toInt(), payKind, m_request.DealPayMoney,
                                m_request.QbPaymode, m_request.QbValidcode, [this, done](const WriteOffReply &r) {
                                    // 6408: the order was written off already.
                                    if (!r.answered() || (r.errcode != 0 && r.errcode != 6408))
-                                       return done(false, r.errorText());
+                                       return done(false, r);
                                    if (r.errcode == 0 && m_platform == kQbpay)
                                        m_request.QbPayCode = r.code;
-                                   done(true, {});
+                                   done(true, r);
                                });
 }
 
@@ -292,7 +312,7 @@ void NetPayOrderService::RefundOrder(bool show, std::function<void(bool)> done)
 {
     auto handle = [this, show, done](const RefundReply &r) {
         if (r.refused()) {
-            showFailure(show, r);
+            showFailure(show, QStringLiteral("RefundOrder"), r);
             GuardDatabaseQuietly(QStringLiteral("RefundOrder"), [&] { db::MarkAlipayRefused(m_db, m_request.DealPayNO); });
             return done(false);
         }
@@ -300,7 +320,7 @@ void NetPayOrderService::RefundOrder(bool show, std::function<void(bool)> done)
             // The platform may have refunded: the refund order stays
             // requested and is asked about until its outcome is known.
             if (show)
-                ShowMsg(r.errorText() + kRefundUnknown);
+                ShowMsg(failureWords(QStringLiteral("RefundOrder"), r) + kRefundUnknown);
             return done(false);
         }
         if (m_platform == kQbpay) {
@@ -358,7 +378,7 @@ void NetPayOrderService::PrecreateOrder(std::function<void(bool)> done)
     }
     m_request.qrcode.clear();
     auto handle = [this, done](const PreOrderReply &r) {
-        if (showFailure(true, r))
+        if (showFailure(true, QStringLiteral("PrecreateOrder"), r))
             return done(false);
         m_request.qrcode = r.qrcode;
         if (m_platform == kQbpay)
@@ -397,14 +417,15 @@ void NetPayOrderService::BarcodePay(std::function<void(BarcodeOutcome)> done)
         }
         if (r.refused()) {
             // Only the platform's final refusal marks the order failed.
-            ShowMsg(r.errorText());
+            ShowMsg(failureWords(QStringLiteral("BarcodePay"), r));
             GuardDatabase(QStringLiteral("BarcodePay"), [&] { db::MarkBarcodePayFailed(m_db, m_request.DealPayNO); });
             return done(BarcodeOutcome::Refused);
         }
         // Any other error ("user paying", "system busy") or no answer to
         // believe: the guest may have been charged. The order stays unpaid
-        // and is queried under its own number until it is known.
-        ShowMsg(r.errorText() + kPaymentUnknown);
+        // and is queried under its own number until it is known; no box
+        // holds the queries up meanwhile.
+        m_statusText = failureWords(QStringLiteral("BarcodePay"), r) + kPaymentUnknown;
         done(BarcodeOutcome::Unknown);
     };
     if (m_platform == kWxpay)

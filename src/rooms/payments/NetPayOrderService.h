@@ -111,7 +111,9 @@ public:
     // Query outcome of the last QueryOrder: 0, -1 the call failed, -2 the
     // platform returned an error code.
     int queryOutcome() const { return m_queryOutcome; }
-    // The status text of the last QueryOrder (empty when none came).
+    // What the status-query page says of the order: the state the last
+    // QueryOrder found, or why the outcome of a barcode payment is not
+    // known yet (empty when neither came).
     QString statusText() const { return m_statusText; }
 
     // Prints the receipt of a record (id, reprint). Unset: nothing printed.
@@ -127,10 +129,14 @@ public:
     // that state already, recorded by someone else or earlier).
     bool recordChanged() const { return m_recordChanged; }
 
+    // Asks whether the order is paid and, when it is, writes it off (unless
+    // the platform's interface needs none, or the order was recorded paid
+    // meanwhile by another asker, who wrote it off then).
     void QueryOrder(bool show, std::function<void(bool paid)> done);
     // 0 paid and recorded, -1 the call failed, 1 otherwise.
     void QueryAndConfirm(bool show, bool print, std::function<void(int)> done);
-    void WriteOffPayment(std::function<void(bool ok, const QString &failure)> done);
+    // ok also when the platform had written the order off already (6408).
+    void WriteOffPayment(std::function<void(bool ok, const GatewayReply &reply)> done);
     // Sends the refund of request. A final refusal marks the refund order
     // refused; any other failure leaves it requested (outcome unknown).
     void RefundOrder(bool show, std::function<void(bool ok)> done);
@@ -142,11 +148,16 @@ public:
     void PrecreateOrder(std::function<void(bool ok)> done);
     // Barcode payment of request.BuyerID: records the request (4), then
     // sends it. Paid: the caller queries and confirms; Unknown: the caller
-    // keeps querying the same order number (the status-query page's poll).
+    // keeps querying the same order number (the status-query page's poll),
+    // with statusText saying why, and no message box in the way.
     void BarcodePay(std::function<void(BarcodeOutcome)> done);
 
 private:
-    bool showFailure(bool show, const GatewayReply &reply);
+    // The house's words for a failed call; its codes go to the error log.
+    QString failureWords(const QString &call, const GatewayReply &reply) const;
+    bool showFailure(bool show, const QString &call, const GatewayReply &reply);
+    // The order was recorded paid (or used, or refunded) by another asker.
+    bool recordedPaid() const;
     // A payment order in a state that ends the asking is closed for good.
     void closeIfEnded(StateEnd end);
 

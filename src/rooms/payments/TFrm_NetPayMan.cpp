@@ -115,25 +115,60 @@ TFrm_NetPayMan::TFrm_NetPayMan(NetPayGateway &gateway, const QSqlDatabase &db, i
 QPushButton *TFrm_NetPayMan::exitButton()
 {
     auto *b = new QPushButton(QStringLiteral("退出"));
-    connect(b, &QPushButton::clicked, this, [this] {
-        if (m_state != State::Calling && mayLeave())
-            done(mrCancel);
-    });
+    connect(b, &QPushButton::clicked, this, [this] { leave(mrCancel); });
     return b;
 }
 
-bool TFrm_NetPayMan::mayLeave()
+void TFrm_NetPayMan::leave(int result, bool asked)
 {
+    if (m_state == State::Calling)
+        return;
     QWidget *page = PageControl->currentWidget();
     const QString order = page == TS_Query    ? Edt_QueryDealPayNO->text().trimmed()
                           : page == TS_Refund ? Edt_RefundDealPayNO->text().trimmed()
                                               : QString();
     if (order.isEmpty())
-        return true;
+        return done(result);
+    std::optional<db::AlipayRecordState> record;
+    const bool read = GuardDatabaseQuietly(kSource, [&] { record = db::AlipayOrderStateOf(m_db, order); });
+    // The payment order the query page waits on (not a refund's confirmation).
+    const bool payment = page == TS_Query && m_service.request().CheckoutID != kRefundConfirmation;
+    if (read && (!record || !record->outcomeUnknown())) {
+        // Recorded paid by another asker since the last poll: still this
+        // dialog's payment.
+        if (payment && record && record->payStatus == db::PayPaidUnused)
+            confirmAndClose();
+        else
+            done(result);
+        return;
+    }
     // Unreadable counts as unknown: better one question too many.
-    bool unknown = true;
-    GuardDatabaseQuietly(kSource, [&] { unknown = db::IsAlipayOutcomeUnknown(m_db, order); });
-    return !unknown || ShowMsg(kLeaveUnknown, 2) == mrYes;
+    if (!read || !payment) {
+        leaveUnknown(result, asked);
+        return;
+    }
+    // Unpaid on record, but the guest may have paid since the last poll.
+    const bool polling = m_state == State::Polling;
+    Tmr_Alipayquery.stop();
+    setState(State::Calling);
+    m_service.QueryOrder(false, [this, result, asked, polling](bool paid) {
+        showStatus();
+        if (paid && confirmAndClose())
+            return;
+        setState(State::Idle);
+        if (!leaveUnknown(result, asked) && polling)
+            startPolling(Tmr_Alipayquery.interval());
+    });
+}
+
+bool TFrm_NetPayMan::leaveUnknown(int result, bool asked)
+{
+    if (asked)
+        ShowMsg(kCheckedAgain, 1);
+    else if (ShowMsg(kLeaveUnknown, 2) != mrYes)
+        return false;
+    done(result);
+    return true;
 }
 
 QWidget *TFrm_NetPayMan::buildPreOrderPage()
@@ -194,7 +229,13 @@ QWidget *TFrm_NetPayMan::buildQueryPage()
     Lbl_QueryStatus = new QLabel;
     Lbl_QueryStatus->setWordWrap(true);
     fieldGrid(page, {{QStringLiteral("订单号："), Edt_QueryDealPayNO}, {QStringLiteral("状态："), Lbl_QueryStatus}});
-    static_cast<QVBoxLayout *>(page->layout())->addStretch();
+    Lbl_QueryNotice = new QLabel;
+    Lbl_QueryNotice->setWordWrap(true);
+    Lbl_QueryNotice->setStyleSheet(QStringLiteral("color: red;"));
+    Lbl_QueryNotice->hide();
+    auto *v = static_cast<QVBoxLayout *>(page->layout());
+    v->addWidget(Lbl_QueryNotice);
+    v->addStretch();
     Btn_Query = new QPushButton(QStringLiteral("查 询"));
     buttonRow(page, {Btn_Query, exitButton()});
     connect(Btn_Query, &QPushButton::clicked, this, &TFrm_NetPayMan::Btn_QueryClick);
@@ -421,7 +462,10 @@ void TFrm_NetPayMan::Btn_BarPayClick()
             done(mrCancel);
             return;
         case BarcodeOutcome::Unknown:
-            // It may have charged: no new payment, only the same order queried.
+            // It may have charged: no new payment, only the same order
+            // queried, polling from now on; the page says why it waits.
+            Lbl_QueryNotice->setText(m_service.statusText().trimmed());
+            Lbl_QueryNotice->show();
             startWaiting();
             return;
         case BarcodeOutcome::Paid:
@@ -565,8 +609,8 @@ void TFrm_NetPayMan::Tmr_AlipayqueryTimer()
             m_pollCount = 0;
             setState(State::Idle);
             if (ShowMsg(QStringLiteral("长时间未支付是否退出等待"), 2) == mrYes) {
-                ShowMsg(kCheckedAgain, 1);
-                done(mrCancel);
+                // The guest may have paid while the question waited.
+                leave(mrCancel, true);
                 return;
             }
         }
@@ -597,8 +641,7 @@ void TFrm_NetPayMan::Btn_RefundClick()
 void TFrm_NetPayMan::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape) {
-        if (m_state != State::Calling && mayLeave())
-            done(mrNo);
+        leave(mrNo);
         return;
     }
     QDialog::keyPressEvent(event);
@@ -607,8 +650,7 @@ void TFrm_NetPayMan::keyPressEvent(QKeyEvent *event)
 void TFrm_NetPayMan::reject()
 {
     // The title bar's close: as "退出", never in the middle of a call.
-    if (m_state != State::Calling && mayLeave())
-        done(mrCancel);
+    leave(mrCancel);
 }
 
 } // namespace dc::rooms

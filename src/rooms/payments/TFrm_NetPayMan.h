@@ -75,6 +75,7 @@ public:
     QPushButton *Btn_PaidBills = nullptr;
     QLineEdit *Edt_QueryDealPayNO = nullptr;
     QLabel *Lbl_QueryStatus = nullptr;
+    QLabel *Lbl_QueryNotice = nullptr;
     QPushButton *Btn_Query = nullptr;
     QLineEdit *Edt_RefundOldDealPayNO = nullptr;
     QLineEdit *Edt_RefundDealPayNO = nullptr;
@@ -106,9 +107,16 @@ private:
     QWidget *buildRefundPage();
     QWidget *buildQuickPayPage();
     QPushButton *exitButton();
-    // False when the operator chose to stay with an order whose outcome is
-    // unknown (the query or refund page's order still unpaid or requested).
-    bool mayLeave();
+    // Leaves with `result` ("退出" and the title bar Cancel, Esc No), never
+    // dropping the order on the page: the database and, while it is still
+    // unpaid there, the platform are asked first; a paid order is handed
+    // over (closes with OK) as the poll would; one whose outcome is still
+    // unknown is left only when the operator says so (or just said so to
+    // the poll's question, `asked`).
+    void leave(int result, bool asked = false);
+    // Leaves an order whose outcome is unknown, asking first unless the
+    // operator was just asked; false when the operator stays.
+    bool leaveUnknown(int result, bool asked);
     void showOnly(const QList<QWidget *> &pages, QWidget *current);
     void setState(State state);
     void focusField(int field);

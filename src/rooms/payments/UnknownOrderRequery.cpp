@@ -54,15 +54,29 @@ void UnknownOrderRequery::start(std::function<void()> finished)
         if (r.ok())
             m_rows = r.rows;
     });
-    if (!m_rows.isEmpty())
+    if (!m_rows.isEmpty()) {
         m_service = new NetPayOrderService(m_gateway, m_db, this);
+        m_hold = std::make_unique<OrderHold>(m_service->request());
+    }
     next();
+}
+
+bool UnknownOrderRequery::stillToAsk(const QString &dealPayNo) const
+{
+    if (OrderHold::isHeld(dealPayNo))
+        return false;
+    bool unknown = false;
+    GuardDatabaseQuietly(kSource, [&] { unknown = db::IsAlipayOutcomeUnknown(m_db, dealPayNo); });
+    return unknown;
 }
 
 void UnknownOrderRequery::next()
 {
-    // Asked only now: a dialog may have taken an order since the round began.
-    while (!m_rows.isEmpty() && OrderHold::isHeld(m_rows.first().value(QStringLiteral("DealPayNO")).toString()))
+    // Asked only now, each order as it comes up: since the round began a
+    // dialog (or another round) may have taken it, or confirmed it, handed
+    // it over and closed; such an order is neither asked about nor written
+    // off again.
+    while (!m_rows.isEmpty() && !stillToAsk(m_rows.first().value(QStringLiteral("DealPayNO")).toString()))
         m_rows.removeFirst();
     if (m_rows.isEmpty()) {
         m_finished();
@@ -74,8 +88,9 @@ void UnknownOrderRequery::next()
     const bool payment = request.CheckoutID != kRefundConfirmation;
     const int id = request.SourceAlipayInfoID;
     m_service->QueryAndConfirm(false, false, [this, payment, id](int outcome) {
-        // Paid meanwhile: its receipt prints when the order is chosen.
-        if (outcome == 0 && payment)
+        // Paid meanwhile, recorded by this round: its receipt prints when
+        // the order is chosen.
+        if (outcome == 0 && payment && m_service->recordChanged())
             GuardDatabaseQuietly(kSource, [&] { db::SetAlipayPrintFlag(m_db, id, 0); });
         // A gateway that gave no answer ends the round; a platform's error
         // about one order does not keep the others waiting.

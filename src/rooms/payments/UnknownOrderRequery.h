@@ -2,6 +2,7 @@
 
 #include "rooms/payments/NetPayGateway.h"
 #include "rooms/payments/NetPayRecords.h"
+#include "rooms/payments/OrderHold.h"
 
 #include <QObject>
 #include <QSqlDatabase>
@@ -9,6 +10,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <memory>
 
 namespace dc::rooms {
 
@@ -25,7 +27,9 @@ TAlipay_DealSet statusQueryRequest(const std::function<QVariant(const QString &f
 // one after the other and without messages: an order found paid is
 // recorded paid (its receipt prints when it is chosen), a refund found done
 // is recorded refunded, an order found closed is closed for good. An order
-// an open payment dialog holds is left to the dialog. A call the gateway
+// an open payment dialog (or another round) holds is left to it, and one
+// whose outcome became known since the round began (read under its row
+// lock as it comes up) is not asked about again. A call the gateway
 // does not answer ends the round (the orders stay unknown for the next
 // one); a platform's error about one order goes on to the next.
 class UnknownOrderRequery : public QObject {
@@ -39,10 +43,14 @@ public:
 
 private:
     void next();
+    // Not held by a dialog or round, and its outcome still unknown.
+    bool stillToAsk(const QString &dealPayNo) const;
 
     NetPayGateway &m_gateway;
     QSqlDatabase m_db;
     NetPayOrderService *m_service = nullptr;
+    // The order the round asks about is its own until it moves on.
+    std::unique_ptr<OrderHold> m_hold;
     QList<QSqlRecord> m_rows;
     std::function<void()> m_finished;
 };

@@ -208,7 +208,7 @@ private Q_SLOTS:
         QVERIFY(selectRow(list, second));
         list.btn_Refund->click();
         QCOMPARE(opened, 2);
-        QCOMPARE(f->messages.last(), QStringLiteral("系统繁忙[errcode=2003]") + kRefundUnknown);
+        QCOMPARE(f->messages.last(), QStringLiteral("系统繁忙") + kRefundUnknown);
         const int pending = db::scalar(f->t->db(), QStringLiteral("SELECT AlipayInfoID FROM BL_TBL_AlipayInfo "
                                                                   "WHERE RefundOfID = ?"),
                                        {second})

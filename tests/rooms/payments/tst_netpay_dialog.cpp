@@ -7,6 +7,7 @@
 #include "rooms/payments/TFrm_AlipayInfo.h"
 #include "rooms/payments/TFrm_NetPayMan.h"
 #include "rooms/payments/UnknownOrderRequery.h"
+#include "support/ErrorLogDay.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -31,10 +32,41 @@ TAlipay_DealSet cardSale(const QString &amount)
     return r;
 }
 
+// The platforms, named for the rows of a test table.
+const std::pair<const char *, int> kPlatforms[] = {{"WeChat", kWxpay}, {"Alipay", kAlipay}, {"app-brand", kQbpay}};
+
+// A table of each case on each platform: the columns "platform" and
+// `column` (the case's key), the rows "<platform>: <case's words>".
+void addPlatformRows(const char *column, std::initializer_list<std::pair<const char *, const char *>> cases)
+{
+    QTest::addColumn<int>("platform");
+    QTest::addColumn<QString>(column);
+    for (const auto &[name, platform] : kPlatforms)
+        for (const auto &[key, words] : cases)
+            QTest::addRow("%s: %s", name, words) << platform << QString::fromLatin1(key);
+}
+
 bool settles(TFrm_NetPayMan &form)
 {
     return QTest::qWaitFor(
         [&] { return form.state() != TFrm_NetPayMan::State::Calling || form.result() != 0; }, 15000);
+}
+
+bool pollsAfterItsFirstRequest(TFrm_NetPayMan &form)
+{
+    form.Btn_PreCreate->click();
+    if (!QTest::qWaitFor([&] { return form.state() == TFrm_NetPayMan::State::Polling; }, 15000))
+        return false;
+    form.Tmr_Alipayquery.stop();   // the test ticks it, whatever the machine's load
+    return true;
+}
+
+QPushButton *exitOf(QWidget *page)
+{
+    for (QPushButton *b : page->findChildren<QPushButton *>())
+        if (b->text() == QStringLiteral("退出"))
+            return b;
+    return nullptr;
 }
 
 } // namespace
@@ -51,6 +83,65 @@ class TstNetPayDialog : public QObject {
         auto form = std::make_unique<TFrm_NetPayMan>(*f->client, f->t->db(), platform, TFrm_NetPayMan::ModePayment, 1);
         form->SetupPayment(cardSale(amount));
         return form;
+    }
+
+    // The guest pays each code at once, 12.34 on the app-brand kind.
+    void guestPaysAtOnce()
+    {
+        f->server->setDefaultScript(Script::Success);
+        f->server->setQbPaidAmount(QStringLiteral("12.34"));
+    }
+
+    // Another workstation's "收单查询" finds the dialog's order paid and
+    // records it first (its own write-off included).
+    bool anotherAskerRecordsPaid(int platform, TAlipay_DealSet request)
+    {
+        request.CheckoutID = -1;
+        NetPayOrderService other(*f->client, f->t->db());
+        other.SetupPayment(platform, request);
+        std::optional<int> outcome;
+        other.QueryAndConfirm(false, false, [&](int o) { outcome = o; });
+        return QTest::qWaitFor([&] { return outcome.has_value(); }, 15000) && *outcome == 0;
+    }
+
+    // A card sale of 12.34 whose QR order the dialog waits on: once it
+    // polls, `meanwhile` acts (false: gives up) and the dialog's close is
+    // awaited. The order's id and number go to `id` and `order`; true when
+    // the payment was handed over.
+    bool saleWaitingOnItsOrder(int platform, int &id, QString &order,
+                               const std::function<bool(TFrm_NetPayMan &)> &meanwhile)
+    {
+        return ShowNetPayDialog(*f->client, f->t->db(), cardSale(QStringLiteral("12.34")), platform, 1,
+                                [&](TFrm_NetPayMan &form) {
+            if (!pollsAfterItsFirstRequest(form))
+                return 0;
+            id = form.request().AlipayInfoID;
+            order = form.request().DealPayNO;
+            if (!meanwhile(form))
+                return 0;
+            (void)QTest::qWaitFor([&] { return form.result() != 0; }, 15000);
+            return form.result();
+        });
+    }
+
+    int writeOffsOf(const QString &order) const
+    {
+        int n = 0;
+        for (const auto &r : f->server->requests())
+            n += r.path == QLatin1String("/qbpay/usepayinfo") && QString::fromUtf8(r.body).contains(order);
+        return n;
+    }
+
+    int handOversOf(int id) const
+    {
+        return db::scalar(f->t->db(), QStringLiteral("SELECT COUNT(*) FROM BL_TBL_tempAlipayInfo WHERE AlipayInfoID = ?"),
+                          {id})
+            .toInt();
+    }
+
+    int orders() const
+    {
+        return db::scalar(f->t->db(), QStringLiteral("SELECT COUNT(*) FROM BL_TBL_AlipayInfo")).toInt();
     }
 
 private Q_SLOTS:
@@ -148,21 +239,50 @@ private Q_SLOTS:
             QCOMPARE(f->record(QStringLiteral("BuyerID"), id).toString(), QStringLiteral("134567890123456789"));
     }
 
-    // The tick that times out is the one that fails; the flows above reach
-    // it with the poll that follows.
-    void timedOutPaymentIsConfirmedByTheNextPoll()
+    // A barcode payment whose outcome the platform does not tell at once
+    // ("system busy", no answer in time) waits on the query page with no
+    // box in the way: the page says why in the house's words (the codes go
+    // to the error log), no second payment can be started meanwhile, and
+    // the next poll records it paid.
+    void unknownBarcodePaymentWaitsWithoutABox_data()
     {
-        auto form = dialog(kAlipay, QStringLiteral("8"), Script::TimeOut);
+        QTest::addColumn<int>("script");
+        QTest::addColumn<QString>("words");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("system busy") << int(Script::ErrcodeThenPaid) << QStringLiteral("系统繁忙")
+                                     << QStringLiteral("ret=0 errcode=2003");
+        QTest::newRow("no answer in time") << int(Script::TimeOut) << QStringLiteral("支付网关在规定时间内没有应答")
+                                           << QStringLiteral("ret=1 errcode=0");
+    }
+    void unknownBarcodePaymentWaitsWithoutABox()
+    {
+        QFETCH(int, script);
+        QFETCH(QString, words);
+        QFETCH(QString, logged);
+        const test::ErrorLogDay logDay;
+        auto form = dialog(kAlipay, QStringLiteral("8"), Script(script));
+        const QString order = form->request().DealPayNO;
         form->Edt_BuyerID->setText(QStringLiteral("28888888"));
         form->Btn_BarPay->click();
         QVERIFY(settles(*form));
-        QVERIFY(f->messages.join(QLatin1Char('\n')).contains(QStringLiteral("请勿重新收款")));
-        // No second payment can be started while the first may have charged.
+        QCOMPARE(f->messages, QStringList());
+        QCOMPARE(form->state(), TFrm_NetPayMan::State::Polling);
+        QCOMPARE(form->PageControl->currentWidget(), form->TS_Query);
         QVERIFY(!form->PageControl->isTabVisible(form->PageControl->indexOf(form->TS_Barcode)));
+        const QString notice = form->Lbl_QueryNotice->text();
+        QVERIFY(form->Lbl_QueryNotice->isVisibleTo(form.get()));
+        QVERIFY2(notice.contains(words) && notice.contains(QStringLiteral("请勿重新收款")) && !notice.contains(QStringLiteral("errcode")),
+                 qPrintable(notice));
+        QFile log(test::ErrorLogDay::file());
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QString logText = QString::fromUtf8(log.readAll());
+        QVERIFY2(logText.contains(order + QStringLiteral(": ") + logged), qPrintable(logText));
+
         form->Tmr_AlipayqueryTimer();
         QVERIFY(settles(*form));
         QCOMPARE(form->result(), int(mrOk));
-        QCOMPARE(f->server->charges(form->request().DealPayNO), 1);
+        QCOMPARE(f->record(QStringLiteral("PayStatus"), form->request().AlipayInfoID).toInt(), int(db::PayPaidUnused));
+        QCOMPARE(f->server->charges(order), 1);
     }
 
     // Every third poll without payment asks; No keeps waiting and asks
@@ -199,12 +319,13 @@ private Q_SLOTS:
         QCOMPARE(said, kCheckedAgain);
     }
 
-    // Leaving an order whose outcome is unknown asks first (No stays, by
-    // "退出", Esc or the title bar) and says it will be checked again; the
-    // list opened later asks again and finds it paid.
+    // Leaving an order whose outcome is unknown (the platform still says
+    // "user paying") asks first (No stays, by "退出", Esc or the title bar)
+    // and says it will be checked again; once the guest has paid after all,
+    // the list opened later asks again and finds it paid.
     void leavingAnUnknownOrderThenTheListFindsItPaid()
     {
-        auto form = dialog(kWxpay, QStringLiteral("6"), Script::TimeOut);   // charges, never answers
+        auto form = dialog(kWxpay, QStringLiteral("6"), Script::TimeOutThenUnknown);
         form->Edt_BuyerID->setText(QStringLiteral("134567890123456789"));
         form->Btn_BarPay->click();
         QVERIFY(settles(*form));
@@ -215,28 +336,142 @@ private Q_SLOTS:
             asked << text;
             return answer;
         });
-        QPushButton *exit = nullptr;
-        for (QPushButton *b : form->TS_Query->findChildren<QPushButton *>())
-            if (b->text() == QStringLiteral("退出"))
-                exit = b;
+        QPushButton *exit = exitOf(form->TS_Query);
         QVERIFY(exit);
         exit->click();
+        QVERIFY(settles(*form));
         QTest::keyClick(form.get(), Qt::Key_Escape);
+        QVERIFY(settles(*form));
         static_cast<QDialog *>(form.get())->reject();   // the title bar's close
-        QCOMPARE(asked, QStringList(3, kLeaveUnknown));
+        QVERIFY(settles(*form));
+        QCOMPARE(asked.count(kLeaveUnknown), 3);
         QCOMPARE(form->result(), 0);
         answer = mrYes;
         exit->click();
+        QVERIFY(settles(*form));
         QCOMPARE(form->result(), int(mrCancel));
         const int id = form->request().AlipayInfoID;
+        const QString order = form->request().DealPayNO;
         QCOMPARE(f->record(QStringLiteral("PayStatus"), id).toInt(), 0);
         form.reset();
 
+        f->server->guestPays(order);
         TFrm_AlipayInfo list(*f->client, f->t->db());
         list.show();
         QVERIFY(QTest::qWaitFor([&] { return !list.requerying(); }, 15000));
         QCOMPARE(f->record(QStringLiteral("PayStatus"), id).toInt(), 1);
-        QCOMPARE(f->server->charges(f->record(QStringLiteral("DealPayNO"), id).toString()), 1);
+        QCOMPARE(f->server->charges(order), 1);
+    }
+
+    // "退出" never drops a paid order: it reads the order's state first, in
+    // the database and, while it is unpaid there, from the platform. Paid,
+    // whoever recorded it, the sale gets it once, as the poll would hand it
+    // over, with no second order and no second write-off; still unpaid, the
+    // operator is asked, and Yes leaves it to be checked again.
+    void leavingNeverDropsAPaidOrder_data()
+    {
+        addPlatformRows("guest", {{"recorded", "paid, recorded by another asker"},
+                                  {"paid", "paid, not recorded yet"},
+                                  {"unpaid", "still unpaid"}});
+    }
+    void leavingNeverDropsAPaidOrder()
+    {
+        QFETCH(int, platform);
+        QFETCH(QString, guest);
+        const bool paid = guest != QLatin1String("unpaid");
+        guestPaysAtOnce();
+        if (!paid)
+            f->server->setDefaultScript(Script::Unpaid);
+        QStringList asked;
+        int id = 0;
+        QString order;
+        const bool handed = saleWaitingOnItsOrder(platform, id, order, [&](TFrm_NetPayMan &form) {
+            if (guest == QLatin1String("recorded") && !anotherAskerRecordsPaid(platform, form.request()))
+                return false;
+            setMessageHook([&](const QString &text, int) {
+                asked << text;
+                return int(mrYes);
+            });
+            exitOf(form.TS_Query)->click();   // at once, before the next poll
+            return true;
+        });
+        QCOMPARE(handed, paid);
+        QCOMPARE(asked, paid ? QStringList() : QStringList{kLeaveUnknown});
+        QCOMPARE(handOversOf(id), paid ? 1 : 0);
+        QCOMPARE(orders(), 1);
+        QCOMPARE(f->record(QStringLiteral("PayStatus"), id).toInt(), paid ? int(db::PayPaidUnused) : int(db::PayUnpaid));
+        QCOMPARE(f->server->charges(order), paid ? 1 : 0);
+        QCOMPARE(writeOffsOf(order), paid ? 1 : 0);
+        QCOMPARE(f->receipts(), paid ? (QStringList{QStringLiteral("unpaid"), QStringLiteral("paid")})
+                                     : QStringList{QStringLiteral("unpaid")});
+        if (paid) {
+            const auto handedOver = db::GetTempAlipayPay(f->t->db(), MachineIP, platform, 1);
+            QVERIFY(handedOver.has_value());
+            QCOMPARE(handedOver->alipayInfoId, id);
+            QCOMPARE(handedOver->dealPayMoney, Fixed2::parse(QStringLiteral("12.34")));
+        }
+    }
+
+    // One write-off per order: once a dialog's order is confirmed, whoever
+    // meets it next neither writes it off again nor, for a round, asks
+    // about it: the minute round already under way as the dialog confirmed
+    // it, handed it over and closed; the query button after another asker
+    // recorded it.
+    void oneWriteOffPerOrder_data()
+    {
+        addPlatformRows("next", {{"round", "the round under way as the dialog closes"},
+                                 {"button", "the query button after another asker"}});
+    }
+    void oneWriteOffPerOrder()
+    {
+        QFETCH(int, platform);
+        QFETCH(QString, next);
+        guestPaysAtOnce();
+        // An older unknown order of the workstation, which the round asks
+        // about first; the gateway holds its answers back until the dialog
+        // has closed, and the round's client waits for them.
+        NetPayOrderService older(*f->client, f->t->db());
+        older.SetupPayment(kWxpay, cardSale(QStringLiteral("3")));
+        older.renewDealPayNO(1);
+        std::optional<bool> made;
+        older.PrecreateOrder([&](bool ok) { made = ok; });
+        QTRY_VERIFY_WITH_TIMEOUT(made.has_value(), 15000);
+        QVERIFY(*made);
+        HttpNetPayGateway patient(QbpayConfig, std::chrono::seconds(60));
+        UnknownOrderRequery round(patient, f->t->db());
+        bool ended = false;
+        int id = 0;
+        QString order;
+        QVERIFY(saleWaitingOnItsOrder(platform, id, order, [&](TFrm_NetPayMan &form) {
+            if (next == QLatin1String("round")) {
+                f->server->holdAnswers(older.request().DealPayNO);
+                round.start([&] { ended = true; });
+                form.Tmr_AlipayqueryTimer();
+            } else {
+                if (!anotherAskerRecordsPaid(platform, form.request()))
+                    return false;
+                form.Btn_Query->click();
+            }
+            return true;
+        }));
+        const auto sinceClose = f->server->requests().size();
+        if (next == QLatin1String("round")) {
+            f->server->releaseAnswers();
+            QTRY_VERIFY_WITH_TIMEOUT(ended, 15000);
+        }
+        QCOMPARE(writeOffsOf(order), 1);
+        if (next == QLatin1String("round")) {
+            // The round went on: the older order is recorded, and of the
+            // closed dialog's order it asked nothing.
+            QCOMPARE(f->record(QStringLiteral("PayStatus"), older.request().AlipayInfoID).toInt(), int(db::PayPaidUnused));
+            const auto requests = f->server->requests();
+            QVERIFY(requests.size() > sinceClose);
+            for (auto r = requests.begin() + sinceClose; r != requests.end(); ++r)
+                QVERIFY2(QString::fromUtf8(r->body).contains(older.request().DealPayNO), r->body.constData());
+        }
+        QCOMPARE(handOversOf(id), 1);
+        QCOMPARE(f->record(QStringLiteral("PayStatus"), id).toInt(), int(db::PayPaidUnused));
+        QCOMPARE(f->receipts(), (QStringList{QStringLiteral("unpaid"), QStringLiteral("paid")}));
     }
 
     // One owner per order: the order an open dialog waits on is the
@@ -247,21 +482,15 @@ private Q_SLOTS:
     // sale receives the payment exactly once, with one paid receipt.
     void oneOwnerPerOrder_data()
     {
-        QTest::addColumn<int>("platform");
-        QTest::addColumn<QString>("first");
-        for (const auto &[name, platform] : {std::pair{"WeChat", kWxpay}, std::pair{"Alipay", kAlipay},
-                                             std::pair{"app-brand", kQbpay}}) {
-            QTest::addRow("%s: another asker first, then the dialog", name) << platform << "asker";
-            QTest::addRow("%s: the round while the dialog waits", name) << platform << "round";
-            QTest::addRow("%s: the dialog first, then the round", name) << platform << "dialog";
-        }
+        addPlatformRows("first", {{"asker", "another asker first, then the dialog"},
+                                  {"round", "the round while the dialog waits"},
+                                  {"dialog", "the dialog first, then the round"}});
     }
     void oneOwnerPerOrder()
     {
         QFETCH(int, platform);
         QFETCH(QString, first);
-        f->server->setDefaultScript(Script::Success);   // the guest pays the code at once
-        f->server->setQbPaidAmount(QStringLiteral("12.34"));
+        guestPaysAtOnce();
         const auto queries = [&] {
             int n = 0;
             for (const auto &r : f->server->requests())
@@ -276,32 +505,18 @@ private Q_SLOTS:
         };
         int id = 0;
         QString order;
-        const bool handed = ShowNetPayDialog(*f->client, f->t->db(), cardSale(QStringLiteral("12.34")), platform, 1,
-                                             [&](TFrm_NetPayMan &form) {
-            form.Btn_PreCreate->click();
-            if (!QTest::qWaitFor([&] { return form.state() == TFrm_NetPayMan::State::Polling; }, 15000))
-                return 0;
-            form.Tmr_Alipayquery.stop();   // the test ticks it, whatever the machine's load
-            id = form.request().AlipayInfoID;
-            order = form.request().DealPayNO;
+        const bool handed = saleWaitingOnItsOrder(platform, id, order, [&](TFrm_NetPayMan &form) {
             if (first == QLatin1String("asker")) {
-                TAlipay_DealSet q = form.request();
-                q.CheckoutID = -1;
-                NetPayOrderService other(*f->client, f->t->db());
-                other.SetupPayment(platform, q);
-                std::optional<int> outcome;
-                other.QueryAndConfirm(false, false, [&](int o) { outcome = o; });
-                if (!QTest::qWaitFor([&] { return outcome.has_value(); }, 15000) || *outcome != 0)
-                    return 0;
+                if (!anotherAskerRecordsPaid(platform, form.request()))
+                    return false;
             } else if (first == QLatin1String("round")) {
                 const int before = queries();
                 round();
                 if (queries() != before || f->record(QStringLiteral("PayStatus"), id).toInt() != db::PayUnpaid)
-                    return 0;
+                    return false;
             }
             form.Tmr_AlipayqueryTimer();
-            (void)QTest::qWaitFor([&] { return form.result() != 0; }, 15000);
-            return form.result();
+            return true;
         });
         QVERIFY(handed);
         if (first == QLatin1String("dialog")) {
@@ -309,10 +524,7 @@ private Q_SLOTS:
             round();
             QCOMPARE(queries(), before);
         }
-        QCOMPARE(db::scalar(f->t->db(), QStringLiteral("SELECT COUNT(*) FROM BL_TBL_tempAlipayInfo WHERE AlipayInfoID = ?"),
-                            {id})
-                     .toInt(),
-                 1);
+        QCOMPARE(handOversOf(id), 1);
         const auto handedOver = db::GetTempAlipayPay(f->t->db(), MachineIP, platform, 1);
         QVERIFY(handedOver.has_value());
         QCOMPARE(handedOver->alipayInfoId, id);
@@ -333,7 +545,7 @@ private Q_SLOTS:
         form->Btn_QueryClick();
         QVERIFY(settles(*form));
         QCOMPARE(f->receipts(), QStringList{QStringLiteral("paid")});
-        QCOMPARE(db::scalar(f->t->db(), QStringLiteral("SELECT COUNT(*) FROM BL_TBL_AlipayInfo")).toInt(), 1);
+        QCOMPARE(orders(), 1);
     }
 
     // App-brand quick pay of an order the guest paid in the app: found by

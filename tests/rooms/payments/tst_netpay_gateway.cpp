@@ -64,7 +64,7 @@ private Q_SLOTS:
             client->wx_unifiedorder(this, wx, QStringLiteral("店'{{名"), QStringLiteral("NP1"), Fixed2::parse(QStringLiteral("12.34")),
                                     QStringLiteral("10.0.0.5"), done);
         });
-        QVERIFY2(r.ok(), qPrintable(r.errorText()));
+        QVERIFY2(r.ok(), qPrintable(r.logText()));
         QCOMPARE(r.qrcode, QStringLiteral("https://qr.example/pay/1"));
         const auto sent = server->requests().last();
         QVERIFY(sent.signatureOk);
@@ -84,7 +84,8 @@ private Q_SLOTS:
     // Whatever went wrong on the way, the call ends once with a result that
     // says what: never an answer that was not signed by the gateway, says
     // two things at once or speaks of another order. Only final_refusal
-    // makes a refusal final; the text always carries the error code.
+    // makes a refusal final. The operator is told the platform's words or
+    // what went wrong on the way, never a code.
     void faultsOfAPayment_data()
     {
         QTest::addColumn<int>("script");
@@ -93,25 +94,25 @@ private Q_SLOTS:
         QTest::addColumn<int>("errcode");
         QTest::addColumn<bool>("refused");
         QTest::addColumn<QString>("text");
-        const auto fault = [](int result) { return QStringLiteral("网络通信失败(ret=%1)[errcode=0]").arg(result); };
+        const QString badSignature = QStringLiteral("网络通信失败：支付网关的应答未通过签名校验");
+        const QString malformed = QStringLiteral("网络通信失败：支付网关的应答无法识别");
         QTest::newRow("final refusal") << int(Script::Refuse) << kWxKey << int(GatewayAnswered) << 1001 << true
-                                       << QStringLiteral("余额不足[errcode=1001]");
+                                       << QStringLiteral("余额不足");
         QTest::newRow("system busy") << int(Script::ErrcodeThenPaid) << kWxKey << int(GatewayAnswered) << 2003 << false
-                                     << QStringLiteral("系统繁忙[errcode=2003]");
+                                     << QStringLiteral("系统繁忙");
         QTest::newRow("bad signature") << int(Script::BadSignature) << kWxKey << int(GatewayBadSignature) << 0 << false
-                                       << fault(GatewayBadSignature);
-        QTest::newRow("malformed") << int(Script::Malformed) << kWxKey << int(GatewayMalformed) << 0 << false
-                                   << fault(GatewayMalformed);
+                                       << badSignature;
+        QTest::newRow("malformed") << int(Script::Malformed) << kWxKey << int(GatewayMalformed) << 0 << false << malformed;
         QTest::newRow("duplicate keys") << int(Script::DuplicateKeys) << kWxKey << int(GatewayMalformed) << 0 << false
-                                        << fault(GatewayMalformed);
+                                        << malformed;
         QTest::newRow("another order number") << int(Script::OtherOrderNumber) << kWxKey << int(GatewayMalformed) << 0
-                                              << false << fault(GatewayMalformed);
+                                              << false << malformed;
         QTest::newRow("time-out") << int(Script::TimeOutThenUnknown) << kWxKey << int(GatewayTimedOut) << 0 << false
-                                  << fault(GatewayTimedOut);
+                                  << QStringLiteral("网络通信失败：支付网关在规定时间内没有应答");
         QTest::newRow("dropped") << int(Script::ChargedThenDropped) << kWxKey << int(GatewayUnreachable) << 0 << false
-                                 << fault(GatewayUnreachable);
+                                 << QStringLiteral("网络通信失败：无法连接支付网关");
         QTest::newRow("wrong key") << int(Script::Success) << QStringLiteral("other") << int(GatewayBadSignature) << 0
-                                   << false << fault(GatewayBadSignature);
+                                   << false << badSignature;
     }
     void faultsOfAPayment()
     {
@@ -132,7 +133,7 @@ private Q_SLOTS:
         QCOMPARE(r.errcode, errcode);
         QCOMPARE(r.refused(), refused);
         QVERIFY(!r.ok());
-        QCOMPARE(r.errorText(), text);
+        QCOMPARE(r.operatorText(), text);
     }
 
     // A refund answer must name the refund number it was asked about.

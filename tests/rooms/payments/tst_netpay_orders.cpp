@@ -407,7 +407,7 @@ private Q_SLOTS:
         server->script(lostPay->request().DealPayNO, Script::ChargedThenDropped);
         auto lost = refundOf(*lostPay);
         QVERIFY(!run<bool>([&](auto done) { lost->Refund(done); }));
-        QCOMPARE(messages.last(), QStringLiteral("网络通信失败(ret=%1)[errcode=0]").arg(int(GatewayUnreachable)) + kRefundUnknown);
+        QCOMPARE(messages.last(), QStringLiteral("网络通信失败：无法连接支付网关") + kRefundUnknown);
         QVERIFY(db::IsAlipayOutcomeUnknown(t->db(), lost->request().DealPayNO));
         QCOMPARE(server->refundsAccepted(), 1);
 
@@ -415,7 +415,7 @@ private Q_SLOTS:
         server->script(refusedPay->request().DealPayNO, Script::Refuse);
         auto refused = refundOf(*refusedPay);
         QVERIFY(!run<bool>([&](auto done) { refused->Refund(done); }));
-        QCOMPARE(messages.last(), QStringLiteral("不可退款[errcode=1002]"));
+        QCOMPARE(messages.last(), QStringLiteral("不可退款"));
         QVERIFY(!db::IsAlipayOutcomeUnknown(t->db(), refused->request().DealPayNO));
 
         server->script(lostPay->request().DealPayNO, Script::Success);

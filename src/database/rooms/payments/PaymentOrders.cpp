@@ -541,13 +541,27 @@ std::optional<AlipayRecordState> AlipayRecordStateOf(const QSqlDatabase &db, int
     return AlipayRecordState{q.value(0).toInt(), q.value(1).toInt() != 0, Fixed2::fromVariant(q.value(2))};
 }
 
+std::optional<AlipayRecordState> AlipayOrderStateOf(const QSqlDatabase &db, const QString &dealPayNo)
+{
+    std::optional<AlipayRecordState> state;
+    const ProcResult r = runProcedure(db, [&]() -> ProcResult {
+        QSqlQuery q = exec(db,
+                           QStringLiteral("SELECT PayStatus, Refused, DealPayMoney FROM BL_TBL_AlipayInfo WHERE DealPayNO = ?")
+                               + dialect(db).forUpdate(),
+                           {dealPayNo});
+        if (q.next())
+            state = AlipayRecordState{q.value(0).toInt(), q.value(1).toInt() != 0, Fixed2::fromVariant(q.value(2))};
+        return {};
+    });
+    if (!r.ok())
+        throw r.asFailure();
+    return state;
+}
+
 bool IsAlipayOutcomeUnknown(const QSqlDatabase &db, const QString &dealPayNo)
 {
-    return scalar(db,
-                  QStringLiteral("SELECT 1 FROM BL_TBL_AlipayInfo WHERE DealPayNO = ? AND PayStatus IN (0, 7) "
-                                 "AND Refused = 0"),
-                  {dealPayNo})
-        .isValid();
+    const auto state = AlipayOrderStateOf(db, dealPayNo);
+    return state && state->outcomeUnknown();
 }
 
 bool IsAlipaySettled(const QSqlDatabase &db, int alipayInfoId)

@@ -181,10 +181,21 @@ struct AlipayRecordState {
     int payStatus = PayUnpaid;
     bool refused = false;   // closed for good
     Fixed2 dealPayMoney;    // what was paid, once paid
+
+    // Unpaid or refund requested, and not refused for good: asked about
+    // until it is known.
+    bool outcomeUnknown() const
+    {
+        return (payStatus == PayUnpaid || payStatus == PayRefundRequested) && !refused;
+    }
 };
 std::optional<AlipayRecordState> AlipayRecordStateOf(const QSqlDatabase &db, int alipayInfoId);
-// The order's outcome is not known yet: unpaid or refund requested, and
-// not refused for good. Such an order is asked about until it is known.
+// Where the order of a number stands, read under its row lock: a step that
+// another asker is writing to the order is waited for and seen, so that an
+// order once recorded is not asked about or written off again. nullopt when
+// there is no such order.
+std::optional<AlipayRecordState> AlipayOrderStateOf(const QSqlDatabase &db, const QString &dealPayNo);
+// The order's outcome is not known yet (AlipayOrderStateOf).
 bool IsAlipayOutcomeUnknown(const QSqlDatabase &db, const QString &dealPayNo);
 // The record exists and is no longer unpaid (the paid receipt applies).
 bool IsAlipaySettled(const QSqlDatabase &db, int alipayInfoId);

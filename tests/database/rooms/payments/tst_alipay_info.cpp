@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <latch>
+#include <optional>
 
 using namespace dc;
 using namespace dc::db;
@@ -467,6 +468,43 @@ private Q_SLOTS:
         QCOMPARE(second.ErrorMessage, refundFirst ? QStringLiteral("该支付单已申请退单，不能再使用")
                                                   : QStringLiteral("只有已付款未使用的帐单才能退单"));
         QCOMPARE(status(t->db(), order), refundFirst ? int(PayPaidUnused) : int(PayUsed));
+    }
+
+    // What an asker reads of an order before it asks the platform about it
+    // or writes it off waits for a confirmation that another workstation is
+    // writing, and sees it: the order is not asked about or written off again.
+    void theStateReadWaitsForAConfirmationUnderWay()
+    {
+        QVERIFY(BL_HV_AlipayInfo(t->db(), step(QStringLiteral("L1"), DealRequested, yuan("8"))).ok());
+        std::latch holding(1);
+        std::optional<AlipayRecordState> seen;
+        const QStringList failures = test::runWorkstations(*t, 2, QStringLiteral("10.4.0."), [&](const test::Workstation &w) {
+            if (w.index == 0) {
+                // Confirms the order and holds its transaction open a while,
+                // so that the other one is already reading when it commits.
+                const ProcResult r = runProcedure(w.db, [&] {
+                    ProcResult paid = BL_HV_AlipayInfo(w.db, step(QStringLiteral("L1"), DealPaid, yuan("8")));
+                    holding.count_down();
+                    QThread::msleep(400);
+                    return paid;
+                });
+                if (!r.ok())
+                    w.fail(r.logText());
+                return;
+            }
+            holding.wait();
+            QThread::msleep(100);
+            try {
+                seen = AlipayOrderStateOf(w.db, QStringLiteral("L1"));
+            } catch (const SqlFailure &f) {
+                w.fail(f.databaseError());
+            }
+        });
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+        QVERIFY(seen.has_value());
+        QCOMPARE(seen->payStatus, int(PayPaidUnused));
+        QVERIFY(!seen->outcomeUnknown());
+        QVERIFY(!AlipayOrderStateOf(t->db(), QStringLiteral("NONE")).has_value());
     }
 
     // Eight workstations race refunds of the whole amount and sales on one
