@@ -187,6 +187,21 @@ class TstBoardTour : public QObject {
         return record > 0 ? board()->data().cabinets().at(record - 1).state : 0;
     }
 
+    // Extends the window's only line of `cabinet` by 30 days through
+    // `extend`; the board shows the line back in deposit at once.
+    void extendTheOnlyLine(DataGrid *lines, const std::function<void()> &extend, const QString &cabinet)
+    {
+        QCOMPARE(lines->rowCount(), 1);
+        lines->setCurrentRow(0);
+        whenShown<Tfrm_ChangeDateRemark>([](Tfrm_ChangeDateRemark &d) {
+            d.dtp_Material->setDate(db::serverNow().date().addDays(30));
+            d.Btn_OK->click();
+        });
+        extend();
+        QCOMPARE(board()->DBGridEh1->model()->index(0, 2).data().toString(), QStringLiteral("未支取"));
+        boardShows(cabinet);
+    }
+
     void registerFromKeyboard(TFrm_Register_Register &w, const QString &client)
     {
         w.suiEdit1->setText(client);
@@ -216,16 +231,10 @@ private Q_SLOTS:
         m_session->staff(QStringLiteral("1001"), QStringLiteral("王经理")).machine(db::demo::kDemoMachineIP);
         JCWaitTime = -1;
 
-        TakeOutServices takeOut;
+        // The program's own quantity dialog; every right granted.
+        TakeOutServices takeOut = defaultTakeOutServices();
         takeOut.holdsRight = [](int) { return true; };
         takeOut.requireRight = [](int) { return true; };
-        takeOut.askQuantity = [](const QString &goodsName, Fixed2 &quantity) {
-            int whole = 0;
-            if (!askTakeOutQuantity(QApplication::activeModalWidget(), goodsName, whole))
-                return false;
-            quantity = Fixed2::fromWhole(whole);
-            return true;
-        };
         m_main = std::make_unique<TfrmRegisterMain>(d());
         installRegistrationWindows(*m_main);
         installOnlineWindows(*m_main);
@@ -320,15 +329,7 @@ private Q_SLOTS:
         select(QStringLiteral("A07"));
         QCOMPARE(board()->DBGridEh1->model()->index(0, 2).data().toString(), QStringLiteral("过期"));
         whenShown<Tfrm_ChangeEndDate>([this](Tfrm_ChangeEndDate &w) {
-            QCOMPARE(w.dbg_Material->rowCount(), 1);
-            w.dbg_Material->setCurrentRow(0);
-            whenShown<Tfrm_ChangeDateRemark>([](Tfrm_ChangeDateRemark &d) {
-                d.dtp_Material->setDate(db::serverNow().date().addDays(30));
-                d.Btn_OK->click();
-            });
-            w.dbg_MaterialDblClick();
-            QCOMPARE(board()->DBGridEh1->model()->index(0, 2).data().toString(), QStringLiteral("未支取"));
-            boardShows(QStringLiteral("A07"));
+            extendTheOnlyLine(w.dbg_Material, [&w] { w.dbg_MaterialDblClick(); }, QStringLiteral("A07"));
         });
         m_main->action(QStringLiteral("act_ChangeEndDate"))->trigger();
         boardShows(QStringLiteral("A07"));
@@ -448,15 +449,7 @@ private Q_SLOTS:
     {
         select(QStringLiteral("A08"));
         whenShown<TfrmCabinet>([this](TfrmCabinet &w) {
-            QCOMPARE(w.dbg_Material->rowCount(), 1);
-            w.dbg_Material->setCurrentRow(0);
-            whenShown<Tfrm_ChangeDateRemark>([](Tfrm_ChangeDateRemark &d) {
-                d.dtp_Material->setDate(db::serverNow().date().addDays(30));
-                d.Btn_OK->click();
-            });
-            w.btn_delayClick();
-            QCOMPARE(board()->DBGridEh1->model()->index(0, 2).data().toString(), QStringLiteral("未支取"));
-            boardShows(QStringLiteral("A08"));
+            extendTheOnlyLine(w.dbg_Material, [&w] { w.btn_delayClick(); }, QStringLiteral("A08"));
         });
         m_main->action(QStringLiteral("act_Cabinet"))->trigger();
         boardShows(QStringLiteral("A08"));
