@@ -427,8 +427,11 @@ void TDictionaryExEdit::keyPressEvent(QKeyEvent *event)
 {
     const int key = event->key();
     const QString typed = event->text();
+    // A key held with Ctrl, Alt or Meta is an edit's shortcut (select all,
+    // copy, paste...), never a typed letter; whatever it changes is searched.
+    const bool shortcut = event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
     if (!isDroppedDown()) {
-        if (isOpeningKey(event) && (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier) {
+        if (isOpeningKey(event) && !shortcut) {
             openDropDown(true);
             if (!isDroppedDown())
                 return;
@@ -448,7 +451,7 @@ void TDictionaryExEdit::keyPressEvent(QKeyEvent *event)
             if (runReporting([this] { OpenLookup(); }))
                 openDropDown(false);
             return;
-        } else if (typed.size() == 1 && typed.at(0).isPrint()) {
+        } else if (!shortcut && typed.size() == 1 && typed.at(0).isPrint()) {
             const QChar ch = typed.at(0);
             if (ch.isLetterOrNumber() && ch.unicode() < 128)
                 insert(ch.toUpper());
@@ -502,6 +505,14 @@ void TDictionaryExEdit::keyPressEvent(QKeyEvent *event)
     default:
         break;
     }
+    if (shortcut) {
+        const QString before = text();
+        QLineEdit::keyPressEvent(event);
+        if (text() != before)
+            search(text());
+        return;
+    }
+    // What is typed takes the place of a selected text.
     if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z)) {
         insert(QChar(key).toUpper());
         search(text());

@@ -375,10 +375,20 @@ int TCabinetBoard::AutoTaticBoxPanel(const QSize &size)
 void TCabinetBoard::RefreshFilterBoxExecute()
 {
     const int state = cbb_Status->currentIndex() > 0 ? cbb_Status->currentIndex() : -1;
-    RefreshBoxStatusExecute(state, SelectedAreaID != 0 ? SelectedAreaID : -1);
+    reloadKeepingSelection(state, SelectedAreaID != 0 ? SelectedAreaID : -1);
 }
 
 void TCabinetBoard::RefreshBoxStatusExecute(int state, int areaId)
+{
+    load(state, areaId, 0);
+}
+
+void TCabinetBoard::reloadKeepingSelection(int state, int areaId)
+{
+    load(state, areaId, SelectedCabinetID.toInt());
+}
+
+void TCabinetBoard::load(int state, int areaId, int cabinetId)
 {
     GuardDatabase(kSource, [&] {
         bool expiryFailed = false;
@@ -397,13 +407,19 @@ void TCabinetBoard::RefreshBoxStatusExecute(int state, int areaId)
             return;
         }
         m_total = m_data.pageCount(PageBoxCount());
-        fillPage(1);
-        btnPrevPage->setEnabled(false);
-        btnNextPage->setEnabled(m_total > 1);
-        if (m_data.cabinets().isEmpty())
+        if (m_data.cabinets().isEmpty()) {
+            fillPage(1);
+            setPageButtons();
             clearSelection();
-        else
-            selectTile(1, GoodsGrid::KeepWhenSame);
+            return;
+        }
+        const int record = cabinetId != 0 ? m_data.recordOf(cabinetId) : 0;
+        const auto [page, index] = record > 0 && PageBoxCount() > 0
+                                       ? CabinetBoardData::pageAndIndexOf(record, PageBoxCount())
+                                       : std::pair{1, 1};
+        fillPage(page);
+        setPageButtons();
+        selectTile(index, GoodsGrid::KeepWhenSame);
     }, kRefreshFailed);
 }
 

@@ -26,10 +26,18 @@ class TCabinetBoard : public QWidget {
 public:
     explicit TCabinetBoard(QSqlDatabase db, QWidget *parent = nullptr);
 
-    // Reloads with the current filters (state filter and pressed area).
+    // Reloads with the current filters (state filter and pressed area),
+    // keeping the selected cabinet (see reloadKeepingSelection).
     void RefreshFilterBoxExecute();
-    // Loads the board; -1 means no filter for that argument.
+    // Loads the board and selects its first tile; -1 means no filter for
+    // that argument.
     void RefreshBoxStatusExecute(int state, int areaId);
+    // Loads the board as RefreshBoxStatusExecute does, but the cabinet that
+    // was selected stays selected, on its page, while it is still on the
+    // board; only otherwise is the first tile selected. For reloads after a
+    // save or after a window opened from the board, which the operator did
+    // not ask to move the selection.
+    void reloadKeepingSelection(int state, int areaId);
     // Lays the tiles out for a tile area of `size`; returns tiles per page.
     int AutoTaticBoxPanel(const QSize &size);
     // Lays the tiles out for the tile area's own size.
@@ -102,6 +110,9 @@ private:
     QWidget *buildLeftColumn();
     QWidget *buildBottomLine();
     QWidget *buildRightPanel();
+    // Loads the board and selects `cabinetId` when it is on it, else the
+    // first tile (0: the first tile).
+    void load(int state, int areaId, int cabinetId);
     void fillPage(int page);
     void setPageButtons();
     void clearSelection();

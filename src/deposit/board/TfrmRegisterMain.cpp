@@ -353,13 +353,14 @@ void TfrmRegisterMain::runAction(QAction *a)
         window(*this);
     }
     MainRefreshEnabled = true;
+    // The operator goes on with the box the window was opened on, not the first tile.
     const int state = m_board->cbb_Status->currentIndex() > 0 ? m_board->cbb_Status->currentIndex() : -1;
     switch (m->after) {
     case AfterClose::ReloadCurrent:
-        m_board->RefreshBoxStatusExecute(state, m_board->SelectedAreaID);
+        m_board->reloadKeepingSelection(state, m_board->SelectedAreaID);
         break;
     case AfterClose::ReloadAll:
-        m_board->RefreshBoxStatusExecute(-1, -1);
+        m_board->reloadKeepingSelection(-1, -1);
         break;
     case AfterClose::Nothing:
         break;
@@ -376,11 +377,8 @@ void TfrmRegisterMain::openCabinetFromTile()
     }
     if (!cabinet->isEnabled())
         return;
-    const int cabinetId = m_board->SelectedCabinetID.toInt();
     window(*this);
-    m_board->RefreshBoxStatusExecute(-1, -1);
-    // The operator goes on where the window was opened, not at the first tile.
-    m_board->selectCabinet(cabinetId);
+    m_board->reloadKeepingSelection(-1, -1);
 }
 
 void TfrmRegisterMain::startChat()
@@ -430,6 +428,7 @@ void TfrmRegisterMain::ConsignationReminderPoll()
             m_reminder = std::make_unique<TFrm_ConsignationReminderMsg>();
             m_reminder->DefaultCabinetID = m_board->SelectedCabinetID;
             m_reminder->DefaultCabinetName = m_board->SelectedCabinetName;
+            m_reminder->refreshBoard = [this] { RefreshFilterBoxExecute(); };
             m_reminder->move(mapToGlobal(QPoint(width() - m_reminder->width() - 10, height() - m_reminder->height())));
         }
         if (m_reminder->isHidden())

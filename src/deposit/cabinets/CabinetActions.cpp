@@ -47,7 +47,12 @@ void installCabinetWindows(TfrmRegisterMain &main, const TakeOutServices &takeOu
             w.PresetConsignationID = consignationId;
             w.exec();
         };
-        s.extendLine = [&m](int detailId) { return extendDepositLine(acnRAZCharge(), detailId, &m); };
+        s.extendLine = [&m](int detailId) {
+            if (!extendDepositLine(acnRAZCharge(), detailId, &m))
+                return false;
+            m.RefreshFilterBoxExecute();
+            return true;
+        };
         TfrmCabinet w(acnRAZCharge(), s, &m);
         w.CabinetID = m.board()->SelectedCabinetID;
         w.exec();

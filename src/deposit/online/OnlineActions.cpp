@@ -12,6 +12,7 @@ void installOnlineWindows(TfrmRegisterMain &main)
         TFrm_OnlineRegister orders(&owner);
         orders.DefaultCabinetID = owner.board()->SelectedCabinetID;
         orders.DefaultCabinetName = owner.board()->SelectedCabinetName;
+        orders.refreshBoard = [&owner] { owner.RefreshFilterBoxExecute(); };
         orders.exec();
     });
 }

@@ -34,4 +34,12 @@ BoundSql onlineOrderLinesQuery(int onlineBillId)
             {onlineBillId}};
 }
 
+BoundSql cabinetTakesOnlineOrderQuery(int cabinetId)
+{
+    return {QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet c WHERE c.CabinetID = ? AND c.CabineSign = 0 "
+                           "AND NOT EXISTS (SELECT 1 FROM BL_TBL_Consignation_Detail d WHERE d.CabinetID = c.CabinetID "
+                           "AND d.GoodsSign IN (0, 2) AND d.OperationNumber + d.DrawNumber + d.StoreNumber > 0)"),
+            {cabinetId}};
+}
+
 } // namespace dc::deposit

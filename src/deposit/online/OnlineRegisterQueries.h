@@ -31,5 +31,8 @@ BoundSql onlineOrdersQuery(const OnlineOrderFilter &filter);
 QList<db::OutsideText> onlineOrderSearchTexts(const OnlineOrderFilter &filter);
 // The lines of one order.
 BoundSql onlineOrderLinesQuery(int onlineBillId);
+// 1 when the cabinet can take an online order's goods: it is enabled and
+// no line in it holds goods (in deposit or expired); else 0.
+BoundSql cabinetTakesOnlineOrderQuery(int cabinetId);
 
 } // namespace dc::deposit

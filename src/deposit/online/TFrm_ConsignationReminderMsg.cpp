@@ -149,8 +149,10 @@ void TFrm_ConsignationReminderMsg::confirmCurrentOrder()
     }
     const int order = dbg_rememberMsg->fieldValue(r, QStringLiteral("onlinebillid")).toInt();
     MainRefreshEnabled = false;
-    OpenOnlineConfirmation(order, DefaultCabinetName, DefaultCabinetID, m_runConfirmation);
+    OpenOnlineConfirmation(order, DefaultCabinetName, DefaultCabinetID, refreshBoard, m_runConfirmation);
     MainRefreshEnabled = true;
+    // A confirmed or failed order is no longer a reminder; a second click must not find it.
+    loadReminders();
 }
 
 void TFrm_ConsignationReminderMsg::closeEvent(QCloseEvent *event)

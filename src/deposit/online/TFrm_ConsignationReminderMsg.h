@@ -6,6 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
+
 class QLabel;
 
 namespace dc {
@@ -27,6 +29,8 @@ public:
     // The cabinet proposed for confirmations, fixed when the window is made.
     QString DefaultCabinetID;
     QString DefaultCabinetName;
+    // Shows the board what a confirmation saved.
+    std::function<void()> refreshBoard;
 
     TGroupBoxOther *GroupBoxOther = nullptr;
     QLabel *lbl_Close = nullptr;

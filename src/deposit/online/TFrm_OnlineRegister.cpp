@@ -279,8 +279,9 @@ void TFrm_OnlineRegister::btn_EditClick()
     if (r < 0)
         return;
     const int order = dbg_Voucher->fieldValue(r, QStringLiteral("onlinebillid")).toInt();
-    if (OpenOnlineConfirmation(order, DefaultCabinetName, DefaultCabinetID, m_runConfirmation) == mrOk)
-        btn_SearchClick();
+    OpenOnlineConfirmation(order, DefaultCabinetName, DefaultCabinetID, refreshBoard, m_runConfirmation);
+    // Confirmed, or refused and so marked failed: either way no longer the pending order listed.
+    btn_SearchClick();
 }
 
 void TFrm_OnlineRegister::btn_DelClick()

@@ -5,6 +5,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QDateEdit;
 class QLineEdit;
@@ -28,6 +30,8 @@ public:
     // The cabinet proposed for confirmations (the board's selection).
     QString DefaultCabinetID;
     QString DefaultCabinetName;
+    // Shows the board what a confirmation saved.
+    std::function<void()> refreshBoard;
 
     QLineEdit *edt_Voucher = nullptr;
     QLineEdit *edt_ClientName = nullptr;

@@ -161,6 +161,9 @@ void TFrm_Register_Register::save()
 
 void TFrm_Register_Register::afterSave(const QString &voucher)
 {
+    // The board shows the deposit's boxes before the card and the voucher are dealt with.
+    if (m_services.refreshBoard)
+        m_services.refreshBoard();
     // An online order's guest has no card at the counter.
     if (OnlineMode != 1 && !m_depositor.isMember() && m_settings.userCardSort == 0) {
         if (m_settings.staffCardSort == -99)
@@ -185,8 +188,6 @@ void TFrm_Register_Register::afterSave(const QString &voucher)
         return;
     }
     clearWindow();
-    if (m_services.refreshBoard)
-        m_services.refreshBoard();
 }
 
 } // namespace dc::deposit

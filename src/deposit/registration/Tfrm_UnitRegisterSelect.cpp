@@ -264,7 +264,30 @@ void Tfrm_UnitRegisterSelect::keyPressEvent(QKeyEvent *event)
         nedt_insum->setText(UnitRegisterSelect::withBackspace(nedt_insum->text()));
         return;
     }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        enterPressed();
+        return;
+    }
     QDialog::keyPressEvent(event);
+}
+
+void Tfrm_UnitRegisterSelect::enterPressed()
+{
+    // Enter walks the shown fields in order; past the last one it confirms.
+    const QList<QWidget *> fields = {nedt_insum, ConsignCabinetName, dtp_Material, RG_IsInt->checkedButton(),
+                                     Cbc_DetailType, Edit_DetailRemark};
+    QWidget *focus = focusWidget();
+    qsizetype at = -1;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        if (fields[i] && focus && (fields[i] == focus || fields[i]->isAncestorOf(focus)))
+            at = i;
+    for (qsizetype i = at + 1; i < fields.size(); ++i) {
+        if (fields[i] && fields[i]->isVisible() && fields[i]->isEnabled()) {
+            fields[i]->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
+    confirm();
 }
 
 bool Tfrm_UnitRegisterSelect::eventFilter(QObject *watched, QEvent *event)
@@ -280,8 +303,7 @@ bool Tfrm_UnitRegisterSelect::eventFilter(QObject *watched, QEvent *event)
         if (digit && nedt_insum->text().size() - nedt_insum->selectedText().size() >= kTypedQuantityLength)
             return true;
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            if (ConsignCabinetName->isEnabled() && ConsignCabinetName->isVisible())
-                ConsignCabinetName->setFocus();
+            enterPressed();
             return true;
         }
         return false;

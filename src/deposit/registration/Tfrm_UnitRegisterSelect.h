@@ -70,6 +70,7 @@ protected:
 
 private:
     void loadDetailTypes();
+    void enterPressed();
     void confirm();
     void checkCabinetLeft();
     void checkEndDateLeft();

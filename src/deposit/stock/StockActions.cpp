@@ -10,6 +10,7 @@ void installStockWindows(TfrmRegisterMain &main)
 {
     main.setActionWindow(QStringLiteral("act_BatchToStock"), [](TfrmRegisterMain &owner) {
         Tfrm_BatchToStock window(&owner);
+        window.refreshBoard = [&owner] { owner.RefreshFilterBoxExecute(); };
         window.exec();
     });
     main.setActionWindow(QStringLiteral("act_OldConsignationToStorage"), [](TfrmRegisterMain &owner) {

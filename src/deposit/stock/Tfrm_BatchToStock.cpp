@@ -285,6 +285,8 @@ void Tfrm_BatchToStock::btn_ToStockClick()
         showRefusal(r, kSource);
         return;
     }
+    if (refreshBoard)
+        refreshBoard();
     ShowMsg(QStringLiteral("批量转入库成功！"), 1);
     btn_QryClick();
 }

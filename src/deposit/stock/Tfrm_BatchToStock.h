@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include <functional>
+
 class QCheckBox;
 class QDateEdit;
 class QLineEdit;
@@ -22,6 +24,9 @@ class Tfrm_BatchToStock : public QDialog {
     Q_OBJECT
 public:
     explicit Tfrm_BatchToStock(QWidget *parent = nullptr);
+
+    // Shows the board what a transfer moved out of its boxes.
+    std::function<void()> refreshBoard;
 
     QDateEdit *dtp_BeginDate = nullptr;
     QDateEdit *dtp_EndDate = nullptr;

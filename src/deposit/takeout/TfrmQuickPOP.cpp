@@ -335,6 +335,8 @@ void TfrmQuickPOP::takeOut()
         showRefusal(saved, QStringLiteral("TfrmQuickPOP"));
         return;
     }
+    if (m_s.refreshBoard)
+        m_s.refreshBoard();
     ShowMsg(QStringLiteral("支取成功！"), 1);
     if (m_p.print == 0 && m_s.printPopVoucher)
         m_s.printPopVoucher(m_basket.voucherList(), eventMomentText(saved), 0);

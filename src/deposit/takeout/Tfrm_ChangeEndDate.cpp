@@ -152,8 +152,11 @@ void Tfrm_ChangeEndDate::dbg_MaterialDblClick()
         ShowMsg(QStringLiteral("没有可延期的寄存单！"), 1);
         return;
     }
-    if (extendDepositLine(m_db, dbg_Material->fieldValue(row, QStringLiteral("ConsignationDetailID")).toInt(), this))
-        loadLines();
+    if (!extendDepositLine(m_db, dbg_Material->fieldValue(row, QStringLiteral("ConsignationDetailID")).toInt(), this))
+        return;
+    loadLines();
+    if (m_s.refreshBoard)
+        m_s.refreshBoard();
 }
 
 void Tfrm_ChangeEndDate::btn_POPClick()

@@ -221,6 +221,36 @@ private Q_SLOTS:
         QCOMPARE(w.edit->SelectedValue, QString());
     }
 
+    // Ctrl+A selects the whole text, with the list open or closed, and what
+    // is typed then takes its place: a new choice, never the old text with
+    // the new one behind it.
+    void ctrlASelectsAllAndTypingReplacesIt_data()
+    {
+        QTest::addColumn<bool>("listOpen");
+        QTest::newRow("list opened by a click") << true;
+        QTest::newRow("list closed") << false;
+    }
+    void ctrlASelectsAllAndTypingReplacesIt()
+    {
+        QFETCH(bool, listOpen);
+        Window w;
+        w.edit->setText(QStringLiteral("王五")); // a window's preset
+        w.edit->SelectedValue = QStringLiteral("4");
+        if (listOpen)
+            QTest::mouseClick(w.edit, Qt::LeftButton);
+        QCOMPARE(w.edit->isDroppedDown(), listOpen);
+        QTest::keyClick(w.edit, Qt::Key_A, Qt::ControlModifier);
+        QCOMPARE(w.edit->text(), QStringLiteral("王五"));
+        QCOMPARE(w.edit->selectedText(), QStringLiteral("王五"));
+        QCOMPARE(w.edit->isDroppedDown(), listOpen);
+        QTest::keyClicks(w.edit, QStringLiteral("ls"));
+        QCOMPARE(w.edit->text(), QStringLiteral("LS"));
+        QCOMPARE(w.shownNames(), QStringList{QStringLiteral("李四")});
+        QTest::keyClick(w.edit, Qt::Key_Return);
+        QCOMPARE(w.edit->text(), QStringLiteral("李四"));
+        QCOMPARE(w.edit->SelectedValue, QStringLiteral("3"));
+    }
+
     void openingFailures()
     {
         Window w;

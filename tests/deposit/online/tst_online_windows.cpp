@@ -5,10 +5,12 @@
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
 #include "database/engine/Sql.h"
+#include "database/deposit/Consignation.h"
 #include "database/deposit/online/OnlineOrders.h"
 #include "deposit/board/TCabinetBoard.h"
 #include "deposit/board/TfrmRegisterMain.h"
 #include "deposit/online/TFrm_ConsignationReminderMsg.h"
+#include "deposit/online/OnlineConfirmation.h"
 #include "deposit/online/TFrm_OnlineRegister.h"
 #include "deposit/registration/TFrm_Register_Register.h"
 #include "support/OnlineOrderFixture.h"
@@ -209,6 +211,99 @@ private Q_SLOTS:
         QCOMPARE(messages, QStringList{db::kOrderNotPending});
         QCOMPARE(f->orderState(order), int(db::OrderConfirmed));
         QCOMPARE(f->depositsOf(order), 1);
+    }
+
+    // The box chosen on the board is proposed for an order's goods only
+    // while it can take them: enabled and holding no other guest's goods.
+    void boardsBoxProposedOnlyWhenItCanTakeTheOrder_data()
+    {
+        QTest::addColumn<bool>("chosenOnBoard");
+        QTest::addColumn<int>("goodsSign");   // of a line of another guest in the box; -1 none
+        QTest::addColumn<bool>("allTakenOut");
+        QTest::addColumn<bool>("disabled");
+        QTest::addColumn<bool>("proposed");
+        QTest::newRow("empty box") << true << -1 << false << false << true;
+        QTest::newRow("another guest's goods") << true << int(db::GoodsInDeposit) << false << false << false;
+        QTest::newRow("another guest's expired goods") << true << int(db::GoodsExpired) << false << false << false;
+        QTest::newRow("goods taken out") << true << int(db::GoodsTakenOut) << true << false << true;
+        QTest::newRow("disabled box") << true << -1 << false << true << false;
+        QTest::newRow("no box chosen") << false << -1 << false << false << false;
+    }
+    void boardsBoxProposedOnlyWhenItCanTakeTheOrder()
+    {
+        QFETCH(bool, chosenOnBoard);
+        QFETCH(int, goodsSign);
+        QFETCH(bool, allTakenOut);
+        QFETCH(bool, disabled);
+        QFETCH(bool, proposed);
+        if (goodsSign >= 0) {
+            db::exec(t->db(), QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, ClientName) "
+                                             "VALUES ('2601010001', ?, '别的客人')"),
+                     {db::dateTimeParam(db::serverNow(t->db()))});
+            db::exec(t->db(), QStringLiteral("INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, "
+                                             "CabinetID, OperationNumber, DrawNumber, EndDate, GoodsSign) "
+                                             "SELECT MAX(ConsignationID), ?, ?, 2, ?, ?, ? FROM BL_TBL_Consignation"),
+                     {red, a01, allTakenOut ? -2 : 0, db::dateTimeParam(db::serverNow(t->db()).addDays(9)), goodsSign});
+        }
+        if (disabled)
+            db::exec(t->db(), QStringLiteral("UPDATE BL_TBL_ConsignCabinet SET CabineSign = 1 WHERE CabinetID = ?"), {a01});
+        const QString id = chosenOnBoard ? QString::number(a01) : QString();
+        const QString name = chosenOnBoard ? QStringLiteral("A01") : QString();
+        QStringList shown;
+        OpenOnlineConfirmation(order, name, id, {}, [&shown](TFrm_Register_Register &w) {
+            w.show();
+            shown << w.ConsignCabinetName->text() << w.ConsignCabinetName->SelectedValue;
+            for (const RegisterLine &l : w.lines())
+                shown << QString::number(l.cabinetId);
+            return int(mrCancel);
+        });
+        const QString box = proposed ? QString::number(a01) : QStringLiteral("0");
+        QCOMPARE(shown, proposed ? (QStringList{QStringLiteral("A01"), box, box, box})
+                                 : (QStringList{QString(), QString(), box, box}));
+    }
+
+    // After each confirmation the list shows the order as it now is, saved
+    // or refused and so failed, and a saved one is shown on the board.
+    void listShowsTheOrderAfterItsConfirmation()
+    {
+        f->setParameter(QStringLiteral("Consignation_Print"), QStringLiteral("1"));
+        test::OnlineOrderFixture::Order second;
+        second.billNo = QStringLiteral("W2");
+        second.memberId = 999; // no such member: the save refuses the order
+        const int w2 = f->order(second);
+        f->orderLine(w2, red, 1);
+        TFrm_OnlineRegister list;
+        list.DefaultCabinetID = QString::number(a01);
+        list.DefaultCabinetName = QStringLiteral("A01");
+        int boardRefreshes = 0;
+        list.refreshBoard = [&boardRefreshes] { ++boardRefreshes; };
+        list.setConfirmationRunner([](TFrm_Register_Register &w) {
+            w.show();
+            w.btn_save->click();
+            return w.isVisible() ? int(mrCancel) : w.result(); // refused: the operator leaves it
+        });
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const auto stateShown = [&list](const QString &billNo) {
+            for (int r = 0; r < list.dbg_Voucher->rowCount(); ++r)
+                if (list.dbg_Voucher->fieldValue(r, QStringLiteral("billno")).toString() == billNo)
+                    return list.dbg_Voucher->fieldValue(r, QStringLiteral("statusName")).toString();
+            return QString();
+        };
+
+        selectOrder(list, order);
+        list.btn_Edit->click();
+        QCOMPARE(stateShown(QStringLiteral("W1")), QStringLiteral("已确认"));
+        QCOMPARE(boardRefreshes, 1);
+
+        list.DefaultCabinetID = QString::number(a02);
+        list.DefaultCabinetName = QStringLiteral("A02");
+        selectOrder(list, w2);
+        list.btn_Edit->click();
+        QCOMPARE(messages.size(), 1);
+        QCOMPARE(f->orderState(w2), int(db::OrderFailed));
+        QCOMPARE(stateShown(QStringLiteral("W2")), QStringLiteral("确认失败"));
+        QCOMPARE(boardRefreshes, 1);
     }
 
     // The order list: literal filters, orders that are not pending, a

@@ -9,6 +9,7 @@
 #include "support/TestDatabase.h"
 #include "database/engine/ServerClock.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QFormLayout>
 #include <QLineEdit>
@@ -124,6 +125,41 @@ private Q_SLOTS:
         QCOMPARE(dialog.result(), int(mrOk));
     }
 
+    // Enter goes from field to field as the operator fills the line and,
+    // from the last one, confirms it; a refusal brings the operator back.
+    void enterWalksTheFieldsAndConfirms()
+    {
+        Tfrm_UnitRegisterSelect dialog;
+        dialog.setCabinet(QStringLiteral("A01"), QString::number(cabinet));
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        const auto enter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); };
+        const auto focused = [&dialog](QWidget *field) {
+            QWidget *f = QApplication::focusWidget();
+            return f == field || field->isAncestorOf(f);
+        };
+        const QList<QWidget *> walk = {dialog.ConsignCabinetName, dialog.dtp_Material, dialog.RB_Whole,
+                                       dialog.Cbc_DetailType, dialog.Edit_DetailRemark};
+        QVERIFY(focused(dialog.nedt_insum));
+        for (QWidget *field : walk) {
+            enter();
+            QVERIFY2(focused(field), qPrintable(field->metaObject()->className()));
+        }
+        enter();
+        QCOMPARE(messages, QStringList{QStringLiteral("请选择数量")});
+        QVERIFY(dialog.isVisible());
+        QVERIFY(focused(dialog.nedt_insum));
+
+        QTest::keyClicks(dialog.nedt_insum, QStringLiteral("2"));
+        for (int i = 0; i <= int(walk.size()); ++i)
+            enter();
+        QVERIFY(!dialog.isVisible());
+        QCOMPARE(dialog.result(), int(mrOk));
+        QCOMPARE(dialog.line()->quantity, Fixed2::fromWhole(2));
+        QCOMPARE(dialog.line()->cabinetId, cabinet);
+        QCOMPARE(messages.size(), 1);
+    }
+
     void cabinetTypedButNotChosenIsRefused()
     {
         Tfrm_UnitRegisterSelect dialog;
@@ -204,9 +240,8 @@ private Q_SLOTS:
         QVERIFY(!dialog.Cbc_DetailType->isVisible());
         QVERIFY(dialog.nedt_insum->isVisible());
         QTest::keyClicks(dialog.nedt_insum, QStringLiteral("4"));
-        QTest::keyClick(dialog.nedt_insum, Qt::Key_Return);
-        QVERIFY(dialog.nedt_insum->hasFocus());
-        dialog.Btn_OK->click();
+        QTest::keyClick(dialog.nedt_insum, Qt::Key_Return); // the only field: Enter confirms
+        QVERIFY(!dialog.isVisible());
         QCOMPARE(dialog.result(), int(mrOk));
         QCOMPARE(dialog.quantity(), 4);
         QVERIFY(messages.isEmpty());
