@@ -1,13 +1,10 @@
 // Eight workstations at once, on PostgreSQL (DC_TEST_PG_HOST) and SQLite:
 //  - registering 2-line deposits as the window does: a number proposed
-//    when it opens, then each save with the number the last save proposed
-//    and, on a clash (999), a new proposal and another save: deposits per
-//    second and clashes per 100 deposits; on PostgreSQL beside it pgbench
-//    running the minimal 2-line deposit (header, lines, cabinet) with 8
-//    clients on the same server in the same run, and the ratio; and the
-//    same ending with the day's voucher counter step inside the deposit's
-//    transaction (a locked row the stations would take in turn, which the
-//    registration avoids by taking its next number in a step of its own);
+//    when it opens and after each save, each save with the number last
+//    proposed and, on a clash (999), a new proposal and another save:
+//    deposits per second and clashes per 100 deposits; on PostgreSQL beside
+//    it pgbench running the minimal 2-line deposit (header, lines, cabinet)
+//    with 8 clients on the same server in the same run, and the ratio;
 //  - taking out 1 of each of 2 lines per event, once on 20 lines all
 //    stations share and once on lines of their own: take-outs per second.
 // Every save that ends in a database error rather than a rule is counted.
@@ -44,7 +41,6 @@ struct Run {
     int clashes = 0;
     int databaseErrors = 0;
     double anchor = -1;   // pgbench's minimal work per second, where measured
-    double anchorWithCounter = -1; // the same ending with the voucher counter's step
 };
 
 Run registrations(int perStation)
@@ -79,7 +75,7 @@ Run registrations(int perStation)
                 const db::ProcResult r = db::RegisterDeposit(w.db, in, lines);
                 if (r.ok()) {
                     ++done;
-                    voucher = r.outputs.value(QStringLiteral("NextVoucher")).toString();
+                    voucher = propose();
                     break;
                 }
                 if (r.ErrorCode != db::kVoucherTaken) {
@@ -94,10 +90,7 @@ Run registrations(int perStation)
     Run run{done * 1000.0 / double(std::max<qint64>(1, timer.elapsed())), done, clashes, errors};
     if (t.isPostgres()) {
         db::exec(t.db(), QStringLiteral("CREATE SEQUENCE bench_voucher"));
-        db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_VoucherCounter (VoucherDay, LastNumber) VALUES ('000000', 0)"));
-        // The minimal deposit, and the same ending with the step of the
-        // day's voucher counter (one locked row every station would wait
-        // for until the commit).
+        // The minimal deposit.
         const QString deposit = QStringLiteral(
             "\\set cab %1 + :client_id % %2\n"
             "BEGIN;\n"
@@ -106,17 +99,12 @@ Run registrations(int perStation)
             "INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, "
             "OperationNumber, EndDate) VALUES (:consignationid, %3, :cab, 1, now() + interval '30 days'), "
             "(:consignationid, %3, :cab, 2, now() + interval '30 days');\n"
-            "UPDATE BL_TBL_ConsignCabinet SET CabinetState = 2 WHERE CabinetID = :cab AND CabinetState = 1;\n")
+            "UPDATE BL_TBL_ConsignCabinet SET CabinetState = 2 WHERE CabinetID = :cab AND CabinetState = 1;\n"
+            "END;\n")
                                     .arg(cabinets.first())
                                     .arg(kStations)
                                     .arg(goods);
-        run.anchor = bench::pgbenchTps(t.db(), deposit + QStringLiteral("END;\n"), kStations, perStation);
-        run.anchorWithCounter = bench::pgbenchTps(
-            t.db(),
-            deposit
-                + QStringLiteral("UPDATE BL_TBL_VoucherCounter SET LastNumber = (LastNumber + 1) % 10000 "
-                                 "WHERE VoucherDay = '000000';\nEND;\n"),
-            kStations, perStation);
+        run.anchor = bench::pgbenchTps(t.db(), deposit, kStations, perStation);
     }
     return run;
 }
@@ -163,15 +151,13 @@ Run takeOuts(int perStation, bool shared)
 template <typename F>
 void report(const QString &what, int runs, F &&once)
 {
-    QList<double> rates, anchors, countedAnchors;
+    QList<double> rates, anchors;
     int done = 0, clashes = 0, errors = 0, runsWithErrors = 0;
     for (int i = 0; i < runs; ++i) {
         const Run r = once();
         rates << r.perSecond;
         if (r.anchor > 0)
             anchors << r.anchor;
-        if (r.anchorWithCounter > 0)
-            countedAnchors << r.anchorWithCounter;
         done += r.done;
         clashes += r.clashes;
         errors += r.databaseErrors;
@@ -192,11 +178,6 @@ void report(const QString &what, int runs, F &&once)
                    .arg(bench::median(anchors), 0, 'f', 0)
                    .arg(anchors.size())
                    .arg(bench::median(rates) / bench::median(anchors), 0, 'f', 2);
-    if (!countedAnchors.isEmpty())
-        out << QStringLiteral("    pgbench, the same ending with the day's voucher counter step: %1/s (median of %2); ratio %3\n")
-                   .arg(bench::median(countedAnchors), 0, 'f', 0)
-                   .arg(countedAnchors.size())
-                   .arg(bench::median(rates) / bench::median(countedAnchors), 0, 'f', 2);
     out << "    " << bench::loadAverage() << "\n";
     out.flush();
 }

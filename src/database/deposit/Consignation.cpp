@@ -1,9 +1,8 @@
 #include "database/deposit/Consignation.h"
 
 #include "database/engine/Dialect.h"
+#include "database/engine/GuardedRead.h"
 #include "database/engine/ServerClock.h"
-
-#include <optional>
 
 namespace dc::db {
 
@@ -41,6 +40,14 @@ void markExpiry(const QSqlDatabase &db, const QDateTime &now, int days)
              .arg(expiring, dialect(db).forUpdate()),
          {dateTimeParam(today), dateTimeParam(today)});
 
+    // Every cabinet is locked, in key order as every save locks cabinets,
+    // before its state is worked out in a statement of its own: that one then
+    // reads the lines as they are under the locks. Worked out on what the
+    // statement saw before waiting for a save that held a cabinet, the state
+    // could mark a cabinet that save emptied in use, or one it filled free.
+    // (SQLite runs one writer at a time.)
+    if (const QString lock = dialect(db).forUpdate(); !lock.isEmpty())
+        exec(db, QStringLiteral("SELECT CabinetID FROM BL_TBL_ConsignCabinet ORDER BY CabinetID") + lock);
     exec(db,
          QStringLiteral(
              "UPDATE BL_TBL_ConsignCabinet SET CabinetState = s.NewState "
@@ -70,59 +77,26 @@ bool isAllDigits(const QString &s)
 int highestSavedOfDay(const QSqlDatabase &db, const QString &day)
 {
     // Ten-digit vouchers of the day sort between day+"0000" and day+"9999";
-    // the first all-digit one from the top is the highest.
-    QSqlQuery q = exec(db,
-                       QStringLiteral("SELECT ConsignationVoucher FROM BL_TBL_Consignation "
-                                      "WHERE ConsignationVoucher >= ? AND ConsignationVoucher <= ? "
-                                      "ORDER BY ConsignationVoucher DESC"),
-                       {day + QStringLiteral("0000"), day + QStringLiteral("9999")});
-    while (q.next()) {
-        const QString v = q.value(0).toString();
-        if (v.size() == 10 && isAllDigits(v))
-            return v.right(4).toInt();
+    // the first all-digit one from the top is the highest. Read a few at a
+    // time along the voucher index: a voucher of another form in that range
+    // is rare, and the day may hold thousands.
+    constexpr int kBatch = 16;
+    for (int offset = 0;; offset += kBatch) {
+        QSqlQuery q = exec(db,
+                           QStringLiteral("SELECT ConsignationVoucher FROM BL_TBL_Consignation "
+                                          "WHERE ConsignationVoucher >= ? AND ConsignationVoucher <= ? "
+                                          "ORDER BY ConsignationVoucher DESC LIMIT ? OFFSET ?"),
+                           {day + QStringLiteral("0000"), day + QStringLiteral("9999"), kBatch, offset});
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            const QString v = q.value(0).toString();
+            if (v.size() == 10 && isAllDigits(v))
+                return v.right(4).toInt();
+        }
+        if (rows < kBatch)
+            return 0;
     }
-    return 0;
-}
-
-// The day's counter moved on by one: its new number and whether a saved
-// voucher already has it (a number typed by hand may stand ahead of the
-// counter).
-struct CounterStep {
-    int number = 0;
-    bool taken = false;
-};
-
-// Moves the day's counter on by one; none when the day's 9999 numbers are
-// used up. The counter starts, on the day's first proposal, from the
-// vouchers already saved that day. The counter row stays locked until the
-// transaction ends, so proposals are handed out one at a time: the step
-// itself says whether its voucher is taken, so that the lock is held no
-// longer than one statement before the commit. `alone` when every
-// statement runs as its own transaction: the step then commits without
-// waiting for the disk and frees the row at once.
-std::optional<CounterStep> nextOfDay(const QSqlDatabase &db, const QString &day, bool alone)
-{
-    // The voucher is the day and the number in four digits: the last four
-    // characters of "000" and the number.
-    const QString take = QStringLiteral(
-        "UPDATE BL_TBL_VoucherCounter SET LastNumber = LastNumber + 1 "
-        "WHERE VoucherDay = ? AND LastNumber < 9999%1 RETURNING LastNumber, "
-        "(SELECT COUNT(*) FROM BL_TBL_Consignation WHERE ConsignationVoucher = "
-        "? || substr('000' || CAST(LastNumber AS VARCHAR), length(CAST(LastNumber AS VARCHAR))))")
-        .arg(alone ? QStringLiteral(" AND ") + dialect(db).commitWithoutWaiting() : QString());
-    const auto step = [&]() -> std::optional<CounterStep> {
-        QSqlQuery q = exec(db, take, {day, day});
-        if (!q.next())
-            return std::nullopt;
-        return CounterStep{q.value(0).toInt(), q.value(1).toInt() > 0};
-    };
-    if (const std::optional<CounterStep> first = step())
-        return first;
-    exec(db,
-         QStringLiteral("INSERT INTO BL_TBL_VoucherCounter (VoucherDay, LastNumber) VALUES (?, ?) "
-                        "ON CONFLICT (VoucherDay) DO NOTHING"),
-         {day, highestSavedOfDay(db, day)});
-    return step();
 }
 
 } // namespace
@@ -176,47 +150,31 @@ ProcResult MarkExpiryWhenDue(const QSqlDatabase &db, const BoardRefreshStart &st
     });
 }
 
-ProcResult NextConsignationVoucher(const QSqlDatabase &db, const QDate &serverDate)
+ProcResult ProposeVoucher(const QSqlDatabase &db, const QDate &serverDate)
 {
     const QString day = serverDate.toString(QStringLiteral("yyMMdd"));
-    // Outside a transaction each statement is its own: the step holds the
-    // day's counter for itself only and, a step lost in a server crash
-    // handing its number out again (the save that meets it taken answers
-    // 999), commits without waiting for the disk. Joined to a caller's
-    // transaction it commits as that one does.
-    const bool alone = !TransactionScope::isOpenOn(db);
-    const auto propose = [&]() -> ProcResult {
-        for (;;) {
-            const std::optional<CounterStep> step = nextOfDay(db, day, alone);
-            if (!step)
-                return ProcResult::refuse(
-                    1, QStringLiteral("今日寄存单号已用完（%1，共9999张），不能再生成新的寄存单号！").arg(day));
-            if (step->taken)
-                continue;
-            ProcResult r;
-            r.outputs.insert(QStringLiteral("ConsignationVoucher"),
-                             day + QStringLiteral("%1").arg(step->number, 4, 10, QLatin1Char('0')));
-            return r;
-        }
-    };
-    if (!alone)
-        return runProcedure(db, propose);
-    try {
-        return propose();
-    } catch (const SqlFailure &f) {
-        return databaseFailure(f, QStringLiteral("NextConsignationVoucher"));
-    }
+    const int highest = highestSavedOfDay(db, day);
+    if (highest >= 9999)
+        return ProcResult::refuse(1, QStringLiteral("今日寄存单号已用完（%1，共9999张），不能再生成新的寄存单号！").arg(day));
+    ProcResult r;
+    r.outputs.insert(QStringLiteral("ConsignationVoucher"),
+                     day + QStringLiteral("%1").arg(highest + 1, 4, 10, QLatin1Char('0')));
+    return r;
+}
+
+ProcResult NextConsignationVoucher(const QSqlDatabase &db, const QDate &serverDate)
+{
+    return guardedRead(QStringLiteral("NextConsignationVoucher"), [&] { return ProposeVoucher(db, serverDate); });
 }
 
 ProcResult NextConsignationVoucher(const QSqlDatabase &db)
 {
     QDate today;
-    try {
+    const ProcResult clock = guardedRead(QStringLiteral("NextConsignationVoucher"), [&] {
         today = serverNow(db).date();
-    } catch (const SqlFailure &f) {
-        return databaseFailure(f, QStringLiteral("NextConsignationVoucher"));
-    }
-    return NextConsignationVoucher(db, today);
+        return ProcResult{};
+    });
+    return clock.ok() ? NextConsignationVoucher(db, today) : clock;
 }
 
 } // namespace dc::db

@@ -42,17 +42,18 @@ BoardRefreshStart ReadBoardRefreshStart(const QSqlDatabase &db);
 // venue marks once a minute, not on every refresh.
 ProcResult MarkExpiryWhenDue(const QSqlDatabase &db, const BoardRefreshStart &start);
 
-// The voucher number for a deposit made on `serverDate`: yymmdd followed by
-// the day's next four-digit sequence ("0001" for the first), from a counter
-// kept per day, so that no two proposals are the same even when several
-// workstations ask at once. The day's first proposal follows the highest
-// ten-digit voucher already saved that day; a number already saved (typed by
-// hand) is passed over. Refused (ErrorCode 1) after 9999. The number is a
-// proposal: saving the deposit confirms it (or answers 999 when it was saved
-// meanwhile), and a proposal never saved leaves a gap. Called outside a
-// transaction, as the registration does, the counter is held only for this
-// short step of its own, never until a deposit's commit, so workstations
-// saving at once do not queue behind one another's numbers.
+// The voucher number proposed for a deposit made on `serverDate` (output
+// ConsignationVoucher): yymmdd followed by, in four digits, one above the
+// highest ten-digit voucher saved that day ("0001" for the first). Only a
+// saved deposit uses a number up: a proposal never saved leaves no gap. The
+// number is a proposal only: two workstations may be proposed the same one,
+// and the save of the second answers 999 (taken), so the operator saves
+// again with a new proposal. Refused (ErrorCode 1) when the day's 9999
+// numbers are used up. A database failure is thrown, for work inside a
+// transaction.
+ProcResult ProposeVoucher(const QSqlDatabase &db, const QDate &serverDate);
+
+// The same for a window: a database failure answers ErrorCode -1.
 ProcResult NextConsignationVoucher(const QSqlDatabase &db, const QDate &serverDate);
 // The same for the server's current date.
 ProcResult NextConsignationVoucher(const QSqlDatabase &db);

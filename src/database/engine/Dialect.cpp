@@ -64,12 +64,6 @@ QString SqlDialect::begin(Isolation isolation) const
                                                 : QStringLiteral("BEGIN ISOLATION LEVEL READ COMMITTED");
 }
 
-QString SqlDialect::commitWithoutWaiting() const
-{
-    return dialect == Dialect::Postgres ? QStringLiteral("set_config('synchronous_commit', 'off', true) = 'off'")
-                                        : QStringLiteral("1 = 1");
-}
-
 QString SqlDialect::reserveId(const QString &table, const QString &column) const
 {
     // PostgreSQL folds the unquoted table name; the column is taken as written.

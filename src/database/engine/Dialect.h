@@ -51,14 +51,6 @@ struct SqlDialect {
     // meanwhile (PostgreSQL: REPEATABLE READ; SQLite: a deferred BEGIN,
     // whose read keeps one state of the file until the transaction ends).
     QString beginSnapshotRead() const;
-    // A condition, always true, for a statement run on its own (as its own
-    // transaction) whose loss in a server crash costs nothing, work the
-    // next step checks again: that transaction then commits without waiting
-    // for the disk, so a row it locks is free again at once. Never in a
-    // statement of a larger transaction, which it would commit so too.
-    // PostgreSQL only; "1 = 1" on SQLite, whose commits do not wait anyway
-    // (WAL with synchronous NORMAL).
-    QString commitWithoutWaiting() const;
     // A statement answering a fresh id of `table`'s generated key `column`
     // (names from code, never outside text), for a row the same transaction
     // then inserts with that id: its children can then be written with the

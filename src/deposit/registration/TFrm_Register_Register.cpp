@@ -383,12 +383,6 @@ void TFrm_Register_Register::filterGoods()
 
 void TFrm_Register_Register::proposeVoucher()
 {
-    // A save hands over the number for the next deposit with its own work.
-    if (!m_nextVoucher.isEmpty()) {
-        edt_vouchercode->setText(m_nextVoucher);
-        m_nextVoucher.clear();
-        return;
-    }
     const db::ProcResult next = db::NextConsignationVoucher(acnRAZCharge());
     if (next.ok())
         edt_vouchercode->setText(next.outputs.value(QStringLiteral("ConsignationVoucher")).toString());

@@ -141,7 +141,6 @@ private:
     RegisterSettings m_settings;
     Depositor m_depositor;
     QList<RegisterLine> m_lines;
-    QString m_nextVoucher;   // proposed by the last save for the next deposit
     QString m_categoryFilter;
     LineDialog m_runLineDialog;
     QList<QWidget *> m_onlineRow;     // the online order's number and source

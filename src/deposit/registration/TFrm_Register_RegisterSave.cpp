@@ -155,7 +155,6 @@ void TFrm_Register_Register::save()
     }
     const QString voucher = r.outputs.value(QStringLiteral("ConsignationVoucher")).toString();
     edt_vouchercode->setText(voucher);
-    m_nextVoucher = r.outputs.value(QStringLiteral("NextVoucher")).toString();
     afterSave(voucher);
 }
 

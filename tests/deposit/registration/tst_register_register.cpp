@@ -8,6 +8,7 @@
 #include "core/grid/DataGrid.h"
 #include "database/demo/Demo.h"
 #include "database/deposit/Consignation.h"
+#include "database/engine/ServerClock.h"
 #include "deposit/printing/DepositPrinting.h"
 #include "deposit/printing/PrintOutput.h"
 #include "deposit/registration/EndDateField.h"
@@ -313,6 +314,7 @@ private Q_SLOTS:
 
     void takenNumberKeepsLinesAndProposesANewOne()
     {
+        const db::ServerClockPin clock(f->serverNow());  // the day's sequence stays one day's
         open();
         const QString proposed = window->edt_vouchercode->text();
         window->suiEdit1->setText(QStringLiteral("周先生"));
@@ -324,13 +326,25 @@ private Q_SLOTS:
         window->btn_save->click();
         QCOMPARE(messages, QStringList{QStringLiteral("当前寄存单号重复，系统将重新获取寄存单号。\n\r请重新保存。")});
         QCOMPARE(window->Grid_DataFrom->rowCount(), 1);
-        QVERIFY(window->edt_vouchercode->text() != proposed);
         const QString second = window->edt_vouchercode->text();
+        QCOMPARE(second.right(4).toInt(), proposed.right(4).toInt() + 1);
         messages.clear();
         window->btn_save->click();
         QVERIFY(messages.isEmpty());
         QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation WHERE ConsignationVoucher = ?"), {second}), 1);
         QCOMPARE(f->count(QStringLiteral("SELECT SUM(OperationNumber) FROM BL_TBL_Consignation_Detail")), 4);
+    }
+
+    // Only a saved deposit uses a number up: the next window is proposed
+    // the number of one closed without saving.
+    void aWindowClosedUnsavedLeavesNoGap()
+    {
+        const db::ServerClockPin clock(f->serverNow());
+        open();
+        const QString proposed = window->edt_vouchercode->text();
+        window.reset();
+        open();
+        QCOMPARE(window->edt_vouchercode->text(), proposed);
     }
 
     void refusedLineStopsTheSaveWithNothingWritten()

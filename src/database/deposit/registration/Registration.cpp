@@ -9,9 +9,6 @@
 
 #include <QSet>
 
-#include <functional>
-#include <source_location>
-
 #include <limits>
 
 namespace dc::db {
@@ -94,11 +91,6 @@ const QString kInsertPending = QStringLiteral(
     "DetailRemark) VALUES ");
 const QString kPendingValues = QStringLiteral("(?,?,?,?,?,?,?)");
 
-// What createDeposit answers, before it writes anything, for a ten-digit
-// number proposed on an earlier server day: the save takes today's next
-// number and runs again (saveWithTodaysNumber).
-constexpr int kVoucherOfEarlierDay = -999;
-
 ProcResult voucherTaken()
 {
     return ProcResult::refuse(kVoucherTaken,
@@ -168,11 +160,22 @@ struct DepositFacts {
     QList<int> isInt;  // of each line, from its type (0 when the type is unknown)
 };
 
+// Reads what the deposit's rules need and, on PostgreSQL, locks the
+// cabinets of the lines in key order (the order of every save that marks
+// cabinets): the statement that then marks them reads their states as they
+// are under the locks. A take-out emptying one of them at the same time has
+// either freed it by then or waits for this deposit and sees its lines.
+// (SQLite runs one writer at a time.)
 DepositFacts readFacts(const QSqlDatabase &db, const ConsignationInput &in, const QString &voucher,
                        const QList<PendingLine> &lines)
 {
     QVariantList args;
     const QString rows = lineRows(lines, args);
+    QString lockCabinets;
+    if (const QString lock = dialect(db).forUpdate(); !lock.isEmpty())
+        lockCabinets = QStringLiteral(", k AS (SELECT CabinetID FROM BL_TBL_ConsignCabinet WHERE CabinetID IN "
+                                      "(SELECT column2 FROM v) ORDER BY CabinetID%1)")
+                           .arg(lock);
     args << voucher << in.memberId << in.memberId << in.ip;
     QStringList types;
     QList<qsizetype> typeOfLine;
@@ -184,7 +187,7 @@ DepositFacts readFacts(const QSqlDatabase &db, const ConsignationInput &in, cons
         args << type;
     }
     QSqlQuery q = exec(db,
-                       QStringLiteral("WITH v AS (%1) SELECT %2, "
+                       QStringLiteral("WITH v AS (%1)%4 SELECT %2, "
                                       "(SELECT COUNT(*) FROM BL_TBL_Consignation WHERE ConsignationVoucher = ?), "
                                       "(SELECT COUNT(*) FROM RAZ_TBL_Customer WHERE MemberID = ? AND Status = 0), "
                                       "(SELECT MAX(CardNum) FROM RAZ_TBL_Customer WHERE MemberID = ? AND Status = 0), "
@@ -193,8 +196,9 @@ DepositFacts readFacts(const QSqlDatabase &db, const ConsignationInput &in, cons
                                       "(SELECT MIN(v.column1) FROM v WHERE NOT EXISTS (SELECT 1 FROM BL_TBL_ConsignCabinet c "
                                       " WHERE c.CabinetID = v.column2 AND c.CabineSign = 0)), "
                                       "(SELECT MIN(v.column1) FROM v WHERE NOT EXISTS (SELECT 1 FROM BL_TBL_MaterialCode m "
-                                      " WHERE m.WineMaterialID = v.column3))%3")
-                           .arg(rows, dialect(db).now(), isIntOfTypes),
+                                      " WHERE m.WineMaterialID = v.column3))%3%5")
+                           .arg(rows, dialect(db).now(), isIntOfTypes, lockCabinets,
+                                lockCabinets.isEmpty() ? QString() : QStringLiteral(", (SELECT COUNT(*) FROM k)")),
                        args);
     q.next();
     DepositFacts facts{toDateTime(q.value(0)), q.value(1).toInt() > 0, q.value(2).toInt() > 0,
@@ -214,12 +218,11 @@ ProcResult checkLine(const PendingLine &l, int n, const DepositFacts &facts)
 }
 
 // Writes the deposit: its header (its time is the server's clock), its
-// lines, and the cabinets used marked in use; the new deposit's id. Every
-// cabinet used is locked (in key order), not only the free ones: a take-out
-// emptying one of them at the same time then either sees these lines or
-// frees it before this marks it in use again. PostgreSQL gets the three
-// writes in one statement, one round trip to the server instead of three;
-// a voucher already taken fails it as a unique violation either way.
+// lines, and the free cabinets among those used marked in use; the new
+// deposit's id. The cabinets are locked already (readFacts), so their
+// states are read here as they stand under the locks. PostgreSQL gets the
+// three writes in one statement, one round trip to the server instead of
+// three; a voucher already taken fails it as a unique violation either way.
 int writeDeposit(const QSqlDatabase &db, const ConsignationInput &in, const QString &voucher, const DepositFacts &facts,
                  const QList<PendingLine> &lines)
 {
@@ -254,9 +257,8 @@ int writeDeposit(const QSqlDatabase &db, const ConsignationInput &in, const QStr
         if (!cabinetArgs.contains(l.cabinetId))
             cabinetArgs << l.cabinetId;
     const QString cabinets
-        = QStringLiteral("UPDATE BL_TBL_ConsignCabinet SET CabinetState = 2 WHERE CabinetState = 1 AND CabinetID IN "
-                         "(SELECT CabinetID FROM BL_TBL_ConsignCabinet WHERE CabinetID IN (%1) ORDER BY CabinetID%2)")
-              .arg(placeholders(cabinetArgs.size()), dialect(db).forUpdate());
+        = QStringLiteral("UPDATE BL_TBL_ConsignCabinet SET CabinetState = 2 WHERE CabinetState = 1 AND CabinetID IN (%1)")
+              .arg(placeholders(cabinetArgs.size()));
 
     if (dialectOf(db) == Dialect::Postgres) {
         QVariantList args = headerArgs;
@@ -282,10 +284,10 @@ int writeDeposit(const QSqlDatabase &db, const ConsignationInput &in, const QStr
 // header (its time is the server's clock), its lines, the cabinets used
 // marked in use, the deposit booked into the workstation's storage unit
 // when it has one and, for an online order, the order confirmed.
-// `serverDay` gets the server's date the deposit is made on.
-ProcResult createDeposit(const QSqlDatabase &db, const ConsignationInput &in, const QList<PendingLine> &lines,
-                         QDate *serverDay)
+ProcResult createDeposit(const QSqlDatabase &db, const ConsignationInput &in, const QList<PendingLine> &lines)
 {
+    if (in.ip.trimmed().isEmpty())
+        return ProcResult::refuse(1, QStringLiteral("工作站地址为空，不能保存寄存单"));
     if (lines.isEmpty())
         return ProcResult::refuse(1, QStringLiteral("没有相关寄存物品"));
     // An online order is confirmed once: its row is held from here to
@@ -295,7 +297,7 @@ ProcResult createDeposit(const QSqlDatabase &db, const ConsignationInput &in, co
         if (!order.ok())
             return order;
     }
-    const QString voucher = in.voucher.trimmed();
+    QString voucher = in.voucher.trimmed();
     const DepositFacts facts = readFacts(db, in, voucher, lines);
     for (qsizetype i = 0; i < lines.size(); ++i)
         if (ProcResult bad = checkLine(lines[i], int(i + 1), facts); !bad.ok()) {
@@ -312,13 +314,18 @@ ProcResult createDeposit(const QSqlDatabase &db, const ConsignationInput &in, co
     if (voucher.isEmpty() || voucher.size() > 10)
         return ProcResult::refuse(1, QStringLiteral("寄存单号必须为1到10个字符"));
     const QDate today = facts.now.date();
-    *serverDay = today;
-    const ProcResult taken = voucherTaken();
-    // A number proposed before midnight belongs to yesterday's sequence.
-    if (isTenDigits(voucher) && voucher.left(6) != today.toString(QStringLiteral("yyMMdd")))
-        return ProcResult::refuse(kVoucherOfEarlierDay, {});
-    if (facts.voucherTaken)
-        return taken;
+    bool taken = facts.voucherTaken;
+    // A number proposed before midnight would go on with yesterday's
+    // sequence: the deposit gets today's proposal instead.
+    if (isTenDigits(voucher) && voucher.left(6) != today.toString(QStringLiteral("yyMMdd"))) {
+        const ProcResult todays = ProposeVoucher(db, today);
+        if (!todays.ok())
+            return todays;
+        voucher = todays.outputs.value(QStringLiteral("ConsignationVoucher")).toString();
+        taken = false;
+    }
+    if (taken)
+        return voucherTaken();
 
     if (in.onlineBillId > 0) {
         const ProcResult confirmed = ConfirmPendingOrder(db, in.onlineBillId, in.sureId, voucher);
@@ -331,7 +338,7 @@ ProcResult createDeposit(const QSqlDatabase &db, const ConsignationInput &in, co
         consignationId = writeDeposit(db, in, voucher, facts, lines);
     } catch (const SqlFailure &f) {
         if (f.isUniqueViolation())
-            return taken;
+            return voucherTaken();
         throw;
     }
     if (!facts.storageUnit.isNull())
@@ -341,28 +348,6 @@ ProcResult createDeposit(const QSqlDatabase &db, const ConsignationInput &in, co
     r.outputs.insert(QStringLiteral("ConsignationVoucher"), voucher);
     r.outputs.insert(QStringLiteral("ConsignationID"), consignationId);
     return r;
-}
-
-// Runs `save` (the deposit made with the number it is given) as one
-// transaction. A ten-digit number proposed on an earlier server day gets
-// today's next number instead, taken in a short transaction of its own
-// before the save runs again, so the day's counter is never held until a
-// deposit commits; a save then refused leaves that number unused (a gap).
-ProcResult saveWithTodaysNumber(const QSqlDatabase &db, const ConsignationInput &in, QDate *serverDay,
-                                const std::function<ProcResult(const ConsignationInput &)> &save,
-                                std::source_location where = std::source_location::current())
-{
-    ProcResult r = runKeyedProcedure(db, [&] { return save(in); }, where);
-    if (r.ErrorCode != kVoucherOfEarlierDay)
-        return r;
-    const ProcResult next = NextConsignationVoucher(db, *serverDay);
-    if (!next.ok())
-        return next;
-    ConsignationInput today = in;
-    today.voucher = next.outputs.value(QStringLiteral("ConsignationVoucher")).toString();
-    r = runKeyedProcedure(db, [&] { return save(today); }, where);
-    // Midnight came between the two: the operator saves again with a new number.
-    return r.ErrorCode == kVoucherOfEarlierDay ? voucherTaken() : r;
 }
 
 } // namespace
@@ -400,10 +385,7 @@ ProcResult BL_HV_Consignation(const QSqlDatabase &db, const ConsignationInput &i
 {
     if (const ProcResult refused = checkInputText(in); !refused.ok())
         return refused;
-    QDate day;
-    return saveWithTodaysNumber(db, in, &day, [&](const ConsignationInput &withNumber) -> ProcResult {
-        if (in.ip.trimmed().isEmpty())
-            return ProcResult::refuse(1, QStringLiteral("工作站地址为空，不能保存寄存单"));
+    return runKeyedProcedure(db, [&] {
         QSqlQuery pending = exec(db,
                                  QStringLiteral("SELECT CabinetID, WineMaterialID, MaterNum, EndDate, DetailType, DetailRemark "
                                                 "FROM BL_TBL_TempRegisterConsignation WHERE IP = ? "
@@ -413,7 +395,7 @@ ProcResult BL_HV_Consignation(const QSqlDatabase &db, const ConsignationInput &i
         while (pending.next())
             lines << PendingLine{pending.value(0).toInt(), pending.value(1).toInt(), Fixed2::fromVariant(pending.value(2)),
                                  toDateTime(pending.value(3)), pending.value(4).toString(), pending.value(5).toString()};
-        ProcResult r = createDeposit(db, withNumber, lines, &day);
+        ProcResult r = createDeposit(db, in, lines);
         if (r.ok())
             exec(db, QStringLiteral("DELETE FROM BL_TBL_TempRegisterConsignation WHERE IP = ?"), {in.ip});
         return r;
@@ -424,19 +406,7 @@ ProcResult RegisterDeposit(const QSqlDatabase &db, const ConsignationInput &in, 
 {
     if (const ProcResult refused = checkInputText(in); !refused.ok())
         return refused;
-    QDate day;
-    ProcResult r = saveWithTodaysNumber(db, in, &day, [&](const ConsignationInput &withNumber) -> ProcResult {
-        if (in.ip.trimmed().isEmpty())
-            return ProcResult::refuse(1, QStringLiteral("工作站地址为空，不能保存寄存单"));
-        return createDeposit(db, withNumber, lines, &day);
-    });
-    // The window closes after an online order's deposit. The next number is
-    // taken once the deposit has committed, in its own short step.
-    if (!r.ok() || in.onlineBillId > 0)
-        return r;
-    const ProcResult next = NextConsignationVoucher(db, day);
-    r.outputs.insert(QStringLiteral("NextVoucher"), next.outputs.value(QStringLiteral("ConsignationVoucher")).toString());
-    return r;
+    return runKeyedProcedure(db, [&] { return createDeposit(db, in, lines); });
 }
 
 } // namespace dc::db

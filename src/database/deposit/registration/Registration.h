@@ -59,28 +59,22 @@ struct ConsignationInput {
 
 // Creates a deposit from the workstation's pending lines, in one transaction:
 // the header (its time is the server's clock), one line per pending line,
-// the pending lines emptied, the cabinets used marked in use, the deposit
-// booked into the workstation's storage unit when it has one and, for an
-// online order, the order confirmed. Refused (nothing written) when there is
-// no pending line, a line's cabinet is missing or disabled, a quantity is 0
-// or less, an end date lies before today, the member is not a living member
-// or the depositor's member number names someone else, or the online order
-// is not pending. ErrorCode 999 when the voucher number is taken.
-// A ten-digit voucher proposed on an earlier server day is replaced by the
-// next number of today, taken before the deposit's transaction (a save then
-// refused leaves that number unused). Outputs ConsignationVoucher (the number used) and
-// ConsignationID. A refusal for a line also gives RefusedLine, its number
-// counted from 1.
+// the pending lines emptied, the free cabinets used marked in use, the
+// deposit booked into the workstation's storage unit when it has one and,
+// for an online order, the order confirmed. Refused (nothing written) when
+// there is no pending line, a line's cabinet is missing or disabled, a
+// quantity is 0 or less, an end date lies before today, the member is not a
+// living member or the depositor's member number names someone else, or the
+// online order is not pending. ErrorCode 999 when the voucher number is
+// taken. A ten-digit voucher proposed on an earlier server day is replaced
+// by today's proposal (ProposeVoucher). Outputs ConsignationVoucher (the
+// number used) and ConsignationID. A refusal for a line also gives
+// RefusedLine, its number counted from 1.
 ProcResult BL_HV_Consignation(const QSqlDatabase &db, const ConsignationInput &in);
 
 // The registration's way: the deposit of `lines` as BL_HV_Consignation
-// makes it from pending lines, with the same rules, in one transaction; once
-// it has committed, the voucher number for the window's next deposit is
-// taken in a short step of its own (NextConsignationVoucher), so the day's
-// counter never waits for a deposit's commit. Outputs as
-// BL_HV_Consignation, and NextVoucher (empty when the day's numbers are used
-// up or the step failed: the window then asks for one itself), not for an
-// online order: its window closes after the save.
+// makes it from pending lines, with the same rules and outputs, in one
+// transaction.
 ProcResult RegisterDeposit(const QSqlDatabase &db, const ConsignationInput &in, const QList<PendingLine> &lines);
 
 } // namespace dc::db

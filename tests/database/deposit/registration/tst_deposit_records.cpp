@@ -154,6 +154,10 @@ private Q_SLOTS:
             << QStringList{QStringLiteral("2612120004"), QStringLiteral("261212005A"), QStringLiteral("26121200X9"),
                            QStringLiteral("261212")}
             << QStringLiteral("2612120005");
+        QStringList aboveTheHighest{QStringLiteral("2612120004")};
+        for (int i = 0; i < 40; ++i)
+            aboveTheHighest << QStringLiteral("26121200%1%2").arg(QChar(char16_t(u'V' + i / 10))).arg(i % 10);
+        QTest::newRow("many non-numeric above the highest") << aboveTheHighest << QStringLiteral("2612120005");
         QTest::newRow("other forms ignored") << QStringList{QStringLiteral("A001"), QStringLiteral("99999")}
                                              << QStringLiteral("2612120001");
         QTest::newRow("new day") << QStringList{QStringLiteral("2612120042")} << QStringLiteral("2612130001");
@@ -181,9 +185,9 @@ private Q_SLOTS:
         }
     }
 
-    // Each proposal takes a number of its own, saved or not; a number saved
-    // by hand ahead of the proposals is passed over.
-    void proposalsAreNeverRepeated()
+    // A proposal stays the same until a deposit is saved with it: a window
+    // closed unsaved leaves no gap.
+    void onlyASavedNumberMovesTheProposalOn()
     {
         test::TestDatabase t;
         DC_OPEN_DB(t);
@@ -192,12 +196,11 @@ private Q_SLOTS:
             return db::NextConsignationVoucher(t.db(), day).outputs.value(QStringLiteral("ConsignationVoucher")).toString();
         };
         QCOMPARE(propose(), QStringLiteral("2612120001"));
-        QCOMPARE(propose(), QStringLiteral("2612120002"));
+        QCOMPARE(propose(), QStringLiteral("2612120001"));
         db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate) VALUES (?, ?)"),
-                 {QStringLiteral("2612120003"), db::dateTimeParam(db::serverNow(t.db()))});
-        QCOMPARE(propose(), QStringLiteral("2612120004"));
-        QCOMPARE(db::NextConsignationVoucher(t.db(), day.addDays(1)).outputs.value(QStringLiteral("ConsignationVoucher")).toString(),
-                 QStringLiteral("2612130001"));
+                 {QStringLiteral("2612120001"), db::dateTimeParam(db::serverNow(t.db()))});
+        QCOMPARE(propose(), QStringLiteral("2612120002"));
+        QCOMPARE(propose(), QStringLiteral("2612120002"));
     }
 
     void voucherOfTheServersDay()

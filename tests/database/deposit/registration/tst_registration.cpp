@@ -58,14 +58,10 @@ private Q_SLOTS:
     }
 
     // The window's save: the lines as given and the deposit in one
-    // transaction, then the number for the next deposit in a short step of
-    // its own once the deposit has committed (the day's counter is never
-    // held until a deposit's commit), a fixed few statements in all; a
-    // refusal writes nothing, not even a step of the counter.
-    void registerDepositTakesTheNextNumberAfterTheSave()
+    // transaction of a fixed few statements; a refusal writes nothing.
+    void registerDepositSavesInOneShortTransaction()
     {
         const QSqlDatabase d = t->db();
-        const db::ServerClockPin clock(db::serverNow(d));  // midnight cannot fall between the proposals
         const QString first = nextVoucher(d);
         QList<PendingLine> ten;
         for (int i = 0; i < 10; ++i)
@@ -73,35 +69,45 @@ private Q_SLOTS:
         db::StatementRecorder recorder;
         const db::ProcResult r = db::RegisterDeposit(d, deposit(first), ten);
         QVERIFY2(r.ok(), qPrintable(r.ErrorMessage));
-        QVERIFY(recorder.statements.size() <= 10);
-        const auto firstOf = [&](const QString &start, qsizetype from = 0) {
-            for (qsizetype i = from; i < recorder.statements.size(); ++i)
-                if (recorder.statements.at(i).sql.startsWith(start))
-                    return i;
-            return qsizetype(-1);
-        };
-        // PostgreSQL writes the header, its lines and the cabinets in one statement.
-        qsizetype header = -1;
-        for (qsizetype i = 0; i < recorder.statements.size() && header < 0; ++i)
-            if (recorder.statements.at(i).sql.contains(QStringLiteral("INSERT INTO BL_TBL_Consignation (")))
-                header = i;
-        const qsizetype counter = firstOf(QStringLiteral("UPDATE BL_TBL_VoucherCounter"));
-        QVERIFY(header >= 0 && counter > header);
-        const qsizetype commit = firstOf(QStringLiteral("COMMIT"), header);
-        QVERIFY2(commit > header && commit < counter, "the counter steps after the deposit's commit");
-        const QString next = r.outputs.value(QStringLiteral("NextVoucher")).toString();
-        QCOMPARE(next.left(6), first.left(6));
-        QCOMPARE(next.right(4).toInt(), first.right(4).toInt() + 1);
+        QVERIFY(recorder.statements.size() <= 8);
+        QCOMPARE(recorder.statements.last().sql, QStringLiteral("COMMIT"));
         QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation_Detail")), 10);
         QCOMPARE(f->count(QStringLiteral("SELECT CabinetState FROM BL_TBL_ConsignCabinet WHERE CabinetID = ?"), {cabinet}), 2);
 
+        const QString next = nextVoucher(d);
         const db::ProcResult refused = db::RegisterDeposit(d, deposit(next), {line(cabinet, goods, 1, later), line(disabled, goods, 1, later)});
         QCOMPARE(refused.ErrorMessage, QStringLiteral("第2行：存柜不存在或已停用,请重新录入"));
         QCOMPARE(refused.outputs.value(QStringLiteral("RefusedLine")).toInt(), 2);
         QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation")), 1);
-        QCOMPARE(db::RegisterDeposit(d, deposit(next), {line(cabinet, goods, 1, later)})
-                     .outputs.value(QStringLiteral("NextVoucher")).toString().right(4).toInt(),
-                 next.right(4).toInt() + 1);
+    }
+
+    // Only a saved deposit uses a number up. Two windows proposed the same
+    // number: the second to save is answered 999 and proposed the next one,
+    // and the day's numbers run on without a gap, also past proposals that
+    // were refused or never saved.
+    void aClashGives999AndTheNextNumber()
+    {
+        const QSqlDatabase d = t->db();
+        const db::ServerClockPin clock(f->serverNow());  // midnight cannot fall between the proposals
+        const QString first = nextVoucher(d);
+        db::ConsignationInput stranger = deposit(first);
+        stranger.memberId = 424242;
+        QCOMPARE(db::RegisterDeposit(d, stranger, {line(cabinet, goods, 1, later)}).ErrorCode, 1);
+        QCOMPARE(nextVoucher(d), first);
+
+        // Two windows were proposed `first`: one saves it.
+        QVERIFY(db::RegisterDeposit(d, deposit(first), {line(cabinet, goods, 1, later)}).ok());
+        const db::ProcResult clash = db::RegisterDeposit(d, deposit(first), {line(cabinet, goods, 2, later)});
+        QCOMPARE(clash.ErrorCode, db::kVoucherTaken);
+        QCOMPARE(clash.ErrorMessage, QStringLiteral("当前寄存单号重复，系统将重新获取寄存单号。\n\r请重新保存。"));
+        const QString fresh = nextVoucher(d);
+        QCOMPARE(fresh.left(6), first.left(6));
+        QCOMPARE(fresh.right(4).toInt(), first.right(4).toInt() + 1);
+        const db::ProcResult saved = db::RegisterDeposit(d, deposit(fresh), {line(cabinet, goods, 2, later)});
+        QCOMPARE(saved.outputs.value(QStringLiteral("ConsignationVoucher")).toString(), fresh);
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation WHERE ConsignationVoucher IN (?, ?)"),
+                          {first, fresh}),
+                 2);
     }
 
     void savesHeaderAndLinesAndEmptiesPending()

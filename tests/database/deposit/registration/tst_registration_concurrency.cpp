@@ -1,3 +1,4 @@
+#include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 #include "database/deposit/Consignation.h"
 #include "database/deposit/registration/Registration.h"
@@ -12,9 +13,10 @@
 using namespace dc;
 
 // Eight workstations register fifty deposits each at the same time, each
-// with the number proposed to it, as the window does (a clash, 999, would be
-// answered with a new proposal and another save with the same lines). No
-// two proposals are the same, so no number clashes.
+// with the number proposed to it, as the window does: a clash, 999, is
+// answered with a new proposal and another save with the same lines. Every
+// deposit is saved once, with all its lines, and the day's numbers run from
+// 0001 without a gap.
 class TstRegistrationConcurrency : public QObject {
     Q_OBJECT
 
@@ -29,6 +31,7 @@ private Q_SLOTS:
         for (int i = 0; i < 8; ++i)
             cabinets << f.cabinet(QStringLiteral("B%1").arg(i));
         const QDateTime end = f.serverNow().addDays(30);
+        const db::ServerClockPin clock(f.serverNow());  // the day's numbers stay one day's
 
         constexpr int kStations = 8;
         constexpr int kDeposits = 50;
@@ -63,13 +66,16 @@ private Q_SLOTS:
         });
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
         qInfo("voucher clashes answered with 999: %d", clashes.load());
-        QCOMPARE(clashes.load(), 0);
 
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation")), kStations * kDeposits);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(DISTINCT ConsignationVoucher) FROM BL_TBL_Consignation")),
                  kStations * kDeposits);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation_Detail")), 2 * kStations * kDeposits);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_TempRegisterConsignation")), 0);
+        QSqlQuery numbers = db::exec(t.db(), QStringLiteral("SELECT ConsignationVoucher FROM BL_TBL_Consignation "
+                                                           "ORDER BY ConsignationVoucher"));
+        for (int n = 1; numbers.next(); ++n)
+            QCOMPARE(numbers.value(0).toString().right(4).toInt(), n);
         for (int s = 0; s < kStations; ++s) {
             const QString name = QStringLiteral("station%1").arg(s);
             QCOMPARE(f.count(QStringLiteral("SELECT COUNT(DISTINCT d.DetailRemark) FROM BL_TBL_Consignation_Detail d "
