@@ -19,7 +19,8 @@
 // DC_BENCH_DB=pg (or sqlite) runs on that database only. A tenth of the
 // venue (50,000 lines) is measured first, so that a report whose cost grows
 // faster than the data shows; DC_BENCH_SCALE=1 measures only the tenth,
-// DC_BENCH_SCALE=10 only the big venue.
+// DC_BENCH_SCALE=10 only the big venue; DC_BENCH_KEEP=folder keeps the
+// generated venues for the next run (see bench::openVenue).
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_reports
 
@@ -369,10 +370,9 @@ void run(const QString &label)
     if (!onlyDb.isEmpty() && onlyDb != qEnvironmentVariable("DC_TEST_DB"))
         return;
     test::TestDatabase t;
-    if (!bench::openOrSkip(t, label, out))
+    if (!bench::openVenue(t, label, QStringLiteral("dcbench_reports_%1").arg(venueLines), out, generate))
         return;
     const QSqlDatabase d = t.db();
-    generate(d);
     if (db::dialectOf(d) == db::Dialect::Sqlite) {
         // The page cache against the file: DC_BENCH_CACHE_MB sets another
         // than the program's default (SqliteCacheMB).

@@ -10,7 +10,8 @@
 // DC_BENCH_SCALE=10 only the whole venue; DC_BENCH_ONLY=batches measures
 // the batch mode alone (DC_BENCH_ONLY=goods: the goods page's alone, and
 // DC_BENCH_SORTS=A,B its title sorts on those fields only); DC_BENCH_DB=pg
-// (or sqlite) runs on that database only.
+// (or sqlite) runs on that database only; DC_BENCH_KEEP=folder keeps the
+// generated venues for the next run (see bench::openVenue).
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_search
 
@@ -212,12 +213,12 @@ void run(const QString &label, int lines)
     if (!onlyDb.isEmpty() && onlyDb != qEnvironmentVariable("DC_TEST_DB"))
         return;
     test::TestDatabase t;
-    if (!dc::bench::openOrSkip(t, label, out))
-        return;
     QElapsedTimer gen;
     gen.start();
-    generate(t.db(), lines);
-    out << QStringLiteral("%1: %2 deposits, %3 lines, %4 movements (generated in %5 ms), %6\n")
+    if (!dc::bench::openVenue(t, label, QStringLiteral("dcbench_search_%1").arg(lines), out,
+                              [lines](const QSqlDatabase &d) { generate(d, lines); }))
+        return;
+    out << QStringLiteral("%1: %2 deposits, %3 lines, %4 movements (ready in %5 ms), %6\n")
                .arg(label).arg(lines / 5).arg(lines).arg(2 * lines).arg(gen.elapsed()).arg(bench::loadAverage());
     out.flush();
 
