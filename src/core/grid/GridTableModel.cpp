@@ -12,7 +12,6 @@
 #include <QSqlRecord>
 
 #include <atomic>
-#include <limits>
 
 namespace dc {
 
@@ -285,8 +284,7 @@ void GridTableModel::loadEveryRow(const std::function<void(qint64)> &total, cons
     total(db::scalar(db, count.sql, count.args).toLongLong());
     // From the query itself, not the kept sorted copy: the rows as they are
     // now, as counted.
-    const db::BoundSql every =
-        m_batch->batch(m_batchSortField, m_batchSortOrder, {}, std::numeric_limits<qint64>::max());
+    const db::BoundSql every = m_batch->everyRow(m_batchSortField, m_batchSortOrder);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     db::execOn(q, every.sql, every.args);
