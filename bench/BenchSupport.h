@@ -220,6 +220,17 @@ inline double runRaw(const QSqlDatabase &d, const QList<db::BoundSql> &statement
     return double(timer.nsecsElapsed()) / 1e6;
 }
 
+// `statements` read raw as the session plans them, without the transaction
+// (and its plan setting) a grid reads each batch in on PostgreSQL: the
+// batch as it was read before it had one.
+inline double runRawAsSessionPlans(const QSqlDatabase &d, QList<db::BoundSql> statements)
+{
+    statements.removeIf([](const db::BoundSql &s) {
+        return s.sql.startsWith(QLatin1String("BEGIN")) || s.sql == QLatin1String("COMMIT");
+    });
+    return runRaw(d, statements);
+}
+
 // "raw 1.23 ms, x1.40": the baseline, and how many times it the figure takes.
 inline QString besideRaw(double ms, double rawMs, int decimals = 2)
 {

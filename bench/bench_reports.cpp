@@ -262,27 +262,43 @@ void measureBatched(const QSqlDatabase &d, const QString &name, const GridBatchQ
         grid.setRows({}, {});
         grid.loadInBatches(query);
     });
-    const Figure all = measureBesideRaw(d, [&] {
-        grid.setRows({}, {});
-        grid.loadInBatches(query);
-        grid.loadAllRows();
-    });
-    grid.setRows({}, {});
-    bench::resetPeak();
-    const qint64 heapBefore = bench::heapBytes();
-    grid.loadInBatches(query);
-    grid.loadAllRows();
-    const double rows = double(std::max(1, grid.rowCount()));
-    const double held = double(bench::heapBytes() - heapBefore) / 1024;
-    out << QStringLiteral("  %1: first batch %2 ms (%3); every row %4 ms (%5), %6 rows, %7 kB per row held, %8\n")
+    // As the first batch was read before: from the whole statement, planned
+    // as the session plans it.
+    GridBatchQuery before = query;
+    before.rowsFrom = nullptr;
+    QList<double> beforeMs;
+    for (int run = 0; run < 3; ++run)
+        beforeMs << bench::runRawAsSessionPlans(d, {before.batch({}, Qt::AscendingOrder, {}, before.batchSize)});
+    out << QStringLiteral("  %1: first batch %2 ms (%3; as before %4 ms), %5\n")
                .arg(name, -34)
                .arg(first.ms, 0, 'f', 1)
                .arg(bench::besideRaw(first.ms, first.rawMs, 1))
-               .arg(all.ms, 0, 'f', 1)
-               .arg(bench::besideRaw(all.ms, all.rawMs, 1))
-               .arg(grid.rowCount())
-               .arg(held / rows, 0, 'f', 2)
+               .arg(bench::median(beforeMs), 0, 'f', 1)
                .arg(bench::loadAverage());
+    out.flush();
+    try {
+        const Figure all = measureBesideRaw(d, [&] {
+            grid.setRows({}, {});
+            grid.loadInBatches(query);
+            grid.loadAllRows();
+        });
+        grid.setRows({}, {});
+        bench::resetPeak();
+        const qint64 heapBefore = bench::heapBytes();
+        grid.loadInBatches(query);
+        grid.loadAllRows();
+        const double rows = double(std::max(1, grid.rowCount()));
+        const double held = double(bench::heapBytes() - heapBefore) / 1024;
+        out << QStringLiteral("  %1: every row %2 ms (%3), %4 rows, %5 kB per row held, %6\n")
+                   .arg(name, -34)
+                   .arg(all.ms, 0, 'f', 1)
+                   .arg(bench::besideRaw(all.ms, all.rawMs, 1))
+                   .arg(grid.rowCount())
+                   .arg(held / rows, 0, 'f', 2)
+                   .arg(bench::loadAverage());
+    } catch (const db::SqlFailure &f) {
+        out << QStringLiteral("  %1: every row failed (%2), %3\n").arg(name, -34).arg(f.databaseError(), bench::loadAverage());
+    }
     out.flush();
 }
 

@@ -29,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
+#include <functional>
 #include <limits>
 
 using namespace dc;
@@ -128,6 +129,16 @@ void measureBatches(const QSqlDatabase &d, const QString &name, const GridBatchQ
     qint64 peakMb = 0;
     const Figure first = measureLoad(grid, runs, &peakMb, [&] { grid.loadInBatches(query); });
     printLoad(name, QStringLiteral("first rows "), first, grid.rowCount(), peakMb, runs);
+    // A batch's statements read raw as the session plans them: as batches
+    // were read before each had a transaction with its plan setting.
+    const auto asBefore = [&](const std::function<void()> &read) {
+        db::StatementRecorder recorder;
+        read();
+        return bench::runRawAsSessionPlans(d, recorder.statements);
+    };
+    out << QStringLiteral("  %1 first rows as before: %2 ms\n")
+               .arg(QString(), -34)
+               .arg(asBefore([&] { grid.loadInBatches(query); }), 0, 'f', 1);
     QAbstractItemModel *rows = grid.view()->model();
     const auto batches = [&](const QString &order, int count) {
         const Figure next = bench::measureWithBaseline(d, count, [&](int) { rows->fetchMore({}); });
@@ -156,6 +167,9 @@ void measureBatches(const QSqlDatabase &d, const QString &name, const GridBatchQ
                            .arg(sorted.ms, 0, 'f', 1)
                            .arg(bench::besideRaw(sorted.ms, sorted.rawMs, 1))
                            .arg(bench::loadAverage());
+                out << QStringLiteral("  %1 the next batch as before: %2 ms\n")
+                           .arg(QString(), -34)
+                           .arg(asBefore([&] { rows->fetchMore({}); }), 0, 'f', 1);
                 batches(QStringLiteral("sorted by %1 %2").arg(field, direction), 10);
             }
             continue;
