@@ -1,5 +1,7 @@
 #include "core/grid/GridBatchQuery.h"
 
+#include <limits>
+
 namespace dc {
 
 db::BatchOrder GridBatchQuery::orderOf(const QString &sortField, Qt::SortOrder order) const
@@ -12,11 +14,23 @@ bool GridBatchQuery::seeksSortField(const QString &sortField) const
     return !sortField.isEmpty() && seekableSortFields.contains(sortField, Qt::CaseInsensitive);
 }
 
+QList<db::BoundSql> GridBatchQuery::sources() const
+{
+    return parts.isEmpty() ? QList<db::BoundSql>{{sql, args}} : parts;
+}
+
 db::BoundSql GridBatchQuery::batch(const QString &sortField, Qt::SortOrder order, const QVariantList &after,
                                    qint64 limit) const
 {
-    return db::batchAfter(parts.isEmpty() ? QList<db::BoundSql>{{sql, args}} : parts, orderOf(sortField, order), after,
-                          limit, seeksSortField(sortField));
+    if (sortField.isEmpty() && rowsFrom)
+        return db::batchAfter({rowsFrom(after, limit)}, orderOf(sortField, order), after, limit, false);
+    return db::batchAfter(sources(), orderOf(sortField, order), after, limit, seeksSortField(sortField));
+}
+
+db::BoundSql GridBatchQuery::everyRow(const QString &sortField, Qt::SortOrder order) const
+{
+    return db::batchAfter(sources(), orderOf(sortField, order), {}, std::numeric_limits<qint64>::max(),
+                          seeksSortField(sortField));
 }
 
 db::BoundSql GridBatchQuery::totals(const QStringList &sumFields) const

@@ -2,6 +2,7 @@
 
 #include "core/failures/DatabaseGuard.h"
 #include "core/SqlRoutines.h"
+#include "database/engine/BatchStatements.h"
 #include "database/engine/Dialect.h"
 #include "database/engine/ResultRows.h"
 #include "database/engine/Sql.h"
@@ -11,7 +12,6 @@
 #include <QSqlRecord>
 
 #include <atomic>
-#include <limits>
 
 namespace dc {
 
@@ -215,8 +215,11 @@ void GridTableModel::loadFirstBatch(const GridBatchQuery &query, const QString &
         if (!m_batchSortField.isEmpty())
             keepSorted();
         QSqlQuery q(acnRAZCharge());
+        db::BatchReadTransaction read(acnRAZCharge());
         execBatch(q, true, query.batchSize);
         readFieldsAndRows(q);
+        q.finish();
+        read.commit();
     } catch (const db::SqlFailure &) {
         // Not a guard: the model ends its reset empty; the caller's guard reports.
         m_batch.reset();
@@ -246,8 +249,11 @@ bool GridTableModel::sortBatches(const QString &fieldName, Qt::SortOrder order)
     try {
         keepSorted();
         QSqlQuery q(acnRAZCharge());
+        db::BatchReadTransaction read(acnRAZCharge());
         execBatch(q, true, m_batch->batchSize);
         m_rows = readRows(q);
+        q.finish();
+        read.commit();
     } catch (const db::SqlFailure &) {
         // Not a guard: the model ends its reset; the caller's guard reports.
         endResetModel();
@@ -278,8 +284,7 @@ void GridTableModel::loadEveryRow(const std::function<void(qint64)> &total, cons
     total(db::scalar(db, count.sql, count.args).toLongLong());
     // From the query itself, not the kept sorted copy: the rows as they are
     // now, as counted.
-    const db::BoundSql every =
-        m_batch->batch(m_batchSortField, m_batchSortOrder, {}, std::numeric_limits<qint64>::max());
+    const db::BoundSql every = m_batch->everyRow(m_batchSortField, m_batchSortOrder);
     QSqlQuery q(db);
     q.setForwardOnly(true);
     db::execOn(q, every.sql, every.args);
@@ -312,8 +317,11 @@ void GridTableModel::fetchMore(const QModelIndex &parent)
     m_moreRows = false;
     GuardDatabase(QStringLiteral("DataGrid"), [this] {
         QSqlQuery q(acnRAZCharge());
+        db::BatchReadTransaction read(acnRAZCharge());
         execBatch(q, false, m_batch->batchSize);
         QVector<QVector<QVariant>> rows = readRows(q);
+        q.finish();
+        read.commit();
         m_moreRows = rows.size() >= m_batch->batchSize;
         appendRows(std::move(rows));
     });
