@@ -97,13 +97,17 @@ private Q_SLOTS:
         QCOMPARE(test::allRows(t.db()), afterFirst);
 
         // Every row of schema 10 is there with the values it had; only the
-        // rights, the version table and the spell codes gain rows.
-        const test::TableRows kept = test::tableRows(t.db(), columnsAt10);
+        // rights, the version table and the spell codes gain rows. The day's
+        // voucher counter is gone: a proposal is read from the saved vouchers.
+        const QString dropped = QStringLiteral("bl_tbl_vouchercounter");
+        test::TableColumns columnsKept = columnsAt10;
+        QVERIFY(columnsKept.remove(dropped) == 1);
+        const test::TableRows kept = test::tableRows(t.db(), columnsKept);
         const QStringList grown = {QStringLiteral("schema_version"), QStringLiteral("bl_tbl_popedom"),
                                    QStringLiteral("raz_tbl_grouppopedomref"), QStringLiteral("bl_tbl_font")};
         for (auto it = rowsAt10.cbegin(); it != rowsAt10.cend(); ++it) {
             // The planner's statistics are SQLite's own, renewed by migrate.
-            if (it.key().startsWith(QLatin1String("sqlite_stat")))
+            if (it.key().startsWith(QLatin1String("sqlite_stat")) || it.key() == dropped)
                 continue;
             const QStringList now = kept.value(it.key());
             if (grown.contains(it.key())) {
