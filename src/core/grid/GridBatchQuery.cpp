@@ -24,9 +24,4 @@ db::BoundSql GridBatchQuery::totals(const QStringList &sumFields) const
     return db::batchTotals({sql, args}, sumFields);
 }
 
-db::BoundSql GridBatchQuery::placed(const QString &sortField, Qt::SortOrder order, const QString &placeField) const
-{
-    return db::placedRows({sql, args}, orderOf(sortField, order), placeField);
-}
-
 } // namespace dc

@@ -56,11 +56,7 @@ struct GridBatchQuery {
     // How many rows the whole result has, then the sum of each of
     // `sumFields` over them (identifiers written in code).
     db::BoundSql totals(const QStringList &sumFields = {}) const;
-    // Every row of the whole result, its fields and then `placeField`: its
-    // place (1, 2, ...) in the order of `sortField` and the keys.
-    db::BoundSql placed(const QString &sortField, Qt::SortOrder order, const QString &placeField) const;
-
-private:
+    // The order of `sortField` (empty: none) and the keys.
     db::BatchOrder orderOf(const QString &sortField, Qt::SortOrder order) const;
 };
 
