@@ -144,6 +144,32 @@ inline bool openOrSkip(test::TestDatabase &t, const QString &label, QTextStream 
     return false;
 }
 
+// Opens the venue `name` that `generate(db)` fills, or says on `out` why
+// `label` is skipped. With DC_BENCH_KEEP naming a folder, a venue generated
+// by an earlier run is read again instead of generated anew (its dates are
+// those of the day it was made): SQLite files in that folder, PostgreSQL
+// databases of the same names; delete both when done. A venue whose
+// generation did not finish (it is one transaction) holds no deposit and is
+// generated again.
+template <typename G>
+bool openVenue(test::TestDatabase &t, const QString &label, const QString &name, QTextStream &out, G &&generate)
+{
+    const QString keep = qEnvironmentVariable("DC_BENCH_KEEP");
+    QString reason;
+    if (!(keep.isEmpty() ? t.open(&reason) : t.openKept(keep, name, &reason))) {
+        out << label << ": skipped (" << reason << ")\n";
+        out.flush();
+        return false;
+    }
+    if (!keep.isEmpty() && db::scalar(t.db(), QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation")).toLongLong() > 0) {
+        out << label << ": the venue kept as " << name << "\n";
+        out.flush();
+        return true;
+    }
+    generate(t.db());
+    return true;
+}
+
 // Runs `work(name)` on SQLite, then on PostgreSQL when DC_TEST_PG_HOST names
 // a server (else says on `out` that it is skipped).
 template <typename F>
@@ -193,6 +219,17 @@ inline double runRaw(const QSqlDatabase &d, const QList<db::BoundSql> &statement
                 q.value(i);
     }
     return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// `statements` read raw as the session plans them, without the transaction
+// (and its plan setting) a grid reads each batch in on PostgreSQL: the
+// batch as it was read before it had one.
+inline double runRawAsSessionPlans(const QSqlDatabase &d, QList<db::BoundSql> statements)
+{
+    statements.removeIf([](const db::BoundSql &s) {
+        return s.sql.startsWith(QLatin1String("BEGIN")) || s.sql == QLatin1String("COMMIT");
+    });
+    return runRaw(d, statements);
 }
 
 // "raw 1.23 ms, x1.40": the baseline, and how many times it the figure takes.

@@ -19,7 +19,8 @@
 // DC_BENCH_DB=pg (or sqlite) runs on that database only. A tenth of the
 // venue (50,000 lines) is measured first, so that a report whose cost grows
 // faster than the data shows; DC_BENCH_SCALE=1 measures only the tenth,
-// DC_BENCH_SCALE=10 only the big venue.
+// DC_BENCH_SCALE=10 only the big venue; DC_BENCH_KEEP=folder keeps the
+// generated venues for the next run (see bench::openVenue).
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_reports
 
@@ -261,27 +262,43 @@ void measureBatched(const QSqlDatabase &d, const QString &name, const GridBatchQ
         grid.setRows({}, {});
         grid.loadInBatches(query);
     });
-    const Figure all = measureBesideRaw(d, [&] {
-        grid.setRows({}, {});
-        grid.loadInBatches(query);
-        grid.loadAllRows();
-    });
-    grid.setRows({}, {});
-    bench::resetPeak();
-    const qint64 heapBefore = bench::heapBytes();
-    grid.loadInBatches(query);
-    grid.loadAllRows();
-    const double rows = double(std::max(1, grid.rowCount()));
-    const double held = double(bench::heapBytes() - heapBefore) / 1024;
-    out << QStringLiteral("  %1: first batch %2 ms (%3); every row %4 ms (%5), %6 rows, %7 kB per row held, %8\n")
+    // As the first batch was read before: from the whole statement, planned
+    // as the session plans it.
+    GridBatchQuery before = query;
+    before.rowsFrom = nullptr;
+    QList<double> beforeMs;
+    for (int run = 0; run < 3; ++run)
+        beforeMs << bench::runRawAsSessionPlans(d, {before.batch({}, Qt::AscendingOrder, {}, before.batchSize)});
+    out << QStringLiteral("  %1: first batch %2 ms (%3; as before %4 ms), %5\n")
                .arg(name, -34)
                .arg(first.ms, 0, 'f', 1)
                .arg(bench::besideRaw(first.ms, first.rawMs, 1))
-               .arg(all.ms, 0, 'f', 1)
-               .arg(bench::besideRaw(all.ms, all.rawMs, 1))
-               .arg(grid.rowCount())
-               .arg(held / rows, 0, 'f', 2)
+               .arg(bench::median(beforeMs), 0, 'f', 1)
                .arg(bench::loadAverage());
+    out.flush();
+    try {
+        const Figure all = measureBesideRaw(d, [&] {
+            grid.setRows({}, {});
+            grid.loadInBatches(query);
+            grid.loadAllRows();
+        });
+        grid.setRows({}, {});
+        bench::resetPeak();
+        const qint64 heapBefore = bench::heapBytes();
+        grid.loadInBatches(query);
+        grid.loadAllRows();
+        const double rows = double(std::max(1, grid.rowCount()));
+        const double held = double(bench::heapBytes() - heapBefore) / 1024;
+        out << QStringLiteral("  %1: every row %2 ms (%3), %4 rows, %5 kB per row held, %6\n")
+                   .arg(name, -34)
+                   .arg(all.ms, 0, 'f', 1)
+                   .arg(bench::besideRaw(all.ms, all.rawMs, 1))
+                   .arg(grid.rowCount())
+                   .arg(held / rows, 0, 'f', 2)
+                   .arg(bench::loadAverage());
+    } catch (const db::SqlFailure &f) {
+        out << QStringLiteral("  %1: every row failed (%2), %3\n").arg(name, -34).arg(f.databaseError(), bench::loadAverage());
+    }
     out.flush();
 }
 
@@ -369,10 +386,9 @@ void run(const QString &label)
     if (!onlyDb.isEmpty() && onlyDb != qEnvironmentVariable("DC_TEST_DB"))
         return;
     test::TestDatabase t;
-    if (!bench::openOrSkip(t, label, out))
+    if (!bench::openVenue(t, label, QStringLiteral("dcbench_reports_%1").arg(venueLines), out, generate))
         return;
     const QSqlDatabase d = t.db();
-    generate(d);
     if (db::dialectOf(d) == db::Dialect::Sqlite) {
         // The page cache against the file: DC_BENCH_CACHE_MB sets another
         // than the program's default (SqliteCacheMB).

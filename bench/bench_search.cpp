@@ -10,7 +10,8 @@
 // DC_BENCH_SCALE=10 only the whole venue; DC_BENCH_ONLY=batches measures
 // the batch mode alone (DC_BENCH_ONLY=goods: the goods page's alone, and
 // DC_BENCH_SORTS=A,B its title sorts on those fields only); DC_BENCH_DB=pg
-// (or sqlite) runs on that database only.
+// (or sqlite) runs on that database only; DC_BENCH_KEEP=folder keeps the
+// generated venues for the next run (see bench::openVenue).
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_search
 
@@ -28,6 +29,7 @@
 #include <QElapsedTimer>
 #include <QTextStream>
 
+#include <functional>
 #include <limits>
 
 using namespace dc;
@@ -127,6 +129,16 @@ void measureBatches(const QSqlDatabase &d, const QString &name, const GridBatchQ
     qint64 peakMb = 0;
     const Figure first = measureLoad(grid, runs, &peakMb, [&] { grid.loadInBatches(query); });
     printLoad(name, QStringLiteral("first rows "), first, grid.rowCount(), peakMb, runs);
+    // A batch's statements read raw as the session plans them: as batches
+    // were read before each had a transaction with its plan setting.
+    const auto asBefore = [&](const std::function<void()> &read) {
+        db::StatementRecorder recorder;
+        read();
+        return bench::runRawAsSessionPlans(d, recorder.statements);
+    };
+    out << QStringLiteral("  %1 first rows as before: %2 ms\n")
+               .arg(QString(), -34)
+               .arg(asBefore([&] { grid.loadInBatches(query); }), 0, 'f', 1);
     QAbstractItemModel *rows = grid.view()->model();
     const auto batches = [&](const QString &order, int count) {
         const Figure next = bench::measureGridWithBaseline(grid, count, [&](int) { rows->fetchMore({}); });
@@ -155,6 +167,9 @@ void measureBatches(const QSqlDatabase &d, const QString &name, const GridBatchQ
                            .arg(sorted.ms, 0, 'f', 1)
                            .arg(bench::besideRaw(sorted.ms, sorted.rawMs, 1))
                            .arg(bench::loadAverage());
+                out << QStringLiteral("  %1 the next batch as before: %2 ms\n")
+                           .arg(QString(), -34)
+                           .arg(asBefore([&] { rows->fetchMore({}); }), 0, 'f', 1);
                 batches(QStringLiteral("sorted by %1 %2").arg(field, direction), 10);
             }
             continue;
@@ -212,12 +227,12 @@ void run(const QString &label, int lines)
     if (!onlyDb.isEmpty() && onlyDb != qEnvironmentVariable("DC_TEST_DB"))
         return;
     test::TestDatabase t;
-    if (!dc::bench::openOrSkip(t, label, out))
-        return;
     QElapsedTimer gen;
     gen.start();
-    generate(t.db(), lines);
-    out << QStringLiteral("%1: %2 deposits, %3 lines, %4 movements (generated in %5 ms), %6\n")
+    if (!dc::bench::openVenue(t, label, QStringLiteral("dcbench_search_%1").arg(lines), out,
+                              [lines](const QSqlDatabase &d) { generate(d, lines); }))
+        return;
+    out << QStringLiteral("%1: %2 deposits, %3 lines, %4 movements (ready in %5 ms), %6\n")
                .arg(label).arg(lines / 5).arg(lines).arg(2 * lines).arg(gen.elapsed()).arg(bench::loadAverage());
     out.flush();
 

@@ -7,6 +7,7 @@
 #include "database/engine/Sql.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -43,9 +44,19 @@ TestDatabase::TestDatabase()
     AppPaths::setConfigFile(m_dir.filePath(QStringLiteral("Oravel.ini")));
 }
 
+bool TestDatabase::openKept(const QString &folder, const QString &name, QString *reason)
+{
+    m_kept = true;
+    m_pgName = name.toLower();
+    m_sqliteFile = QDir(folder).filePath(name + QStringLiteral(".sqlite"));
+    return open(reason);
+}
+
 bool TestDatabase::open(QString *reason, bool runMigrations)
 {
     m_pg = qEnvironmentVariable("DC_TEST_DB") == QLatin1String("pg");
+    if (m_sqliteFile.isEmpty())
+        m_sqliteFile = m_dir.filePath(QStringLiteral("test.sqlite"));
     QString error;
     if (m_pg) {
         if (qEnvironmentVariable("DC_TEST_PG_HOST").isEmpty()) {
@@ -57,16 +68,23 @@ bool TestDatabase::open(QString *reason, bool runMigrations)
             *reason = QStringLiteral("cannot reach PostgreSQL: ") + error;
             return false;
         }
-        m_pgName = QStringLiteral("dct_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
         QSqlQuery q(admin);
-        if (!q.exec(QStringLiteral("CREATE DATABASE ") + m_pgName)) {
+        bool there = false;
+        if (m_kept) {
+            q.prepare(QStringLiteral("SELECT 1 FROM pg_database WHERE datname = ?"));
+            q.addBindValue(m_pgName);
+            there = q.exec() && q.next();
+        } else {
+            m_pgName = QStringLiteral("dct_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
+        }
+        if (!there && !q.exec(QStringLiteral("CREATE DATABASE ") + m_pgName)) {
             *reason = q.lastError().text();
             return false;
         }
         db::openConnection(QLatin1String(kSharedConnection), pgSettings(m_pgName), &error);
     } else {
         db::ConnectionSettings s;
-        s.sqliteFile = m_dir.filePath(QStringLiteral("test.sqlite"));
+        s.sqliteFile = m_sqliteFile;
         s.createSqliteFile = true;
         db::openConnection(QLatin1String(kSharedConnection), s, &error);
     }
@@ -104,7 +122,8 @@ QString TestDatabase::writeConfig() const
                         .arg(s.port)
                         .arg(s.database, s.user);
         } else {
-            text += QStringLiteral("Driver=QSQLITE\r\nSqliteFile=test.sqlite\r\n");
+            text += QStringLiteral("Driver=QSQLITE\r\nSqliteFile=%1\r\n")
+                        .arg(m_kept ? m_sqliteFile : QStringLiteral("test.sqlite"));
         }
         f.write(text.toUtf8());
     }
@@ -117,7 +136,7 @@ QSqlDatabase TestDatabase::openExtra(const QString &name) const
     if (m_pg)
         return db::openConnection(name, pgSettings(m_pgName), &error);
     db::ConnectionSettings s;
-    s.sqliteFile = m_dir.filePath(QStringLiteral("test.sqlite"));
+    s.sqliteFile = m_sqliteFile;
     s.createSqliteFile = true;
     return db::openConnection(name, s, &error);
 }
@@ -131,7 +150,7 @@ TestDatabase::~TestDatabase()
         QSqlDatabase::database(n, false).close();
         QSqlDatabase::removeDatabase(n);
     }
-    if (m_pg && !m_pgName.isEmpty() && QSqlDatabase::contains(kAdmin)) {
+    if (m_pg && !m_kept && !m_pgName.isEmpty() && QSqlDatabase::contains(kAdmin)) {
         QSqlQuery q(QSqlDatabase::database(kAdmin, false));
         q.exec(QStringLiteral("DROP DATABASE IF EXISTS ") + m_pgName + QStringLiteral(" WITH (FORCE)"));
     }

@@ -21,6 +21,11 @@ public:
     // False with `reason` when the database cannot be had; tests then skip,
     // unless DC_TEST_PG_REQUIRED=1 makes that a failure.
     bool open(QString *reason, bool runMigrations = true);
+    // The database `name` kept after the run instead of a fresh one (a
+    // benchmark's generated venue, read again by later runs): SQLite
+    // `name`.sqlite in `folder`, or the PostgreSQL database `name`; created
+    // when not there yet, migrated either way.
+    bool openKept(const QString &folder, const QString &name, QString *reason);
     QSqlDatabase db() const;
     bool isPostgres() const { return m_pg; }
     QString folder() const { return m_dir.path(); }
@@ -35,6 +40,8 @@ private:
     QTemporaryDir m_dir;
     bool m_pg = false;
     QString m_pgName;
+    QString m_sqliteFile;
+    bool m_kept = false;
 };
 
 } // namespace dc::test

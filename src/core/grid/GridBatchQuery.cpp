@@ -12,11 +12,17 @@ bool GridBatchQuery::seeksSortField(const QString &sortField) const
     return !sortField.isEmpty() && seekableSortFields.contains(sortField, Qt::CaseInsensitive);
 }
 
+QList<db::BoundSql> GridBatchQuery::sources() const
+{
+    return parts.isEmpty() ? QList<db::BoundSql>{{sql, args}} : parts;
+}
+
 db::BoundSql GridBatchQuery::batch(const QString &sortField, Qt::SortOrder order, const QVariantList &after,
                                    qint64 limit) const
 {
-    return db::batchAfter(parts.isEmpty() ? QList<db::BoundSql>{{sql, args}} : parts, orderOf(sortField, order), after,
-                          limit, seeksSortField(sortField));
+    if (sortField.isEmpty() && rowsFrom)
+        return db::batchAfter({rowsFrom(after, limit)}, orderOf(sortField, order), after, limit, false);
+    return db::batchAfter(sources(), orderOf(sortField, order), after, limit, seeksSortField(sortField));
 }
 
 db::BoundSql GridBatchQuery::totals(const QStringList &sumFields) const

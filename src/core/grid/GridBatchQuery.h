@@ -10,6 +10,8 @@
 
 #include <Qt>
 
+#include <functional>
+
 namespace dc {
 
 // A result too large to hold at once, read batch by batch as the grid
@@ -44,6 +46,13 @@ struct GridBatchQuery {
     // does. A sort on any other field keeps the whole result sorted once
     // (KeptSortedRows).
     QStringList seekableSortFields{};
+    // When the first rows of `sql` cost as much as all of them (a figure
+    // worked out for every row before any can be ordered): given the key
+    // of the last row read (empty: none yet) and a number of rows, the
+    // rows from there on in no order, at least that many after that row,
+    // with only those worked out. Batches in the list's own order read it;
+    // a sort, the totals and a whole read read `sql`.
+    std::function<db::BoundSql(const QVariantList &after, qint64 rows)> rowsFrom{};
 
     bool seeksSortField(const QString &sortField) const;
 
@@ -58,6 +67,7 @@ struct GridBatchQuery {
     db::BoundSql totals(const QStringList &sumFields = {}) const;
     // The order of `sortField` (empty: none) and the keys.
     db::BatchOrder orderOf(const QString &sortField, Qt::SortOrder order) const;
+    QList<db::BoundSql> sources() const;
 };
 
 using db::IsPlainIdentifier;

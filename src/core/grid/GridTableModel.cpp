@@ -3,6 +3,7 @@
 #include "core/failures/DatabaseGuard.h"
 #include "core/SqlRoutines.h"
 #include "core/grid/LongRead.h"
+#include "database/engine/BatchStatements.h"
 #include "database/engine/Dialect.h"
 #include "database/engine/Sql.h"
 
@@ -174,10 +175,13 @@ GridTableModel::FirstBatch GridTableModel::readFirstBatch(const QSqlDatabase &db
     if (plan.kept)
         plan.kept->sort(db, plan.query, plan.sortField, plan.order, wholeReadRows(plan.query), job);
     QSqlQuery q(db);
+    db::BatchReadTransaction read(db);
     execBatch(q, plan, {}, plan.query.batchSize);
     FirstBatch first;
     first.fields = fields ? *fields : readFields(q, declared, plan.kept ? 1 : 0);
     first.rows = readGridRows(q, first.fields, keyColumns(plan, first.fields), job, job.done());
+    q.finish();
+    read.commit();
     if (!fields)
         settleKinds(first.fields, declared, first.rows.rows);
     return first;
@@ -355,8 +359,11 @@ void GridTableModel::fetchMore(const QModelIndex &parent)
         GridRows rows;
         const bool ran = read(kReading, [&](const QSqlDatabase &db, db::ReadJob &job) {
             QSqlQuery q(db);
+            db::BatchReadTransaction read(db);
             execBatch(q, plan, after, plan.query.batchSize);
             rows = readGridRows(q, fields, keyColumns(plan, fields), job);
+            q.finish();
+            read.commit();
         }, false);
         if (replacements != m_replacements)
             return; // new rows came meanwhile: this batch belongs to the old ones

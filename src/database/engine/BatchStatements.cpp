@@ -198,6 +198,21 @@ BoundSql placedRows(const BoundSql &source, const BatchOrder &order, const QStri
             source.args};
 }
 
+BatchReadTransaction::BatchReadTransaction(const QSqlDatabase &db)
+{
+    if (dialectOf(db) != Dialect::Postgres)
+        return;
+    // One message: the setting holds until the transaction ends, whatever ends it.
+    exec(db, QStringLiteral("BEGIN READ ONLY; SET LOCAL max_parallel_workers_per_gather = 0"));
+    m_scope.emplace(db);
+}
+
+void BatchReadTransaction::commit()
+{
+    if (m_scope)
+        m_scope->commit();
+}
+
 // SQLite keeps each value as it comes in a column of no declared type.
 QString KeptTable::columnType(const QSqlDatabase &db, int metaType)
 {

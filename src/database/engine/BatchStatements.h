@@ -10,6 +10,8 @@
 
 #include <Qt>
 
+#include <optional>
+
 namespace dc::db {
 
 // The statements that read a result too large to hold at once batch by
@@ -48,6 +50,23 @@ BoundSql batchTotals(const BoundSql &source, const QStringList &sumFields);
 // Every row of `source`, its fields and then `placeField`: its place
 // (1, 2, ...) in `order`.
 BoundSql placedRows(const BoundSql &source, const BatchOrder &order, const QString &placeField);
+
+// The transaction one batch is read in, from its statement to its last
+// row. On PostgreSQL the batch's statement is planned without parallel
+// workers: a batch reads a few rows along an index, but the planner weighs
+// the workers' start against the whole result and starts them anyway, each
+// scanning its share of whole tables. A whole read keeps its workers. On
+// SQLite nothing is opened.
+class BatchReadTransaction {
+public:
+    explicit BatchReadTransaction(const QSqlDatabase &db);
+    // Once the batch's rows are read; left without it, the transaction is
+    // rolled back.
+    void commit();
+
+private:
+    std::optional<TransactionScope> m_scope;
+};
 
 // A result kept sorted: a temporary table of the connection holding each
 // row with its place. It is made from a copy of the rows as read, in a

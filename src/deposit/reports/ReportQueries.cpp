@@ -66,12 +66,14 @@ GridBatchQuery circulationBatches(const db::ConsignCirculateQuery &query, int ba
 
 GridBatchQuery residualBatches(const QDateTime &begin, const QDateTime &end, int batchSize)
 {
-    const db::BoundSql statement = db::ResidualConsignationStatement(acnRAZCharge(), begin, end);
-    return {statement.sql,
-            statement.args,
-            {QStringLiteral("HappenDate"), QStringLiteral("ConsignationVoucher"), QStringLiteral("ConsignationDetailID"),
-             QStringLiteral("DrawKey")},
-            batchSize};
+    const db::ResidualConsignationReads reads = db::ResidualConsignationStatements(acnRAZCharge(), begin, end);
+    GridBatchQuery q{reads.whole.sql,
+                     reads.whole.args,
+                     {QStringLiteral("HappenDate"), QStringLiteral("ConsignationVoucher"), QStringLiteral("ConsignationDetailID"),
+                      QStringLiteral("DrawKey")},
+                     batchSize};
+    q.rowsFrom = reads.from;
+    return q;
 }
 
 } // namespace dc::deposit

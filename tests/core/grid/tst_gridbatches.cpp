@@ -102,6 +102,10 @@ class TstGridBatches : public QObject {
         QVERIFY(QTest::qWaitForWindowExposed(&grid));
     }
 
+    // What one batch runs: its statement; on PostgreSQL inside a read-only
+    // transaction of its own (opened with its plan setting, then committed).
+    quint64 statementsABatch() const { return m_db.isPostgres() ? 3 : 1; }
+
 private Q_SLOTS:
     void initTestCase()
     {
@@ -143,7 +147,7 @@ private Q_SLOTS:
             const quint64 before = db::statementsRun();
             scrollToEnd(grid);
             QCOMPARE(grid.rowCount(), seen.at(i));
-            QCOMPARE(db::statementsRun() - before, quint64(more ? 1 : 0)); // a batch is one statement
+            QCOMPARE(db::statementsRun() - before, more ? statementsABatch() : 0); // a batch is one statement
         }
         QList<int> expected;
         for (int id = 1; id <= rows; ++id)
@@ -186,7 +190,7 @@ private Q_SLOTS:
         for (int b = 0; b < 2; ++b) {
             const quint64 before = db::statementsRun();
             nextBatch(grid);
-            QCOMPARE(db::statementsRun() - before, quint64(1));
+            QCOMPARE(db::statementsRun() - before, statementsABatch());
         }
         // Grp: 1->1 2->2 3->0 4->null 5->2 6->0 7->1 8->null 9->0 10->1
         QCOMPARE(ids(grid), (QList<int>{2, 5, 1, 7, 10, 3, 6, 9, 4, 8}));
@@ -219,7 +223,7 @@ private Q_SLOTS:
             ExecSQLText(QStringLiteral("DELETE FROM t_batch WHERE ID IN (5, 9)"));    // one unread, one read
             const quint64 before = db::statementsRun();
             nextBatch(grid);
-            QCOMPARE(db::statementsRun() - before, quint64(1)); // a batch is one statement
+            QCOMPARE(db::statementsRun() - before, statementsABatch()); // a batch is one statement
             nextBatch(grid);
             QCOMPARE(ids(grid), (QList<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
 

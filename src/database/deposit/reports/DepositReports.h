@@ -9,6 +9,8 @@
 #include <QString>
 #include <QTime>
 
+#include <functional>
+
 // The deposit movement, balance and summary reports. Each is one read of a
 // fixed number of statements, whatever the number of goods or rows; none
 // writes. A database failure answers ErrorCode -1 with the house's words
@@ -124,9 +126,19 @@ QList<BoundSql> ConsignCirculateParts(const ConsignCirculateQuery &in);
 // ConsignationVoucher, ConsignationDetailID and DrawKey (the take-out or
 // transfer, 0 for none): a key of the row.
 ProcResult BL_HV_ResidualCONSIGNATION(const QSqlDatabase &db, const QDateTime &begin, const QDateTime &end);
-// Its statement in no order, for a list read in batches. Reads the
-// server's time and the alarm days first; throws SqlFailure.
-BoundSql ResidualConsignationStatement(const QSqlDatabase &db, const QDateTime &begin, const QDateTime &end);
+// Its statements for a list read in batches. Reads the server's time and
+// the alarm days first; throws SqlFailure.
+struct ResidualConsignationReads {
+    // Every row in no order.
+    BoundSql whole;
+    // Given the key of the last row read (empty: none yet) and a number of
+    // rows, the rows from that row's line on, in no order: at least that
+    // many after it, and only the lines they come from worked out, so that
+    // the first rows cost no more than themselves (the whole statement sums
+    // what left every line before any can be ordered).
+    std::function<BoundSql(const QVariantList &after, qint64 rows)> from;
+};
+ResidualConsignationReads ResidualConsignationStatements(const QSqlDatabase &db, const QDateTime &begin, const QDateTime &end);
 
 // BL_HV_ConsignationTotal: the period from `begin` up to, not including,
 // `end`, one row per goods item and storage unit that moved in it or holds
