@@ -1,6 +1,7 @@
 #pragma once
 
 #include "database/engine/Dialect.h"
+#include "database/engine/ReaderThread.h"
 #include "database/engine/Sql.h"
 #include "support/TestDatabase.h"
 
@@ -255,11 +256,11 @@ Figure measure(int runs, F &&work)
     return Figure{times.at(times.size() / 2), statements};
 }
 
-// The same, with the baseline: each run's statements replayed raw on `d`
-// once all runs are done (the work must leave the database as it can run
-// them again, as reads and refreshes do).
-template <typename F>
-Figure measureWithBaseline(const QSqlDatabase &d, int runs, F &&work)
+// The same, with the baseline: each run's statements replayed raw by
+// `replay` (milliseconds) once all runs are done (the work must leave the
+// database as it can run them again, as reads and refreshes do).
+template <typename F, typename Replay>
+Figure measureWithReplay(int runs, F &&work, Replay &&replay)
 {
     QList<QList<db::BoundSql>> ran;
     Figure figure = measure(runs, [&](int i) {
@@ -269,10 +270,36 @@ Figure measureWithBaseline(const QSqlDatabase &d, int runs, F &&work)
     });
     QList<double> raw;
     for (const QList<db::BoundSql> &statements : ran)
-        raw << runRaw(d, statements);
+        raw << replay(statements);
     std::sort(raw.begin(), raw.end());
     figure.rawMs = raw.at(raw.size() / 2);
     return figure;
+}
+
+// Replayed raw on `d`.
+template <typename F>
+Figure measureWithBaseline(const QSqlDatabase &d, int runs, F &&work)
+{
+    return measureWithReplay(runs, std::forward<F>(work),
+                             [&d](const QList<db::BoundSql> &statements) { return runRaw(d, statements); });
+}
+
+// runRaw on the connection a grid reads on (its reader thread's, which
+// holds its sorted copies): the statements of the grid's own reads.
+template <typename Grid>
+double runRawOnGrid(Grid &grid, const QList<db::BoundSql> &statements)
+{
+    double ms = 0;
+    grid.runRead({}, [&](const QSqlDatabase &d, db::ReadJob &) { ms = runRaw(d, statements); });
+    return ms;
+}
+
+// measureWithBaseline for work that reads through `grid`.
+template <typename Grid, typename F>
+Figure measureGridWithBaseline(Grid &grid, int runs, F &&work)
+{
+    return measureWithReplay(runs, std::forward<F>(work),
+                             [&grid](const QList<db::BoundSql> &statements) { return runRawOnGrid(grid, statements); });
 }
 
 } // namespace dc::bench

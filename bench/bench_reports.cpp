@@ -318,7 +318,7 @@ void measureSortedBatches(const QSqlDatabase &d, const QString &name, const Grid
     const db::BoundSql whole = query.batch(sortField, Qt::DescendingOrder, {}, std::numeric_limits<qint64>::max());
     const double wholeMs = bench::runRaw(d, {whole});
     QAbstractItemModel *rows = grid.view()->model();
-    const Figure next = bench::measureWithBaseline(d, 10, [&](int) { rows->fetchMore({}); });
+    const Figure next = bench::measureGridWithBaseline(grid, 10, [&](int) { rows->fetchMore({}); });
     out << QStringLiteral("  %1: title click %2 ms (anchor: whole result sorted, read raw %3 ms, x%4); "
                           "next 10 batches %5 ms each (%6), %7 rows, %8\n")
                .arg(name, -34)
@@ -338,14 +338,14 @@ void measureSortedBatches(const QSqlDatabase &d, const QString &name, const Grid
 // it, median of 5, with the memory the rows hold. Emptying the grid and
 // reading the first batch again before each whole read are not timed: the
 // raw reading frees nothing and starts from nothing.
-void measurePaymentList(const QSqlDatabase &d, const QString &name, const GridBatchQuery &query)
+void measurePaymentList(const QString &name, const GridBatchQuery &query)
 {
     if (!chosen(name))
         return;
     constexpr int kRuns = 5;
     DataGrid grid;
     rooms::SetUpPaymentListGrid(&grid);
-    const Figure first = bench::measureWithBaseline(d, kRuns, [&](int) {
+    const Figure first = bench::measureGridWithBaseline(grid, kRuns, [&](int) {
         grid.setRows({}, {});
         grid.loadInBatches(query);
     });
@@ -359,7 +359,7 @@ void measurePaymentList(const QSqlDatabase &d, const QString &name, const GridBa
         timer.start();
         grid.loadAllRows();
         whole << double(timer.nsecsElapsed()) / 1e6;
-        raw << bench::runRaw(d, recorder.statements);
+        raw << bench::runRawOnGrid(grid, recorder.statements);
     }
     grid.setRows({}, {});
     bench::resetPeak();
@@ -445,7 +445,7 @@ void run(const QString &label)
         measureShown(d, QStringLiteral("summary detail, ") + p.name,
                      [&] { return db::BL_HV_ConsignationDetail(d, begin, end, 7, db::KeyFilter::of(2)); });
         const db::AlipayInfoFilter payments{begin, end, {}, -999, {}, -999};
-        measurePaymentList(d, QStringLiteral("payment list, ") + p.name, rooms::paymentListBatches(d, payments));
+        measurePaymentList(QStringLiteral("payment list, ") + p.name, rooms::paymentListBatches(d, payments));
     }
 }
 

@@ -79,7 +79,7 @@ template <typename Load>
 Figure measureLoad(DataGrid &grid, int runs, qint64 *peakMb, Load load)
 {
     *peakMb = 0;
-    return bench::measureWithBaseline(acnRAZCharge(), runs, [&](int) {
+    return bench::measureGridWithBaseline(grid, runs, [&](int) {
         grid.setRows({}, {});
         bench::resetPeak();
         const qint64 before = bench::memoryKb("VmRSS");
@@ -141,7 +141,7 @@ void measureBatches(const QSqlDatabase &d, const QString &name, const GridBatchQ
                .arg(asBefore([&] { grid.loadInBatches(query); }), 0, 'f', 1);
     QAbstractItemModel *rows = grid.view()->model();
     const auto batches = [&](const QString &order, int count) {
-        const Figure next = bench::measureWithBaseline(d, count, [&](int) { rows->fetchMore({}); });
+        const Figure next = bench::measureGridWithBaseline(grid, count, [&](int) { rows->fetchMore({}); });
         out << QStringLiteral("  %1 %2: next %3 batches %4 ms each (%5), %6 statement each, %7\n")
                    .arg(QString(), -34)
                    .arg(order)
@@ -159,7 +159,7 @@ void measureBatches(const QSqlDatabase &d, const QString &name, const GridBatchQ
             // Read along an index: the click reads the first batch only.
             // Anchor: the same keyset statement read raw.
             for (const QString &direction : {QStringLiteral("down"), QStringLiteral("up")}) {
-                const Figure sorted = bench::measureWithBaseline(d, 1, [&](int) { grid.sortByColumn(c); });
+                const Figure sorted = bench::measureGridWithBaseline(grid, 1, [&](int) { grid.sortByColumn(c); });
                 out << QStringLiteral("  %1 title sort by %2 %3: %4 ms, its first batch (anchor: the same keyset "
                                       "statement read raw %5), %6\n")
                            .arg(QString(), -34)

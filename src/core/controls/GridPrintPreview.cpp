@@ -1,6 +1,7 @@
 #include "core/controls/GridPrintPreview.h"
 
 #include "core/MessageBox.h"
+#include "core/failures/DatabaseGuard.h"
 #include "database/engine/ServerClock.h"
 #include "core/controls/WindowFit.h"
 #include "core/grid/DataGrid.h"
@@ -17,7 +18,11 @@ void PrintGrid(DataGrid *grid, const GridOperator &by, const QString &title, con
         ShowMsg(QStringLiteral("您没有打印报表的权限。"), 1);
         return;
     }
-    grid->loadAllRows();
+    // Every row of the list, not only those read so far; a cancelled read
+    // prints nothing.
+    bool read = false;
+    if (!GuardDatabase(grid->window()->objectName(), [&] { read = grid->loadAllRows(); }) || !read)
+        return;
     const GridPrintJob job(*grid, title, condition, PrintFooterLine(db::serverNow(), by.staffName));
     QPrinter printer(QPrinter::HighResolution);
     job.choosePageOrientation(&printer);

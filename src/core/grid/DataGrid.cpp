@@ -1,16 +1,12 @@
 #include "core/grid/DataGrid.h"
 
 #include "core/failures/DatabaseGuard.h"
-#include "core/SqlRoutines.h"
 #include "core/grid/ColumnFit.h"
-#include "core/grid/ExportProgress.h"
 #include "core/grid/GridTableModel.h"
 #include "core/grid/MultiLevelHeader.h"
 #include "database/engine/Fixed2.h"
 
 #include <algorithm>
-#include <limits>
-#include <optional>
 
 #include <QApplication>
 #include <QHeaderView>
@@ -119,9 +115,13 @@ template<class Change>
 void DataGrid::changeColumns(Change change, Changed changed)
 {
     m_applyingColumns = true;
-    change();
-    applyColumnGeometry();
-    m_applyingColumns = false;
+    {
+        // A change that fails (a read of the database) leaves the grid's
+        // own resizing as it was.
+        const auto applied = qScopeGuard([this] { m_applyingColumns = false; });
+        change();
+        applyColumnGeometry();
+    }
     if (changed == Changed::Columns)
         FitGridColumns(m_view);
     else
@@ -235,12 +235,12 @@ QString DataGrid::footerText(int footerRow, int column) const
     case GridFooter::StaticText:
         return footer.text;
     case GridFooter::Count:
-        return QString::number(footersShowWholeResult() ? m_wholeCount : rowCount());
+        return QString::number(footersShowWholeResult() ? m_table->wholeCount() : rowCount());
     case GridFooter::Sum:
         break;
     }
     const bool whole = footersShowWholeResult();
-    const QVariant wholeSum = m_wholeSums.value(col.fieldName.toLower());
+    const QVariant wholeSum = m_table->wholeSum(col.fieldName);
     if (fieldKind(col.fieldName) == FieldKind::Integer) {
         qint64 sum = whole ? wholeSum.toLongLong() : 0;
         for (int r = 0; !whole && r < rowCount(); ++r)
@@ -258,26 +258,6 @@ bool DataGrid::footersShowWholeResult() const
     return m_table->canFetchMore({}) && filter().isEmpty();
 }
 
-void DataGrid::readWholeTotals(const GridBatchQuery &query)
-{
-    QStringList sumFields;
-    bool counted = false;
-    for (const GridColumn &c : columns())
-        for (const GridFooter &f : c.footers) {
-            counted = counted || f.kind == GridFooter::Count;
-            if (f.kind == GridFooter::Sum && IsPlainIdentifier(c.fieldName) && !sumFields.contains(c.fieldName))
-                sumFields << c.fieldName;
-        }
-    if (!counted && sumFields.isEmpty())
-        return; // no footer needs the whole result
-    const db::BoundSql totals = query.totals(sumFields);
-    QSqlQuery q = db::exec(acnRAZCharge(), totals.sql, totals.args);
-    q.next();
-    m_wholeCount = q.value(0).toLongLong();
-    for (int i = 0; i < sumFields.size(); ++i)
-        m_wholeSums.insert(sumFields.at(i).toLower(), q.value(i + 1));
-}
-
 void DataGrid::refreshFooter()
 {
     m_footer->update();
@@ -293,30 +273,39 @@ FieldKind DataGrid::fieldKind(const QString &fieldName) const
     return m_table->fieldKind(fieldName);
 }
 
-void DataGrid::loadQuery(const QString &sql, const QVariantList &args)
+bool DataGrid::loadQuery(const QString &sql, const QVariantList &args)
 {
-    QSqlQuery q(acnRAZCharge());
-    q.setForwardOnly(true); // the driver keeps no second copy of the rows
-    db::execOn(q, sql, args);
-    loadFrom(q);
+    bool loaded = false;
+    changeColumns([&] { loaded = m_table->loadQuery(sql, args); }, Changed::Rows);
+    return loaded;
 }
 
-void DataGrid::loadInBatches(const GridBatchQuery &query)
+bool DataGrid::loadInBatches(const GridBatchQuery &query)
 {
     // The sort the operator chose stays for the new rows.
     const QString sortField = IsPlainIdentifier(m_sortField) ? m_sortField : QString();
-    m_wholeSums.clear();
-    m_wholeCount = 0;
+    // What the footers show of a result not read whole.
+    QStringList sumFields;
+    bool counted = false;
+    for (const GridColumn &c : columns())
+        for (const GridFooter &f : c.footers) {
+            counted = counted || f.kind == GridFooter::Count;
+            if (f.kind == GridFooter::Sum && IsPlainIdentifier(c.fieldName) && !sumFields.contains(c.fieldName))
+                sumFields << c.fieldName;
+        }
+    bool loaded = false;
     changeColumns([&] {
-        m_table->loadFirstBatch(query, sortField, m_sortOrder);
+        loaded = m_table->loadFirstBatch(query, sortField, m_sortOrder, sumFields, counted);
     }, Changed::Rows);
+    if (!loaded)
+        return false;
     if (m_table->isBatched()) {
-        readWholeTotals(query);
         refreshFooter();
         m_rows->sort(-1); // the database's order
     } else {
         reapplySort();
     }
+    return true;
 }
 
 bool DataGrid::isBatched() const
@@ -324,28 +313,18 @@ bool DataGrid::isBatched() const
     return m_table->isBatched();
 }
 
-void DataGrid::loadAllRows()
+bool DataGrid::loadAllRows()
 {
     if (!m_table->isBatched())
-        return;
+        return true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    std::optional<ExportProgress> progress;
-    m_table->loadEveryRow(
-        [&progress](qint64 total) {
-            progress.emplace(int(std::min<qint64>(total, std::numeric_limits<int>::max())),
-                             QStringLiteral("正在读取数据，请稍候......"));
-            progress->show();
-            progress->repaint();
-        },
-        [&progress](qint64 rows) { progress->setPosition(int(rows)); });
+    return m_table->loadEveryRow();
 }
 
-void DataGrid::loadFrom(QSqlQuery &query)
+bool DataGrid::runRead(const QString &text, db::ReaderThread::Work work)
 {
-    changeColumns([&] {
-        m_table->loadFrom(query);
-    }, Changed::Rows);
+    return m_table->runRead(text, std::move(work));
 }
 
 void DataGrid::setRows(const QStringList &fieldNames, const QVector<QVector<QVariant>> &rows)
@@ -410,18 +389,24 @@ void DataGrid::sortByColumn(int column)
     if (column < 0 || column >= columnCount() || columns().at(column).fieldName.isEmpty())
         return;
     const bool ascending = columns().at(column).marker == SortMarker::Descending;
-    setSortMarker(column, ascending ? SortMarker::Ascending : SortMarker::Descending);
-    m_sortField = columns().at(column).fieldName;
-    m_sortOrder = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+    const Qt::SortOrder order = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
+    const QString field = columns().at(column).fieldName;
     if (m_table->isBatched()) {
         // Sorted on the database: read along an index, or sorted once.
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-        GuardDatabase(QStringLiteral("DataGrid"),
-                      [&] { changeColumns([&] { m_table->sortBatches(m_sortField, m_sortOrder); }, Changed::Rows); });
-    } else {
-        m_rows->sort(column, m_sortOrder);
+        bool sorted = false;
+        GuardDatabase(QStringLiteral("DataGrid"), [&] {
+            changeColumns([&] { sorted = m_table->sortBatches(field, order); }, Changed::Rows);
+        });
+        if (!sorted)
+            return;
     }
+    setSortMarker(column, ascending ? SortMarker::Ascending : SortMarker::Descending);
+    m_sortField = field;
+    m_sortOrder = order;
+    if (!m_table->isBatched())
+        m_rows->sort(column, m_sortOrder);
 }
 
 // The proxy sorts by column position: after the columns changed, find the

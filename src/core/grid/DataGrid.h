@@ -3,10 +3,9 @@
 #include "core/grid/GridBatchQuery.h"
 #include "core/grid/GridColumn.h"
 #include "core/grid/GridFilter.h"
+#include "database/engine/ReaderThread.h"
 #include "database/engine/ResultRows.h"
 
-#include <QHash>
-#include <QSqlQuery>
 #include <QVariantList>
 #include <QWidget>
 
@@ -30,6 +29,12 @@ class MultiLevelHeader;
 //   grid->setFooterRowCount(1);                    // footers: GridColumn::footers
 //   grid->loadQuery(sql, {args});                  // throws db::SqlFailure
 //
+// Every read of the database runs on the grid's own reader thread and
+// connection while the window keeps painting; a read that takes longer than
+// half a second shows its progress and "取消" (LongRead.h). A cancelled read
+// leaves the grid as it was (rows, sort marker, current row): the loads
+// answer false then.
+//
 // A click on a title sorts by that column (descending first, then turning)
 // unless the column is not `sortable`;
 // titles with "|" stack into levels; footer rows sit under the data. The
@@ -45,7 +50,7 @@ class MultiLevelHeader;
 // in batches as the view scrolls, a click on a title has the database sort
 // the whole result once, into a copy the batches then read in that order
 // (KeptSortedRows.h), and loadAllRows() reads the whole list once
-// more, consistently, before printing or export. While rows remain unread,
+// more, consistently and batch by batch, before printing or export. While rows remain unread,
 // footers count and sum the whole result as the database had it when it was
 // loaded; once every row is read, the rows shown.
 class DataGrid : public QWidget {
@@ -75,15 +80,21 @@ public:
     // Rows.
     void setFieldKind(const QString &fieldName, FieldKind kind);
     FieldKind fieldKind(const QString &fieldName) const;
-    void loadQuery(const QString &sql, const QVariantList &args = {});
-    void loadFrom(QSqlQuery &query);
-    // Throws db::SqlFailure.
-    void loadInBatches(const GridBatchQuery &query);
+    // False when the operator cancelled the read. Throws db::SqlFailure.
+    bool loadQuery(const QString &sql, const QVariantList &args = {});
+    // False when the operator cancelled the read. Throws db::SqlFailure.
+    bool loadInBatches(const GridBatchQuery &query);
     bool isBatched() const;
-    // Batch mode: reads every row, with the progress shown, so that the grid
-    // holds one consistent list for print and export (see
-    // GridTableModel::loadEveryRow). Throws db::SqlFailure.
-    void loadAllRows();
+    // Batch mode: reads every row, so that the grid holds one consistent
+    // list for print and export (see GridTableModel::loadEveryRow). True
+    // when the grid holds every row; false when the operator cancelled.
+    // Throws db::SqlFailure.
+    bool loadAllRows();
+    // A window's own long read whose rows the grid then shows (a report's
+    // procedure): `work` runs on the grid's reader thread with its
+    // connection, as the grid's own reads do, the progress window showing
+    // `text`. False when cancelled. Throws db::SqlFailure.
+    bool runRead(const QString &text, db::ReaderThread::Work work);
     void setRows(const QStringList &fieldNames, const QVector<QVector<QVariant>> &rows);
     // The rows of a procedure's result, shared with it rather than copied.
     void setRows(const db::ResultRows &rows);
@@ -98,7 +109,8 @@ public:
     void setCurrentRow(int row);
 
     // Sorts by the column and turns its marker: descending unless it was
-    // descending, then ascending. Unbound columns do not sort.
+    // descending, then ascending. Unbound columns do not sort. In batch mode
+    // the database sorts; a cancelled or failed sort leaves rows and marker.
     void sortByColumn(int column);
 
     void setFilter(const GridFilter &filter);
@@ -126,8 +138,6 @@ private:
     int neededWidth(int column, const QString &sample) const;
     void refreshFooter();
     void reapplySort();
-    // Batch mode: reads the whole result's count and the sums its footers show.
-    void readWholeTotals(const GridBatchQuery &query);
     bool footersShowWholeResult() const;
 
     GridTableModel *m_table;
@@ -139,8 +149,6 @@ private:
     bool m_applyingColumns = false;
     QString m_sortField;                     // the column last sorted by
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
-    qint64 m_wholeCount = 0;                 // batch mode: the whole result's rows
-    QHash<QString, QVariant> m_wholeSums;    // and sums, by field name in lower case
 };
 
 } // namespace dc

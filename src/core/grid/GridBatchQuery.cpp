@@ -1,7 +1,5 @@
 #include "core/grid/GridBatchQuery.h"
 
-#include <limits>
-
 namespace dc {
 
 db::BatchOrder GridBatchQuery::orderOf(const QString &sortField, Qt::SortOrder order) const
@@ -27,20 +25,9 @@ db::BoundSql GridBatchQuery::batch(const QString &sortField, Qt::SortOrder order
     return db::batchAfter(sources(), orderOf(sortField, order), after, limit, seeksSortField(sortField));
 }
 
-db::BoundSql GridBatchQuery::everyRow(const QString &sortField, Qt::SortOrder order) const
-{
-    return db::batchAfter(sources(), orderOf(sortField, order), {}, std::numeric_limits<qint64>::max(),
-                          seeksSortField(sortField));
-}
-
 db::BoundSql GridBatchQuery::totals(const QStringList &sumFields) const
 {
     return db::batchTotals({sql, args}, sumFields);
-}
-
-db::BoundSql GridBatchQuery::placed(const QString &sortField, Qt::SortOrder order, const QString &placeField) const
-{
-    return db::placedRows({sql, args}, orderOf(sortField, order), placeField);
 }
 
 } // namespace dc

@@ -62,17 +62,10 @@ struct GridBatchQuery {
     // order, `after` holds. Nulls sort below every value, as the grid sorts
     // them in memory, on both databases.
     db::BoundSql batch(const QString &sortField, Qt::SortOrder order, const QVariantList &after, qint64 limit) const;
-    // Every row of the whole result, in the order of `sortField` (empty:
-    // the keys alone), in one statement.
-    db::BoundSql everyRow(const QString &sortField, Qt::SortOrder order) const;
     // How many rows the whole result has, then the sum of each of
     // `sumFields` over them (identifiers written in code).
     db::BoundSql totals(const QStringList &sumFields = {}) const;
-    // Every row of the whole result, its fields and then `placeField`: its
-    // place (1, 2, ...) in the order of `sortField` and the keys.
-    db::BoundSql placed(const QString &sortField, Qt::SortOrder order, const QString &placeField) const;
-
-private:
+    // The order of `sortField` (empty: none) and the keys.
     db::BatchOrder orderOf(const QString &sortField, Qt::SortOrder order) const;
     QList<db::BoundSql> sources() const;
 };

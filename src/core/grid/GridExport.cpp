@@ -1,5 +1,6 @@
 #include "core/grid/GridExport.h"
 
+#include "core/failures/DatabaseGuard.h"
 #include "core/printing/DesktopOpen.h"
 #include "core/MessageBox.h"
 #include "core/OperatorLog.h"
@@ -119,7 +120,11 @@ bool TDBGridEhToExcel::ExportToExcel()
         FileName = askPath(TitleName);
     if (FileName.isEmpty())
         return false;
-    DBGridEh->loadAllRows();
+    // Every row of the list, not only those read so far; a cancelled read
+    // writes nothing.
+    bool read = false;
+    if (!GuardDatabase(DBGridEh->window()->objectName(), [&] { read = DBGridEh->loadAllRows(); }) || !read)
+        return false;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::unique_ptr<ExportProgress> progress;

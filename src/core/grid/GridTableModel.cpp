@@ -2,52 +2,107 @@
 
 #include "core/failures/DatabaseGuard.h"
 #include "core/SqlRoutines.h"
+#include "core/grid/LongRead.h"
 #include "database/engine/BatchStatements.h"
 #include "database/engine/Dialect.h"
-#include "database/engine/ResultRows.h"
 #include "database/engine/Sql.h"
 
 #include <QCollator>
-#include <QSqlField>
-#include <QSqlRecord>
+#include <QScopeGuard>
 
 #include <atomic>
 
 namespace dc {
 
-QString GridTableModel::nextKeptTableName()
+namespace {
+
+const QString kSource = QStringLiteral("DataGrid");
+const QString kReading = QStringLiteral("正在查询，请稍候......");
+const QString kSorting = QStringLiteral("正在排序，请稍候......");
+const QString kReadingAll = QStringLiteral("正在读取数据，请稍候......");
+
+// A read of the whole result (a sort's copy, print, export) takes this many
+// batches' rows per statement: few statements, each well within the
+// server's time limit.
+constexpr qint64 kWholeReadBatches = 10;
+
+qint64 wholeReadRows(const GridBatchQuery &query)
+{
+    return kWholeReadBatches * query.batchSize;
+}
+
+QString nextKeptTableName()
 {
     static std::atomic<int> serial{0};
     return QStringLiteral("dc_kept_rows_%1").arg(++serial);
 }
 
-GridTableModel::~GridTableModel()
+} // namespace
+
+// The reader goes with its connection, and the kept copies with that.
+GridTableModel::~GridTableModel() = default;
+
+db::ReaderThread &GridTableModel::reader()
 {
-    // Not a guard: nothing is shown or reopened while the window goes; a
-    // copy that cannot be dropped goes with its connection.
-    if (!m_kept.isHeld() || !QSqlDatabase::contains(QLatin1String(kSharedConnection)))
-        return;
-    const QSqlDatabase db = QSqlDatabase::database(QLatin1String(kSharedConnection), false);
-    if (!db.isOpen())
-        return;
-    try {
-        m_kept.drop(db);
-    } catch (const db::SqlFailure &) {
+    if (!m_reader)
+        m_reader = std::make_unique<db::ReaderThread>(QLatin1String(kSharedConnection));
+    return *m_reader;
+}
+
+bool GridTableModel::read(const QString &text, db::ReaderThread::Work work, bool replacesRows)
+{
+    const quint64 replacement = replacesRows ? ++m_replacements : m_replacements;
+    // While new rows are read, the view asks for no batch of the old ones;
+    // unless they came, it may again afterwards.
+    const bool more = m_moreRows;
+    if (replacesRows)
+        m_moreRows = false;
+    const auto restore = qScopeGuard([&] {
+        if (replacesRows && replacement == m_replacements)
+            m_moreRows = more;
+    });
+    KeptCopies stale;
+    stale.swap(m_stale);
+    const bool ran = RunLongRead(reader(), text, [&](const QSqlDatabase &db, db::ReadJob &job) {
+        dropQuietly(db, stale);
+        work(db, job);
+    });
+    return ran && replacement == m_replacements;
+}
+
+bool GridTableModel::runRead(const QString &text, db::ReaderThread::Work work)
+{
+    return read(text, std::move(work), true);
+}
+
+void GridTableModel::dropQuietly(const QSqlDatabase &db, const KeptCopies &copies)
+{
+    for (const std::shared_ptr<KeptSortedRows> &kept : copies) {
+        try {
+            if (kept)
+                kept->drop(db);
+        } catch (const db::SqlFailure &) {
+        }
     }
 }
 
-void GridTableModel::releaseKept()
+std::shared_ptr<KeptSortedRows> GridTableModel::keptCopyFor(const BatchPlan &plan)
 {
-    if (m_kept.isHeld())
-        GuardDatabaseQuietly(QStringLiteral("DataGrid"), [this] { m_kept.drop(acnRAZCharge()); });
+    if (plan.sortField.isEmpty() || plan.query.seeksSortField(plan.sortField))
+        return nullptr;
+    return std::make_shared<KeptSortedRows>(nextKeptTableName());
 }
 
-void GridTableModel::keepSorted()
+GridTableModel::KeptCopies GridTableModel::keptNow() const
 {
-    if (m_batch->seeksSortField(m_batchSortField))
-        releaseKept();
-    else
-        m_kept.sort(acnRAZCharge(), *m_batch, m_batchSortField, m_batchSortOrder);
+    return m_batch && m_batch->kept ? KeptCopies{m_batch->kept} : KeptCopies{};
+}
+
+void GridTableModel::endBatches()
+{
+    m_stale << keptNow();
+    m_batch.reset();
+    m_moreRows = false;
 }
 
 void GridTableModel::setFieldKind(const QString &fieldName, FieldKind kind)
@@ -55,211 +110,167 @@ void GridTableModel::setFieldKind(const QString &fieldName, FieldKind kind)
     m_declaredKinds.insert(fieldName.toLower(), kind);
 }
 
-FieldKind GridTableModel::kindOf(const QString &lowerName, int metaType) const
+void GridTableModel::takeFields(GridFields fields)
 {
-    if (m_declaredKinds.contains(lowerName))
-        return m_declaredKinds.value(lowerName);
-    switch (metaType) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
-        return FieldKind::Integer;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return FieldKind::Number;
-    case QMetaType::QDateTime:
-    case QMetaType::QDate:
-    case QMetaType::QTime:
-        return FieldKind::DateTime;
-    case QMetaType::QString:
-        return FieldKind::Text;
-    default:
-        return FieldKind::Other;
-    }
+    m_fields = std::move(fields);
+    m_fieldIndex.clear();
+    for (int i = 0; i < m_fields.names.size(); ++i)
+        if (!m_fieldIndex.contains(m_fields.names.at(i).toLower()))
+            m_fieldIndex.insert(m_fields.names.at(i).toLower(), i);
 }
 
-namespace {
-
-// A column the driver could not type (SQLite types an expression, or a
-// NUMERIC column, by text or by its first row) takes its kind from every
-// value it holds: whole numbers only, numbers, or text.
-FieldKind kindFromValues(FieldKind driverKind, const QVector<QVector<QVariant>> &rows, int field)
+bool GridTableModel::loadQuery(const QString &sql, const QVariantList &args)
 {
-    if (driverKind != FieldKind::Text && driverKind != FieldKind::Other)
-        return driverKind;
-    bool any = false;
-    bool fraction = false;
-    for (const QVector<QVariant> &row : rows) {
-        const QVariant &v = row.at(field);
-        if (v.isNull())
-            continue;
-        switch (v.metaType().id()) {
-        case QMetaType::Int:
-        case QMetaType::UInt:
-        case QMetaType::LongLong:
-        case QMetaType::ULongLong:
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            fraction = true;
-            break;
-        default:
-            return driverKind == FieldKind::Other && v.metaType().id() == QMetaType::QString ? FieldKind::Text
-                                                                                            : driverKind;
-        }
-        any = true;
-    }
-    if (!any)
-        return driverKind;
-    return fraction ? FieldKind::Number : FieldKind::Integer;
-}
-
-} // namespace
-
-void GridTableModel::loadFrom(QSqlQuery &query)
-{
-    releaseKept();
+    const QHash<QString, FieldKind> declared = m_declaredKinds;
+    const KeptCopies replaced = keptNow();
+    GridFields fields;
+    GridRows rows;
+    const bool ran = read(kReading, [&](const QSqlDatabase &db, db::ReadJob &job) {
+        QSqlQuery q(db);
+        q.setForwardOnly(true); // the driver keeps no second copy of the rows
+        db::execOn(q, sql, args);
+        fields = readFields(q, declared);
+        rows = readGridRows(q, fields, {}, job);
+        settleKinds(fields, declared, rows.rows);
+        q.finish();
+        dropQuietly(db, replaced);
+    }, true);
+    if (!ran)
+        return false;
     beginResetModel();
     m_batch.reset();
     m_moreRows = false;
-    readFieldsAndRows(query);
+    takeFields(std::move(fields));
+    m_rows = std::move(rows.rows);
     endResetModel();
+    return true;
 }
 
-void GridTableModel::readFieldsAndRows(QSqlQuery &query)
+QVector<int> GridTableModel::keyColumns(const BatchPlan &plan, const GridFields &fields)
 {
-    const QSqlRecord rec = query.record();
-    m_fieldNames.clear();
-    m_fieldIndex.clear();
-    m_kinds.clear();
-    m_rows.clear();
     // A kept sorted copy adds each row's place after the fields.
-    const int fields = rec.count() - (m_kept.isHeld() ? 1 : 0);
-    for (int i = 0; i < fields; ++i) {
-        const QString name = rec.fieldName(i);
-        m_fieldNames << name;
-        if (!m_fieldIndex.contains(name.toLower()))
-            m_fieldIndex.insert(name.toLower(), i);
-        m_kinds << kindOf(name.toLower(), rec.field(i).metaType().id());
-    }
-    m_rows = readRows(query);
-    for (int i = 0; i < m_kinds.size(); ++i)
-        if (!m_declaredKinds.contains(m_fieldNames.at(i).toLower()))
-            m_kinds[i] = kindFromValues(m_kinds.at(i), m_rows, i);
+    if (plan.kept)
+        return {int(fields.names.size())};
+    QStringList order = plan.query.keyFields;
+    if (!plan.sortField.isEmpty())
+        order.prepend(plan.sortField);
+    QVector<int> columns;
+    for (const QString &name : order)
+        columns << fields.indexOf(name);
+    return columns;
 }
 
-QStringList GridTableModel::batchOrderFields() const
+void GridTableModel::execBatch(QSqlQuery &query, const BatchPlan &plan, const QVariantList &after, qint64 limit)
 {
-    QStringList fields = m_batch->keyFields;
-    if (!m_batchSortField.isEmpty())
-        fields.prepend(m_batchSortField);
-    return fields;
-}
-
-QVector<QVector<QVariant>> GridTableModel::readRows(QSqlQuery &query, const std::function<void(qint64)> &progress)
-{
-    constexpr int kProgressStep = 1000;
-    const qsizetype fields = m_fieldNames.size();
-    QVector<int> keyColumns;
-    if (query.record().count() > fields)
-        keyColumns << int(fields); // the place in the kept sorted copy
-    else if (m_batch)
-        for (const QString &name : batchOrderFields())
-            keyColumns << fieldIndex(name);
-    QVector<QVector<QVariant>> rows;
-    db::SharedTexts shared(fields);
-    while (query.next()) {
-        QVector<QVariant> row(fields);
-        for (int i = 0; i < fields; ++i) {
-            QVariant v = query.value(i);
-            if (m_kinds.at(i) == FieldKind::DateTime && !v.isNull())
-                v = db::toDateTime(v);
-            shared.share(i, v);
-            row[i] = std::move(v);
-        }
-        rows.append(std::move(row));
-        if (progress && rows.size() % kProgressStep == 0)
-            progress(m_rows.size() + rows.size());
-        if (!keyColumns.isEmpty()) {
-            // Bound again as read (a date-time as the database's own text).
-            m_lastKey.clear();
-            for (const int c : keyColumns)
-                m_lastKey << query.value(c);
-        }
-    }
-    return rows;
-}
-
-void GridTableModel::execBatch(QSqlQuery &query, bool fromStart, qint64 limit) const
-{
-    const db::BoundSql statement = m_kept.isHeld()
-        ? m_kept.batch(fromStart ? 0 : m_lastKey.value(0).toLongLong(), limit)
-        : m_batch->batch(m_batchSortField, m_batchSortOrder, fromStart ? QVariantList() : m_lastKey, limit);
+    const db::BoundSql statement = plan.kept ? plan.kept->batch(after.value(0).toLongLong(), limit)
+                                             : plan.query.batch(plan.sortField, plan.order, after, limit);
     query.setForwardOnly(true);
     db::execOn(query, statement.sql, statement.args);
 }
 
-void GridTableModel::loadFirstBatch(const GridBatchQuery &query, const QString &sortField, Qt::SortOrder order)
+GridTableModel::FirstBatch GridTableModel::readFirstBatch(const QSqlDatabase &db, db::ReadJob &job, const BatchPlan &plan,
+                                                          const QHash<QString, FieldKind> &declared,
+                                                          const GridFields *fields)
 {
-    releaseKept();
-    beginResetModel();
-    m_batch = query;
-    m_batchSortField = IsPlainIdentifier(sortField) ? sortField : QString();
-    m_batchSortOrder = order;
-    m_moreRows = false;
-    m_lastKey.clear();
+    if (plan.kept)
+        plan.kept->sort(db, plan.query, plan.sortField, plan.order, wholeReadRows(plan.query), job);
+    QSqlQuery q(db);
+    db::BatchReadTransaction read(db);
+    execBatch(q, plan, {}, plan.query.batchSize);
+    FirstBatch first;
+    first.fields = fields ? *fields : readFields(q, declared, plan.kept ? 1 : 0);
+    first.rows = readGridRows(q, first.fields, keyColumns(plan, first.fields), job, job.done());
+    q.finish();
+    read.commit();
+    if (!fields)
+        settleKinds(first.fields, declared, first.rows.rows);
+    return first;
+}
+
+bool GridTableModel::loadFirstBatch(const GridBatchQuery &query, const QString &sortField, Qt::SortOrder order,
+                                    const QStringList &sumFields, bool counted)
+{
+    BatchPlan plan{query, IsPlainIdentifier(sortField) ? sortField : QString(), order, {}};
+    plan.kept = keptCopyFor(plan);
+    const QHash<QString, FieldKind> declared = m_declaredKinds;
+    KeptCopies replaced = keptNow();
+    FirstBatch first;
+    bool ran = false;
     try {
-        if (!m_batchSortField.isEmpty())
-            keepSorted();
-        QSqlQuery q(acnRAZCharge());
-        db::BatchReadTransaction read(acnRAZCharge());
-        execBatch(q, true, query.batchSize);
-        readFieldsAndRows(q);
-        q.finish();
-        read.commit();
+        ran = read(kReading, [&](const QSqlDatabase &db, db::ReadJob &job) {
+            first = readFirstBatch(db, job, plan, declared, nullptr);
+            if (first.rows.rows.size() < query.batchSize) {
+                // All there: sorts and sums stay in memory.
+                replaced << plan.kept;
+            } else if (counted || !sumFields.isEmpty()) {
+                // The footers of a result not read whole count and sum all of it.
+                const db::BoundSql totals = query.totals(sumFields);
+                QSqlQuery q = db::exec(db, totals.sql, totals.args);
+                q.next();
+                first.wholeCount = q.value(0).toLongLong();
+                for (int i = 0; i < sumFields.size(); ++i)
+                    first.wholeSums.insert(sumFields.at(i).toLower(), q.value(i + 1));
+            }
+            job.checkCancelled();
+            dropQuietly(db, replaced);
+        }, true);
     } catch (const db::SqlFailure &) {
-        // Not a guard: the model ends its reset empty; the caller's guard reports.
-        m_batch.reset();
-        m_rows.clear();
-        endResetModel();
+        // Not a guard: no rows of an earlier search stay under the new
+        // conditions; the caller's guard reports.
+        m_stale << plan.kept;
+        clearRows();
         throw;
     }
+    if (!ran) {
+        m_stale << plan.kept;
+        return false;
+    }
+    beginResetModel();
+    takeFields(std::move(first.fields));
+    m_rows = std::move(first.rows.rows);
+    m_lastKey = std::move(first.rows.lastKey);
     m_moreRows = m_rows.size() >= query.batchSize;
-    if (!m_moreRows)
-        m_batch.reset(); // all there: sorts and sums stay in memory
+    m_wholeCount = first.wholeCount;
+    m_wholeSums = std::move(first.wholeSums);
+    if (m_moreRows)
+        m_batch = std::move(plan);
+    else
+        m_batch.reset();
     endResetModel();
-    if (!m_batch)
-        releaseKept();
+    return true;
 }
 
 bool GridTableModel::sortBatches(const QString &fieldName, Qt::SortOrder order)
 {
     const int f = fieldIndex(fieldName);
-    if (!m_batch || fieldName.isEmpty() || f < 0 || !IsPlainIdentifier(m_fieldNames.at(f)))
+    if (!m_batch || fieldName.isEmpty() || f < 0 || !IsPlainIdentifier(m_fields.names.at(f)))
         return false;
-    beginResetModel();
-    m_batchSortField = m_fieldNames.at(f);
-    m_batchSortOrder = order;
-    m_rows.clear();
-    m_moreRows = false;
-    m_lastKey.clear();
+    BatchPlan plan{m_batch->query, m_fields.names.at(f), order, {}};
+    plan.kept = keptCopyFor(plan);
+    const GridFields fields = m_fields;
+    const KeptCopies replaced = keptNow();
+    FirstBatch first;
+    bool ran = false;
     try {
-        keepSorted();
-        QSqlQuery q(acnRAZCharge());
-        db::BatchReadTransaction read(acnRAZCharge());
-        execBatch(q, true, m_batch->batchSize);
-        m_rows = readRows(q);
-        q.finish();
-        read.commit();
+        ran = read(kSorting, [&](const QSqlDatabase &db, db::ReadJob &job) {
+            first = readFirstBatch(db, job, plan, {}, &fields);
+            job.checkCancelled();
+            dropQuietly(db, replaced);
+        }, true);
     } catch (const db::SqlFailure &) {
-        // Not a guard: the model ends its reset; the caller's guard reports.
-        endResetModel();
+        // Not a guard: the rows stay in their order; the caller's guard reports.
+        m_stale << plan.kept;
         throw;
     }
-    m_moreRows = m_rows.size() >= m_batch->batchSize;
+    if (!ran) {
+        m_stale << plan.kept;
+        return false;
+    }
+    beginResetModel();
+    m_rows = std::move(first.rows.rows);
+    m_lastKey = std::move(first.rows.lastKey);
+    m_moreRows = m_rows.size() >= plan.query.batchSize;
+    m_batch = std::move(plan);
     endResetModel();
     return true;
 }
@@ -273,34 +284,58 @@ void GridTableModel::appendRows(QVector<QVector<QVariant>> rows)
     endInsertRows();
 }
 
-void GridTableModel::loadEveryRow(const std::function<void(qint64)> &total, const std::function<void(qint64)> &progress)
+bool GridTableModel::loadEveryRow()
 {
     if (!m_batch)
-        return;
-    const QSqlDatabase db = acnRAZCharge();
-    db::exec(db, db::dialect(db).beginSnapshotRead());
-    db::TransactionScope snapshot(db);
-    const db::BoundSql count = m_batch->totals();
-    total(db::scalar(db, count.sql, count.args).toLongLong());
-    // From the query itself, not the kept sorted copy: the rows as they are
-    // now, as counted.
-    const db::BoundSql every = m_batch->everyRow(m_batchSortField, m_batchSortOrder);
-    QSqlQuery q(db);
-    q.setForwardOnly(true);
-    db::execOn(q, every.sql, every.args);
-    beginResetModel();
-    m_rows.clear();
-    m_moreRows = false;
+        return true;
+    BatchPlan plan{m_batch->query, m_batch->sortField, m_batch->order, {}};
+    plan.kept = keptCopyFor(plan);
+    const GridFields fields = m_fields;
+    // Every row is read here: the copy the batches read is no longer needed.
+    const KeptCopies replaced = keptNow() << plan.kept;
+    const qint64 batchRows = wholeReadRows(plan.query);
+    QVector<QVector<QVariant>> every;
+    bool ran = false;
     try {
-        m_rows = readRows(q, progress);
+        ran = read(kReadingAll, [&](const QSqlDatabase &db, db::ReadJob &job) {
+            if (plan.kept)
+                plan.kept->create(db, plan.query);
+            db::exec(db, db::dialect(db).beginSnapshotRead());
+            db::TransactionScope snapshot(db);
+            const db::BoundSql count = plan.query.totals();
+            const qint64 total = db::scalar(db, count.sql, count.args).toLongLong();
+            // A sorted copy's rows are read twice: copied, then in its order.
+            job.setTotal(plan.kept ? 2 * total : total);
+            if (plan.kept)
+                plan.kept->fill(db, plan.query, plan.sortField, plan.order, batchRows, job);
+            const QVector<int> keys = keyColumns(plan, fields);
+            QVariantList after;
+            for (bool more = true; more;) {
+                job.checkCancelled();
+                QSqlQuery q(db);
+                execBatch(q, plan, after, batchRows);
+                GridRows batch = readGridRows(q, fields, keys, job, job.done());
+                more = batch.rows.size() >= batchRows;
+                every.append(std::move(batch.rows));
+                after = std::move(batch.lastKey);
+            }
+            snapshot.commit();
+            dropQuietly(db, replaced);
+        }, true);
     } catch (const db::SqlFailure &) {
-        endResetModel();
+        m_stale << plan.kept;
         throw;
     }
+    if (!ran) {
+        m_stale << plan.kept;
+        return false;
+    }
+    beginResetModel();
+    m_rows = std::move(every);
+    m_moreRows = false;
+    m_batch->kept.reset();
     endResetModel();
-    q.finish();
-    snapshot.commit();
-    releaseKept(); // every row is here
+    return true;
 }
 
 bool GridTableModel::canFetchMore(const QModelIndex &parent) const
@@ -313,46 +348,52 @@ void GridTableModel::fetchMore(const QModelIndex &parent)
     if (!canFetchMore(parent))
         return;
     // The view asks while it scrolls: a failure stops the batches and tells
-    // the operator once, instead of asking again at every scroll.
+    // the operator once, instead of asking again at every scroll; while the
+    // batch is read nothing asks for it again.
     m_moreRows = false;
-    GuardDatabase(QStringLiteral("DataGrid"), [this] {
-        QSqlQuery q(acnRAZCharge());
-        db::BatchReadTransaction read(acnRAZCharge());
-        execBatch(q, false, m_batch->batchSize);
-        QVector<QVector<QVariant>> rows = readRows(q);
-        q.finish();
-        read.commit();
-        m_moreRows = rows.size() >= m_batch->batchSize;
-        appendRows(std::move(rows));
+    const BatchPlan plan = *m_batch;
+    const GridFields fields = m_fields;
+    const QVariantList after = m_lastKey;
+    const quint64 replacements = m_replacements;
+    GuardDatabase(kSource, [&] {
+        GridRows rows;
+        const bool ran = read(kReading, [&](const QSqlDatabase &db, db::ReadJob &job) {
+            QSqlQuery q(db);
+            db::BatchReadTransaction read(db);
+            execBatch(q, plan, after, plan.query.batchSize);
+            rows = readGridRows(q, fields, keyColumns(plan, fields), job);
+            q.finish();
+            read.commit();
+        }, false);
+        if (replacements != m_replacements)
+            return; // new rows came meanwhile: this batch belongs to the old ones
+        if (!ran) {
+            m_moreRows = true; // cancelled: the next scroll asks again
+            return;
+        }
+        m_lastKey = std::move(rows.lastKey);
+        m_moreRows = rows.rows.size() >= plan.query.batchSize;
+        appendRows(std::move(rows.rows));
     });
 }
 
 void GridTableModel::setRows(const QStringList &fieldNames, const QVector<QVector<QVariant>> &rows)
 {
-    releaseKept();
     beginResetModel();
-    m_batch.reset();
-    m_moreRows = false;
-    m_fieldNames = fieldNames;
-    m_fieldIndex.clear();
-    m_kinds.clear();
-    for (int i = 0; i < fieldNames.size(); ++i) {
-        if (!m_fieldIndex.contains(fieldNames.at(i).toLower()))
-            m_fieldIndex.insert(fieldNames.at(i).toLower(), i);
-        const QString lower = fieldNames.at(i).toLower();
-        const FieldKind kind = kindOf(lower, QMetaType::UnknownType);
-        m_kinds << (m_declaredKinds.contains(lower) ? kind : kindFromValues(kind, rows, i));
-    }
+    endBatches();
+    GridFields fields{fieldNames, {}};
+    for (const QString &name : fieldNames)
+        fields.kinds << m_declaredKinds.value(name.toLower(), FieldKind::Other);
+    settleKinds(fields, m_declaredKinds, rows);
+    takeFields(std::move(fields));
     m_rows = rows;
     endResetModel();
 }
 
 void GridTableModel::clearRows()
 {
-    releaseKept();
     beginResetModel();
-    m_batch.reset();
-    m_moreRows = false;
+    endBatches();
     m_rows.clear();
     endResetModel();
 }
@@ -388,7 +429,7 @@ FieldKind GridTableModel::fieldKind(const QString &fieldName) const
 {
     const int f = fieldIndex(fieldName);
     if (f >= 0)
-        return m_kinds.at(f);
+        return m_fields.kinds.at(f);
     return m_declaredKinds.value(fieldName.toLower(), FieldKind::Other);
 }
 

@@ -3,7 +3,9 @@
 #include "core/grid/GridBatchQuery.h"
 #include "core/grid/GridColumn.h"
 #include "core/grid/GridFilter.h"
+#include "core/grid/GridReads.h"
 #include "core/grid/KeptSortedRows.h"
+#include "database/engine/ReaderThread.h"
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -13,7 +15,7 @@
 #include <QVariant>
 #include <QVector>
 
-#include <functional>
+#include <memory>
 #include <optional>
 
 namespace dc {
@@ -21,18 +23,25 @@ namespace dc {
 // The rows of a query held in memory, shown through the grid's columns: a
 // column shows the value of its field (case-insensitive name), an unbound
 // column shows nothing. Two columns may show the same field.
+//
+// Every read of the database runs on the model's own reader thread and
+// connection (ReaderThread.h), the GUI thread waiting without stopping
+// (LongRead.h): the rows shown change only once a read is over, and a read
+// the operator cancels changes nothing. A sorted copy kept for the batches
+// lives on that connection.
 class GridTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
     using QAbstractTableModel::QAbstractTableModel;
     ~GridTableModel() override;
 
-    // Takes every row of an executed query. Field kinds come from the
+    // Takes every row of the statement. Field kinds come from the
     // database's declared field types unless setFieldKind named them; a
     // field the driver gives only as text or untyped (SQLite: NUMERIC
     // columns, expressions) takes its kind from all its values. SQLite keeps
-    // date-times as text, so a window names its date-time fields.
-    void loadFrom(QSqlQuery &query);
+    // date-times as text, so a window names its date-time fields. False when
+    // the operator cancelled the read (the rows stay). Throws db::SqlFailure.
+    bool loadQuery(const QString &sql, const QVariantList &args);
     void setRows(const QStringList &fieldNames, const QVector<QVector<QVariant>> &rows);
     void setFieldKind(const QString &fieldName, FieldKind kind);
     void clearRows();
@@ -41,27 +50,38 @@ public:
     // the model in batch mode: the view fetches the next batch as it scrolls
     // to the end, and sortBatches() reads the rows again in another order.
     // Otherwise the rows are all there and the model holds them as
-    // loadFrom() does. `sortField` (a plain identifier or empty) sorts the
+    // loadQuery() does. `sortField` (a plain identifier or empty) sorts the
     // batches: each reads on from the last row when the database reads that
     // field in order (GridBatchQuery::seekableSortFields), else the whole
     // result is sorted once, into a kept copy that the batches read
-    // (KeptSortedRows). Throws db::SqlFailure.
-    void loadFirstBatch(const GridBatchQuery &query, const QString &sortField, Qt::SortOrder order);
+    // (KeptSortedRows). In batch mode the same read counts the whole result
+    // and sums `sumFields` over it (wholeCount, wholeSum) when `counted` or
+    // there are such fields. False when the operator cancelled (the rows
+    // stay). Throws db::SqlFailure.
+    bool loadFirstBatch(const GridBatchQuery &query, const QString &sortField, Qt::SortOrder order,
+                        const QStringList &sumFields = {}, bool counted = false);
     bool isBatched() const { return m_batch.has_value(); }
+    qint64 wholeCount() const { return m_wholeCount; }
+    QVariant wholeSum(const QString &fieldName) const { return m_wholeSums.value(fieldName.toLower()); }
     // Batch mode: the first batch again, sorted by the field (one of the
-    // query's own fields; another name is refused), read as above.
-    // Throws db::SqlFailure.
+    // query's own fields; another name is refused), read as above. False
+    // when refused or cancelled (rows and order stay). Throws db::SqlFailure.
     bool sortBatches(const QString &fieldName, Qt::SortOrder order);
     // Batch mode (even with every batch read): every row of the result, read
     // again from the first in one transaction that sees one state of the
     // database, so that print and export get one consistent list, the same
     // as a new search would show: rows recorded or removed by another
-    // workstation among those already read are not missed or shown twice,
-    // and the rows agree with the count that `total` hears first.
-    // `progress` hears the rows read so far. Throws db::SqlFailure.
-    void loadEveryRow(const std::function<void(qint64)> &total, const std::function<void(qint64)> &progress);
+    // workstation among those already read are not missed or shown twice.
+    // Read batch by batch, each statement well within the server's time
+    // limit however long the list. False when the operator cancelled (the
+    // rows stay as they were). Throws db::SqlFailure.
+    bool loadEveryRow();
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
+
+    // Runs `work` on the model's reader as a long read (LongRead.h): for a
+    // window's own read whose rows the grid then shows. False when cancelled.
+    bool runRead(const QString &text, db::ReaderThread::Work work);
 
     const QList<GridColumn> &columns() const { return m_columns; }
     void setColumns(const QList<GridColumn> &columns);
@@ -71,7 +91,7 @@ public:
 
     int fieldIndex(const QString &fieldName) const;
     FieldKind fieldKind(const QString &fieldName) const;
-    QStringList fieldNames() const { return m_fieldNames; }
+    QStringList fieldNames() const { return m_fields.names; }
     QVariant fieldValue(int row, int field) const { return m_rows.at(row).at(field); }
     QVariant columnValue(int row, int column) const;
     QString displayText(const QVariant &value, const GridColumn &column) const;
@@ -82,38 +102,60 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
-    FieldKind kindOf(const QString &lowerName, int metaType) const;
-    // Takes the fields of `query` and its rows, with the kinds of fields the
-    // driver could not type found from those rows.
-    void readFieldsAndRows(QSqlQuery &query);
-    // Batch mode: also keeps the last row's sort and key values, as read.
-    QVector<QVector<QVariant>> readRows(QSqlQuery &query, const std::function<void(qint64)> &progress = {});
-    // Runs the batch statement of at most `limit` rows after the last row
-    // read (from the first row when `fromStart`), from the kept sorted copy
-    // when there is one.
-    void execBatch(QSqlQuery &query, bool fromStart, qint64 limit) const;
-    // Sorts the whole result once into the kept copy (a sorted batch mode),
-    // unless the batches read the sort field in order on their own.
-    void keepSorted();
-    // Drops the kept copy, if any, without troubling the operator: it goes
-    // with the connection anyway.
-    void releaseKept();
-    static QString nextKeptTableName();
-    QStringList batchOrderFields() const;
+    // What a read of the rows in batch mode starts from: the query and its
+    // order, with the kept sorted copy of that order, if any.
+    struct BatchPlan {
+        GridBatchQuery query;
+        QString sortField;
+        Qt::SortOrder order = Qt::DescendingOrder;
+        std::shared_ptr<KeptSortedRows> kept;
+    };
+    // A first batch as read, for the model to take in.
+    struct FirstBatch {
+        GridFields fields;
+        GridRows rows;
+        qint64 wholeCount = 0;
+        QHash<QString, QVariant> wholeSums;
+    };
+
+    using KeptCopies = QList<std::shared_ptr<KeptSortedRows>>;
+
+    db::ReaderThread &reader();
+    // Runs a read on the reader, dropping first the kept copies no longer
+    // read; true when it ran to its end and no read that replaces the rows
+    // began meanwhile (a refresh while this one ran).
+    bool read(const QString &text, db::ReaderThread::Work work, bool replacesRows);
+    // A new sorted copy when `plan`'s sort needs one.
+    static std::shared_ptr<KeptSortedRows> keptCopyFor(const BatchPlan &plan);
+    // The kept copy the rows are read from now, if any (replaced by the next read).
+    KeptCopies keptNow() const;
+    // On the reader: drops `copies` without troubling the operator (they
+    // go with the connection anyway).
+    static void dropQuietly(const QSqlDatabase &db, const KeptCopies &copies);
+    // On the reader: the first batch of `plan` (sorting it into its kept
+    // copy first), in `fields` when given, else in the fields it reads.
+    static FirstBatch readFirstBatch(const QSqlDatabase &db, db::ReadJob &job, const BatchPlan &plan,
+                                     const QHash<QString, FieldKind> &declared, const GridFields *fields);
+    static void execBatch(QSqlQuery &query, const BatchPlan &plan, const QVariantList &after, qint64 limit);
+    static QVector<int> keyColumns(const BatchPlan &plan, const GridFields &fields);
+    // Leaves batch mode; the copy it read is dropped at the next read.
+    void endBatches();
+    void takeFields(GridFields fields);
     void appendRows(QVector<QVector<QVariant>> rows);
 
     QList<GridColumn> m_columns;
-    QStringList m_fieldNames;
+    GridFields m_fields;
     QHash<QString, int> m_fieldIndex;               // lower-case name -> field
     QHash<QString, FieldKind> m_declaredKinds;      // lower-case name -> kind
-    QVector<FieldKind> m_kinds;
     QVector<QVector<QVariant>> m_rows;
-    std::optional<GridBatchQuery> m_batch;          // batch mode
-    QString m_batchSortField;
-    Qt::SortOrder m_batchSortOrder = Qt::DescendingOrder;
+    std::optional<BatchPlan> m_batch;               // batch mode
     bool m_moreRows = false;
     QVariantList m_lastKey;                         // batch mode: where the next batch starts
-    KeptSortedRows m_kept{nextKeptTableName()};     // sorted batch mode: the result in that order
+    qint64 m_wholeCount = 0;                        // batch mode: the whole result's rows
+    QHash<QString, QVariant> m_wholeSums;           // and sums, by field name in lower case
+    std::unique_ptr<db::ReaderThread> m_reader;
+    KeptCopies m_stale;                             // copies no longer read, dropped by the next read
+    quint64 m_replacements = 0;                     // reads begun that replace the rows
 };
 
 // Filters the rows by the filter builder's conditions and sorts them by one

@@ -1,5 +1,7 @@
 #include "core/grid/KeptSortedRows.h"
 
+#include "database/engine/Dialect.h"
+
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -14,7 +16,21 @@ KeptSortedRows::KeptSortedRows(QString tableName)
 }
 
 void KeptSortedRows::sort(const QSqlDatabase &db, const GridBatchQuery &query, const QString &sortField,
-                          Qt::SortOrder order)
+                          Qt::SortOrder order, qint64 batchRows, db::ReadJob &job)
+{
+    create(db, query);
+    {
+        db::exec(db, db::dialect(db).beginSnapshotRead());
+        db::TransactionScope snapshot(db);
+        const db::BoundSql count = query.totals();
+        job.setTotal(db::scalar(db, count.sql, count.args).toLongLong());
+        fill(db, query, sortField, order, batchRows, job);
+        snapshot.commit();
+    }
+    dropCopy(db);
+}
+
+void KeptSortedRows::create(const QSqlDatabase &db, const GridBatchQuery &query)
 {
     drop(db);
     // The fields and their kinds, from the statement itself (no row read).
@@ -34,11 +50,40 @@ void KeptSortedRows::sort(const QSqlDatabase &db, const GridBatchQuery &query, c
         m_fields << name;
         columns << (name + QLatin1Char(' ') + db::KeptTable::columnType(db, record.field(i).metaType().id())).trimmed();
     }
-    db::exec(db, m_table.create(columns));
     m_held = true;
-    const db::BoundSql rows = m_table.fill(query.placed(sortField, order, m_table.placeField));
-    db::exec(db, rows.sql, rows.args);
+    const db::BatchOrder keys = query.orderOf({}, query.keyOrder);
+    db::exec(db, m_table.createCopy(columns));
+    db::exec(db, m_table.indexCopyKeys(keys));
+    db::exec(db, m_table.create(columns));
     db::exec(db, m_table.indexPlaces());
+}
+
+void KeptSortedRows::fill(const QSqlDatabase &db, const GridBatchQuery &query, const QString &sortField,
+                          Qt::SortOrder order, qint64 batchRows, db::ReadJob &job)
+{
+    const db::BatchOrder keys = query.orderOf({}, query.keyOrder);
+    QVariantList after;
+    for (;;) {
+        job.checkCancelled();
+        const db::BoundSql copy = m_table.copyBatch(query.batch({}, query.keyOrder, after, batchRows));
+        QSqlQuery q = db::exec(db, copy.sql, copy.args);
+        const qint64 copied = q.numRowsAffected();
+        job.addDone(copied);
+        if (copied < batchRows)
+            break;
+        QSqlQuery last = db::exec(db, m_table.lastCopiedKey(keys));
+        last.next();
+        after.clear();
+        for (int i = 0; i < keys.keyFields.size(); ++i)
+            after << last.value(i);
+    }
+    job.checkCancelled();
+    db::exec(db, m_table.fill(query.orderOf(sortField, order)));
+}
+
+void KeptSortedRows::dropCopy(const QSqlDatabase &db)
+{
+    db::exec(db, m_table.dropCopy());
 }
 
 db::BoundSql KeptSortedRows::batch(qint64 after, qint64 limit) const
@@ -50,6 +95,7 @@ void KeptSortedRows::drop(const QSqlDatabase &db)
 {
     if (!m_held)
         return;
+    db::exec(db, m_table.dropCopy());
     db::exec(db, m_table.drop());
     m_held = false;
 }

@@ -251,14 +251,47 @@ QString KeptTable::create(const QStringList &columns) const
     return QStringLiteral("CREATE TEMPORARY TABLE %1 (%2, %3 BIGINT)").arg(table, columns.join(QStringLiteral(", ")), placeField);
 }
 
-BoundSql KeptTable::fill(const BoundSql &placed) const
-{
-    return {QStringLiteral("INSERT INTO %1 ").arg(table) + placed.sql, placed.args};
-}
-
 QString KeptTable::indexPlaces() const
 {
     return QStringLiteral("CREATE INDEX %1_place ON %1 (%2)").arg(table, placeField);
+}
+
+QString KeptTable::copyTable() const
+{
+    Q_ASSERT(IsPlainIdentifier(table));
+    return table + QStringLiteral("_copy");
+}
+
+QString KeptTable::createCopy(const QStringList &columns) const
+{
+    return QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(copyTable(), columns.join(QStringLiteral(", ")));
+}
+
+QString KeptTable::indexCopyKeys(const BatchOrder &order) const
+{
+    return QStringLiteral("CREATE INDEX %1_keys ON %1 (%2)").arg(copyTable(), order.keyFields.join(QStringLiteral(", ")));
+}
+
+BoundSql KeptTable::copyBatch(const BoundSql &batch) const
+{
+    return {QStringLiteral("INSERT INTO %1 SELECT * FROM (").arg(copyTable()) + batch.sql + QStringLiteral(") batch"),
+            batch.args};
+}
+
+QString KeptTable::lastCopiedKey(const BatchOrder &order) const
+{
+    // The keys' order turned round: the last row first.
+    BatchOrder backwards = order;
+    backwards.sortField.clear();
+    backwards.keyOrder = order.keyOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    return QStringLiteral("SELECT %1 FROM %2").arg(order.keyFields.join(QStringLiteral(", ")), copyTable())
+           + batchOrderBy(backwards) + QStringLiteral(" LIMIT 1");
+}
+
+QString KeptTable::fill(const BatchOrder &order) const
+{
+    return QStringLiteral("INSERT INTO %1 ").arg(table)
+           + placedRows({QStringLiteral("SELECT * FROM %1").arg(copyTable()), {}}, order, placeField).sql;
 }
 
 BoundSql KeptTable::batch(const QStringList &fields, qint64 after, qint64 limit) const
@@ -271,6 +304,11 @@ BoundSql KeptTable::batch(const QStringList &fields, qint64 after, qint64 limit)
 QString KeptTable::drop() const
 {
     return QStringLiteral("DROP TABLE IF EXISTS %1").arg(table);
+}
+
+QString KeptTable::dropCopy() const
+{
+    return QStringLiteral("DROP TABLE IF EXISTS %1").arg(copyTable());
 }
 
 } // namespace dc::db

@@ -69,7 +69,10 @@ private:
 };
 
 // A result kept sorted: a temporary table of the connection holding each
-// row with its place.
+// row with its place. It is made from a copy of the rows as read, in a
+// second temporary table: the rows are copied batch by batch in the order
+// of their keys, each batch a statement well within any time limit, and
+// then placed in the order wanted by one statement over the copy alone.
 struct KeptTable {
     QString table;      // a plain identifier, unique on the connection
     QString placeField; // the place of a row, from 1
@@ -78,13 +81,24 @@ struct KeptTable {
     static QString columnType(const QSqlDatabase &db, int metaType);
     // Creates the table of `columns` ("name type", names quoted) and the place.
     QString create(const QStringList &columns) const;
-    // Fills it with `placed` (placedRows of the result), then indexes the places.
-    BoundSql fill(const BoundSql &placed) const;
     QString indexPlaces() const;
+    // Creates the copy with the same columns, and its index on the keys.
+    QString createCopy(const QStringList &columns) const;
+    QString indexCopyKeys(const BatchOrder &order) const;
+    // Adds the rows of `batch` (a statement of the result's rows) to the copy.
+    BoundSql copyBatch(const BoundSql &batch) const;
+    // The key values of the last row copied, in `order`'s keys.
+    QString lastCopiedKey(const BatchOrder &order) const;
+    // Fills the table with every row of the copy and its place in `order`.
+    QString fill(const BatchOrder &order) const;
     // At most `limit` rows after the place `after` (0: from the first), in
     // order: `fields`, then the place.
     BoundSql batch(const QStringList &fields, qint64 after, qint64 limit) const;
     QString drop() const;
+    QString dropCopy() const;
+
+private:
+    QString copyTable() const;
 };
 
 } // namespace dc::db

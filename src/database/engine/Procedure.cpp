@@ -1,6 +1,7 @@
 #include "database/engine/Procedure.h"
 
 #include "database/engine/Dialect.h"
+#include "database/engine/ReaderThread.h"
 #include "database/engine/SchemaGuard.h"
 
 #include <QElapsedTimer>
@@ -36,6 +37,9 @@ ProcResult failure(const SqlFailure &f, const QString &procedure)
     r.failedStatement = f.statement();
     r.databaseError = f.databaseError();
     r.failedCode = f.nativeCode();
+    // A read the operator cancelled did not fail: nothing to log.
+    if (ReaderThread::cancelledOnThisThread())
+        return r;
     FailureLog log;
     {
         QMutexLocker lock(&g_logLock);

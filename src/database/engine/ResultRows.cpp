@@ -1,5 +1,7 @@
 #include "database/engine/ResultRows.h"
 
+#include "database/engine/Sql.h"
+
 #include <QSqlField>
 
 namespace dc::db {
@@ -120,6 +122,7 @@ ResultRows readAll(QSqlQuery &q)
         }
         rows.m_values.append(std::move(row));
     }
+    requireWholeRead(q);
     return rows;
 }
 

@@ -34,6 +34,22 @@ StatementRecorder::~StatementRecorder()
     t_recorder = m_outer;
 }
 
+StatementRecorder *StatementRecorder::ofThisThread()
+{
+    return t_recorder;
+}
+
+StatementRecorder::Lent::Lent(StatementRecorder *recorder)
+    : m_previous(t_recorder)
+{
+    t_recorder = recorder;
+}
+
+StatementRecorder::Lent::~Lent()
+{
+    t_recorder = m_previous;
+}
+
 TransactionScope::TransactionScope(const QSqlDatabase &db)
     : m_db(db)
     , m_outer(t_scope)
@@ -188,6 +204,12 @@ void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args)
     }
     if (!ok)
         throw statementFailed(q, sql);
+}
+
+void requireWholeRead(const QSqlQuery &q)
+{
+    if (q.lastError().isValid())
+        throw statementFailed(q, q.lastQuery());
 }
 
 QString placeholders(qsizetype n, const QString &one)

@@ -69,12 +69,19 @@ void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args = {});
 // procedure transaction on its connection rolled back.
 SqlFailure statementFailed(const QSqlQuery &q, const QString &sql);
 
+// Throws SqlFailure when the reading of `q`'s rows stopped on an error
+// before the last row: SQLite steps to each row as it is read, and a step
+// that fails (a cancelled read, a damaged file) ends the rows early.
+void requireWholeRead(const QSqlQuery &q);
+
 // `n` copies of `one` joined by commas: the marks of an IN list or of the
 // rows of a multi-row VALUES.
 QString placeholders(qsizetype n, const QString &one = QStringLiteral("?"));
 
 // Keeps every statement exec/execOn run on this thread while it lives, with
 // its values: benchmarks run the same statements again raw, as a baseline.
+// A read that a reader thread runs for this thread while it waits
+// (ReaderThread.h) is kept here too.
 class StatementRecorder {
 public:
     StatementRecorder();
@@ -83,6 +90,21 @@ public:
     StatementRecorder &operator=(const StatementRecorder &) = delete;
 
     QList<BoundSql> statements;
+
+    // The recorder of this thread, if any.
+    static StatementRecorder *ofThisThread();
+    // While it lives, this thread's statements go to `recorder`, the one of
+    // a thread that waits for this thread's work (nullptr: none).
+    class Lent {
+    public:
+        explicit Lent(StatementRecorder *recorder);
+        ~Lent();
+        Lent(const Lent &) = delete;
+        Lent &operator=(const Lent &) = delete;
+
+    private:
+        StatementRecorder *m_previous;
+    };
 
 private:
     StatementRecorder *m_outer = nullptr;

@@ -79,8 +79,15 @@ void PeriodReportWindow::writeCaption()
 
 void PeriodReportWindow::btnMonthQueryClick()
 {
-    if (ShowDateSearch(m_title, &PeriodKind, &PeriodBegin, &PeriodEnd))
-        query();
+    const int kind = PeriodKind;
+    const QString begin = PeriodBegin;
+    const QString end = PeriodEnd;
+    // A cancelled report stays over the period its caption names.
+    if (ShowDateSearch(m_title, &PeriodKind, &PeriodBegin, &PeriodEnd) && !query()) {
+        PeriodKind = kind;
+        PeriodBegin = begin;
+        PeriodEnd = end;
+    }
 }
 
 void PeriodReportWindow::btn_PrintClick()

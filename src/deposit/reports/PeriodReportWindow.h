@@ -41,8 +41,9 @@ protected:
     // Lays out the caption row (with `extra` beside the caption), the grid
     // and the buttons.
     void layOut(DataGrid *grid, QHBoxLayout *extra = nullptr);
-    // Runs the report over the period and writes the caption.
-    virtual void query() = 0;
+    // Runs the report over the period and writes the caption; false when the
+    // operator cancelled it (rows and caption as they were).
+    virtual bool query() = 0;
     void writeCaption();
     void showEvent(QShowEvent *event) override;
 

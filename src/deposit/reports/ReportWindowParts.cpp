@@ -32,6 +32,16 @@ bool ShowReportRows(DataGrid *grid, const db::ProcResult &result, const QString 
     return true;
 }
 
+ReportRows LoadReportRows(DataGrid *grid, const std::function<db::ProcResult(const QSqlDatabase &)> &procedure,
+                          const QString &source)
+{
+    db::ProcResult result;
+    if (!grid->runRead(QStringLiteral("正在查询，请稍候......"),
+                       [&](const QSqlDatabase &db, db::ReadJob &) { result = procedure(db); }))
+        return ReportRows::Cancelled;
+    return ShowReportRows(grid, result, source) ? ReportRows::Shown : ReportRows::Refused;
+}
+
 void FillStorageChoice(TComboBoxCode *combo, const QString &source)
 {
     combo->Clear();

@@ -4,7 +4,10 @@
 #include "core/grid/GridColumn.h"
 #include "database/deposit/reports/DepositReports.h"
 
+#include <QSqlDatabase>
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -21,6 +24,13 @@ namespace dc::deposit {
 // A refused or failed call empties the grid and tells the operator why
 // (a database failure in the house's words, logged under `source`); false then.
 bool ShowReportRows(DataGrid *grid, const db::ProcResult &result, const QString &source);
+// Runs a report's procedure on the grid's own connection off the GUI thread
+// (DataGrid::runRead: the window paints, progress and "取消" after half a
+// second), then shows its rows as ShowReportRows does, or tells why not; a
+// cancelled report leaves the grid as it was.
+enum class ReportRows { Shown, Refused, Cancelled };
+ReportRows LoadReportRows(DataGrid *grid, const std::function<db::ProcResult(const QSqlDatabase &)> &procedure,
+                    const QString &source);
 
 // "全部" (code "全部", selected) followed by every storage unit. A failure
 // leaves only "全部" and is logged under `source`.

@@ -101,14 +101,17 @@ void TForm_ResidualConsignation::btn_RefreshClick()
     query();
 }
 
-void TForm_ResidualConsignation::query()
+bool TForm_ResidualConsignation::query()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    // The grid reads its new rows sorted by the column last clicked, in the same order.
-    DBGridEh1->loadInBatches(
-        residualBatches(QDateTime::fromString(PeriodBegin, kFormat), QDateTime::fromString(PeriodEnd, kFormat)));
+    // The grid reads its new rows sorted by the column last clicked, in the
+    // same order; a cancelled query keeps the rows and the caption they had.
+    if (!DBGridEh1->loadInBatches(
+            residualBatches(QDateTime::fromString(PeriodBegin, kFormat), QDateTime::fromString(PeriodEnd, kFormat))))
+        return false;
     writeCaption();
+    return true;
 }
 
 void ShowResidualConsignation(QWidget *parent)

@@ -25,7 +25,7 @@ public:
     void btn_RefreshClick();
 
 protected:
-    void query() override;
+    bool query() override;
 };
 
 // Opens the balance report modally.

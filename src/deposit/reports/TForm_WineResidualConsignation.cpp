@@ -15,6 +15,7 @@
 #include "deposit/reports/TFrm_WineResidualConsignationDetail.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -79,18 +80,25 @@ TForm_WineResidualConsignation::TForm_WineResidualConsignation(QWidget *parent)
     connect(btn_Refresh, &QPushButton::clicked, this, GuardedSlot(this, &TForm_WineResidualConsignation::btn_RefreshClick, kSource));
     connect(DBGridEh1, &DataGrid::rowActivated, this, GuardedSlot(this, &TForm_WineResidualConsignation::DBGridEh1DblClick, kSource));
     FillStorageChoice(cbb_ConsignStorage, kSource);
-    connect(cbb_ConsignStorage, &QComboBox::activated, this, GuardedSlot(this, &TForm_WineResidualConsignation::query, kSource));
+    connect(cbb_ConsignStorage, &QComboBox::activated, this, [this] { GuardDatabase(kSource, [this] { query(); }); });
 }
 
-void TForm_WineResidualConsignation::query()
+bool TForm_WineResidualConsignation::query()
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const db::ProcResult r = db::BL_HV_ConsignationTotal(acnRAZCharge(), QDateTime::fromString(PeriodBegin, kFormat),
-                                                         QDateTime::fromString(PeriodEnd, kFormat), ChosenStorage(cbb_ConsignStorage));
-    QApplication::restoreOverrideCursor();
-    ShowReportRows(DBGridEh1, r, kSource);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    const QDateTime begin = QDateTime::fromString(PeriodBegin, kFormat);
+    const QDateTime end = QDateTime::fromString(PeriodEnd, kFormat);
+    const db::KeyFilter storage = ChosenStorage(cbb_ConsignStorage);
+    const ReportRows shown = LoadReportRows(DBGridEh1, [&](const QSqlDatabase &db) {
+        return db::BL_HV_ConsignationTotal(db, begin, end, storage);
+    }, kSource);
+    // A cancelled report keeps the rows, the filter and the caption it had.
+    if (shown == ReportRows::Cancelled)
+        return false;
     filterGoods();
     writeCaption();
+    return true;
 }
 
 void TForm_WineResidualConsignation::filterGoods()

@@ -27,7 +27,7 @@ public:
     void DBGridEh1DblClick();
 
 protected:
-    void query() override;
+    bool query() override;
 };
 
 // Opens the summary report modally.

@@ -176,8 +176,6 @@ void TFrm_AveConsignInOutDetail::Btn_FoundClick()
         DBGE_ConsigInOutDetail->setFocus();
     const QDateTime begin = StatementBegin(dtp_BeginDate->date(), dtp_begintime_CreateTime->time());
     const QDateTime end = StatementEnd(dtp_EndDate->date(), dtp_endtime_CreateTime->time());
-    BeginText = begin.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    EndText = end.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     db::ConsignCirculateQuery q;
     q.BeginDate = begin;
     q.EndDate = end;
@@ -187,9 +185,15 @@ void TFrm_AveConsignInOutDetail::Btn_FoundClick()
     q.MaterialSortID = db::KeyFilter::fromChoice(Dee_Sort->text(), Dee_Sort->SelectedValue);
     q.InOutType = CB_InOutType->currentIndex() <= 0 ? QString() : CB_InOutType->GetSelectedCode().trimmed();
     q.IsInt = CB_IsInt->currentIndex() - 1;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    DBGE_ConsigInOutDetail->loadInBatches(circulationBatches(q));
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        // A cancelled query keeps the statement shown and the period its printout names.
+        if (!DBGE_ConsigInOutDetail->loadInBatches(circulationBatches(q)))
+            return;
+    }
+    BeginText = begin.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    EndText = end.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     if (DBGE_ConsigInOutDetail->isEmpty() && isVisible())
         ShowMsg(QStringLiteral("没有找到满足条件的物品寄存流通对帐信息!"), 1);
 }

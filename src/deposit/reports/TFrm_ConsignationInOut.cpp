@@ -23,6 +23,7 @@
 #include "deposit/reports/TFrm_AveConsignInOutDetail.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -214,11 +215,20 @@ void TFrm_ConsignationInOut::Btn_FoundClick()
 {
     if (isVisible())
         DBGE_ConsignationInOut->setFocus();
+    const db::ConsignationInOutQuery conditions = query();
+    ReportRows shown = ReportRows::Cancelled;
+    {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+        shown = LoadReportRows(DBGE_ConsignationInOut, [&](const QSqlDatabase &db) {
+            return db::BL_HV_GetConsignationInOut(db, conditions);
+        }, kSource);
+    }
+    // A cancelled report keeps the rows and the filter it had.
+    if (shown == ReportRows::Cancelled)
+        return;
     DBGE_ConsignationInOut->setFilter({});
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const db::ProcResult r = db::BL_HV_GetConsignationInOut(acnRAZCharge(), query());
-    QApplication::restoreOverrideCursor();
-    if (ShowReportRows(DBGE_ConsignationInOut, r, kSource) && DBGE_ConsignationInOut->isEmpty() && isVisible())
+    if (shown == ReportRows::Shown && DBGE_ConsignationInOut->isEmpty() && isVisible())
         ShowMsg(QStringLiteral("没有找到满足条件的寄存信息!"), 1);
 }
 

@@ -84,10 +84,13 @@ TFrm_WineResidualConsignationDetail::~TFrm_WineResidualConsignationDetail()
 
 void TFrm_WineResidualConsignationDetail::load()
 {
-    const db::ProcResult r = db::BL_HV_ConsignationDetail(acnRAZCharge(), QDateTime::fromString(DetailBegin, kFormat),
-                                                          QDateTime::fromString(DetailEnd, kFormat), DetailMaterialID,
-                                                          unitOf(DetailStorageID));
-    ShowReportRows(dbg_VoucherList, r, kDetailSource);
+    const QDateTime begin = QDateTime::fromString(DetailBegin, kFormat);
+    const QDateTime end = QDateTime::fromString(DetailEnd, kFormat);
+    const int goods = DetailMaterialID;
+    const db::KeyFilter unit = unitOf(DetailStorageID);
+    LoadReportRows(dbg_VoucherList, [&](const QSqlDatabase &db) {
+        return db::BL_HV_ConsignationDetail(db, begin, end, goods, unit);
+    }, kDetailSource);
 }
 
 void TFrm_WineResidualConsignationDetail::showEvent(QShowEvent *event)

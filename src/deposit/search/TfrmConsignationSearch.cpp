@@ -493,17 +493,6 @@ void TfrmConsignationSearch::openGrid(DataGrid *grid, const BoundSql &sql)
     }
 }
 
-void TfrmConsignationSearch::openGrid(DataGrid *grid, const GridBatchQuery &query)
-{
-    try {
-        grid->loadInBatches(query);
-    } catch (const db::SqlFailure &) {
-        // As above: the grid is emptied before the handler's guard reports.
-        grid->setRows({}, {});
-        throw;
-    }
-}
-
 void TfrmConsignationSearch::pageChanged(int index)
 {
     if (index == kVoucherPage)
@@ -512,12 +501,15 @@ void TfrmConsignationSearch::pageChanged(int index)
         btn_WM_ShowAllClick();
 }
 
-void TfrmConsignationSearch::showVouchers(const GridBatchQuery &query)
+bool TfrmConsignationSearch::showVouchers(const GridBatchQuery &query)
 {
-    openGrid(dbg_Voucher, query);
+    // A failed read empties the list (the handler's guard reports).
+    if (!dbg_Voucher->loadInBatches(query))
+        return false;
     if (!dbg_Voucher->isEmpty())
         dbg_Voucher->setCurrentRow(0);
     showLinesOfCurrentVoucher();
+    return true;
 }
 
 void TfrmConsignationSearch::btn_SearchClick()
@@ -531,8 +523,8 @@ void TfrmConsignationSearch::btn_SearchClick()
 // Every voucher, whatever period box stays ticked.
 void TfrmConsignationSearch::btn_ShowAllClick()
 {
-    showVouchers(voucherSearchBatches({}, batchRows));
-    resetFilters();
+    if (showVouchers(voucherSearchBatches({}, batchRows)))
+        resetFilters();
 }
 
 void TfrmConsignationSearch::showLinesOfCurrentVoucher()
@@ -577,13 +569,13 @@ void TfrmConsignationSearch::btn_WM_SearchClick()
     const GoodsSearchFilter filter = goodsFilter();
     if (!searchable(goodsSearchTexts(filter)))
         return;
-    openGrid(dbg_WineMaterial, goodsSearchBatches(filter, batchRows));
+    dbg_WineMaterial->loadInBatches(goodsSearchBatches(filter, batchRows));
 }
 
 void TfrmConsignationSearch::btn_WM_ShowAllClick()
 {
-    openGrid(dbg_WineMaterial, goodsSearchBatches({}, batchRows));
-    resetFilters();
+    if (dbg_WineMaterial->loadInBatches(goodsSearchBatches({}, batchRows)))
+        resetFilters();
 }
 
 void TfrmConsignationSearch::btn_WM_PrintVoucherClick()

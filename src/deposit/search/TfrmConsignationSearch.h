@@ -104,10 +104,10 @@ private:
     void buildVoucherPage(QWidget *page);
     void buildGoodsPage(QWidget *page);
     void pageChanged(int index);
-    void showVouchers(const GridBatchQuery &query);
+    // False when the operator cancelled the read: the lists stay as they were.
+    bool showVouchers(const GridBatchQuery &query);
     void showLinesOfCurrentVoucher();
     void openGrid(DataGrid *grid, const BoundSql &sql);
-    void openGrid(DataGrid *grid, const GridBatchQuery &query);
     void readCardParameters();
     // The voucher number under the cursor; empty when the list is empty.
     QString currentVoucher() const;

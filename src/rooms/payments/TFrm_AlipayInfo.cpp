@@ -250,7 +250,11 @@ void TFrm_AlipayInfo::LoadPaymentList()
     if (!searchable(db::alipayInfoFilterTexts(f)))
         return;
     // A failed list shows what it holds; the failure is logged, not shown.
-    GuardDatabaseQuietly(kSection, [&] { dbg_AlipayInfo->loadInBatches(paymentListBatches(m_db, f)); });
+    // A cancelled one stays as it was.
+    bool cancelled = false;
+    GuardDatabaseQuietly(kSection, [&] { cancelled = !dbg_AlipayInfo->loadInBatches(paymentListBatches(m_db, f)); });
+    if (cancelled)
+        return;
     const bool empty = dbg_AlipayInfo->isEmpty();
     dbg_AlipayInfo->view()->setToolTip(empty ? QString() : kChooseHint);
     const int kept = keep < 0 ? -1 : dbg_AlipayInfo->findRow(QStringLiteral("AlipayInfoID"), keep);

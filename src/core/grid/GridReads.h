@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/grid/GridFilter.h"
+#include "database/engine/ReaderThread.h"
+
+#include <QHash>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVector>
+
+namespace dc {
+
+// The fields of a grid's result and how the grid shows each.
+struct GridFields {
+    QStringList names;
+    QVector<FieldKind> kinds;
+
+    // Case-insensitive; the first of two fields of one name. -1 when none.
+    int indexOf(const QString &name) const;
+};
+
+// Rows as one read gives them, on a grid's reader thread, for the grid to
+// take in on the GUI thread.
+struct GridRows {
+    QVector<QVector<QVariant>> rows;
+    // The order values of the last row read (as read: a date-time as the
+    // database's own text), where the next batch starts.
+    QVariantList lastKey;
+};
+
+// The fields of an executed query, but its last `extraFields` (the place of
+// a kept sorted copy). A field's kind: as `declared` names it, else as the
+// driver types it; settleKinds() then looks at the values of those the
+// driver could not type.
+GridFields readFields(const QSqlQuery &query, const QHash<QString, FieldKind> &declared, int extraFields = 0);
+// A field the driver gives only as text or untyped (SQLite: NUMERIC columns,
+// expressions) takes its kind from all its values: whole numbers only,
+// numbers, or text.
+void settleKinds(GridFields &fields, const QHash<QString, FieldKind> &declared, const QVector<QVector<QVariant>> &rows);
+
+// Reads every row of an executed query in `fields` (date-times as such,
+// texts that repeat held once), keeping the values of `keyColumns` of the
+// last row. `job` hears the rows read, counted from `doneBefore`. Throws
+// db::SqlFailure when the rows end on an error, db::ReadCancelled.
+GridRows readGridRows(QSqlQuery &query, const GridFields &fields, const QVector<int> &keyColumns, db::ReadJob &job,
+                      qint64 doneBefore = 0);
+
+} // namespace dc

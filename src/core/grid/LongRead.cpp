@@ -1,0 +1,80 @@
+#include "core/grid/LongRead.h"
+
+#include "core/grid/ExportProgress.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <limits>
+#include <memory>
+
+namespace dc {
+
+namespace {
+
+// How often the waiting GUI thread looks at the read: the progress shown,
+// and a cancel asked again while the read still runs.
+constexpr int kLookEveryMs = 50;
+
+int asBarValue(qint64 n)
+{
+    return int(std::min<qint64>(n, std::numeric_limits<int>::max()));
+}
+
+} // namespace
+
+bool RunLongRead(db::ReaderThread &reader, const QString &text, db::ReaderThread::Work work)
+{
+    QEventLoop loop;
+    const std::shared_ptr<db::ReadJob> job = reader.start(std::move(work), [&loop] {
+        // On the reader's thread: the loop lives until the job reads finished.
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QElapsedTimer waited;
+    waited.start();
+    std::unique_ptr<ExportProgress> progress;
+    bool cancelAsked = false;
+    QTimer look;
+    look.setInterval(kLookEveryMs);
+    QObject::connect(&look, &QTimer::timeout, &loop, [&] {
+        if (job->finished() || (!progress && waited.elapsed() >= kLongReadProgressAfterMs)) {
+            loop.quit();
+            return;
+        }
+        if (cancelAsked)
+            reader.cancel(job);
+        if (progress) {
+            progress->setRowCount(asBarValue(std::max<qint64>(job->total(), 0)));
+            progress->setPosition(asBarValue(job->done()));
+        }
+    });
+    look.start();
+    if (!job->finished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!job->finished()) {
+        progress = std::make_unique<ExportProgress>(0, text, ExportProgress::Cancel::Offered);
+        QObject::connect(progress.get(), &ExportProgress::cancelRequested, &loop, [&] {
+            cancelAsked = true;
+            reader.cancel(job);
+        });
+        progress->setWindowModality(Qt::ApplicationModal);
+        // The caller's wait cursor would hide that "取消" can be pressed.
+        QApplication::setOverrideCursor(Qt::ArrowCursor);
+        progress->show();
+        progress->activateWindow();
+        progress->setFocus();
+        while (!job->finished())
+            loop.exec();
+        QApplication::restoreOverrideCursor();
+        progress.reset();
+    }
+    if (job->cancelled())
+        return false;
+    if (job->failure())
+        throw *job->failure();
+    return true;
+}
+
+} // namespace dc
