@@ -14,6 +14,7 @@
 #include "core/controls/GridPrintPreview.h"
 #include "deposit/reports/ReportQueries.h"
 #include "deposit/stock/StockQueries.h"
+#include "database/engine/SchemaGuard.h"
 
 #include <QSqlField>
 #include <QSqlRecord>
@@ -36,9 +37,19 @@ ReportRows LoadReportRows(DataGrid *grid, const std::function<db::ProcResult(con
                           const QString &source)
 {
     db::ProcResult result;
-    if (!grid->runRead(QStringLiteral("正在查询，请稍候......"),
-                       [&](const QSqlDatabase &db, db::ReadJob &) { result = procedure(db); }))
-        return ReportRows::Cancelled;
+    try {
+        if (!grid->runRead(QStringLiteral("正在查询，请稍候......"),
+                           [&](const QSqlDatabase &db, db::ReadJob &) { result = procedure(db); }))
+            return ReportRows::Cancelled;
+    } catch (const db::SqlFailure &f) {
+        // The grid's connection could not be opened: answered as the
+        // procedure's own failure is (grid emptied, the house's words), so a
+        // failed report never reads as one without data. A changed schema
+        // goes on to the guard, which ends the program.
+        if (db::isSchemaChange(f))
+            throw;
+        result = db::databaseFailure(f, source);
+    }
     return ShowReportRows(grid, result, source) ? ReportRows::Shown : ReportRows::Refused;
 }
 

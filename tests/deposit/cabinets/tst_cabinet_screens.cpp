@@ -10,6 +10,7 @@
 #include "deposit/cabinets/TfrmBaseSet.h"
 #include "deposit/cabinets/TfrmCabinet.h"
 #include "deposit/takeout/TakeOutActions.h"
+#include "support/ModalDialog.h"
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
@@ -17,7 +18,6 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QtTest>
 
 using namespace dc;
@@ -36,14 +36,12 @@ class TstCabinetScreens : public QObject {
     template<class Window>
     static void whenOpen(const std::function<void(Window &)> &look)
     {
-        QTimer::singleShot(0, [look] {
-            QWidget *modal = QApplication::activeModalWidget();
+        test::whenModal<QWidget>([look](QWidget *modal) {
             if (auto *w = qobject_cast<Window *>(modal)) {
                 w->setGeometry(0, 0, 1024, 768);
                 look(*w);
             }
-            if (modal)
-                modal->close();
+            modal->close();
         });
     }
 

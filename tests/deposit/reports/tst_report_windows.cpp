@@ -18,6 +18,7 @@
 #include "database/engine/Procedure.h"
 #include "database/engine/ServerClock.h"
 #include "support/LoseConnection.h"
+#include "support/ModalDialog.h"
 #include "support/PdfText.h"
 #include "support/RecordMessages.h"
 #include "support/ReportFixture.h"
@@ -377,19 +378,17 @@ private Q_SLOTS:
         w.Btn_FoundClick();
         QString shown;
         const auto capture = [&shown] {
-            QTimer::singleShot(0, [&shown] {
-                if (auto *s = qobject_cast<TFrm_AveConsignInOutDetail *>(QApplication::activeModalWidget())) {
-                    DataGrid *g = s->DBGE_ConsigInOutDetail;
-                    int quantity = -1;
-                    for (int c = 0; c < g->columnCount(); ++c)
-                        if (g->columns().at(c).fieldName == QLatin1String("InOutNumber"))
-                            quantity = c;
-                    shown = QStringLiteral("%1 %2 %3 %4")
-                                .arg(s->cbb_ConsignStorage2->currentText(), s->StorageIDText)
-                                .arg(g->rowCount())
-                                .arg(g->footerText(0, quantity));
-                    s->reject();
-                }
+            test::whenModal<TFrm_AveConsignInOutDetail>([&shown](TFrm_AveConsignInOutDetail *s) {
+                DataGrid *g = s->DBGE_ConsigInOutDetail;
+                int quantity = -1;
+                for (int c = 0; c < g->columnCount(); ++c)
+                    if (g->columns().at(c).fieldName == QLatin1String("InOutNumber"))
+                        quantity = c;
+                shown = QStringLiteral("%1 %2 %3 %4")
+                            .arg(s->cbb_ConsignStorage2->currentText(), s->StorageIDText)
+                            .arg(g->rowCount())
+                            .arg(g->footerText(0, quantity));
+                s->reject();
             });
         };
         // 干红 without a unit: V4's 4.00, deposited on the last day.
@@ -431,6 +430,10 @@ private Q_SLOTS:
         test::recordMessages(messages);
         TFrm_ConsignationInOut w;
         presetMay(w);
+        // PostgreSQL: the session lost is the grid's own, open since an
+        // earlier search. SQLite: the file is gone for the grid's first one.
+        if (t.isPostgres())
+            w.Btn_FoundClick();
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         {
@@ -454,23 +457,19 @@ private Q_SLOTS:
         test::recordMessages(messages);
         QString shown;
         int rows = -1;
-        QTimer::singleShot(0, [&] {
-            if (auto *s = qobject_cast<TFrm_AveConsignInOutDetail *>(QApplication::activeModalWidget())) {
-                shown = s->cbb_ConsignStorage2->currentText() + QLatin1Char(' ') + s->StorageIDText;
-                rows = s->DBGE_ConsigInOutDetail->rowCount();
-                s->reject();
-            }
+        test::whenModal<TFrm_AveConsignInOutDetail>([&](TFrm_AveConsignInOutDetail *s) {
+            shown = s->cbb_ConsignStorage2->currentText() + QLatin1Char(' ') + s->StorageIDText;
+            rows = s->DBGE_ConsigInOutDetail->rowCount();
+            s->reject();
         });
         ShowAveConsignInOutDetail(QStringLiteral("55"), QStringLiteral("2024-05-01 08:00:00"), QStringLiteral("2024-05-04 07:59:59"),
                                   1, {}, {}, QStringLiteral("干红"), QString::number(f.wine));
         QCOMPARE(shown, QStringLiteral("全部 55"));
         QCOMPARE(rows, 0);
-        QTimer::singleShot(0, [&] {
-            if (auto *s = qobject_cast<TFrm_AveConsignInOutDetail *>(QApplication::activeModalWidget())) {
-                rows = s->DBGE_ConsigInOutDetail->rowCount();
-                shown = s->cbb_ConsignStorage2->currentText();
-                s->reject();
-            }
+        test::whenModal<TFrm_AveConsignInOutDetail>([&](TFrm_AveConsignInOutDetail *s) {
+            rows = s->DBGE_ConsigInOutDetail->rowCount();
+            shown = s->cbb_ConsignStorage2->currentText();
+            s->reject();
         });
         ShowAveConsignInOutDetail(QStringLiteral("999"), QStringLiteral("2024-05-01 08:00:00"), QStringLiteral("2024-05-04 07:59:59"),
                                   1, {}, {}, QStringLiteral("干红"), QString::number(f.wine));
