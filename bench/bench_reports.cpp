@@ -131,22 +131,28 @@ void generate(const QSqlDatabase &d)
                                "FROM (%2) n").arg(cat, numbers(d, 10)));
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialCode (MaterialCode, MaterName, MaterialSortID) "
                                "SELECT 'M' || %1, '酒' || %1, 1 + g % 10 FROM (%2) n").arg(cat, numbers(d, 200)));
-    // One deposit a line, spread over the last 730 days.
+    // One deposit a line, spread over the last 730 days and numbered in the
+    // order of their time, as a venue's are: a period's rows lie together in
+    // every table, where numbers dealt round the days would put each month's
+    // on every page of the file.
+    const auto daysAgo = [](const QString &deposit) {
+        return QStringLiteral("(730 * (%1 - %2) / %1)").arg(venueLines).arg(deposit);
+    };
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, StorageUnitID) "
                                "SELECT 'B' || %1, %2, 1 + g % 3 FROM (%3) n")
-                    .arg(cat, dia.addDays(dia.now(), QStringLiteral("-(g % 730)")), numbers(d, venueLines)));
+                    .arg(cat, dia.addDays(dia.now(), QLatin1Char('-') + daysAgo(QStringLiteral("g"))), numbers(d, venueLines)));
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, "
                                "OperationNumber, DrawNumber, StoreNumber, EndDate, GoodsSign, IsInt) "
                                "SELECT g, 1 + g % 200, 1 + g % 500, 2, -1, -0.5, %1, 0, CASE WHEN g % 4 = 0 THEN 1 ELSE 0 END "
                                "FROM (%2) n")
-                    .arg(dia.addDays(dia.now(), QStringLiteral("30 - (g % 730)")), numbers(d, venueLines)));
+                    .arg(dia.addDays(dia.now(), QStringLiteral("30 - ") + daysAgo(QStringLiteral("g"))), numbers(d, venueLines)));
     // Per line a take-out of 1 and a transfer of 0.5, a few days after it.
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Draw_Detail (ConsignationID, ConsignationDetailID, WineMaterialID, "
                                "CabinetID, OperationNumber, GoodsSign, POPHappenDate, ToStorageUnitID) "
                                "SELECT 1 + (g - 1) / 2, 1 + (g - 1) / 2, 1 + ((g - 1) / 2 + 1) % 200, 1, "
                                "CASE WHEN g % 2 = 0 THEN 0.5 ELSE 1 END, CASE WHEN g % 2 = 0 THEN 4 ELSE 1 END, %1, "
                                "CASE WHEN g % 2 = 0 THEN 1 + g % 3 END FROM (%2) n")
-                    .arg(dia.addDays(dia.now(), QStringLiteral("-((1 + (g - 1) / 2) % 730) + g % 5")), numbers(d, 2 * venueLines)));
+                    .arg(dia.addDays(dia.now(), QLatin1Char('-') + daysAgo(QStringLiteral("(1 + (g - 1) / 2)")) + QStringLiteral(" + g % 5")), numbers(d, 2 * venueLines)));
     addStockDocuments(d);
     // Online payments over the last year, a refund in twenty.
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_AlipayInfo (DealPayNO, DealPayMoney, payType, PayStatus, CreateDatetime, "
@@ -386,7 +392,9 @@ void run(const QString &label)
     if (!onlyDb.isEmpty() && onlyDb != qEnvironmentVariable("DC_TEST_DB"))
         return;
     test::TestDatabase t;
-    if (!bench::openVenue(t, label, QStringLiteral("dcbench_reports_%1").arg(venueLines), out, generate))
+    // Named for the numbering in time order (see generate): a venue kept
+    // under the name before it is numbered round the days.
+    if (!bench::openVenue(t, label, QStringLiteral("dcbench_reports_timed_%1").arg(venueLines), out, generate))
         return;
     const QSqlDatabase d = t.db();
     if (db::dialectOf(d) == db::Dialect::Sqlite) {
