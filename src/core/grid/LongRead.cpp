@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QTimer>
 
 #include <limits>
@@ -54,6 +55,10 @@ bool RunLongRead(db::ReaderThread &reader, const QString &text, db::ReaderThread
     if (!job->finished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (!job->finished()) {
+        // The progress window takes the keys while it is up; the operator's
+        // window gets them back, with its field, once it goes.
+        const QPointer<QWidget> wasActive = QApplication::activeWindow();
+        const QPointer<QWidget> hadFocus = QApplication::focusWidget();
         progress = std::make_unique<ExportProgress>(0, text, ExportProgress::Cancel::Offered);
         QObject::connect(progress.get(), &ExportProgress::cancelRequested, &loop, [&] {
             cancelAsked = true;
@@ -69,6 +74,12 @@ bool RunLongRead(db::ReaderThread &reader, const QString &text, db::ReaderThread
             loop.exec();
         QApplication::restoreOverrideCursor();
         progress.reset();
+        if (wasActive) {
+            wasActive->activateWindow();
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        if (hadFocus)
+            hadFocus->setFocus(Qt::OtherFocusReason);
     }
     if (job->cancelled())
         return false;

@@ -254,6 +254,9 @@ private Q_SLOTS:
         session->staff(staff);
         open();
         w->dbg_Voucher->setCurrentRow(1);
+        // A read that showed its progress window hands the focus back to the
+        // search when it closes: the key's shortcut needs the window active.
+        QVERIFY(QTest::qWaitForWindowActive(w.get()));
         QTest::keyClick(w->edt_Voucher, Qt::Key_F4);
         QCOMPARE(w->voucherPrintItem->isEnabled(), menuItem);
         w->btn_PrintVoucher->click();
