@@ -64,9 +64,10 @@ is_pg() {
 # timer's signal handler reads the real clock while libfaketime waits in
 # epoll_wait, and puts the time-out off. Tests of that time-out get a server on
 # the real clock (their own process still runs on the moved one): the
-# take-out's held-up save and the guard's "another workstation holds the
-# rows", both ended by the server's lock_timeout.
-needs_server_timeouts='^(tst_takeout_concurrency_pg|tst_databaseguard_pg)$'
+# take-out's held-up save, the guard's "another workstation holds the
+# rows" and a save refused while a migration holds the schema, all ended by
+# the server's lock_timeout.
+needs_server_timeouts='^(tst_takeout_concurrency_pg|tst_databaseguard_pg|tst_migrate_while_saving_pg)$'
 
 # Starts worker w's server for test `name` at the moment, in the foreground of
 # a background job: faketime waits for every process it started, so pg_ctl
