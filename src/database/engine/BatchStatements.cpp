@@ -198,12 +198,15 @@ BoundSql placedRows(const BoundSql &source, const BatchOrder &order, const QStri
             source.args};
 }
 
-BatchReadTransaction::BatchReadTransaction(const QSqlDatabase &db)
+BatchReadTransaction::BatchReadTransaction(const QSqlDatabase &db, Plan plan)
 {
     if (dialectOf(db) != Dialect::Postgres)
         return;
-    // One message: the setting holds until the transaction ends, whatever ends it.
-    exec(db, QStringLiteral("BEGIN READ ONLY; SET LOCAL max_parallel_workers_per_gather = 0"));
+    // One message: the settings hold until the transaction ends, whatever ends it.
+    exec(db, plan == Plan::SeekingSortField
+                 ? QStringLiteral("BEGIN READ ONLY; SET LOCAL max_parallel_workers_per_gather = 0; "
+                                  "SET LOCAL enable_hashjoin = off")
+                 : QStringLiteral("BEGIN READ ONLY; SET LOCAL max_parallel_workers_per_gather = 0"));
     m_scope.emplace(db);
 }
 
