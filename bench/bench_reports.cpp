@@ -165,11 +165,16 @@ void generate(const QSqlDatabase &d)
 }
 
 // True for a measurement DC_BENCH_ONLY asks for (a comma-separated list of
-// the starts of measurement names), or for every one without it.
+// the starts of measurement names; one ending in "$" is a whole name before
+// its period: "balance report$" is the report shown whole, not its batches),
+// or for every one without it.
 bool chosen(const QString &name)
 {
     const QStringList only = qEnvironmentVariable("DC_BENCH_ONLY").split(QLatin1Char(','), Qt::SkipEmptyParts);
-    return only.isEmpty() || std::any_of(only.begin(), only.end(), [&](const QString &o) { return name.startsWith(o); });
+    const QString withoutPeriod = name.section(QStringLiteral(", "), 0, 0);
+    return only.isEmpty() || std::any_of(only.begin(), only.end(), [&](const QString &o) {
+        return o.endsWith(QLatin1Char('$')) ? withoutPeriod == o.chopped(1) : name.startsWith(o);
+    });
 }
 
 // Milliseconds of processor time this process has used: on SQLite, which

@@ -41,7 +41,8 @@ struct GridBatchQuery {
     // The direction of the keys: a list newest first reads its keys down.
     Qt::SortOrder keyOrder = Qt::AscendingOrder;
     // The sort fields the database reads in their order through an index
-    // (with the keys for ties, in each part): a title sort on one of them
+    // (with the keys for ties, in each part, where each is a column of a
+    // table, never a constant): a title sort on one of them
     // reads each batch on from the last row read, as the list's own order
     // does. A sort on any other field keeps the whole result sorted once
     // (KeptSortedRows).

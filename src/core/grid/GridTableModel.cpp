@@ -146,6 +146,12 @@ bool GridTableModel::loadQuery(const QString &sql, const QVariantList &args)
     return true;
 }
 
+db::BatchReadTransaction::Plan GridTableModel::readPlan(const BatchPlan &plan)
+{
+    return !plan.kept && plan.query.seeksSortField(plan.sortField) ? db::BatchReadTransaction::Plan::SeekingSortField
+                                                                   : db::BatchReadTransaction::Plan::AlongKeys;
+}
+
 QVector<int> GridTableModel::keyColumns(const BatchPlan &plan, const GridFields &fields)
 {
     // A kept sorted copy adds each row's place after the fields.
@@ -175,7 +181,7 @@ GridTableModel::FirstBatch GridTableModel::readFirstBatch(const QSqlDatabase &db
     if (plan.kept)
         plan.kept->sort(db, plan.query, plan.sortField, plan.order, wholeReadRows(plan.query), job);
     QSqlQuery q(db);
-    db::BatchReadTransaction read(db);
+    db::BatchReadTransaction read(db, readPlan(plan));
     execBatch(q, plan, {}, plan.query.batchSize);
     FirstBatch first;
     first.fields = fields ? *fields : readFields(q, declared, plan.kept ? 1 : 0);
@@ -359,7 +365,7 @@ void GridTableModel::fetchMore(const QModelIndex &parent)
         GridRows rows;
         const bool ran = read(kReading, [&](const QSqlDatabase &db, db::ReadJob &job) {
             QSqlQuery q(db);
-            db::BatchReadTransaction read(db);
+            db::BatchReadTransaction read(db, readPlan(plan));
             execBatch(q, plan, after, plan.query.batchSize);
             rows = readGridRows(q, fields, keyColumns(plan, fields), job);
             q.finish();

@@ -138,6 +138,7 @@ private:
                                      const QHash<QString, FieldKind> &declared, const GridFields *fields);
     static void execBatch(QSqlQuery &query, const BatchPlan &plan, const QVariantList &after, qint64 limit);
     static QVector<int> keyColumns(const BatchPlan &plan, const GridFields &fields);
+    static db::BatchReadTransaction::Plan readPlan(const BatchPlan &plan);
     // Leaves batch mode; the copy it read is dropped at the next read.
     void endBatches();
     void takeFields(GridFields fields);

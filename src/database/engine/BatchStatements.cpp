@@ -119,10 +119,10 @@ QList<BoundSql> seekingAfter(const BoundSql &source, const BatchOrder &order, co
     if (valuesToRead && (fromStart || lastIsNull)) {
         // From the first value: a range of the index, as the batches after
         // it read (a planner does not walk an index for IS NOT NULL alone,
-        // and sorts the whole result instead). The IS NOT NULL stays: where
-        // the field is null throughout a part, the database sees at once
-        // that the part has no such rows.
-        branch(QStringLiteral("%1 IS NOT NULL AND %1 %2 (SELECT %1 FROM (%3) bound WHERE %1 IS NOT NULL ORDER BY %1%4 LIMIT 1)")
+        // and sorts the whole result instead). The range leaves the nulls out
+        // by itself; an IS NOT NULL beside it makes SQLite sort the whole
+        // result of a field of the lines instead of walking its index.
+        branch(QStringLiteral("%1 %2 (SELECT %1 FROM (%3) bound WHERE %1 IS NOT NULL ORDER BY %1%4 LIMIT 1)")
                    .arg(s, ascending ? QStringLiteral(">=") : QStringLiteral("<="), source.sql, up(ascending)),
                source.args, byValue);
     } else if (valuesToRead) {
@@ -198,12 +198,15 @@ BoundSql placedRows(const BoundSql &source, const BatchOrder &order, const QStri
             source.args};
 }
 
-BatchReadTransaction::BatchReadTransaction(const QSqlDatabase &db)
+BatchReadTransaction::BatchReadTransaction(const QSqlDatabase &db, Plan plan)
 {
     if (dialectOf(db) != Dialect::Postgres)
         return;
-    // One message: the setting holds until the transaction ends, whatever ends it.
-    exec(db, QStringLiteral("BEGIN READ ONLY; SET LOCAL max_parallel_workers_per_gather = 0"));
+    // One message: the settings hold until the transaction ends, whatever ends it.
+    exec(db, plan == Plan::SeekingSortField
+                 ? QStringLiteral("BEGIN READ ONLY; SET LOCAL max_parallel_workers_per_gather = 0; "
+                                  "SET LOCAL enable_hashjoin = off")
+                 : QStringLiteral("BEGIN READ ONLY; SET LOCAL max_parallel_workers_per_gather = 0"));
     m_scope.emplace(db);
 }
 

@@ -55,11 +55,16 @@ BoundSql placedRows(const BoundSql &source, const BatchOrder &order, const QStri
 // row. On PostgreSQL the batch's statement is planned without parallel
 // workers: a batch reads a few rows along an index, but the planner weighs
 // the workers' start against the whole result and starts them anyway, each
-// scanning its share of whole tables. A whole read keeps its workers. On
-// SQLite nothing is opened.
+// scanning its share of whole tables. A whole read keeps its workers. A
+// batch that seeks its rows along the sort field's index (batchAfter's
+// `seekSortField`) is also planned without hash joins: the rows tied on the
+// last sort value read are a few hundred at most, but the planner weighs
+// looking up their deposits one by one against hashing every deposit of the
+// venue, and hashes them all. On SQLite nothing is opened.
 class BatchReadTransaction {
 public:
-    explicit BatchReadTransaction(const QSqlDatabase &db);
+    enum class Plan { AlongKeys, SeekingSortField };
+    explicit BatchReadTransaction(const QSqlDatabase &db, Plan plan = Plan::AlongKeys);
     // Once the batch's rows are read; left without it, the transaction is
     // rolled back.
     void commit();
