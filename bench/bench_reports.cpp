@@ -6,9 +6,10 @@
 // last whole month and the last year, and the payment list of the last
 // month and year, on SQLite and, when DC_TEST_PG_HOST names a server, on
 // PostgreSQL, as the windows run them: the procedure and its rows handed to
-// a grid. Median milliseconds of 3 runs (wall clock, and for a report shown
-// whole the processor time of this process too: on SQLite the report's own
-// work, whatever else the machine runs) beside the same statements read raw
+// a grid. Median milliseconds of 3 runs, of 9 on the tenth below (wall
+// clock, and for a report shown whole the processor time of this process
+// too: on SQLite the report's own work, whatever else the machine runs)
+// beside the same statements read raw
 // right after each run (see bench::runRaw) and their ratio, the rows, the
 // statements, and the memory the grid's rows hold (kB per row; the peak
 // while loading too), with the machine's load average. The statement and
@@ -182,9 +183,11 @@ double processCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Median milliseconds of 3 runs of `work`, each followed at once by its
-// statements read raw (see bench::runRaw): a busy machine weighs on both
-// alike, where raw runs after all the measured ones would meet another
+// Median milliseconds of the runs of `work` (3 on the big venue, 9 on its
+// tenth, whose figures of tens of milliseconds a busy machine sways most,
+// and which the big venue's are compared with), each followed at once by
+// its statements read raw (see bench::runRaw): a busy machine weighs on
+// both alike, where raw runs after all the measured ones would meet another
 // load and warmer caches. `cpuMs`, when given, receives the median
 // processor time of the runs.
 Figure measureBesideRaw(const QSqlDatabase &d, const std::function<void()> &work, double *cpuMs = nullptr)
@@ -193,7 +196,8 @@ Figure measureBesideRaw(const QSqlDatabase &d, const std::function<void()> &work
     QList<double> cpu;
     QList<double> raw;
     quint64 statements = 0;
-    for (int run = 0; run < 3; ++run) {
+    const int runs = venueLines < 500000 ? 9 : 3;
+    for (int run = 0; run < runs; ++run) {
         db::StatementRecorder recorder;
         const quint64 before = db::statementsRun();
         const double cpuBefore = processCpuMs();

@@ -2,6 +2,7 @@
 
 #include "database/engine/Dialect.h"
 #include "database/engine/ServerClock.h"
+#include "database/engine/SortRuns.h"
 
 namespace dc::db {
 
@@ -428,6 +429,8 @@ BoundSql ConsignationInOutStatement(const ConsignationInOutQuery &in)
 
 ProcResult BL_HV_GetConsignationInOut(const QSqlDatabase &db, const ConsignationInOutQuery &in)
 {
+    // Every line deposited before the period's end is summed per goods item.
+    const SmallSortRuns runs(db);
     return readRows(db, ConsignationInOutStatement(in), QStringLiteral("BL_HV_GetConsignationInOut"));
 }
 
@@ -678,6 +681,7 @@ ProcResult BL_HV_ConsignationTotal(const QSqlDatabase &db, const QDateTime &begi
                                           "ORDER BY m.MaterialCode, CASE WHEN x.StorageUnitID IS NULL THEN 1 ELSE 0 END, "
                                           "x.StorageUnitID"),
                      x.args};
+    const SmallSortRuns runs(db);
     return readRows(db, q, QStringLiteral("BL_HV_ConsignationTotal"));
 }
 
