@@ -41,6 +41,7 @@
 #include <QElapsedTimer>
 
 #include <ctime>
+#include <sqlite3.h>
 #include <functional>
 #include <limits>
 #include <QTextStream>
@@ -241,11 +242,14 @@ void measureShown(const QSqlDatabase &d, const QString &name, const std::functio
         &cpuMs);
     grid.setRows({}, {});
     bench::resetPeak();
-    const qint64 heapBefore = bench::heapBytes();
+    // What SQLite holds itself is not the rows': a report that holds its
+    // connection's page cache small lets go of the pages read before it.
+    const auto rowsHeap = [] { return bench::heapBytes() - qint64(sqlite3_memory_used()); };
+    const qint64 heapBefore = rowsHeap();
     const qint64 rssBefore = bench::memoryKb("VmRSS");
     show(grid, call);
     const double rows = double(std::max<qsizetype>(1, shown));
-    const double held = double(bench::heapBytes() - heapBefore) / 1024;
+    const double held = double(rowsHeap() - heapBefore) / 1024;
     const double peak = double(bench::memoryKb("VmHWM") - rssBefore);
     out << QStringLiteral("  %1: %2 ms, processor %9 ms (%3), %4 rows, %5 statements, %6 kB per row held (peak %7), %8\n")
                .arg(name, -34)
