@@ -6,9 +6,10 @@
 // last whole month and the last year, and the payment list of the last
 // month and year, on SQLite and, when DC_TEST_PG_HOST names a server, on
 // PostgreSQL, as the windows run them: the procedure and its rows handed to
-// a grid. Median milliseconds of 3 runs (wall clock, and for a report shown
-// whole the processor time of this process too: on SQLite the report's own
-// work, whatever else the machine runs) beside the same statements read raw
+// a grid. Median milliseconds of 3 runs, of 9 on the tenth below (wall
+// clock, and for a report shown whole the processor time of this process
+// too: on SQLite the report's own work, whatever else the machine runs)
+// beside the same statements read raw
 // right after each run (see bench::runRaw) and their ratio, the rows, the
 // statements, and the memory the grid's rows hold (kB per row; the peak
 // while loading too), with the machine's load average. The statement and
@@ -40,6 +41,7 @@
 #include <QElapsedTimer>
 
 #include <ctime>
+#include <sqlite3.h>
 #include <functional>
 #include <limits>
 #include <QTextStream>
@@ -187,9 +189,11 @@ double processCpuMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Median milliseconds of 3 runs of `work`, each followed at once by its
-// statements read raw (see bench::runRaw): a busy machine weighs on both
-// alike, where raw runs after all the measured ones would meet another
+// Median milliseconds of the runs of `work` (3 on the big venue, 9 on its
+// tenth, whose figures of tens of milliseconds a busy machine sways most,
+// and which the big venue's are compared with), each followed at once by
+// its statements read raw (see bench::runRaw): a busy machine weighs on
+// both alike, where raw runs after all the measured ones would meet another
 // load and warmer caches. `cpuMs`, when given, receives the median
 // processor time of the runs.
 Figure measureBesideRaw(const QSqlDatabase &d, const std::function<void()> &work, double *cpuMs = nullptr)
@@ -198,7 +202,8 @@ Figure measureBesideRaw(const QSqlDatabase &d, const std::function<void()> &work
     QList<double> cpu;
     QList<double> raw;
     quint64 statements = 0;
-    for (int run = 0; run < 3; ++run) {
+    const int runs = venueLines < 500000 ? 9 : 3;
+    for (int run = 0; run < runs; ++run) {
         db::StatementRecorder recorder;
         const quint64 before = db::statementsRun();
         const double cpuBefore = processCpuMs();
@@ -242,11 +247,14 @@ void measureShown(const QSqlDatabase &d, const QString &name, const std::functio
         &cpuMs);
     grid.setRows({}, {});
     bench::resetPeak();
-    const qint64 heapBefore = bench::heapBytes();
+    // What SQLite holds itself is not the rows': a report that holds its
+    // connection's page cache small lets go of the pages read before it.
+    const auto rowsHeap = [] { return bench::heapBytes() - qint64(sqlite3_memory_used()); };
+    const qint64 heapBefore = rowsHeap();
     const qint64 rssBefore = bench::memoryKb("VmRSS");
     show(grid, call);
     const double rows = double(std::max<qsizetype>(1, shown));
-    const double held = double(bench::heapBytes() - heapBefore) / 1024;
+    const double held = double(rowsHeap() - heapBefore) / 1024;
     const double peak = double(bench::memoryKb("VmHWM") - rssBefore);
     out << QStringLiteral("  %1: %2 ms, processor %9 ms (%3), %4 rows, %5 statements, %6 kB per row held (peak %7), %8\n")
                .arg(name, -34)

@@ -2,6 +2,7 @@
 
 #include "database/engine/Dialect.h"
 #include "database/engine/ServerClock.h"
+#include "database/engine/SortRuns.h"
 
 namespace dc::db {
 
@@ -276,6 +277,28 @@ BoundSql periodFigures(const MovementFilter &f)
         parts << part.sql + group;
         args << part.args;
     };
+    // A booking moves what its deposit's lines held from no unit into the
+    // deposit's unit. One pass over the booked `lines` (with `where` added)
+    // sums what each held, `held`, per goods item, the deposit's unit and
+    // kind (`g`: Held, Lines); each sum then gives both sides of the move
+    // (`k`: Side 1 the deposit's unit, 0 no unit), whose figures `figures`
+    // writes from Closing on.
+    const auto addBookings = [&](const QString &figures, const BoundSql &held, const BoundSql &lines, const BoundSql &where) {
+        MovementFilter onLines = f;
+        onLines.unit = KeyFilter::any();
+        BoundSql g{QStringLiteral("SELECT d.WineMaterialID, c.StorageUnitID, %1 AS Kind, SUM(%2) AS Held, COUNT(*) AS Lines ")
+                           .arg(kind, held.sql)
+                       + lines.sql + where.sql,
+                   held.args + lines.args + where.args};
+        restrictLines(g, onLines, QString());
+        const QString unit = QStringLiteral("CASE WHEN k.Side = 1 THEN g.StorageUnitID END");
+        BoundSql part{QStringLiteral("SELECT g.WineMaterialID, %1, g.Kind, %2 FROM (").arg(unit, figures) + g.sql + group
+                          + QStringLiteral(") g CROSS JOIN (SELECT 0 AS Side UNION ALL SELECT 1) k WHERE 1 = 1"),
+                      g.args};
+        restrict(part, f.unit, unit);
+        parts << part.sql;
+        args << part.args;
+    };
     // What the lines deposited before the end hold now and what left them
     // since, in the unit that holds them now (read without their stock
     // documents, from the indexes alone) ...
@@ -295,17 +318,12 @@ BoundSql periodFigures(const MovementFilter &f)
          {end, end}},
         kUnitNow, {});
     // ... but what the deposits booked since the end held then belongs to no unit.
-    for (const bool into : {false, true}) {
-        const QString unit = into ? kNullInt : QStringLiteral("c.StorageUnitID");
-        const BoundSql lines = bookedLines(f.to, {});
-        add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, SUM(%3(%4 + COALESCE((SELECT SUM(l.OperationNumber) "
-                            "FROM BL_TBL_Draw_Detail l WHERE l.ConsignationDetailID = d.ConsignationDetailID "
-                            "AND l.POPHappenDate >= ?), 0))), 0, 0, 0, 0, 0, 0 ")
-                     .arg(unit, kind, into ? QString() : QStringLiteral("-"), kHeldNow)
-                 + lines.sql + QStringLiteral(" AND c.HappenDate < ?"),
-             QVariantList{end} + lines.args + QVariantList{end}},
-            unit, {});
-    }
+    addBookings(QStringLiteral("CASE WHEN k.Side = 1 THEN -g.Held ELSE g.Held END, 0, 0, 0, 0, 0, 0"),
+                {QStringLiteral("%1 + COALESCE((SELECT SUM(l.OperationNumber) FROM BL_TBL_Draw_Detail l "
+                                "WHERE l.ConsignationDetailID = d.ConsignationDetailID AND l.POPHappenDate >= ?), 0)")
+                     .arg(kHeldNow),
+                 {end}},
+                bookedLines(f.to, {}), {QStringLiteral(" AND c.HappenDate < ?"), {end}});
     // The deposits of the period.
     const QString depositUnit = unitAt(QStringLiteral("c.HappenDate"));
     add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, 0, SUM(d.OperationNumber), 0, 0, 0, 0, COUNT(*) FROM BL_TBL_Consignation c "
@@ -325,17 +343,10 @@ BoundSql periodFigures(const MovementFilter &f)
          {begin, end}},
         moveUnit, {});
     // The bookings of the period after their deposits' moment.
-    for (const bool into : {false, true}) {
-        const QString unit = into ? QStringLiteral("c.StorageUnitID") : kNullInt;
-        const BoundSql lines = bookedLines(f.from, f.to);
-        add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, 0, 0, 0, 0, %3, COUNT(*) ")
-                     .arg(unit, kind,
-                          into ? QStringLiteral("SUM(%1), 0").arg(kHeldAtBooking) : QStringLiteral("0, SUM(%1)").arg(kHeldAtBooking))
-                 + lines.sql + QStringLiteral(" AND a.OperationDatetime > c.HappenDate AND ") + kHeldAtBooking
-                 + QStringLiteral(" > 0"),
-             lines.args},
-            unit, {});
-    }
+    addBookings(QStringLiteral("0, 0, 0, 0, CASE WHEN k.Side = 1 THEN g.Held ELSE 0 END, CASE WHEN k.Side = 1 THEN 0 ELSE g.Held END, "
+                               "g.Lines"),
+                {kHeldAtBooking, {}}, bookedLines(f.from, f.to),
+                {QStringLiteral(" AND a.OperationDatetime > c.HappenDate AND ") + kHeldAtBooking + QStringLiteral(" > 0"), {}});
     return {QStringLiteral("(") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") x"), args};
 }
 
@@ -418,6 +429,8 @@ BoundSql ConsignationInOutStatement(const ConsignationInOutQuery &in)
 
 ProcResult BL_HV_GetConsignationInOut(const QSqlDatabase &db, const ConsignationInOutQuery &in)
 {
+    // Every line deposited before the period's end is summed per goods item.
+    const SmallSortRuns runs(db);
     return readRows(db, ConsignationInOutStatement(in), QStringLiteral("BL_HV_GetConsignationInOut"));
 }
 
@@ -668,6 +681,7 @@ ProcResult BL_HV_ConsignationTotal(const QSqlDatabase &db, const QDateTime &begi
                                           "ORDER BY m.MaterialCode, CASE WHEN x.StorageUnitID IS NULL THEN 1 ELSE 0 END, "
                                           "x.StorageUnitID"),
                      x.args};
+    const SmallSortRuns runs(db);
     return readRows(db, q, QStringLiteral("BL_HV_ConsignationTotal"));
 }
 
