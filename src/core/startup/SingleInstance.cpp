@@ -6,6 +6,7 @@
 #include <QLocalSocket>
 #include <QWidget>
 
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace dc {
@@ -25,10 +26,11 @@ QString SingleInstance::defaultKey()
 
 bool SingleInstance::tryLock()
 {
-    m_lock = std::make_unique<QLockFile>(QDir::temp().filePath(m_key + QStringLiteral(".lock")));
-    m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0))
+    auto file = std::make_unique<QFile>(QDir::temp().filePath(m_key + QStringLiteral(".lock")));
+    // A file that cannot be opened or locked is taken as another copy's.
+    if (!file->open(QIODevice::ReadWrite) || ::flock(file->handle(), LOCK_EX | LOCK_NB) != 0)
         return false;
+    m_lockFile = std::move(file);
     // We hold the lock: a socket left by a crashed copy is stale.
     QLocalServer::removeServer(m_key);
     m_server = new QLocalServer(this);

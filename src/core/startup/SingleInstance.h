@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QLockFile>
+#include <QFile>
 #include <QObject>
 #include <QString>
 
@@ -10,9 +10,12 @@ class QLocalServer;
 
 namespace dc {
 
-// One running copy per user: the first copy holds a lock file and listens on
-// a local socket; a later copy finds the lock taken, tells the first copy to
-// come to the front and ends.
+// One running copy per user: the first copy holds a lock on a file and
+// listens on a local socket; a later copy finds the lock taken, tells the
+// first copy to come to the front and ends. The lock is the system's own on
+// the open file: it goes with the copy that holds it, however that copy ends,
+// and taking it writes nothing (a lock written to disk waits for the disk
+// while the operator waits for the splash).
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -32,7 +35,7 @@ Q_SIGNALS:
 
 private:
     QString m_key;
-    std::unique_ptr<QLockFile> m_lock;
+    std::unique_ptr<QFile> m_lockFile;
     QLocalServer *m_server = nullptr;
 };
 

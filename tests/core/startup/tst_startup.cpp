@@ -13,6 +13,8 @@
 #include "support/RenderedText.h"
 #include "support/SessionScope.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QWindow>
@@ -294,6 +296,27 @@ private Q_SLOTS:
         QVERIFY(!second.tryLock());
         QVERIFY(second.notifyRunningCopy());
         QVERIFY(woken.wait(2000));
+    }
+
+    // The lock goes with the copy that held it: a later start runs, whether
+    // the copy ended or only its file was left behind (a crash, a power cut).
+    void lockFreedWhenTheCopyEnds()
+    {
+        const QString key = QStringLiteral("dc-test-single-ended-%1").arg(QCoreApplication::applicationPid());
+        const QString path = QDir::temp().filePath(key + QStringLiteral(".lock"));
+        QFile left(path);
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.write("4242\n");
+        left.close();
+        {
+            SingleInstance first(key);
+            QVERIFY(first.tryLock());
+            SingleInstance second(key);
+            QVERIFY(!second.tryLock());
+        }
+        SingleInstance next(key);
+        QVERIFY(next.tryLock());
+        QFile::remove(path);
     }
 
     void splashKeys()
