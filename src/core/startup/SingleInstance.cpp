@@ -1,13 +1,9 @@
 #include "core/startup/SingleInstance.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QWidget>
-
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace dc {
 
@@ -19,18 +15,19 @@ SingleInstance::SingleInstance(QString key, QObject *parent)
 
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::defaultKey()
-{
-    return QStringLiteral("deposit-counter-%1").arg(getuid());
-}
-
 bool SingleInstance::tryLock()
 {
-    auto file = std::make_unique<QFile>(QDir::temp().filePath(m_key + QStringLiteral(".lock")));
-    // A file that cannot be opened or locked is taken as another copy's.
-    if (!file->open(QIODevice::ReadWrite) || ::flock(file->handle(), LOCK_EX | LOCK_NB) != 0)
+    auto lock = std::make_unique<SingleCopyLock>(m_key);
+    if (!lock->tryLock())
+        lock.reset();
+    return tryLock(std::move(lock));
+}
+
+bool SingleInstance::tryLock(std::unique_ptr<SingleCopyLock> taken)
+{
+    if (!taken || !taken->isLocked())
         return false;
-    m_lockFile = std::move(file);
+    m_lock = std::move(taken);
     // We hold the lock: a socket left by a crashed copy is stale.
     QLocalServer::removeServer(m_key);
     m_server = new QLocalServer(this);
