@@ -41,7 +41,6 @@ set(_rootUnits
 set(_widgetExceptions
   "core/MessageBox.h|the house's one message routine: the failures show their words through it and its test hook"
   "core/MessageBox.cpp|the house's one message routine: the failures show their words through it and its test hook"
-  "core/failures/DatabaseGuard.h|GuardedApplication, the program's application object, reports a failure that escapes a handler as the guard does"
   "core/settings/PublicData.cpp|the start-up pass applies the skin's style sheet to the application"
 )
 

@@ -1,127 +1,64 @@
-#include "core/startup/AboutForm.h"
-#include "platform/AppPaths.h"
-#include "core/login/ChangePassDialog.h"
-#include "core/failures/DatabaseGuard.h"
-#include "core/login/IdleRelogin.h"
-#include "core/login/LoginBackGround.h"
-#include "core/settings/PublicData.h"
-#include "core/startup/StartupSteps.h"
+// The program's first part: what the splash needs and nothing more. The
+// rest of the program (its database, devices, network and windows) is a
+// module beside the executable, loaded once the splash is painted.
+#include "core/MessageBox.h"
+#include "core/startup/ProgramStart.h"
 #include "core/startup/QtTranslations.h"
-#include "core/startup/SingleInstance.h"
-#include "core/SqlRoutines.h"
-#include "core/startup/Startup.h"
-#include "core/startup/UpdateCheck.h"
-#include "core/services/PrintingService.h"
-#include "deposit/board/TfrmRegisterMain.h"
-#include "deposit/cabinets/CabinetActions.h"
-#include "deposit/online/OnlineActions.h"
-#include "deposit/printing/DepositPrinting.h"
-#include "deposit/printing/PrintingActions.h"
-#include "deposit/registration/RegistrationActions.h"
-#include "deposit/reports/ReportActions.h"
-#include "deposit/search/SearchActions.h"
-#include "deposit/stock/StockActions.h"
-#include "deposit/takeout/TakeOutActions.h"
-#include "members/MemberServices.h"
-#include "members/cards/CardCommon.h"
-#include "members/cards/SimulatedReaderWatch.h"
-#include "members/picture/PictureEditor.h"
-#include "members/records/MemberRecordWindows.h"
+#include "core/startup/Splash.h"
 #include "platform/LocalTimeZone.h"
-#include "rooms/RoomLibraryService.h"
-#include "rooms/board/RoomCallBoardService.h"
-#include "rooms/chain/ChainShopRegistry.h"
-#include "rooms/payments/RoomsPaymentService.h"
-#include "rooms/payments/ShowNetPayDialog.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QLibrary>
+
+#include <cstdio>
 
 namespace {
 
-// The deposit main window with the login side of the core.
-QWidget *createMainWindow()
-{
-    dc::deposit::RegisterMainServices services;
-    // F9 shows the same login as the idle re-login; Esc there asks before the program ends.
-    services.relogin = [] { dc::IdleRelogin(&dc::deposit::TfrmRegisterMain::ConfirmExit); };
-    services.idleRelogin = services.relogin;
-    services.isIdleFor = &dc::IsIdleFor;
-    services.closeActiveWindowIfNotClass = &dc::CloseActiveWindowIfNotClass;
-    services.showAbout = [] {
-        dc::TAboutForm about;
-        about.exec();
-    };
-    services.changePassword = [] {
-        dc::TfrmChangePass change;
-        change.exec();
-    };
-    services.closeLoginBackground = [] {
-        if (dc::Form_LoginBackGround)
-            dc::Form_LoginBackGround->close();
-    };
-    auto *main = new dc::deposit::TfrmRegisterMain(dc::acnRAZCharge(), services);
-    const dc::deposit::TakeOutServices takeOut = dc::deposit::defaultTakeOutServices();
-    dc::deposit::installRegistrationWindows(*main);
-    dc::deposit::installOnlineWindows(*main);
-    dc::deposit::installSearchWindows(*main);
-    dc::deposit::installTakeOutWindows(*main, takeOut);
-    dc::deposit::installCabinetWindows(*main, takeOut);
-    dc::deposit::installStockWindows(*main);
-    dc::deposit::installPrintingWindows(*main);
-    dc::deposit::installReportWindows(*main);
-    dc::records::CustomerEditServices memberForm;
-    memberForm.editPicture = &dc::picture::editMemberPicture;
-    memberForm.openIdCardPort = &dc::cards::openIdCardPort;
-    dc::records::installMemberRecordWindows(main, memberForm);
-    return main;
-}
+// Delivers its events through the program's guard once the program set one.
+class ProgramApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+
+    std::function<bool(QObject *, QEvent *, const std::function<bool()> &)> deliverEvents;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        if (!deliverEvents)
+            return QApplication::notify(receiver, event);
+        return deliverEvents(receiver, event, [&] { return QApplication::notify(receiver, event); });
+    }
+};
 
 } // namespace
 
 int main(int argc, char *argv[])
 {
     dc::PinLocalTimeZone();
-    dc::GuardedApplication app(argc, argv);
+    ProgramApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("deposit-counter"));
     dc::LoadQtTranslations(app);
-    dc::AppPaths::initFromArguments(QApplication::arguments());
-    dc::rooms::installRoomLibraryService();
-    dc::rooms::installRoomCallBoard();
-    dc::members::installMemberServices();
-    dc::rooms::installNetPayDialog(dc::rooms::installPaymentService());
-    const dc::rooms::chain::ChainShopRegistration chainShop;
 
-    dc::SingleInstance single;
-    QObject::connect(&single, &dc::SingleInstance::activationRequested, &dc::ActivateRunningInstance);
-    dc::deposit::DepositPrinting printing;
-    dc::services::installPrintingService(&printing);
+    dc::ProgramStart start;
+    start.deliverEvents = &app.deliverEvents;
+    start.lock = std::make_unique<dc::SingleCopyLock>();
+    if (start.lock->tryLock()) {
+        // A second copy shows no splash: the program tells it that one runs.
+        QApplication::setApplicationDisplayName(dc::kStartingTitle);
+        start.splash = dc::TfrmSplash::showPainted();
+    } else {
+        start.lock.reset();
+    }
 
-    dc::TfrmPublicData data(dc::startup::dataModuleSteps());
-    dc::setProgramEnd([] { QApplication::exit(1); });
-
-    dc::StartupServices services;
-    services.isFirstCopy = [&single] { return single.tryLock(); };
-    services.activateRunningCopy = [&single] { single.notifyRunningCopy(); };
-    services.updateState = [] { return dc::GetUpdateState(); };
-    services.startUpdater = &dc::StartUpdater;
-    services.createDataModule = [&data] {
-        if (data.DataModuleCreate() != dc::TfrmPublicData::StartupResult::Ready)
-            return false;
-        dc::cards::watchSimulatedReaders();
-        return true;
-    };
-    services.createMainWindow = &createMainWindow;
-    services.showSplash = &dc::TProgramStartup::showSplashWindow;
-    services.login = &dc::TProgramStartup::showLoginWindows;
-    dc::IdleMonitor::instance().install();
-
-    dc::TProgramStartup startup(services);
-    const auto outcome = startup.run();
-    if (outcome == dc::TProgramStartup::Outcome::ConnectFailed)
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(dc::kProgramModuleFile);
+    QLibrary program(path);
+    const auto run = reinterpret_cast<dc::ProgramEntry>(program.resolve(dc::kProgramEntry));
+    if (!run) {
+        const QString message = QStringLiteral("装载动态链接库失败！\n") + path;
+        std::fprintf(stderr, "%s\n%s\n", qPrintable(message), qPrintable(program.errorString()));
+        delete start.splash;
+        dc::ShowMsg(message, 1);
         return 1;
-    if (outcome != dc::TProgramStartup::Outcome::Run)
-        return 0;
-    const std::unique_ptr<QWidget> mainWindow = startup.takeMainWindow();
-    mainWindow->showMaximized();
-    return QApplication::exec();
+    }
+    return run(start);
 }

@@ -6,6 +6,7 @@
 #include "database/engine/Connection.h"
 #include "database/engine/SchemaGuard.h"
 
+#include <QCoreApplication>
 #include <QThread>
 
 namespace dc {
@@ -124,15 +125,15 @@ bool GuardDatabaseQuietly(const QString &source, const std::function<void()> &wo
     return guarded(source, work, false, {});
 }
 
-bool GuardedApplication::notify(QObject *receiver, QEvent *event)
+bool DeliverGuarded(QObject *receiver, const std::function<bool()> &deliver)
 {
     try {
-        return QApplication::notify(receiver, event);
+        return deliver();
     } catch (const db::SqlFailure &f) {
         // A worker thread's event loop may land here too: only the GUI
         // thread may show a message box, so elsewhere the failure is logged.
         const QString source = receiver ? receiver->objectName() : QString();
-        if (QThread::currentThread() == thread())
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
             ReportDatabaseFailure(f, source);
         else
             WriteErrorLog(f.statement(), source, f.databaseError());

@@ -3,7 +3,7 @@
 #include "database/engine/FailureWords.h"
 #include "database/engine/Sql.h"
 
-#include <QApplication>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -71,13 +71,10 @@ void setProgramEnd(std::function<void()> end);
 // be reached.
 bool EnsureSharedConnection(QString *error = nullptr);
 
-// The application object of the program: a database failure that escapes a
-// handler anyway is reported as GuardDatabase would, instead of ending the
+// How the program's application object delivers each event (`deliver`, the
+// application's own delivery to `receiver`): a database failure that escapes
+// a handler anyway is reported as GuardDatabase would, instead of ending the
 // program.
-class GuardedApplication : public QApplication {
-public:
-    using QApplication::QApplication;
-    bool notify(QObject *receiver, QEvent *event) override;
-};
+bool DeliverGuarded(QObject *receiver, const std::function<bool()> &deliver);
 
 } // namespace dc

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/settings/VersionText.h"
+
 #include <QString>
 
 // Who this workstation is to the shared database and what its own rows say;
@@ -19,9 +21,6 @@ bool GetLocalComputerName(QString *name);
 QString localIPAddress();
 // Name of a storage unit, "未设定仓库" when there is no such unit.
 void GetStorageName(int storageUnitId, QString *name);
-// "Version <major>.<minor>" of a version text such as "3.6.0.0"; empty
-// when it has no major and minor number.
-QString versionTextOf(const QString &version);
 
 // Builds PayTypeNames from the pay-type dictionary; cash is always enabled.
 void LoadPayTypeNames();

@@ -1,12 +1,9 @@
 #include "core/startup/SingleInstance.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QWidget>
-
-#include <unistd.h>
 
 namespace dc {
 
@@ -18,17 +15,19 @@ SingleInstance::SingleInstance(QString key, QObject *parent)
 
 SingleInstance::~SingleInstance() = default;
 
-QString SingleInstance::defaultKey()
-{
-    return QStringLiteral("deposit-counter-%1").arg(getuid());
-}
-
 bool SingleInstance::tryLock()
 {
-    m_lock = std::make_unique<QLockFile>(QDir::temp().filePath(m_key + QStringLiteral(".lock")));
-    m_lock->setStaleLockTime(0);
-    if (!m_lock->tryLock(0))
+    auto lock = std::make_unique<SingleCopyLock>(m_key);
+    if (!lock->tryLock())
+        lock.reset();
+    return tryLock(std::move(lock));
+}
+
+bool SingleInstance::tryLock(std::unique_ptr<SingleCopyLock> taken)
+{
+    if (!taken || !taken->isLocked())
         return false;
+    m_lock = std::move(taken);
     // We hold the lock: a socket left by a crashed copy is stale.
     QLocalServer::removeServer(m_key);
     m_server = new QLocalServer(this);

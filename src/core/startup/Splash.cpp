@@ -1,12 +1,50 @@
 #include "core/startup/Splash.h"
 
+#include "core/settings/VersionText.h"
 #include "core/settings/WorkstationGlobals.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLoggingCategory>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace dc {
+
+namespace {
+
+// "first window painted" when the splash is on the screen (off unless
+// QT_LOGGING_RULES="dc.startup.info=true": the start-up benchmark reads it).
+Q_LOGGING_CATEGORY(lcStartup, "dc.startup", QtWarningMsg)
+
+// A window system maps a new window a little later: the window is painted
+// once it is exposed, before the start-up goes on with its slow steps.
+void waitUntilPainted(QWidget *w)
+{
+    constexpr int kLongestWaitMs = 500;
+    QElapsedTimer clock;
+    clock.start();
+    QTimer wake; // ends the wait below even when no event comes
+    wake.start(20);
+    while (!(w->windowHandle() && w->windowHandle()->isExposed()) && clock.elapsed() < kLongestWaitMs)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TfrmSplash *TfrmSplash::showPainted()
+{
+    VersionText = versionTextOf(QStringLiteral(DC_VERSION_TEXT));
+    auto *splash = new TfrmSplash;
+    splash->show();
+    waitUntilPainted(splash);
+    qCInfo(lcStartup, "first window painted");
+    return splash;
+}
 
 TfrmSplash::TfrmSplash(QWidget *parent)
     : QDialog(parent, Qt::FramelessWindowHint | Qt::Dialog)

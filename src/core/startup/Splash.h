@@ -7,12 +7,19 @@ class QLabel;
 
 namespace dc {
 
+// The program's name on the screen while it starts.
+inline const QString kStartingTitle = QStringLiteral("DuvuvuzaRudidad");
+
 // The splash picture shown once at start: closes after 3 seconds, on a
 // click, Enter or Esc; Space keeps it open until one of those.
 class TfrmSplash : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmSplash(QWidget *parent = nullptr);
+
+    // Made, shown and painted before it returns, with the program's version:
+    // the operator sees the program start at once.
+    static TfrmSplash *showPainted();
 
     QLabel *imgSplash = nullptr;
     QLabel *lblVersion = nullptr;

@@ -5,41 +5,17 @@
 #include "core/MessageBox.h"
 #include "core/startup/Splash.h"
 #include "core/startup/UpdateCheck.h"
-#include "core/settings/Workstation.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "core/login/WorkstationLogin.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLoggingCategory>
-#include <QTimer>
-#include <QWindow>
 
 namespace dc {
 
 namespace {
 
-// "first window painted" when the splash is on the screen (off unless
-// QT_LOGGING_RULES="dc.startup.info=true": the start-up benchmark reads it).
-Q_LOGGING_CATEGORY(lcStartup, "dc.startup", QtWarningMsg)
-
 const QString kRunningTitle = QStringLiteral("澄序管理-寄存系统");
-const QString kStartingTitle = QStringLiteral("DuvuvuzaRudidad");
-
-// A window system maps a new window a little later: the window is painted
-// once it is exposed, before the start-up goes on with its slow steps.
-void waitUntilPainted(QWidget *w)
-{
-    constexpr int kLongestWaitMs = 500;
-    QElapsedTimer clock;
-    clock.start();
-    QTimer wake; // ends the wait below even when no event comes
-    wake.start(20);
-    while (!(w->windowHandle() && w->windowHandle()->isExposed()) && clock.elapsed() < kLongestWaitMs)
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    QCoreApplication::processEvents();
-}
 
 // Until the dialog closes (the splash: its time, a click, Enter or Esc).
 void waitUntilClosed(QDialog *dialog)
@@ -87,16 +63,6 @@ TProgramStartup::Outcome TProgramStartup::run()
         return Outcome::NoLogin;
     }
     return Outcome::Run;
-}
-
-QDialog *TProgramStartup::showSplashWindow()
-{
-    computeVersionText(); // the splash shows it before the data module has run
-    auto *splash = new TfrmSplash;
-    splash->show();
-    waitUntilPainted(splash);
-    qCInfo(lcStartup, "first window painted");
-    return splash;
 }
 
 void TProgramStartup::showLoginWindows(int loginType)

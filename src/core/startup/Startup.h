@@ -42,9 +42,7 @@ public:
     QWidget *mainWindow() const { return m_mainWindow.get(); }
     std::unique_ptr<QWidget> takeMainWindow() { return std::move(m_mainWindow); }
 
-    // Services that show the real windows (splash, background and login).
-    // The splash is painted before it returns.
-    static QDialog *showSplashWindow();
+    // The service that shows the real background and login.
     static void showLoginWindows(int loginType);
 
 private:

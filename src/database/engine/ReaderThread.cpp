@@ -1,11 +1,11 @@
 #include "database/engine/ReaderThread.h"
 
 #include "database/engine/Connection.h"
+#include "database/engine/PgClientLibrary.h"
 
 #include <QSqlDriver>
 #include <QSqlQuery>
 
-#include <libpq-fe.h>
 #include <sqlite3.h>
 
 namespace dc::db {
@@ -29,8 +29,8 @@ bool inTransaction(const QSqlDatabase &db)
 {
     if (sqlite3 *sqlite = nativeHandle<sqlite3>(db, "sqlite3*"))
         return sqlite3_get_autocommit(sqlite) == 0;
-    if (PGconn *pg = nativeHandle<PGconn>(db, "PGconn*"))
-        return PQtransactionStatus(pg) != PQTRANS_IDLE;
+    if (PGconn *pg = nativeHandle<PGconn>(db, "PGconn*"); pg && pgClientLibrary().loaded())
+        return pgClientLibrary().transactionStatus(pg) != PQTRANS_IDLE;
     return false;
 }
 
@@ -61,7 +61,7 @@ struct ReaderThread::Interrupter {
         if (current != job || !pg)
             return;
         char error[256];
-        PQcancel(pg, error, int(sizeof error));
+        pgClientLibrary().cancel(pg, error, int(sizeof error));
     }
 };
 
@@ -147,7 +147,7 @@ void ReaderThread::run()
         const std::lock_guard<std::mutex> held(m_interrupter->lock);
         m_interrupter->sqlite = nullptr;
         if (m_interrupter->pg)
-            PQfreeCancel(m_interrupter->pg);
+            pgClientLibrary().freeCancel(m_interrupter->pg);
         m_interrupter->pg = nullptr;
     }
     closeConnection(m_name);
@@ -167,8 +167,8 @@ bool ReaderThread::openConnection(ReadJob &job)
     }
     const std::lock_guard<std::mutex> held(m_interrupter->lock);
     m_interrupter->sqlite = nativeHandle<sqlite3>(db, "sqlite3*");
-    if (PGconn *conn = nativeHandle<PGconn>(db, "PGconn*"))
-        m_interrupter->pg = PQgetCancel(conn);
+    if (PGconn *conn = nativeHandle<PGconn>(db, "PGconn*"); conn && pgClientLibrary().loaded())
+        m_interrupter->pg = pgClientLibrary().getCancel(conn);
     return true;
 }
 

@@ -69,6 +69,26 @@ private Q_SLOTS:
         QCOMPARE(log.count(QStringLiteral("\r\n")), 4);
     }
 
+    // A failure that escapes an event handler anyway is shown and logged as
+    // the guard would, and the delivery answers instead of throwing on.
+    void failureEscapingAHandlerIsShown()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        QObject receiver;
+        receiver.setObjectName(QStringLiteral("TstEscape"));
+        const bool delivered = DeliverGuarded(&receiver, [] {
+            ExecSQLText(QStringLiteral("SELECT missing_column FROM no_such_table"));
+            return true;
+        });
+        QVERIFY(!delivered);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages[0].startsWith(QStringLiteral("数据库操作失败：")), qPrintable(m_messages[0]));
+        QVERIFY(errorLog().contains(QStringLiteral("error pas:[TstEscape]")));
+        QVERIFY(DeliverGuarded(&receiver, [] { return true; }));
+        QCOMPARE(m_messages.size(), 1);
+    }
+
     // A lost connection: the failing action is reported, the program goes
     // on, and the next action works again once the database is back.
     void lostConnectionIsReportedThenRestored()

@@ -13,6 +13,8 @@
 #include "support/RenderedText.h"
 #include "support/SessionScope.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QWindow>
@@ -113,7 +115,7 @@ private Q_SLOTS:
         bool paintedAtData = false;
         bool closedAtLogin = false;
         s.showSplash = [&] {
-            splash = TProgramStartup::showSplashWindow();
+            splash = TfrmSplash::showPainted();
             // Its time runs out only once the slow steps are done, however
             // long they take.
             qobject_cast<TfrmSplash *>(splash.data())->TimerSplash.stop();
@@ -284,16 +286,54 @@ private Q_SLOTS:
         QCOMPARE(GetUpdateState(library), state);
     }
 
+    // The first copy takes its lock itself, or (as the program does, before
+    // its splash) is handed the lock taken already.
+    void secondCopyWakesTheFirst_data()
+    {
+        QTest::addColumn<bool>("takenBefore");
+        QTest::newRow("taken by itself") << false;
+        QTest::newRow("taken before") << true;
+    }
+
     void secondCopyWakesTheFirst()
     {
+        QFETCH(bool, takenBefore);
         const QString key = QStringLiteral("dc-test-single-%1").arg(QCoreApplication::applicationPid());
         SingleInstance first(key);
-        QVERIFY(first.tryLock());
+        if (takenBefore) {
+            auto taken = std::make_unique<SingleCopyLock>(key);
+            QVERIFY(taken->tryLock());
+            QVERIFY(first.tryLock(std::move(taken)));
+        } else {
+            QVERIFY(first.tryLock());
+        }
         QSignalSpy woken(&first, &SingleInstance::activationRequested);
         SingleInstance second(key);
         QVERIFY(!second.tryLock());
+        QVERIFY(!second.tryLock(nullptr)); // the program's second copy: no lock to hand
         QVERIFY(second.notifyRunningCopy());
         QVERIFY(woken.wait(2000));
+    }
+
+    // The lock goes with the copy that held it: a later start runs, whether
+    // the copy ended or only its file was left behind (a crash, a power cut).
+    void lockFreedWhenTheCopyEnds()
+    {
+        const QString key = QStringLiteral("dc-test-single-ended-%1").arg(QCoreApplication::applicationPid());
+        const QString path = QDir::temp().filePath(key + QStringLiteral(".lock"));
+        QFile left(path);
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.write("4242\n");
+        left.close();
+        {
+            SingleInstance first(key);
+            QVERIFY(first.tryLock());
+            SingleInstance second(key);
+            QVERIFY(!second.tryLock());
+        }
+        SingleInstance next(key);
+        QVERIFY(next.tryLock());
+        QFile::remove(path);
     }
 
     void splashKeys()
