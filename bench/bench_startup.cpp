@@ -43,6 +43,9 @@ double timeToFirstWindow(const QString &program, const QStringList &arguments, c
     QProcess p;
     p.setProcessEnvironment(env);
     p.setProcessChannelMode(QProcess::SeparateChannels);
+    // The words come on stderr: wait on that channel, or every wait runs out
+    // its 50 ms and the figure is rounded up to them.
+    p.setReadChannel(QProcess::StandardError);
     QElapsedTimer clock;
     clock.start();
     p.start(program, arguments);
