@@ -4,7 +4,7 @@ namespace dc {
 
 db::BatchOrder GridBatchQuery::orderOf(const QString &sortField, Qt::SortOrder order) const
 {
-    return {sortField, order, keyFields, keyOrder};
+    return {sortField, order, keyFields, keyOrder, !notNullSortFields.contains(sortField, Qt::CaseInsensitive)};
 }
 
 bool GridBatchQuery::seeksSortField(const QString &sortField) const

@@ -47,6 +47,10 @@ struct GridBatchQuery {
     // does. A sort on any other field keeps the whole result sorted once
     // (KeptSortedRows).
     QStringList seekableSortFields{};
+    // Those of them no row holds null in (NOT NULL in the schema, in every
+    // part): their seek reads no rows for nulls, a statement the database
+    // plans in less time.
+    QStringList notNullSortFields{};
     // When the first rows of `sql` cost as much as all of them (a figure
     // worked out for every row before any can be ordered): given the key
     // of the last row read (empty: none yet) and a number of rows, the

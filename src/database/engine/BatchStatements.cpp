@@ -109,7 +109,7 @@ QList<BoundSql> seekingAfter(const BoundSql &source, const BatchOrder &order, co
     QList<BoundSql> branches;
     // Going up the nulls come first, going down last.
     const bool valuesToRead = fromStart || ascending || !lastIsNull;
-    const bool nullsToRead = fromStart || !ascending || lastIsNull;
+    const bool nullsToRead = order.sortFieldHoldsNulls && (fromStart || !ascending || lastIsNull);
     const auto branch = [&](const QString &where, const QVariantList &args, const QString &orderedBy) {
         BoundSql q = fromSource(source);
         q.sql += QStringLiteral(" WHERE ") + where + orderedBy;

@@ -30,6 +30,9 @@ struct BatchOrder {
     Qt::SortOrder order = Qt::AscendingOrder;
     QStringList keyFields;
     Qt::SortOrder keyOrder = Qt::AscendingOrder;
+    // False when no row can hold a null in `sortField` (NOT NULL in the
+    // schema): a seek along its index reads no rows for nulls.
+    bool sortFieldHoldsNulls = true;
 };
 
 // " ORDER BY ..." of `order`.
@@ -40,8 +43,9 @@ QString batchOrderBy(const BatchOrder &order);
 // sorted) and key values, in that order, `after` holds. With
 // `seekSortField`, the sort field is one the database reads in its order
 // through an index: the statement then seeks its rows from the last sort
-// value read, the non-null and the null values each read on their own,
-// instead of sorting the whole result.
+// value read, the non-null and the null values each read on their own (the
+// nulls not at all when `order` says the field holds none), instead of
+// sorting the whole result.
 BoundSql batchAfter(const QList<BoundSql> &sources, const BatchOrder &order, const QVariantList &after, qint64 limit,
                     bool seekSortField);
 

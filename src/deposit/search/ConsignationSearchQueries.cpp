@@ -125,6 +125,7 @@ GridBatchQuery goodsSearchBatches(const GoodsSearchFilter &f, int batchSize)
     // movements by walking every movement.
     batches.seekableSortFields = {QStringLiteral("ConsignationVoucher"), QStringLiteral("ClientName"),
                                   QStringLiteral("ClientTelephone"), QStringLiteral("EndDate")};
+    batches.notNullSortFields = {QStringLiteral("ConsignationVoucher"), QStringLiteral("EndDate")};
     return batches;
 }
 

@@ -206,6 +206,37 @@ private Q_SLOTS:
         QVERIFY(m_messages.isEmpty());
     }
 
+    // A seekable field declared never null is read with no statement for
+    // nulls: batches in parts list what one statement sorted by the
+    // database lists, both ways, ties across batches by the key.
+    void notNullFieldSeeksWithoutNulls()
+    {
+        fillTable(10);
+        ExecSQLText(QStringLiteral("UPDATE t_batch SET Name = 'n0' || CAST(ID % 3 AS VARCHAR(1))"));
+        DataGrid grid;
+        showGrid(grid);
+        GridBatchQuery query = batches(4, true, true);
+        query.notNullSortFields = {QStringLiteral("NAME")};
+        grid.loadInBatches(query);
+        for (const auto &[order, direction] : {std::pair{SortMarker::Descending, "DESC"}, std::pair{SortMarker::Ascending, "ASC"}}) {
+            Q_EMIT grid.view()->horizontalHeader()->sectionClicked(1); // 名称
+            QCOMPARE(grid.columns().at(1).marker, order);
+            for (int b = 0; b < 2; ++b) {
+                const quint64 before = db::statementsRun();
+                nextBatch(grid);
+                QCOMPARE(db::statementsRun() - before, statementsABatch());
+            }
+            QList<int> sorted;
+            QSqlQuery rows = db::exec(m_db.db(), QStringLiteral("SELECT ID FROM t_batch ORDER BY Name %1, ID")
+                                                          .arg(QLatin1String(direction)));
+            while (rows.next())
+                sorted << rows.value(0).toInt();
+            QCOMPARE(ids(grid), sorted);
+        }
+        QCOMPARE(keptTables(grid), 0);
+        QVERIFY(m_messages.isEmpty());
+    }
+
     // A title sort reads the whole result once, into a copy the batches then
     // read on from: rows recorded or removed meanwhile by another workstation
     // neither shift nor repeat rows of that order; a new search reads them

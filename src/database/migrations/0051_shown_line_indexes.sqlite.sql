@@ -1,0 +1,2 @@
+-- SQLite reads the goods search's sorted batches within the time an
+-- operator waits for without these indexes; they are PostgreSQL's alone.
