@@ -101,11 +101,19 @@ int main(int argc, char *argv[])
         if (program.last() < 0 || anchor.last() < 0)
             return 1;
     }
+    // Each start is paired with the anchor's start right after it: under a
+    // load that changes during the run the ratio of each pair moves less
+    // than the ratio of the two medians.
+    QList<double> pairRatios;
+    for (int i = 0; i < runs; ++i)
+        pairRatios << program[i] / anchor[i];
     const double p = dc::bench::median(program);
     const double a = dc::bench::median(anchor);
     out << "first window, median of " << runs << " starts (" << dc::bench::loadAverage() << ")\n"
         << QStringLiteral("  program on the demo database: %1 ms (target 300 ms)\n").arg(p, 0, 'f', 1)
         << QStringLiteral("  anchor, a bare QApplication showing one widget: %1 ms\n").arg(a, 0, 'f', 1)
-        << QStringLiteral("  ratio %1\n").arg(p / a, 0, 'f', 2);
+        << QStringLiteral("  ratio %1 (median of the paired starts' ratios %2)\n")
+               .arg(p / a, 0, 'f', 2)
+               .arg(dc::bench::median(pairRatios), 0, 'f', 2);
     return 0;
 }
