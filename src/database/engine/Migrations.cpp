@@ -104,7 +104,10 @@ QStringList splitStatements(const QString &sql)
         current += raw + QLatin1Char('\n');
         if (line.count(QLatin1String("$$")) % 2 == 1)
             inDollar = !inDollar;
-        if (line.startsWith(QLatin1String("CREATE TRIGGER"), Qt::CaseInsensitive))
+        // An SQLite trigger's body ends at its "END;"; a PostgreSQL trigger
+        // has none and ends at its semicolon.
+        if (line.compare(QLatin1String("BEGIN"), Qt::CaseInsensitive) == 0
+            && current.startsWith(QLatin1String("CREATE TRIGGER"), Qt::CaseInsensitive))
             inTrigger = true;
         if (inDollar || !line.endsWith(QLatin1Char(';')))
             continue;

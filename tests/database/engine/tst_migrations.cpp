@@ -112,14 +112,16 @@ private Q_SLOTS:
             "CREATE TABLE a (x INTEGER);\n"
             "CREATE TRIGGER t AFTER INSERT ON a\nBEGIN\n  UPDATE a SET x = 1;\n  UPDATE a SET x = 2;\nEND;\n"
             "CREATE FUNCTION f() RETURNS int AS $$\nBEGIN\n  RETURN 1;\nEND;\n$$ LANGUAGE plpgsql;\n"
+            "CREATE TRIGGER g BEFORE INSERT ON a\nFOR EACH ROW EXECUTE FUNCTION f();\n"
             "INSERT INTO a VALUES (';');\n");
         const QStringList s = db::splitStatements(sql);
-        QCOMPARE(s.size(), 4);
+        QCOMPARE(s.size(), 5);
         QCOMPARE(s[0], QStringLiteral("CREATE TABLE a (x INTEGER)"));
         QVERIFY(s[1].endsWith(QStringLiteral("END;")));
         QVERIFY(s[1].contains(QStringLiteral("x = 2")));
         QVERIFY(s[2].contains(QStringLiteral("RETURN 1;")));
-        QCOMPARE(s[3], QStringLiteral("INSERT INTO a VALUES (';')"));
+        QCOMPARE(s[3], QStringLiteral("CREATE TRIGGER g BEFORE INSERT ON a\nFOR EACH ROW EXECUTE FUNCTION f()"));
+        QCOMPARE(s[4], QStringLiteral("INSERT INTO a VALUES (';')"));
     }
 
     void procedureRollsBackRefusalsAndFailures()
