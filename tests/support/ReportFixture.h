@@ -119,4 +119,18 @@ struct ReportFixture : VenueFixture {
     }
 };
 
+// How many take-outs and transfers keep report keys (their line's kind, and
+// the unit they count for at their own moment) that disagree with their
+// line, deposit and stock document.
+inline int staleReportKeys(const QSqlDatabase &d)
+{
+    return db::scalar(d, QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Draw_Detail w "
+                                        "JOIN BL_TBL_Consignation_Detail l ON l.ConsignationDetailID = w.ConsignationDetailID "
+                                        "JOIN BL_TBL_Consignation c ON c.ConsignationID = w.ConsignationID "
+                                        "LEFT JOIN BL_TBL_MaterialInOut a ON a.MaterialInOutID = c.MaterialInOutID "
+                                        "WHERE w.IsInt <> l.IsInt OR COALESCE(w.CountedUnitID, -1) <> "
+                                        "COALESCE(CASE WHEN a.OperationDatetime <= w.POPHappenDate THEN c.StorageUnitID END, -1)"))
+        .toInt();
+}
+
 } // namespace dc::test

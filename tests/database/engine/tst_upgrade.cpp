@@ -9,6 +9,7 @@
 #include "database/demo/Demo.h"
 #include "database/engine/Migrations.h"
 #include "support/RecordMessages.h"
+#include "support/ReportFixture.h"
 #include "support/SessionScope.h"
 
 #include <QFile>
@@ -118,6 +119,7 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(venueSums(t.db()), sumsAt10);
+        QCOMPARE(test::staleReportKeys(t.db()), 0);
 
         // The manager's group holds the whole catalogue, the rights schema 10
         // lacked among them, and he logs in.

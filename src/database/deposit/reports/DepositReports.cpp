@@ -117,23 +117,26 @@ void restrict(BoundSql &q, const KeyFilter &f, const QString &column, const QVar
     }
 }
 
-// The conditions every part of a report shares, on the line `d`, and on
-// the unit its rows count for (`unit`, an expression with its own values).
-void restrictLines(BoundSql &q, const MovementFilter &f, const QString &unit, const QVariantList &unitArgs = {})
+// The conditions every part of a report shares, on the goods item and kind
+// of the line (`line`: the line `d`, or a movement, which keeps both), and
+// on the unit its rows count for (`unit`, an expression with its own values).
+void restrictLines(BoundSql &q, const MovementFilter &f, const QString &unit, const QVariantList &unitArgs = {},
+                   const QString &line = QStringLiteral("d"))
 {
     restrict(q, f.unit, unit, unitArgs);
-    restrict(q, f.goods, QStringLiteral("d.WineMaterialID"));
+    restrict(q, f.goods, line + QStringLiteral(".WineMaterialID"));
     if (f.sort.kind == KeyFilter::Key) {
-        q.sql += QStringLiteral(" AND d.WineMaterialID IN (SELECT WineMaterialID FROM BL_TBL_MaterialCode "
-                                "WHERE MaterialSortID = ?)");
+        q.sql += QStringLiteral(" AND %1.WineMaterialID IN (SELECT WineMaterialID FROM BL_TBL_MaterialCode "
+                                "WHERE MaterialSortID = ?)")
+                     .arg(line);
         q.args << f.sort.key;
     } else if (f.sort.kind != KeyFilter::Any) {
         q.sql += QStringLiteral(" AND 1 = 0");
     }
     if (f.isInt == 0)
-        q.sql += QStringLiteral(" AND d.IsInt = 0");
+        q.sql += QStringLiteral(" AND %1.IsInt = 0").arg(line);
     else if (f.isInt > 0)
-        q.sql += QStringLiteral(" AND d.IsInt <> 0");
+        q.sql += QStringLiteral(" AND %1.IsInt <> 0").arg(line);
 }
 
 // `column` from `f.from` (when set) up to, not including, `f.to`.
@@ -272,27 +275,40 @@ BoundSql periodFigures(const MovementFilter &f)
     const QString group = QStringLiteral(" GROUP BY 1, 2, 3");
     QStringList parts;
     QVariantList args;
-    const auto add = [&](BoundSql part, const QString &unit, const QVariantList &unitArgs) {
-        restrictLines(part, f, unit, unitArgs);
-        parts << part.sql + group;
+    const auto addGrouped = [&](BoundSql part, const QString &unit, const QVariantList &unitArgs, const QString &line,
+                                const QString &groupBy) {
+        restrictLines(part, f, unit, unitArgs, line);
+        parts << part.sql + groupBy;
         args << part.args;
+    };
+    const auto add = [&](const BoundSql &part, const QString &unit, const QVariantList &unitArgs) {
+        addGrouped(part, unit, unitArgs, QStringLiteral("d"), group);
     };
     // A booking moves what its deposit's lines held from no unit into the
     // deposit's unit. One pass over the booked `lines` (with `where` added)
-    // sums what each held, `held`, per goods item, the deposit's unit and
-    // kind (`g`: Held, Lines); each sum then gives both sides of the move
-    // (`k`: Side 1 the deposit's unit, 0 no unit), whose figures `figures`
-    // writes from Closing on.
-    const auto addBookings = [&](const QString &figures, const BoundSql &held, const BoundSql &lines, const BoundSql &where) {
+    // works out what each held, `held`, and (`holding`) keeps only the lines
+    // that held something; their sums per goods item, the deposit's unit and
+    // kind (`g`: Held, Lines) then give both sides of the move (`k`: Side 1
+    // the deposit's unit, 0 no unit), whose figures `figures` writes from
+    // Closing on. What each line held is worked out once, in the lines'
+    // order, before the sums: SQLite works out a sum's argument only after
+    // sorting its rows into groups, which would look up each line's
+    // movements in random order.
+    const auto addBookings = [&](const QString &figures, const BoundSql &held, const BoundSql &lines, const BoundSql &where,
+                                 bool holding) {
         MovementFilter onLines = f;
         onLines.unit = KeyFilter::any();
-        BoundSql g{QStringLiteral("SELECT d.WineMaterialID, c.StorageUnitID, %1 AS Kind, SUM(%2) AS Held, COUNT(*) AS Lines ")
-                           .arg(kind, held.sql)
+        BoundSql h{QStringLiteral("SELECT d.WineMaterialID, c.StorageUnitID, %1 AS Kind, %2 AS Held ").arg(kind, held.sql)
                        + lines.sql + where.sql,
                    held.args + lines.args + where.args};
-        restrictLines(g, onLines, QString());
+        restrictLines(h, onLines, QString());
+        const BoundSql g{QStringLiteral("SELECT h.WineMaterialID, h.StorageUnitID, h.Kind, SUM(h.Held) AS Held, COUNT(*) AS Lines "
+                                        "FROM (WITH held AS MATERIALIZED (")
+                             + h.sql + QStringLiteral(") SELECT * FROM held) h")
+                             + (holding ? QStringLiteral(" WHERE h.Held > 0") : QString()) + group,
+                         h.args};
         const QString unit = QStringLiteral("CASE WHEN k.Side = 1 THEN g.StorageUnitID END");
-        BoundSql part{QStringLiteral("SELECT g.WineMaterialID, %1, g.Kind, %2 FROM (").arg(unit, figures) + g.sql + group
+        BoundSql part{QStringLiteral("SELECT g.WineMaterialID, %1, g.Kind, %2 FROM (").arg(unit, figures) + g.sql
                           + QStringLiteral(") g CROSS JOIN (SELECT 0 AS Side UNION ALL SELECT 1) k WHERE 1 = 1"),
                       g.args};
         restrict(part, f.unit, unit);
@@ -323,7 +339,7 @@ BoundSql periodFigures(const MovementFilter &f)
                                 "WHERE l.ConsignationDetailID = d.ConsignationDetailID AND l.POPHappenDate >= ?), 0)")
                      .arg(kHeldNow),
                  {end}},
-                bookedLines(f.to, {}), {QStringLiteral(" AND c.HappenDate < ?"), {end}});
+                bookedLines(f.to, {}), {QStringLiteral(" AND c.HappenDate < ?"), {end}}, false);
     // The deposits of the period.
     const QString depositUnit = unitAt(QStringLiteral("c.HappenDate"));
     add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, 0, SUM(d.OperationNumber), 0, 0, 0, 0, COUNT(*) FROM BL_TBL_Consignation c "
@@ -332,21 +348,21 @@ BoundSql periodFigures(const MovementFilter &f)
              + kStockDocument + QStringLiteral(" WHERE c.HappenDate >= ? AND c.HappenDate < ?"),
          {begin, end}},
         depositUnit, {});
-    // The take-outs and transfers of the period.
-    const QString moveUnit = unitAt(QStringLiteral("w.POPHappenDate"));
-    add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, 0, 0, SUM(CASE WHEN w.GoodsSign = 1 THEN w.OperationNumber ELSE 0 END), "
-                        "SUM(CASE WHEN w.GoodsSign = 4 THEN w.OperationNumber ELSE 0 END), 0, 0, COUNT(*) FROM BL_TBL_Draw_Detail w "
-                        "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = w.ConsignationDetailID "
-                        "JOIN BL_TBL_Consignation c ON c.ConsignationID = w.ConsignationID")
-                 .arg(moveUnit, kind)
-             + kStockDocument + QStringLiteral(" WHERE w.POPHappenDate >= ? AND w.POPHappenDate < ?"),
-         {begin, end}},
-        moveUnit, {});
+    // The take-outs and transfers of the period, from the keys each keeps
+    // (see the movement schema), grouped in the order of their index: no
+    // line, deposit or stock document is looked up, and no row sorted.
+    addGrouped({QStringLiteral("SELECT w.WineMaterialID, w.CountedUnitID, CASE WHEN w.IsInt = 0 THEN 0 ELSE 1 END, 0, 0, "
+                               "SUM(CASE WHEN w.GoodsSign = 1 THEN w.OperationNumber ELSE 0 END), "
+                               "SUM(CASE WHEN w.GoodsSign = 4 THEN w.OperationNumber ELSE 0 END), 0, 0, COUNT(*) "
+                               "FROM BL_TBL_Draw_Detail w WHERE w.POPHappenDate >= ? AND w.POPHappenDate < ?"),
+                {begin, end}},
+               QStringLiteral("w.CountedUnitID"), {}, QStringLiteral("w"),
+               QStringLiteral(" GROUP BY w.WineMaterialID, w.CountedUnitID, w.IsInt"));
     // The bookings of the period after their deposits' moment.
     addBookings(QStringLiteral("0, 0, 0, 0, CASE WHEN k.Side = 1 THEN g.Held ELSE 0 END, CASE WHEN k.Side = 1 THEN 0 ELSE g.Held END, "
                                "g.Lines"),
-                {kHeldAtBooking, {}}, bookedLines(f.from, f.to),
-                {QStringLiteral(" AND a.OperationDatetime > c.HappenDate AND ") + kHeldAtBooking + QStringLiteral(" > 0"), {}});
+                {kHeldAtBooking, {}}, bookedLines(f.from, f.to), {QStringLiteral(" AND a.OperationDatetime > c.HappenDate"), {}},
+                true);
     return {QStringLiteral("(") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") x"), args};
 }
 

@@ -696,6 +696,46 @@ private Q_SLOTS:
         QCOMPARE(docTime("AV4"), ReportFixture::at("2024-05-10 12:00:00"));
     }
 
+    // Each take-out and transfer keeps the keys the reports sum it by,
+    // whichever way it was written, its deposit booked, its booking's time
+    // set or its own moment changed.
+    void movementsKeepTheirReportKeys()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        ReportFixture f(t.db());
+        const QSqlDatabase db = t.db();
+        // V4's line: a take-out before its booking, one after it.
+        f.move(f.line[6], 1, Fixed2::fromWhole(1), ReportFixture::at("2024-05-06 12:00:00"));
+        f.move(f.line[6], 1, Fixed2::fromWhole(1), ReportFixture::at("2024-05-12 12:00:00"));
+        const auto countedIn7 = [&] {
+            return db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Draw_Detail WHERE ConsignationDetailID = ? "
+                                                 "AND CountedUnitID = 7"),
+                              {f.line[6]})
+                .toInt();
+        };
+        QCOMPARE(db::scalar(db, QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Draw_Detail WHERE IsInt <> 0")).toInt(), 1);
+        QCOMPARE(test::staleReportKeys(db), 0);
+        QCOMPARE(countedIn7(), 0);
+        bookV4Later(db);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(test::staleReportKeys(db), 0);
+        QCOMPARE(countedIn7(), 1);
+        db::exec(db, QStringLiteral("UPDATE BL_TBL_MaterialInOut SET OperationDatetime = ? WHERE MaterialInOutVoucher = 'AV4'"),
+                 {db::dateTimeParam(ReportFixture::at("2024-05-04 07:59:59"))});
+        QCOMPARE(test::staleReportKeys(db), 0);
+        QCOMPARE(countedIn7(), 2);
+        db::exec(db, QStringLiteral("UPDATE BL_TBL_Draw_Detail SET POPHappenDate = ? WHERE ConsignationDetailID = ?"),
+                 {db::dateTimeParam(ReportFixture::at("2024-05-04 07:59:59")), f.line[6]});
+        QCOMPARE(test::staleReportKeys(db), 0);
+        QCOMPARE(countedIn7(), 2);
+        db::exec(db, QStringLiteral("UPDATE BL_TBL_Draw_Detail SET POPHappenDate = ? WHERE ConsignationDetailID = ?"),
+                 {db::dateTimeParam(ReportFixture::at("2024-05-04 07:59:58")), f.line[6]});
+        QCOMPARE(test::staleReportKeys(db), 0);
+        QCOMPARE(countedIn7(), 0);
+    }
+
     // A failing statement answers in the house's words, never the database's.
     void failureIsHouseWords()
     {
