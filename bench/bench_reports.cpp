@@ -21,13 +21,17 @@
 // venue (50,000 lines) is measured first, so that a report whose cost grows
 // faster than the data shows; DC_BENCH_SCALE=1 measures only the tenth,
 // DC_BENCH_SCALE=10 only the big venue; DC_BENCH_KEEP=folder keeps the
-// generated venues for the next run (see bench::openVenue).
+// generated venues for the next run (see bench::openVenue); with both kept
+// and measured, SQLite's two reports that must scale with the data are then
+// run on both venues in turn (see compareScales).
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_reports
 
 #include "BenchSupport.h"
 #include "core/grid/DataGrid.h"
 #include "database/deposit/reports/DepositReports.h"
+#include "database/engine/Connection.h"
+#include "database/engine/Migrations.h"
 #include "database/engine/ServerClock.h"
 #include "database/rooms/payments/PaymentOrders.h"
 #include "deposit/reports/ReportQueries.h"
@@ -37,6 +41,7 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDir>
 #include <QTableView>
 #include <QElapsedTimer>
 
@@ -112,6 +117,16 @@ void addStockDocuments(const QSqlDatabase &d)
                                "OperationNumber FROM BL_TBL_Draw_Detail WHERE GoodsSign = 4"));
 }
 
+// Fills the report keys of every movement with the migration's own statement.
+void fillReportKeys(const QSqlDatabase &d)
+{
+    for (const db::Migration &m : db::availableMigrations(d))
+        if (m.version == 52)
+            for (const QString &statement : db::splitStatements(m.sql))
+                if (statement.startsWith(QLatin1String("UPDATE")))
+                    db::exec(d, statement);
+}
+
 void generate(const QSqlDatabase &d)
 {
     const db::SqlDialect dia = db::dialect(d);
@@ -122,7 +137,8 @@ void generate(const QSqlDatabase &d)
     // them row by row (millions of checks, most of the generation's time on
     // a busy PostgreSQL server) is left out while they go in, where the
     // server allows it.
-    if (pg && db::scalar(d, QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")).toBool())
+    const bool triggersOff = pg && db::scalar(d, QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")).toBool();
+    if (triggersOff)
         db::exec(d, QStringLiteral("SET LOCAL session_replication_role = replica"));
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_CabinetArea (AreaName) VALUES ('A区')"));
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_ConsignCabinet (CabinetName, AreaID) SELECT 'C' || %1, 1 FROM (%2) n")
@@ -156,6 +172,10 @@ void generate(const QSqlDatabase &d)
                                "CASE WHEN g % 2 = 0 THEN 1 + g % 3 END FROM (%2) n")
                     .arg(dia.addDays(dia.now(), QLatin1Char('-') + daysAgo(QStringLiteral("(1 + (g - 1) / 2)")) + QStringLiteral(" + g % 5")), numbers(d, 2 * venueLines)));
     addStockDocuments(d);
+    // So are the triggers that keep each movement's report keys: the keys
+    // are filled as the migration that brought them fills a venue's.
+    if (triggersOff)
+        fillReportKeys(d);
     // Online payments over the last year, a refund in twenty.
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_AlipayInfo (DealPayNO, DealPayMoney, payType, PayStatus, CreateDatetime, "
                                "PayDatetime, staffID, Applicationtag, BuyerID, tradeNO) "
@@ -470,6 +490,75 @@ void run(const QString &label)
     }
 }
 
+// The two reports whose processor time must grow no faster than the data
+// (the in/out report of the last month, the summary of the last year), on
+// the big venue against its tenth, run in turn: 9 pairs, each report on the
+// tenth and at once on the big venue, then the same statements read raw
+// likewise. A load that changes during the run weighs on both sides of a
+// pair alike, where the venues' own sections are measured minutes apart.
+// Needs both venues kept (DC_BENCH_KEEP).
+void compareScales(const QString &keep)
+{
+    const auto open = [&](int lines) {
+        db::ConnectionSettings s;
+        s.sqliteFile = QDir(keep).filePath(QStringLiteral("dcbench_reports_timed_%1.sqlite").arg(lines));
+        QString error;
+        const QSqlDatabase d = db::openConnection(QStringLiteral("scale%1").arg(lines), s, &error);
+        if (!error.isEmpty())
+            out << "  " << s.sqliteFile << ": " << error << "\n";
+        return d;
+    };
+    const QSqlDatabase tenth = open(50000);
+    const QSqlDatabase big = open(500000);
+    if (!tenth.isOpen() || !big.isOpen())
+        return;
+    const QDate today = db::serverNow(big).date();
+    const QDate thisMonth(today.year(), today.month(), 1);
+    db::ConsignationInOutQuery inOut;
+    inOut.BeginTime = thisMonth.addMonths(-1);
+    inOut.EndTime = thisMonth.addDays(-1);
+    inOut.DayStart = QTime(8, 0);
+    const QDateTime yearBegin(thisMonth.addYears(-1), QTime(8, 0));
+    const QDateTime yearEnd(thisMonth, QTime(8, 0));
+    const QList<std::pair<QString, std::function<db::ProcResult(const QSqlDatabase &)>>> reports = {
+        {QStringLiteral("in/out report, month"), [&](const QSqlDatabase &d) { return db::BL_HV_GetConsignationInOut(d, inOut); }},
+        {QStringLiteral("summary report, year"),
+         [&](const QSqlDatabase &d) { return db::BL_HV_ConsignationTotal(d, yearBegin, yearEnd, db::KeyFilter::any()); }}};
+    out << "SQLite, the big venue against its tenth, in turn (processor ms, median of 9 pairs):\n";
+    for (const auto &[name, call] : reports) {
+        QList<double> cpu[2], raw[2], ratio, rawRatio;
+        for (int pair = 0; pair < 9; ++pair) {
+            double ms[2], rawMs[2];
+            for (int side = 0; side < 2; ++side) {
+                const QSqlDatabase &d = side ? big : tenth;
+                db::StatementRecorder recorder;
+                const double before = processCpuMs();
+                const db::ProcResult r = call(d);
+                ms[side] = processCpuMs() - before;
+                if (!r.ok())
+                    out << "  failed: " << r.logText() << "\n";
+                const double rawBefore = processCpuMs();
+                bench::runRaw(d, recorder.statements);
+                rawMs[side] = processCpuMs() - rawBefore;
+                cpu[side] << ms[side];
+                raw[side] << rawMs[side];
+            }
+            ratio << ms[1] / ms[0];
+            rawRatio << rawMs[1] / rawMs[0];
+        }
+        out << QStringLiteral("  %1: tenth %2, big %3, x%4 (of each pair x%5); raw x%6 (of each pair x%7), %8\n")
+                   .arg(name, -34)
+                   .arg(bench::median(cpu[0]), 0, 'f', 1)
+                   .arg(bench::median(cpu[1]), 0, 'f', 1)
+                   .arg(bench::median(cpu[1]) / bench::median(cpu[0]), 0, 'f', 1)
+                   .arg(bench::median(ratio), 0, 'f', 1)
+                   .arg(bench::median(raw[1]) / bench::median(raw[0]), 0, 'f', 1)
+                   .arg(bench::median(rawRatio), 0, 'f', 1)
+                   .arg(bench::loadAverage());
+        out.flush();
+    }
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -486,5 +575,8 @@ int main(int argc, char *argv[])
             run(tenths == 1 ? name + QStringLiteral(" tenth") : name);
         }
     });
+    const QString keep = qEnvironmentVariable("DC_BENCH_KEEP");
+    if (!keep.isEmpty() && scale.isEmpty() && qEnvironmentVariable("DC_BENCH_DB") != QLatin1String("pg"))
+        compareScales(keep);
     return 0;
 }
