@@ -219,7 +219,8 @@ QList<BoundSql> movementParts(const MovementFilter &f)
         add(b);
     }
     if (anyTake || anyTransfer) {
-        const QString unit = unitAt(QStringLiteral("w.POPHappenDate"));
+        // The unit each counts for is a key it keeps (see periodFigures).
+        const QString unit = QStringLiteral("w.CountedUnitID");
         BoundSql w{QStringLiteral("SELECT w.POPHappenDate AS OperationDatetime, CASE w.GoodsSign WHEN 1 THEN 'F' ELSE 'Q' END "
                                   "AS InOutType, -w.OperationNumber AS InOutNumber, w.WineMaterialID, d.IsInt, %1 AS StorageUnitID, "
                                   "w.ToStorageUnitID, w.ConsignationDetailID, w.ConsignationID, w.DrawDetailID, w.DrawDetailID AS EntryKey, "
@@ -228,9 +229,8 @@ QList<BoundSql> movementParts(const MovementFilter &f)
                                   "w.POPDetail AS Remark, %2 "
                                   "FROM BL_TBL_Draw_Detail w "
                                   "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationDetailID = w.ConsignationDetailID "
-                                  "JOIN BL_TBL_Consignation c ON c.ConsignationID = w.ConsignationID")
-                           .arg(unit, kDepositColumns)
-                       + kStockDocument + QStringLiteral(" WHERE 1 = 1"),
+                                  "JOIN BL_TBL_Consignation c ON c.ConsignationID = w.ConsignationID WHERE 1 = 1")
+                           .arg(unit, kDepositColumns),
                    {}};
         restrictTime(w, QStringLiteral("w.POPHappenDate"), f);
         restrictLines(w, f, unit);
