@@ -5,8 +5,9 @@
 // 150,000 online payments in the last year. Measures each report for the
 // last whole month and the last year, and the payment list of the last
 // month and year, on SQLite and, when DC_TEST_PG_HOST names a server, on
-// PostgreSQL, as the windows run them: the procedure and its rows handed to
-// a grid. Median milliseconds of 3 runs, of 9 on the tenth below (wall
+// PostgreSQL, as the windows run them: the procedure on the grid's reader
+// thread and connection while the window waits, its rows then handed to the
+// grid. Median milliseconds of 3 runs, of 9 on the tenth below (wall
 // clock, and for a report shown whole the processor time of this process
 // too: on SQLite the report's own work, whatever else the machine runs)
 // beside the same statements read raw
@@ -240,18 +241,23 @@ Figure measureBesideRaw(const QSqlDatabase &d, const std::function<void()> &work
     return Figure{bench::median(measured), statements, bench::median(raw)};
 }
 
-// A report or list as its window runs it: the procedure, then its rows
-// handed to the grid (which shares them). The rows shown.
-qsizetype show(DataGrid &grid, const std::function<db::ProcResult()> &call)
+// A report's procedure, run on the connection it is given.
+using Procedure = std::function<db::ProcResult(const QSqlDatabase &)>;
+
+// A report as its window runs it: the procedure on the grid's reader thread
+// and connection while the window waits, then its rows handed to the grid
+// (which shares them). The rows shown.
+qsizetype show(DataGrid &grid, const Procedure &call)
 {
-    const db::ProcResult r = call();
+    db::ProcResult r;
+    grid.runRead(QStringLiteral("正在查询，请稍候......"), [&](const QSqlDatabase &c, db::ReadJob &) { r = call(c); });
     if (!r.ok())
         out << "  failed: " << r.logText() << "\n";
     grid.setRows(r.rows);
     return r.rows.size();
 }
 
-void measureShown(const QSqlDatabase &d, const QString &name, const std::function<db::ProcResult()> &call)
+void measureShown(const QSqlDatabase &d, const QString &name, const Procedure &call)
 {
     if (!chosen(name))
         return;
@@ -459,32 +465,33 @@ void run(const QString &label)
         inOut.BeginTime = p.first;
         inOut.EndTime = p.last;
         inOut.DayStart = QTime(8, 0);
-        measureShown(d, QStringLiteral("in/out report, ") + p.name, [&] { return db::BL_HV_GetConsignationInOut(d, inOut); });
+        measureShown(d, QStringLiteral("in/out report, ") + p.name,
+                     [&](const QSqlDatabase &c) { return db::BL_HV_GetConsignationInOut(c, inOut); });
         inOut.ShowMaterialCollect = true;
         measureShown(d, QStringLiteral("in/out report collected, ") + p.name,
-                     [&] { return db::BL_HV_GetConsignationInOut(d, inOut); });
+                     [&](const QSqlDatabase &c) { return db::BL_HV_GetConsignationInOut(c, inOut); });
         db::ConsignCirculateQuery statement;
         statement.BeginDate = begin;
         statement.EndDate = end.addSecs(-1);
         statement.MaterialID = db::KeyFilter::of(7);
         measureShown(d, QStringLiteral("statement of one goods, ") + p.name,
-                     [&] { return db::BL_HV_GetConsignCirculate(d, statement); });
+                     [&](const QSqlDatabase &c) { return db::BL_HV_GetConsignCirculate(c, statement); });
         statement.MaterialID = db::KeyFilter::any();
         measureShown(d, QStringLiteral("statement of all goods, ") + p.name,
-                     [&] { return db::BL_HV_GetConsignCirculate(d, statement); });
+                     [&](const QSqlDatabase &c) { return db::BL_HV_GetConsignCirculate(c, statement); });
         measureBatched(d, QStringLiteral("statement of all goods in batches, ") + p.name,
                        deposit::circulationBatches(statement));
         measureSortedBatches(d, QStringLiteral("statement sorted by goods, ") + p.name, deposit::circulationBatches(statement),
                              QStringLiteral("MaterName"));
         measureShown(d, QStringLiteral("balance report, ") + p.name,
-                     [&] { return db::BL_HV_ResidualCONSIGNATION(d, begin, end); });
+                     [&](const QSqlDatabase &c) { return db::BL_HV_ResidualCONSIGNATION(c, begin, end); });
         measureBatched(d, QStringLiteral("balance report in batches, ") + p.name, deposit::residualBatches(begin, end));
         measureSortedBatches(d, QStringLiteral("balance report sorted by goods, ") + p.name,
                              deposit::residualBatches(begin, end), QStringLiteral("MaterName"));
         measureShown(d, QStringLiteral("summary report, ") + p.name,
-                     [&] { return db::BL_HV_ConsignationTotal(d, begin, end, db::KeyFilter::any()); });
+                     [&](const QSqlDatabase &c) { return db::BL_HV_ConsignationTotal(c, begin, end, db::KeyFilter::any()); });
         measureShown(d, QStringLiteral("summary detail, ") + p.name,
-                     [&] { return db::BL_HV_ConsignationDetail(d, begin, end, 7, db::KeyFilter::of(2)); });
+                     [&](const QSqlDatabase &c) { return db::BL_HV_ConsignationDetail(c, begin, end, 7, db::KeyFilter::of(2)); });
         const db::AlipayInfoFilter payments{begin, end, {}, -999, {}, -999};
         measurePaymentList(QStringLiteral("payment list, ") + p.name, rooms::paymentListBatches(d, payments));
     }

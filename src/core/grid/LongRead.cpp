@@ -8,8 +8,10 @@
 #include <QPointer>
 #include <QTimer>
 
+#include <atomic>
 #include <limits>
 #include <memory>
+#include <thread>
 
 namespace dc {
 
@@ -29,8 +31,10 @@ int asBarValue(qint64 n)
 bool RunLongRead(db::ReaderThread &reader, const QString &text, db::ReaderThread::Work work)
 {
     QEventLoop loop;
-    const std::shared_ptr<db::ReadJob> job = reader.start(std::move(work), [&loop] {
+    std::atomic<bool> ending{false};
+    const std::shared_ptr<db::ReadJob> job = reader.start(std::move(work), [&loop, &ending] {
         // On the reader's thread: the loop lives until the job reads finished.
+        ending.store(true, std::memory_order_release);
         QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
     });
     QElapsedTimer waited;
@@ -54,6 +58,10 @@ bool RunLongRead(db::ReaderThread &reader, const QString &text, db::ReaderThread
     look.start();
     if (!job->finished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
+    // The reader quits the loop just before its job reads finished: a read
+    // that is over shows no progress window for that instant.
+    while (ending.load(std::memory_order_acquire) && !job->finished())
+        std::this_thread::yield();
     if (!job->finished()) {
         // The progress window takes the keys while it is up; the operator's
         // window gets them back, with its field, once it goes.
@@ -70,8 +78,12 @@ bool RunLongRead(db::ReaderThread &reader, const QString &text, db::ReaderThread
         progress->show();
         progress->activateWindow();
         progress->setFocus();
-        while (!job->finished())
-            loop.exec();
+        while (!job->finished()) {
+            if (ending.load(std::memory_order_acquire))
+                std::this_thread::yield();
+            else
+                loop.exec();
+        }
         QApplication::restoreOverrideCursor();
         progress.reset();
         if (wasActive) {
