@@ -503,7 +503,9 @@ void run(const QString &label)
 // tenth and at once on the big venue, then the same statements read raw
 // likewise. A load that changes during the run weighs on both sides of a
 // pair alike, where the venues' own sections are measured minutes apart.
-// Needs both venues kept (DC_BENCH_KEEP).
+// The procedures run on this thread, each venue on a connection of its own
+// (a grid's reader reads the one database the program is set to). Needs
+// both venues kept (DC_BENCH_KEEP).
 void compareScales(const QString &keep)
 {
     const auto open = [&](int lines) {
@@ -527,7 +529,7 @@ void compareScales(const QString &keep)
     inOut.DayStart = QTime(8, 0);
     const QDateTime yearBegin(thisMonth.addYears(-1), QTime(8, 0));
     const QDateTime yearEnd(thisMonth, QTime(8, 0));
-    const QList<std::pair<QString, std::function<db::ProcResult(const QSqlDatabase &)>>> reports = {
+    const QList<std::pair<QString, Procedure>> reports = {
         {QStringLiteral("in/out report, month"), [&](const QSqlDatabase &d) { return db::BL_HV_GetConsignationInOut(d, inOut); }},
         {QStringLiteral("summary report, year"),
          [&](const QSqlDatabase &d) { return db::BL_HV_ConsignationTotal(d, yearBegin, yearEnd, db::KeyFilter::any()); }}};
