@@ -325,11 +325,16 @@ private Q_SLOTS:
         QVERIFY(!previewShown);
         QVERIFY(!QFile::exists(path));
         if (m_pg) {
-            // The statement no longer runs on the server.
-            QCOMPARE(GetSQLInt(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' "
-                                              "AND query LIKE ? AND pid <> pg_backend_pid()"),
-                               {QStringLiteral("%t_pad_big%")}),
-                     0);
+            // The statement no longer runs on the server: in this test's
+            // database (other tests may share the server), as the server's
+            // activity view shows it once it has taken in the cancel.
+            const auto running = [] {
+                return GetSQLInt(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' "
+                                                "AND datname = current_database() AND query LIKE ? "
+                                                "AND pid <> pg_backend_pid()"),
+                                 {QStringLiteral("%t_pad_big%")});
+            };
+            QTRY_COMPARE_WITH_TIMEOUT(running(), 0, 2000);
         }
         // The grid reads on as before.
         grid.view()->model()->fetchMore({});
