@@ -1,3 +1,4 @@
+#include "database/deposit/Consignation.h"
 #include "database/deposit/registration/Registration.h"
 #include "database/deposit/takeout/ConsignationDraw.h"
 #include "database/engine/DepositDbRun.h"
@@ -21,16 +22,15 @@ QString exampleVenue()
     return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
 }
 
-// The database as `depositdb migrate` leaves it, with the shipped templates
-// in the print folder depositdb is pointed at.
-bool migrateWithTemplates(const test::TestDatabase &t)
+// The shipped templates in the print folder depositdb is pointed at.
+bool copyTemplates(const test::TestDatabase &t)
 {
     const QString shipped = qEnvironmentVariable("DC_TEST_SOURCE_DIR") + QStringLiteral("/resources/print");
     QDir().mkpath(t.folder() + QStringLiteral("/print"));
     for (const QString &file : QDir(shipped).entryList(QDir::Files))
         if (!QFile::copy(shipped + QLatin1Char('/') + file, t.folder() + QStringLiteral("/print/") + file))
             return false;
-    return test::runDepositDb(t, {QStringLiteral("migrate")}).exitCode == 0;
+    return true;
 }
 
 // `text` as the venue file of a folder of its own; the path of that file.
@@ -121,7 +121,8 @@ private Q_SLOTS:
             << QStringLiteral("[[templates]] # own") << QStringLiteral("no template file \"OwnCardBill.html\"");
         QTest::newRow("a template outside the print folder")
             << QString() << QStringLiteral("\n[[templates]] # own\nbill_sort = 10\nname = \"发卡单\"\nfile = \"../Oravel.ini\"\n")
-            << QStringLiteral("[[templates]] # own") << QStringLiteral("must be a file inside the print folder");
+            << QStringLiteral("[[templates]] # own")
+            << QStringLiteral("the template \"../Oravel.ini\" must be a file inside the print folder");
         QTest::newRow("a shop the program does not take") << QStringLiteral("[shop]\nnumber = \"1\"")
                                                           << QStringLiteral("[shop] # shop\nnumber = \"2\"")
                                                           << QStringLiteral("[shop] # shop")
@@ -134,8 +135,8 @@ private Q_SLOTS:
         QFETCH(QString, refusedLine);
         QFETCH(QString, reason);
         test::TestDatabase t;
-        DC_OPEN_EMPTY_DB(t);
-        QVERIFY(migrateWithTemplates(t));
+        DC_OPEN_DB(t);
+        QVERIFY(copyTemplates(t));
         QString venue = exampleVenue();
         if (from.isEmpty()) {
             venue += to;
@@ -159,8 +160,8 @@ private Q_SLOTS:
     void loadingTwiceEqualsLoadingOnce()
     {
         test::TestDatabase t;
-        DC_OPEN_EMPTY_DB(t);
-        QVERIFY(migrateWithTemplates(t));
+        DC_OPEN_DB(t);
+        QVERIFY(copyTemplates(t));
         const test::ToolRun first = loadVenue(t, exampleVenue());
         QVERIFY2(first.exitCode == 0, qPrintable(first.err));
         const test::TableRows once = everyRow(t.db());
@@ -181,8 +182,8 @@ private Q_SLOTS:
     void reloadKeepsDepositsMembersAndMovements()
     {
         test::TestDatabase t;
-        DC_OPEN_EMPTY_DB(t);
-        QVERIFY(migrateWithTemplates(t));
+        DC_OPEN_DB(t);
+        QVERIFY(copyTemplates(t));
         QString venue = exampleVenue();
         QCOMPARE(loadVenue(t, venue).exitCode, 0);
         const QSqlDatabase db = t.db();
@@ -200,6 +201,9 @@ private Q_SLOTS:
         const int removed = goodsId(QStringLiteral("1002"));
         db::ConsignationInput deposit;
         deposit.ip = ip;
+        deposit.voucher = db::NextConsignationVoucher(db)
+                              .outputs.value(QStringLiteral("ConsignationVoucher"))
+                              .toString();
         deposit.clientName = QStringLiteral("王先生");
         const QDateTime end = db::serverNow(db).addDays(30);
         const db::ProcResult saved = db::RegisterDeposit(db, deposit,
@@ -214,7 +218,10 @@ private Q_SLOTS:
         db::POPConsignationDraw takeOut;
         takeOut.OperatorIP = ip;
         takeOut.GoodsSign = 1;
-        QVERIFY(db::BL_HV_POPConsignation_Draw(db, takeOut).ok());
+        takeOut.POPDealWithPersonID = QStringLiteral("1001");
+        takeOut.POPServeManID = QStringLiteral("1002");
+        const db::ProcResult taken = db::BL_HV_POPConsignation_Draw(db, takeOut);
+        QVERIFY2(taken.ok(), qPrintable(taken.ErrorMessage + taken.logText()));
         db::SellCardsInput sale;
         sale.cardNumber = QStringLiteral("80000101");
         sale.cardId = db::scalar(db, QStringLiteral("SELECT MemberID FROM RAZ_TBL_Customer WHERE CardNum = ?"), {sale.cardNumber})
