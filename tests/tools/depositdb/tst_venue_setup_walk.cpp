@@ -150,7 +150,8 @@ void typeLookup(TDictionaryExEdit *edit, const QString &typed)
     QTest::keyClick(edit, Qt::Key_Return);
 }
 
-// With $DC_SCREENSHOT_DIR set, the window as it stands goes there as `name`.png.
+// With $DC_SCREENSHOT_DIR set, the window as it stands goes there as
+// `name`.png (and the printouts, at the end, as PDF files).
 void keepScreen(QWidget *w, const QString &name)
 {
     const QString dir = qEnvironmentVariable("DC_SCREENSHOT_DIR");
@@ -406,6 +407,10 @@ private Q_SLOTS:
         QCOMPARE(count(QStringLiteral("SELECT AcceptMoneySign FROM RAZ_TBL_Customer WHERE CardNum = '80000101'")), 1);
         QCOMPARE(count(QStringLiteral("SELECT SUM(PaymentMoney) FROM BL_TBL_MemberCreditPayment WHERE PaymentType = 0")), 250);
         services::installPrintingService(nullptr);
+        // The printouts go with the screens, when they are kept.
+        const QString kept = qEnvironmentVariable("DC_SCREENSHOT_DIR");
+        for (qsizetype i = 0; !kept.isEmpty() && i < printed->files.size(); ++i)
+            QFile::copy(printed->files.at(i), kept + QStringLiteral("/printout_%1.pdf").arg(i + 1));
     }
 };
 
