@@ -166,8 +166,11 @@ int loadVenueFile(const QSqlDatabase &db, const QString &path)
             db, venue, {dc::AppPaths::inProgramFolder(QStringLiteral("print")), &dc::GetPinyinInitials});
         refusals = outcome.refusals;
     }
-    for (const dc::db::venue::Refusal &r : refusals)
-        err() << r.at.file << ":" << r.at.line << ": " << r.reason << "\n";
+    for (const dc::db::venue::Refusal &r : refusals) {
+        // A file that cannot be read at all has no line to name.
+        err() << r.at.file << (r.at.line > 0 ? QStringLiteral(":%1: ").arg(r.at.line) : QStringLiteral(": ")) << r.reason
+              << "\n";
+    }
     if (!refusals.isEmpty()) {
         err() << "nothing written: " << refusals.size() << (refusals.size() == 1 ? " row" : " rows") << " refused\n";
         return 1;

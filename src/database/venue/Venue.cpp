@@ -25,4 +25,9 @@ QStringList MemberCards::numbers() const
     return out;
 }
 
+QString PayType::newCode() const
+{
+    return QStringLiteral("PAY%1").arg(value, 2, 10, QLatin1Char('0'));
+}
+
 } // namespace dc::db::venue

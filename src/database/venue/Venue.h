@@ -158,6 +158,8 @@ struct PayType {
     bool inUse = true;
     bool paysExtensions = true;  // ExtendValue 0
     int online = 0;              // bindAlipay: 0 none, 1 Alipay, 2 WeChat, 3 the app brand
+    // The dictionary code a pay type not stored yet is added under: PAY00 to PAY10.
+    QString newCode() const;
 };
 
 // BL_TBL_CardToolType, keyed by its number.

@@ -362,6 +362,13 @@ private:
                 refuse(p.at, QStringLiteral("a pay type is numbered 0 to 10"));
             if (p.online != 0 && p.value < 8)
                 refuse(p.at, QStringLiteral("only the pay types 8, 9 and 10 may be paid online"));
+            // A new pay type takes the code PAYnn, which must not name another dictionary row.
+            const QString code = p.newCode();
+            if (!inDatabase(QStringLiteral("SELECT 1 FROM BL_TBL_OtherDictionary WHERE DictionaryType = '03' "
+                                           "AND DictionaryValue = ?"),
+                            p.value)
+                && inDatabase(QStringLiteral("SELECT 1 FROM BL_TBL_OtherDictionary WHERE DictionAryCode = ?"), code))
+                refuse(p.at, QStringLiteral("the code %1 a new pay type takes names another row of the code lists").arg(code));
         }
         Once tools(this, QStringLiteral("card tool"));
         for (const CardTool &t : m_venue.cardTools) {

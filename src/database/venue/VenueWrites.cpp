@@ -193,12 +193,12 @@ QString VenueWriter::shopNumberTaken() const
     const auto value = [this](const QString &name) {
         return scalar(m_db, QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter WHERE ParameterName = ?"),
                       {name})
-            .toString()
-            .trimmed();
+            .toString();
     };
+    // As the program reads them at start: ShopNo only where MultipleShopMode is exactly "0".
     if (value(QStringLiteral("MultipleShopMode")) != QLatin1String("0"))
         return QStringLiteral("1");
-    const QString shop = value(QStringLiteral("ShopNo"));
+    const QString shop = value(QStringLiteral("ShopNo")).trimmed();
     return shop.isEmpty() ? QStringLiteral("1") : shop;
 }
 
@@ -273,7 +273,7 @@ void VenueWriter::writePayTypes()
                                        QStringLiteral("SELECT DictionAryCode FROM BL_TBL_OtherDictionary "
                                                       "WHERE DictionaryType = '03' AND DictionaryValue = ?"),
                                        {p.value});
-        const QString code = stored.isValid() ? stored.toString() : QStringLiteral("PAY%1").arg(p.value, 2, 10, QLatin1Char('0'));
+        const QString code = stored.isValid() ? stored.toString() : p.newCode();
         t.count(writeRow(m_db, {QStringLiteral("BL_TBL_OtherDictionary"), {QStringLiteral("DictionAryCode")}, {code}},
                          {QStringLiteral("DictionaryType"), QStringLiteral("DictionaryValue"), QStringLiteral("DictionaryName"),
                           QStringLiteral("DictionaryStatus"), QStringLiteral("ExtendValue")},
