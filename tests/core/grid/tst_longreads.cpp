@@ -5,6 +5,7 @@
 #include "core/grid/DataGrid.h"
 #include "core/grid/ExportProgress.h"
 #include "core/grid/GridExport.h"
+#include "core/grid/LongRead.h"
 #include "core/login/Rights.h"
 #include "core/controls/GridPrintPreview.h"
 #include "database/engine/SchemaGuard.h"
@@ -18,6 +19,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -37,7 +39,7 @@ using namespace dc;
 
 namespace {
 
-ExportProgress *progressWindow();
+ExportProgress *progressWindow(const QString &text = {});
 
 // The longest stretch the GUI thread stayed away from its event loop: from
 // the moment the loop woke to the moment it next waited for events
@@ -105,24 +107,28 @@ private:
     qint64 m_longestNs = 0;
 };
 
-// The progress window of a long read, when one shows.
-ExportProgress *progressWindow()
+// The progress window of a long read, when one shows (that of the read
+// showing `text`, when given).
+ExportProgress *progressWindow(const QString &text)
 {
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *p = qobject_cast<ExportProgress *>(w); p && p->isVisible())
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *p = qobject_cast<ExportProgress *>(w);
+        if (p && p->isVisible() && (text.isEmpty() || p->findChild<QLabel *>()->text() == text))
             return p;
+    }
     return nullptr;
 }
 
-// Presses "取消" on the progress window once it has been up `after` ms
-// (and `ready` says so), starting `pressed` at the press.
+// Presses "取消" on the progress window (of the read showing `text`, when
+// given) once it has been up `after` ms and `ready` says so, starting
+// `pressed` at the press.
 class CancelPress {
 public:
-    CancelPress(QElapsedTimer &pressed, int after, std::function<bool()> ready = {})
+    CancelPress(QElapsedTimer &pressed, int after, std::function<bool()> ready = {}, const QString &text = {})
     {
         m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this, &pressed, after, ready] {
-            ExportProgress *progress = progressWindow();
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &pressed, after, ready, text] {
+            ExportProgress *progress = progressWindow(text);
             if (!progress || (ready && !ready()))
                 return;
             if (!m_shown.isValid())
@@ -139,6 +145,30 @@ public:
 private:
     QTimer m_timer;
     QElapsedTimer m_shown;
+};
+
+// Runs `act` once a read has waited `after` ms.
+class WhileReading {
+public:
+    WhileReading(int after, std::function<void()> act)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, after, act] {
+            if (!LongReadWaiting())
+                return;
+            if (!m_reading.isValid())
+                m_reading.start();
+            if (m_reading.elapsed() < after)
+                return;
+            m_timer.stop();
+            act();
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_reading;
 };
 
 QList<int> ids(const DataGrid &grid, int count)
@@ -203,9 +233,10 @@ class TstLongReads : public QObject {
 
     // Runs the ten-second statement on the grid's reader as a long read,
     // keeping its backend and the code the statement ended with.
-    static bool readTenSeconds(DataGrid &grid, std::atomic<int> &backend, QString &endedWith)
+    static bool readTenSeconds(DataGrid &grid, std::atomic<int> &backend, QString &endedWith,
+                               const QString &text = QStringLiteral("正在查询，请稍候......"))
     {
-        return grid.runRead(QStringLiteral("正在查询，请稍候......"), [&](const QSqlDatabase &d, db::ReadJob &) {
+        return grid.runRead(text, [&](const QSqlDatabase &d, db::ReadJob &) {
             backend = test::serverBackend(d);
             try {
                 QSqlQuery q = db::exec(d, test::tenSecondStatement(d));
@@ -495,6 +526,66 @@ private Q_SLOTS:
         QVERIFY(m_messages.isEmpty());
     }
 
+    // A read of another grid begun while one waits (a timer's, a reply's):
+    // its progress window takes the place of the first one's, so that one
+    // "取消" at a time can be pressed, and each stops its own read at once;
+    // the first read's progress window comes back while it still reads.
+    void nestedReadsOfTwoGridsEachCancelAtOnce()
+    {
+        DataGrid first;
+        DataGrid second;
+        for (DataGrid *g : {&first, &second}) {
+            g->show();
+            QVERIFY(QTest::qWaitForWindowExposed(g));
+        }
+        std::atomic<int> firstBackend{-1};
+        std::atomic<int> secondBackend{-1};
+        QString firstEnded;
+        QString secondEnded;
+        bool secondRead = true;
+        qint64 secondReturned = -1;
+        QElapsedTimer firstPressed;
+        QElapsedTimer secondPressed;
+        // The second read begins once the first one's progress window is up.
+        const QString firstText = QStringLiteral("第一");
+        const QString secondText = QStringLiteral("第二");
+        QTimer begin;
+        begin.setInterval(10);
+        QObject::connect(&begin, &QTimer::timeout, [&] {
+            if (!progressWindow(firstText))
+                return;
+            begin.stop();
+            secondRead = readTenSeconds(second, secondBackend, secondEnded, secondText);
+            secondReturned = secondPressed.elapsed();
+        });
+        begin.start();
+        const CancelPress pressSecond(secondPressed, 200, {}, secondText);
+        const CancelPress pressFirst(firstPressed, 200, [&secondReturned] { return secondReturned >= 0; }, firstText);
+        int mostShown = 0;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&mostShown] {
+            int shown = 0;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                shown += qobject_cast<ExportProgress *>(w) && w->isVisible() ? 1 : 0;
+            mostShown = std::max(mostShown, shown);
+        });
+        watch.start();
+        const bool firstRead = readTenSeconds(first, firstBackend, firstEnded, firstText);
+        const qint64 firstReturned = firstPressed.elapsed();
+
+        QVERIFY(!secondRead);
+        QVERIFY(!firstRead);
+        QVERIFY(secondPressed.isValid());
+        QVERIFY(firstPressed.isValid());
+        QVERIFY2(secondReturned < 1000, qPrintable(QStringLiteral("%1 ms after its press").arg(secondReturned)));
+        QVERIFY2(firstReturned < 1000, qPrintable(QStringLiteral("%1 ms after its press").arg(firstReturned)));
+        QCOMPARE(secondEnded, test::cancelledStatementCode(acnRAZCharge()));
+        QCOMPARE(firstEnded, test::cancelledStatementCode(acnRAZCharge()));
+        QCOMPARE(mostShown, 1);
+        QVERIFY(m_messages.isEmpty());
+    }
+
     // A window closed while its read waits, in the read's first half
     // second, by the window manager or by the program: the read is
     // cancelled on the server at once, no progress window shows for the
@@ -524,7 +615,7 @@ private Q_SLOTS:
         QObject::connect(&watch, &QTimer::timeout, [&] { progressShown = progressShown || progressWindow(); });
         watch.start();
         QElapsedTimer closed;
-        QTimer::singleShot(200, &window, [&] {
+        const WhileReading close(200, [&] {
             closed.start();
             if (byWindowManager)
                 window.windowHandle()->close();
@@ -581,7 +672,7 @@ private Q_SLOTS:
         bool reloadBegan = false;
         bool reloaded = false;
         QElapsedTimer pressed;
-        QTimer::singleShot(200, &grid, [&] {
+        const WhileReading reloading(200, [&] {
             reloadBegan = true;
             reloaded = grid.loadInBatches(reload);
         });
