@@ -163,6 +163,11 @@ void ReaderThread::cancel(const std::shared_ptr<ReadJob> &job)
     if (serial == 0)
         return; // taken from the queue, not started yet: it will not start
     std::shared_ptr<Interrupter> interrupter = m_interrupter;
+    // A request still on its way holds the lock until the server took it,
+    // which may be long when the server cannot be reached: this thread does
+    // not wait behind it.
+    if (interrupter->sending)
+        return;
     {
         const std::lock_guard<std::mutex> held(interrupter->lock);
         if (interrupter->current != serial)
