@@ -98,6 +98,7 @@ private Q_SLOTS:
 
         const QString path = m_dir.filePath(operation + QStringLiteral(".xlsx"));
         bool previewShown = false;
+        bool listLoaded = false;
         bool operationOver = false;
         bool reportClosed = false;
         // A report window opened from the main window prints or exports
@@ -112,6 +113,7 @@ private Q_SLOTS:
             QTimer::singleShot(0, &report, [&, grid] {
                 if (!grid->loadInBatches(test::slowList(QStringLiteral("t_long"), QStringLiteral("t_pad"), 100)))
                     return;
+                listLoaded = true;
                 const GridOperator by{QStringLiteral("S1"), QStringLiteral("员工S1"), true, true};
                 if (operation == QLatin1String("print"))
                     PrintGrid(grid, by, QStringLiteral("寄存物品"), {});
@@ -122,13 +124,14 @@ private Q_SLOTS:
             report.exec();
             reportClosed = true;
         });
-        // The operator walks away once the progress window is up; a
+        // The operator walks away once the print's or export's progress
+        // window is up (the list's own load may show one on a busy machine); a
         // preview that opens is looked at and closed.
         QTimer watch;
         watch.setInterval(5);
         QObject::connect(&watch, &QTimer::timeout, [&] {
             QWidget *modal = QApplication::activeModalWidget();
-            if (qobject_cast<ExportProgress *>(modal) && !walkedAway)
+            if (qobject_cast<ExportProgress *>(modal) && listLoaded && !walkedAway)
                 idle = walkedAway = true;
             if (auto *preview = qobject_cast<QPrintPreviewDialog *>(modal)) {
                 previewShown = true;
