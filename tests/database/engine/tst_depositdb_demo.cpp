@@ -4,6 +4,7 @@
 #include "database/engine/Migrations.h"
 #include "database/engine/Sql.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
@@ -25,7 +26,23 @@ QByteArray contentOf(const QString &path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-enum class Held { DemoLoaded, StaffMember, DepositOnOlderSchema };
+// The example venue's file, loaded with the shipped templates in the print
+// folder depositdb is pointed at.
+bool loadExampleVenue(const test::TestDatabase &t, QString *error)
+{
+    const QString source = qEnvironmentVariable("DC_TEST_SOURCE_DIR");
+    const QString shipped = source + QStringLiteral("/resources/print");
+    QDir().mkpath(t.folder() + QStringLiteral("/print"));
+    for (const QString &file : QDir(shipped).entryList(QDir::Files))
+        QFile::copy(shipped + QLatin1Char('/') + file, t.folder() + QStringLiteral("/print/") + file);
+    const test::ToolRun migrate = test::runDepositDb(t, {QStringLiteral("migrate")});
+    const test::ToolRun load =
+        test::runDepositDb(t, {QStringLiteral("load-venue"), source + QStringLiteral("/docs/venue-example")});
+    *error = migrate.err + load.err;
+    return migrate.exitCode == 0 && load.exitCode == 0;
+}
+
+enum class Held { DemoLoaded, StaffMember, ExampleVenue, DepositOnOlderSchema };
 
 } // namespace
 
@@ -40,15 +57,18 @@ private Q_SLOTS:
     {
         QTest::addColumn<bool>("migratedBefore");
         QTest::newRow("no schema yet") << false;
-        QTest::newRow("migrated, nothing in it") << true;
+        // migrate binds the shipped print templates: the demo loads over them.
+        QTest::newRow("migrated, nothing of a venue in it") << true;
     }
     void loadsIntoAnEmptyDatabase()
     {
         QFETCH(bool, migratedBefore);
         test::TestDatabase t;
         DC_OPEN_EMPTY_DB(t);
-        if (migratedBefore)
-            db::migrate(t.db());
+        if (migratedBefore) {
+            const test::ToolRun migrate = test::runDepositDb(t, {QStringLiteral("migrate")});
+            QVERIFY2(migrate.exitCode == 0, qPrintable(migrate.err));
+        }
         const test::ToolRun run = test::runDepositDb(t, {QStringLiteral("demo")});
         QVERIFY2(run.exitCode == 0, qPrintable(run.err));
         QVERIFY2(run.out.contains(QStringLiteral("demo data loaded")), qPrintable(run.out));
@@ -62,6 +82,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("says");
         QTest::newRow("the demo, loaded before") << Held::DemoLoaded << QStringLiteral("the venue's name, workstations");
         QTest::newRow("a staff member") << Held::StaffMember << QStringLiteral("holds staff:");
+        QTest::newRow("a venue loaded from its file") << Held::ExampleVenue << QStringLiteral("goods");
         QTest::newRow("a deposit, older schema") << Held::DepositOnOlderSchema << QStringLiteral("holds deposits:");
     }
     void refusesADatabaseThatHoldsData()
@@ -81,6 +102,11 @@ private Q_SLOTS:
             db::demo::addStaffMember(t.db(), {QStringLiteral("77"), QStringLiteral("77"), QStringLiteral("赵新"), {},
                                              QStringLiteral("01"), QStringLiteral("Secret-77")});
             break;
+        case Held::ExampleVenue: {
+            QString error;
+            QVERIFY2(loadExampleVenue(t, &error), qPrintable(error));
+            break;
+        }
         case Held::DepositOnOlderSchema:
             db::migrate(t.db(), db::programSchemaVersion() - 1);
             db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, ClientName) "
