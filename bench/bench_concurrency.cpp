@@ -68,6 +68,7 @@ struct Run {
     int done = 0;
     int saves = 0;
     int clashes = 0;       // saves answered 999
+    int firstClashes = 0;  // deposits whose first save was answered 999
     int maxAttempts = 0;   // the most saves one deposit took
     int databaseErrors = 0;
     double ownAnchor = -1; // the minimal deposit from 8 threads here, per second
@@ -119,7 +120,7 @@ Run registrations(const Think &think, Numbering numbering, bool withAnchors)
         cabinets << f.cabinet(QStringLiteral("B%1").arg(i));
     const QDateTime end = f.serverNow().addDays(30);
 
-    std::atomic<int> done = 0, saves = 0, clashes = 0, errors = 0, maxAttempts = 0;
+    std::atomic<int> done = 0, saves = 0, clashes = 0, firstClashes = 0, errors = 0, maxAttempts = 0;
     QElapsedTimer timer;
     timer.start();
     test::runWorkstations(t, kStations, QStringLiteral("10.0.1."), [&](const test::Workstation &w) {
@@ -153,10 +154,12 @@ Run registrations(const Think &think, Numbering numbering, bool withAnchors)
                     break;
                 }
                 ++clashes;
+                if (attempt == 1)
+                    ++firstClashes;
             }
         }
     });
-    Run run{done * 1000.0 / double(std::max<qint64>(1, timer.elapsed())), done, saves, clashes, maxAttempts, errors};
+    Run run{done * 1000.0 / double(std::max<qint64>(1, timer.elapsed())), done, saves, clashes, firstClashes, maxAttempts, errors};
     if (!withAnchors)
         return run;
     run.ownAnchor = minimalDeposits(t, cabinets, goods, think.perStation);
@@ -229,7 +232,7 @@ template <typename F>
 void report(const QString &what, int runs, F &&once)
 {
     QList<double> rates, own, pgbench, ownRatios, pgbenchRatios;
-    int done = 0, saves = 0, clashes = 0, maxAttempts = 0, errors = 0, runsWithErrors = 0;
+    int done = 0, saves = 0, clashes = 0, firstClashes = 0, maxAttempts = 0, errors = 0, runsWithErrors = 0;
     for (int i = 0; i < runs; ++i) {
         const Run r = once();
         rates << r.perSecond;
@@ -244,6 +247,7 @@ void report(const QString &what, int runs, F &&once)
         done += r.done;
         saves += r.saves;
         clashes += r.clashes;
+        firstClashes += r.firstClashes;
         maxAttempts = std::max(maxAttempts, r.maxAttempts);
         errors += r.databaseErrors;
         runsWithErrors += r.databaseErrors > 0 ? 1 : 0;
@@ -258,10 +262,12 @@ void report(const QString &what, int runs, F &&once)
                .arg(errors)
                .arg(runsWithErrors);
     if (saves > 0)
-        out << QStringLiteral("    %1 deposits in %2 saves: %3% of saves met a taken number, at most %4 saves for one deposit\n")
+        out << QStringLiteral("    %1 deposits in %2 saves: %3% of saves met a taken number (%4% of first saves), "
+                              "at most %5 saves for one deposit\n")
                    .arg(done)
                    .arg(saves)
                    .arg(100.0 * clashes / saves, 0, 'f', 2)
+                   .arg(done ? 100.0 * firstClashes / done : 0.0, 0, 'f', 2)
                    .arg(maxAttempts);
     if (!own.isEmpty())
         out << QStringLiteral("    anchor, minimal 2-line deposit from 8 threads here: %1/s (median), ratio %2 (median of the runs' ratios: %3)\n")

@@ -56,7 +56,8 @@ ProcResult ProposeVoucher(const QSqlDatabase &db, const QDate &serverDate);
 // saves that settle a deposit's number take it, so each proposes and writes
 // its number after the one before it committed, and no two are given one
 // number. A save takes it after every row lock it takes (its cabinets come
-// last among those), so one holding it waits for nothing but the server.
+// last among those): one holding it waits for no row another save holds, so
+// no deadlock runs through it.
 // Nothing on SQLite, whose BEGIN IMMEDIATE runs one save at a time anyway.
 void LockVoucherNumbering(const QSqlDatabase &db);
 

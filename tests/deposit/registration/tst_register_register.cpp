@@ -94,6 +94,7 @@ private Q_SLOTS:
 
     void guestDepositIsSavedCardWrittenAndVoucherPrinted()
     {
+        const db::ServerClockPin clock(f->serverNow());  // the number shown stays the day's next
         open();
         const QString proposed = window->edt_vouchercode->text();
         QCOMPARE(window->gaedit_Name1->SelectedValue, QStringLiteral("901"));
