@@ -253,12 +253,14 @@ void report(const QString &what, int runs, F &&once)
         runsWithErrors += r.databaseErrors > 0 ? 1 : 0;
     }
     std::sort(rates.begin(), rates.end());
+    // Paced by long think times a rate stays below one a second.
+    const int decimals = rates.last() < 10 ? 2 : 0;
     out << QStringLiteral("  %1: %2/s (median of %3, %4..%5), %6 database errors in %7 of %3 runs\n")
                .arg(what)
-               .arg(rates.at(rates.size() / 2), 0, 'f', 0)
+               .arg(rates.at(rates.size() / 2), 0, 'f', decimals)
                .arg(runs)
-               .arg(rates.first(), 0, 'f', 0)
-               .arg(rates.last(), 0, 'f', 0)
+               .arg(rates.first(), 0, 'f', decimals)
+               .arg(rates.last(), 0, 'f', decimals)
                .arg(errors)
                .arg(runsWithErrors);
     if (saves > 0)
