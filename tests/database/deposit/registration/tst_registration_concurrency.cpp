@@ -69,7 +69,6 @@ private Q_SLOTS:
               clashes.load());
         QCOMPARE(clashes.load(), 0);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
-        qInfo("voucher clashes answered with 999: %d", clashes.load());
 
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation")), kStations * kDeposits);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(DISTINCT ConsignationVoucher) FROM BL_TBL_Consignation")),
