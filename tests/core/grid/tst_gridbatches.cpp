@@ -15,6 +15,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
+#include <utility>
+
 using namespace dc;
 
 namespace {
@@ -292,6 +295,40 @@ private Q_SLOTS:
         QCOMPARE(ids(grid), (QList<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
         QCOMPARE(grid.footerText(0, 0), QStringLiteral("10"));
         QCOMPARE(grid.footerText(0, 2), QStringLiteral("7"));
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // Reading every row for print or export after a title click on a field
+    // read along its index lists the whole result in that order, both ways:
+    // nulls last going down and first going up, ties by the key, across the
+    // statements the whole read takes (ten batches' rows each).
+    void everyRowKeepsASortReadAlongTheIndex()
+    {
+        fillTable(70);
+        DataGrid grid;
+        showGrid(grid);
+        grid.loadInBatches(batches(2, true, true));
+        QList<std::pair<QVariant, int>> rows;
+        for (QSqlQuery q = db::exec(m_db.db(), QStringLiteral("SELECT Grp, ID FROM t_batch")); q.next();)
+            rows.append({q.value(0), q.value(1).toInt()});
+        for (const bool down : {true, false}) {
+            Q_EMIT grid.view()->horizontalHeader()->sectionClicked(2); // 组
+            nextBatch(grid);
+            QVERIFY(grid.loadAllRows());
+            // Nulls below every value; ties by ID.
+            std::sort(rows.begin(), rows.end(), [down](const auto &a, const auto &b) {
+                const int va = a.first.isNull() ? -1 : a.first.toInt();
+                const int vb = b.first.isNull() ? -1 : b.first.toInt();
+                if (va != vb)
+                    return down ? va > vb : va < vb;
+                return a.second < b.second;
+            });
+            QList<int> expected;
+            for (const auto &row : rows)
+                expected << row.second;
+            QCOMPARE(ids(grid), expected);
+        }
+        QCOMPARE(keptTables(grid), 0);
         QVERIFY(m_messages.isEmpty());
     }
 
