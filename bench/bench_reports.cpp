@@ -14,7 +14,9 @@
 // right after each run (see bench::runRaw) and their ratio, the rows, the
 // statements, and the memory the grid's rows hold (kB per row; the peak
 // while loading too), with the machine's load average. The statement and
-// the balance report also as their windows read them, in batches; the
+// the balance report also as their windows read them, in batches, and
+// sorted by a click on each of their titles (DC_BENCH_SORTS=A,B: those
+// only), its first rows beside the same sort read raw; the
 // payment list only so, into its window's grid (its first batch, then read
 // whole as print and export read it).
 // DC_BENCH_ONLY="summary report,payment list" measures only those;
@@ -64,6 +66,23 @@ QTextStream out(stdout);
 // The venue measured: the big one, or a tenth of it (see main).
 int venueLines = 500000;
 int venuePayments = 150000;
+
+// The titles of the statement's and the balance report's grids: a click on
+// any of them sorts the list.
+const QStringList kStatementTitles{
+    QStringLiteral("MaterName"),          QStringLiteral("MaterialUnit"),         QStringLiteral("OperationDatetime"),
+    QStringLiteral("TypeName"),           QStringLiteral("MaterialInOutVoucher"), QStringLiteral("InOutNumber"),
+    QStringLiteral("StorageName"),        QStringLiteral("ToStorageName"),        QStringLiteral("ClientName"),
+    QStringLiteral("Roomname"),           QStringLiteral("DealWithPersonName"),   QStringLiteral("ServeManName"),
+    QStringLiteral("consignationVoucher"), QStringLiteral("DetailType"),          QStringLiteral("IsIntType")};
+const QStringList kBalanceTitles{
+    QStringLiteral("ConsignationVoucher"), QStringLiteral("ClientName"),        QStringLiteral("RoomName"),
+    QStringLiteral("DealWithPerson"),      QStringLiteral("ServeManName"),      QStringLiteral("HappenDate"),
+    QStringLiteral("MaterName"),           QStringLiteral("MaterialUnit"),      QStringLiteral("CJOperationNumber"),
+    QStringLiteral("EndDate"),             QStringLiteral("IfTimeOut"),         QStringLiteral("StorageName"),
+    QStringLiteral("ResidualNum"),         QStringLiteral("ResidualTime"),      QStringLiteral("POPHappenDate"),
+    QStringLiteral("QJOperationNumber"),   QStringLiteral("GoodsSignName"),     QStringLiteral("POPDealWithPerson"),
+    QStringLiteral("POPServeManName"),     QStringLiteral("ToStorageName")};
 
 // The stock documents the counter writes: three deposits in four are
 // booked into their unit, most when they are registered, one in four of
@@ -349,32 +368,56 @@ void measureBatched(const QSqlDatabase &d, const QString &name, const GridBatchQ
     out.flush();
 }
 
-// A list read in batches sorted by a title click on `sortField`: the click
-// (the whole result sorted once, into a kept copy) beside the whole result
-// sorted by the database and read raw, then the next 10 batches, each beside
+// A list read in batches sorted by a title click on each of `sortFields`
+// (DC_BENCH_SORTS=A,B: those only), a first click sorting down: the click,
+// until its first rows are shown, beside its anchor, the list's own
+// statement sorted by that field and read raw for as many rows (ORDER BY ...
+// LIMIT), and how it reads (along an index, or the whole result sorted once
+// into a kept copy); then the next 10 batches of the last field, each beside
 // its statement read raw.
 void measureSortedBatches(const QSqlDatabase &d, const QString &name, const GridBatchQuery &query,
-                          const QString &sortField)
+                          QStringList sortFields)
 {
     if (!chosen(name))
         return;
+    const QStringList only = qEnvironmentVariable("DC_BENCH_SORTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+    if (!only.isEmpty())
+        sortFields = only;
     DataGrid grid;
-    grid.setColumns({GridColumn::make(sortField, QStringLiteral("排序"))});
+    QList<GridColumn> columns;
+    for (const QString &field : sortFields)
+        columns << GridColumn::make(field, field);
+    grid.setColumns(columns);
     grid.loadInBatches(query);
-    const Figure click = bench::measure(1, [&](int) { grid.sortByColumn(0); });
-    const db::BoundSql whole = query.batch(sortField, Qt::DescendingOrder, {}, std::numeric_limits<qint64>::max());
-    const double wholeMs = bench::runRaw(d, {whole});
+    for (int c = 0; c < sortFields.size(); ++c) {
+        const QString &field = sortFields.at(c);
+        try {
+            const Figure click = bench::measure(1, [&](int) { grid.sortByColumn(c); });
+            const db::BoundSql anchor = query.batch(field, Qt::DescendingOrder, {}, query.batchSize);
+            const double anchorMs = bench::runRaw(d, {anchor});
+            out << QStringLiteral("  %1: title click on %2 down, first rows %3 ms (anchor: ORDER BY %2 LIMIT %4 read "
+                                  "raw %5 ms, x%6), %7, %8 rows, %9\n")
+                       .arg(name, -34)
+                       .arg(field)
+                       .arg(click.ms, 0, 'f', 1)
+                       .arg(query.batchSize)
+                       .arg(anchorMs, 0, 'f', 1)
+                       .arg(anchorMs > 0 ? click.ms / anchorMs : 0.0, 0, 'f', 2)
+                       .arg(query.seeksSortField(field) ? QStringLiteral("along its index") : QStringLiteral("sorted copy"))
+                       .arg(grid.rowCount())
+                       .arg(bench::loadAverage());
+        } catch (const db::SqlFailure &f) {
+            out << QStringLiteral("  %1: title click on %2 failed (%3), %4\n").arg(name, -34).arg(field, f.databaseError(),
+                                                                                                   bench::loadAverage());
+        }
+        out.flush();
+    }
     QAbstractItemModel *rows = grid.view()->model();
     const Figure next = bench::measureGridWithBaseline(grid, 10, [&](int) { rows->fetchMore({}); });
-    out << QStringLiteral("  %1: title click %2 ms (anchor: whole result sorted, read raw %3 ms, x%4); "
-                          "next 10 batches %5 ms each (%6), %7 rows, %8\n")
+    out << QStringLiteral("  %1: next 10 batches %2 ms each (%3), %4\n")
                .arg(name, -34)
-               .arg(click.ms, 0, 'f', 1)
-               .arg(wholeMs, 0, 'f', 1)
-               .arg(wholeMs > 0 ? click.ms / wholeMs : 0.0, 0, 'f', 2)
                .arg(next.ms, 0, 'f', 1)
                .arg(bench::besideRaw(next.ms, next.rawMs, 1))
-               .arg(grid.rowCount())
                .arg(bench::loadAverage());
     out.flush();
 }
@@ -483,13 +526,13 @@ void run(const QString &label)
                      [&](const QSqlDatabase &c) { return db::BL_HV_GetConsignCirculate(c, statement); });
         measureBatched(d, QStringLiteral("statement of all goods in batches, ") + p.name,
                        deposit::circulationBatches(statement));
-        measureSortedBatches(d, QStringLiteral("statement sorted by goods, ") + p.name, deposit::circulationBatches(statement),
-                             QStringLiteral("MaterName"));
+        measureSortedBatches(d, QStringLiteral("statement sorted, ") + p.name, deposit::circulationBatches(statement),
+                             kStatementTitles);
         measureShown(d, QStringLiteral("balance report, ") + p.name,
                      [&](const QSqlDatabase &c) { return db::BL_HV_ResidualCONSIGNATION(c, begin, end); });
         measureBatched(d, QStringLiteral("balance report in batches, ") + p.name, deposit::residualBatches(begin, end));
-        measureSortedBatches(d, QStringLiteral("balance report sorted by goods, ") + p.name,
-                             deposit::residualBatches(begin, end), QStringLiteral("MaterName"));
+        measureSortedBatches(d, QStringLiteral("balance report sorted, ") + p.name, deposit::residualBatches(begin, end),
+                             kBalanceTitles);
         measureShown(d, QStringLiteral("summary report, ") + p.name,
                      [&](const QSqlDatabase &c) { return db::BL_HV_ConsignationTotal(c, begin, end, db::KeyFilter::any()); });
         measureShown(d, QStringLiteral("summary detail, ") + p.name,

@@ -1,12 +1,15 @@
 // The deposit search on a big venue: 100,000 deposits over two years with
-// 500,000 lines and 1,000,000 movements (take-outs and transfers). Measures
+// 500,000 lines and 1,000,000 movements (take-outs and transfers), five
+// cabinet areas, 200 goods and 50 staff (one deposit in a hundred by a staff
+// member no longer on the list), a remark on one movement in ten. Measures
 // each page of the search window without conditions (as it is loaded at
 // every page change and reset) and with typical conditions: milliseconds,
 // statements, rows, and the growth of the process's peak memory while the
 // grid holds the rows, and the batch mode the window reads them in (first
-// rows shown, a title sort, the batches that follow, beside the same
-// statements read raw), with the machine's load average. SQLite, then PostgreSQL when DC_TEST_PG_HOST names a
-// server. A tenth of the venue runs first; DC_BENCH_SCALE=1 runs only that,
+// rows shown and the batches that follow, beside the same statements read
+// raw; a title click on every title that sorts, both ways, beside the list's
+// statement sorted by that field and read raw), with the machine's load
+// average. SQLite, then PostgreSQL when DC_TEST_PG_HOST names a server. A tenth of the venue runs first; DC_BENCH_SCALE=1 runs only that,
 // DC_BENCH_SCALE=10 only the whole venue; DC_BENCH_ONLY=batches measures
 // the batch mode alone (DC_BENCH_ONLY=goods: the goods page's alone, and
 // DC_BENCH_SORTS=A,B its title sorts on those fields only); DC_BENCH_DB=pg
@@ -18,6 +21,7 @@
 #include "BenchSupport.h"
 #include "core/SqlRoutines.h"
 #include "core/grid/DataGrid.h"
+#include "database/engine/BatchStatements.h"
 #include "database/engine/Dialect.h"
 #include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
@@ -27,10 +31,11 @@
 #include <QApplication>
 #include <QTableView>
 #include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTextStream>
 
-#include <functional>
-#include <limits>
 
 using namespace dc;
 using bench::Figure;
@@ -50,11 +55,21 @@ void generate(const QSqlDatabase &d, int lines)
     bench::beginGeneration(d);
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_StorageUnit (StorageUnitID, StorageName) VALUES (1, '吧台'), (2, '酒库')"));
     bench::addCabinetsAndGoods(d, 500, 200);
+    // Five areas of a hundred cabinets each, and fifty staff: a sort by a
+    // name looked up by key meets groups of many rows, as at a venue.
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_CabinetArea (AreaName) VALUES ('B区'), ('C区'), ('D区'), ('E区')"));
+    db::exec(d, QStringLiteral("UPDATE BL_TBL_ConsignCabinet SET AreaID = 1 + (CabinetID - 1) / 100"));
+    db::exec(d, QStringLiteral("INSERT INTO RAZ_TBL_STAFF (StaffID, StaffCode, StaffName) SELECT 'S' || %1, 'N' || %1, "
+                               "'员工' || %1 FROM (%2) n")
+                    .arg(pg ? QStringLiteral("CAST(g - 1 AS VARCHAR)") : QStringLiteral("(g - 1)"), numbers(d, 50)));
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, ClientName, ClientTelephone, "
                                "DealWithPerson, ServeManID, StorageUnitID, isqb) "
-                               "SELECT 'B' || %1, %2, '客' || %1, '139' || %1, %3, %3, 1 + g % 2, "
-                               "CASE WHEN g % 3 = 0 THEN 1 ELSE 0 END FROM (%4) n")
-                    .arg(cat, dia.addDays(dia.now(), QStringLiteral("-(g % 730)")), staff, numbers(d, deposits)));
+                               "SELECT 'B' || %1, %2, '客' || %1, '139' || %1, "
+                               "CASE WHEN g % 100 = 0 THEN 'X1' ELSE %3 END, %4, 1 + g % 2, "
+                               "CASE WHEN g % 3 = 0 THEN 1 ELSE 0 END FROM (%5) n")
+                    .arg(cat, dia.addDays(dia.now(), QStringLiteral("-(g % 730)")), staff,
+                         pg ? QStringLiteral("'S' || CAST(g % 37 AS VARCHAR)") : QStringLiteral("'S' || (g % 37)"),
+                         numbers(d, deposits)));
     // Every line moved twice (a take-out, then a transfer); one in ten keeps
     // a bottle in deposit.
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, "
@@ -64,10 +79,10 @@ void generate(const QSqlDatabase &d, int lines)
                     .arg(dia.addDays(dia.now(), QStringLiteral("30 - (((g - 1) / 5) % 730)")), numbers(d, lines)));
     db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Draw_Detail (ConsignationID, ConsignationDetailID, WineMaterialID, "
                                "CabinetID, OperationNumber, GoodsSign, POPHappenDate, POPDealWithPersonID, POPServeManID, "
-                               "isqb, ToStorageUnitID) "
+                               "isqb, ToStorageUnitID, POPDetail) "
                                "SELECT 1 + ((g - 1) / 2) / 5, 1 + (g - 1) / 2, 1 + ((g - 1) / 2 + 1) % 200, "
                                "1 + ((g - 1) / 2 + 1) % 500, 1, CASE WHEN g % 2 = 1 THEN 1 ELSE 4 END, %1, %2, %2, g % 2, "
-                               "CASE WHEN g % 2 = 0 THEN 2 END FROM (%3) n")
+                               "CASE WHEN g % 2 = 0 THEN 2 END, CASE WHEN g % 10 = 0 THEN '客人自取' END FROM (%3) n")
                     .arg(dia.addDays(dia.now(), QStringLiteral("2 - ((((g - 1) / 2) / 5) % 730)")), staff,
                          numbers(d, 2 * lines)));
     bench::endGeneration(d);
@@ -114,10 +129,56 @@ void measurePage(const QString &name, const BoundSql &query, int runs)
     printLoad(name, {}, f, grid.rowCount(), peakMb, runs);
 }
 
-// The search window's batch mode over the same query: the first rows shown,
-// the next 30 batches in the list's own order (each after the last row
-// read), then a title click on each of `sortFields` and the batches that
-// follow in that order, every figure beside the same statements read raw.
+// The keys of `rows` (RowKind:SourceRowID, the goods rows' own key), from `from` on.
+QStringList goodsKeys(const QAbstractItemModel &rows, const DataGrid &grid, int from = 0)
+{
+    QStringList keys;
+    for (int r = from; r < rows.rowCount(); ++r)
+        keys << grid.fieldValue(r, QStringLiteral("RowKind")).toString() + QLatin1Char(':')
+                    + grid.fieldValue(r, QStringLiteral("SourceRowID")).toString();
+    return keys;
+}
+
+// The first `limit` rows of the list's own statement sorted by `field` in
+// `order`, ties by its keys, read raw: the anchor of a title click (its first
+// batch) and what the old sorted copy listed (the whole result in that
+// order); their keys.
+QStringList sortedAtOnce(const QSqlDatabase &d, const GridBatchQuery &query, const QString &field, Qt::SortOrder order,
+                         qint64 limit, double *ms)
+{
+    const db::BoundSql raw{QStringLiteral("SELECT * FROM (") + query.sql + QStringLiteral(") batched")
+                               + db::batchOrderBy(query.orderOf(field, order)) + QStringLiteral(" LIMIT ?"),
+                           query.args + QVariantList{limit}};
+    QElapsedTimer timer;
+    timer.start();
+    QSqlQuery q(d);
+    q.setForwardOnly(true);
+    q.prepare(raw.sql);
+    for (const QVariant &a : raw.args)
+        q.addBindValue(a);
+    if (!q.exec())
+        qWarning("anchor failed: %s", qPrintable(q.lastError().text()));
+    QStringList keys;
+    const int fields = q.record().count();
+    const int kind = q.record().indexOf(QStringLiteral("RowKind"));
+    const int source = q.record().indexOf(QStringLiteral("SourceRowID"));
+    while (q.next()) {
+        for (int i = 0; i < fields; ++i)
+            q.value(i);
+        keys << q.value(kind).toString() + QLatin1Char(':') + q.value(source).toString();
+    }
+    *ms = double(timer.nsecsElapsed()) / 1e6;
+    return keys;
+}
+
+// The search window's batch mode over the same query: the first rows shown
+// and the next 30 batches in the list's own order (each after the last row
+// read), beside the same statements read raw; then a title click on each
+// of `sortFields`, down and up, beside its anchor: the list's own statement
+// sorted by that field, its first batch read raw (ORDER BY ... LIMIT); the
+// next 10 batches in that order; and whether the click and those batches
+// list the rows the anchor's statement lists for as many rows (the sorted
+// copy a click kept before listed the whole result in that order).
 void measureBatches(const QSqlDatabase &d, const QString &name, const GridBatchQuery &query,
                     const QStringList &sortFields, int runs)
 {
@@ -129,20 +190,19 @@ void measureBatches(const QSqlDatabase &d, const QString &name, const GridBatchQ
     qint64 peakMb = 0;
     const Figure first = measureLoad(grid, runs, &peakMb, [&] { grid.loadInBatches(query); });
     printLoad(name, QStringLiteral("first rows "), first, grid.rowCount(), peakMb, runs);
-    // A batch's statements read raw as the session plans them: as batches
-    // were read before each had a transaction with its plan setting.
-    const auto asBefore = [&](const std::function<void()> &read) {
+    // The first batch's statements read raw as the session plans them: as
+    // batches were read before each had a transaction with its plan setting.
+    {
         db::StatementRecorder recorder;
-        read();
-        return bench::runRawAsSessionPlans(d, recorder.statements);
-    };
-    out << QStringLiteral("  %1 first rows as before: %2 ms\n")
-               .arg(QString(), -34)
-               .arg(asBefore([&] { grid.loadInBatches(query); }), 0, 'f', 1);
+        grid.loadInBatches(query);
+        out << QStringLiteral("  %1 first rows as before: %2 ms\n")
+                   .arg(QString(), -34)
+                   .arg(bench::runRawAsSessionPlans(d, recorder.statements), 0, 'f', 1);
+    }
     QAbstractItemModel *rows = grid.view()->model();
     const auto batches = [&](const QString &order, int count) {
         const Figure next = bench::measureGridWithBaseline(grid, count, [&](int) { rows->fetchMore({}); });
-        out << QStringLiteral("  %1 %2: next %3 batches %4 ms each (%5), %6 statement each, %7\n")
+        out << QStringLiteral("  %1 %2: next %3 batches %4 ms each (%5), %6 statements each, %7\n")
                    .arg(QString(), -34)
                    .arg(order)
                    .arg(count)
@@ -155,40 +215,33 @@ void measureBatches(const QSqlDatabase &d, const QString &name, const GridBatchQ
     batches(QStringLiteral("list order"), 30);
     for (int c = 1; c <= sortFields.size(); ++c) {
         const QString &field = sortFields.at(c - 1);
-        if (query.seeksSortField(field)) {
-            // Read along an index: the click reads the first batch only.
-            // Anchor: the same keyset statement read raw.
-            for (const QString &direction : {QStringLiteral("down"), QStringLiteral("up")}) {
-                const Figure sorted = bench::measureGridWithBaseline(grid, 1, [&](int) { grid.sortByColumn(c); });
-                out << QStringLiteral("  %1 title sort by %2 %3: %4 ms, its first batch (anchor: the same keyset "
-                                      "statement read raw %5), %6\n")
-                           .arg(QString(), -34)
-                           .arg(field, direction)
-                           .arg(sorted.ms, 0, 'f', 1)
-                           .arg(bench::besideRaw(sorted.ms, sorted.rawMs, 1))
-                           .arg(bench::loadAverage());
-                out << QStringLiteral("  %1 the next batch as before: %2 ms\n")
-                           .arg(QString(), -34)
-                           .arg(asBefore([&] { rows->fetchMore({}); }), 0, 'f', 1);
-                batches(QStringLiteral("sorted by %1 %2").arg(field, direction), 10);
-            }
-            continue;
+        // A first click sorts down, the next one up.
+        for (const Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
+            const QString way = order == Qt::DescendingOrder ? QStringLiteral("down") : QStringLiteral("up");
+            const Figure click = bench::measure(1, [&](int) { grid.sortByColumn(c); });
+            double anchorMs = 0;
+            sortedAtOnce(d, query, field, order, query.batchSize, &anchorMs);
+            out << QStringLiteral("  %1 title click on %2 %3: first batch %4 ms (anchor: ORDER BY %2 LIMIT %5 read "
+                                  "raw %6 ms, x%7), %8 statements, %9, %10\n")
+                       .arg(QString(), -34)
+                       .arg(field, way)
+                       .arg(click.ms, 0, 'f', 1)
+                       .arg(query.batchSize)
+                       .arg(anchorMs, 0, 'f', 1)
+                       .arg(anchorMs > 0 ? click.ms / anchorMs : 0.0, 0, 'f', 2)
+                       .arg(click.statements)
+                       .arg(query.seeksSortField(field) ? QStringLiteral("along its index") : QStringLiteral("sorted copy"))
+                       .arg(bench::loadAverage());
+            out.flush();
+            batches(QStringLiteral("sorted by %1 %2").arg(field, way), 10);
+            double wholeMs = 0;
+            const QStringList listed = sortedAtOnce(d, query, field, order, rows->rowCount(), &wholeMs);
+            out << QStringLiteral("  %1 its %2 rows as one statement sorting them lists them: %3\n")
+                       .arg(QString(), -34)
+                       .arg(rows->rowCount())
+                       .arg(listed == goodsKeys(*rows, grid) ? QStringLiteral("the same") : QStringLiteral("DIFFERENT"));
+            out.flush();
         }
-        // A field the database cannot read in order: the title click sorts
-        // the whole result once into a kept copy, the batches read on from
-        // it. Anchor: the whole result sorted by the database and read raw, once.
-        const Figure sorted = bench::measure(1, [&](int) { grid.sortByColumn(c); });
-        const db::BoundSql whole = query.batch(field, Qt::DescendingOrder, {}, std::numeric_limits<qint64>::max());
-        const double wholeMs = bench::runRaw(d, {whole});
-        out << QStringLiteral("  %1 title sort by %2 (kept copy) %3 ms (anchor: the whole result sorted, read raw "
-                              "%4 ms, x%5), %6\n")
-                   .arg(QString(), -34)
-                   .arg(field)
-                   .arg(sorted.ms, 0, 'f', 1)
-                   .arg(wholeMs, 0, 'f', 1)
-                   .arg(wholeMs > 0 ? sorted.ms / wholeMs : 0.0, 0, 'f', 2)
-                   .arg(bench::loadAverage());
-        batches(QStringLiteral("sorted by ") + field, 10);
     }
 }
 
@@ -241,11 +294,9 @@ void run(const QString &label, int lines)
         measurePages();
     QStringList goodsSorts = qEnvironmentVariable("DC_BENCH_SORTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
     if (goodsSorts.isEmpty())
-        goodsSorts = {QStringLiteral("ClientName"), QStringLiteral("ClientTelephone"), QStringLiteral("EndDate"),
-                      QStringLiteral("ConsignationVoucher"), QStringLiteral("WineMaterialName")};
+        goodsSorts = goodsSearchBatches({}, 2000).seekableSortFields;
     if (qEnvironmentVariable("DC_BENCH_ONLY") != QLatin1String("goods"))
-        measureBatches(t.db(), QStringLiteral("vouchers, no condition, in batches"), voucherSearchBatches({}, 2000),
-                       {QStringLiteral("ClientName")}, 3);
+        measureBatches(t.db(), QStringLiteral("vouchers, no condition, in batches"), voucherSearchBatches({}, 2000), {}, 3);
     measureBatches(t.db(), QStringLiteral("goods, no condition, in batches"), goodsSearchBatches({}, 2000), goodsSorts, 3);
 }
 

@@ -4,7 +4,7 @@ namespace dc {
 
 db::BatchOrder GridBatchQuery::orderOf(const QString &sortField, Qt::SortOrder order) const
 {
-    return {sortField, order, keyFields, keyOrder, !notNullSortFields.contains(sortField, Qt::CaseInsensitive)};
+    return {sortField, order, keyFields, keyOrder};
 }
 
 bool GridBatchQuery::seeksSortField(const QString &sortField) const
@@ -21,8 +21,26 @@ db::BoundSql GridBatchQuery::batch(const QString &sortField, Qt::SortOrder order
                                    qint64 limit) const
 {
     if (sortField.isEmpty() && rowsFrom)
-        return db::batchAfter({rowsFrom(after, limit)}, orderOf(sortField, order), after, limit, false);
-    return db::batchAfter(sources(), orderOf(sortField, order), after, limit, seeksSortField(sortField));
+        return db::batchAfter({rowsFrom(after, limit)}, orderOf(sortField, order), after, limit);
+    return db::batchAfter(sources(), orderOf(sortField, order), after, limit);
+}
+
+db::BoundSql GridBatchQuery::readBatch(const QSqlDatabase &db, const QString &sortField, Qt::SortOrder order,
+                                       const QVariantList &after, qint64 limit) const
+{
+    if (!seeksSortField(sortField))
+        return batch(sortField, order, after, limit);
+    QList<db::SeekPart> seekParts;
+    const QList<db::BoundSql> all = sources();
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        db::PartNulls nulls = db::PartNulls::Some;
+        if (partNullFields.value(i).contains(sortField, Qt::CaseInsensitive))
+            nulls = db::PartNulls::Every;
+        else if (notNullSortFields.contains(sortField, Qt::CaseInsensitive))
+            nulls = db::PartNulls::None;
+        seekParts << db::SeekPart{all.at(i), nulls};
+    }
+    return db::SeekingBatch(seekParts, orderOf(sortField, order), rowKeyField).read(db, after, limit);
 }
 
 db::BoundSql GridBatchQuery::totals(const QStringList &sumFields) const

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "database/engine/BatchStatements.h"
+#include "database/engine/SeekingBatch.h"
 #include "database/engine/Sql.h"
 
 #include <QList>
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -41,16 +43,23 @@ struct GridBatchQuery {
     // The direction of the keys: a list newest first reads its keys down.
     Qt::SortOrder keyOrder = Qt::AscendingOrder;
     // The sort fields the database reads in their order through an index
-    // (with the keys for ties, in each part, where each is a column of a
-    // table, never a constant): a title sort on one of them
-    // reads each batch on from the last row read, as the list's own order
-    // does. A sort on any other field keeps the whole result sorted once
-    // (KeptSortedRows).
+    // (a column of a table, or of a table joined by key, in each part that
+    // holds it): a title sort on one of them reads each batch on from the
+    // last row read (db::SeekingBatch), as the list's own order does. A sort
+    // on any other field keeps the whole result sorted once (KeptSortedRows).
     QStringList seekableSortFields{};
-    // Those of them no row holds null in (NOT NULL in the schema, in every
-    // part): their seek reads no rows for nulls, a statement the database
-    // plans in less time.
+    // A whole-number key field that tells each part's rows apart and that
+    // each part reads its rows by through an index: a seeking batch reads
+    // its rows by it. Needed with seekableSortFields.
+    QString rowKeyField{};
+    // Those of them no row holds null in (NOT NULL in the schema) but in the
+    // parts that lack them (partNullFields): their seek reads no rows for
+    // nulls.
     QStringList notNullSortFields{};
+    // Beside `parts`, for each part: the fields it holds null in every row
+    // (a column that part lacks). A seek reads such a part in the order of
+    // its keys alone.
+    QList<QStringList> partNullFields{};
     // When the first rows of `sql` cost as much as all of them (a figure
     // worked out for every row before any can be ordered): given the key
     // of the last row read (empty: none yet) and a number of rows, the
@@ -62,11 +71,16 @@ struct GridBatchQuery {
     bool seeksSortField(const QString &sortField) const;
 
     // The statement of at most `limit` rows sorted by `sortField` (empty:
-    // by the keys alone): the first ones when `after` is empty, else those
-    // after the row whose sort value (when sorted) and key values, in that
-    // order, `after` holds. Nulls sort below every value, as the grid sorts
-    // them in memory, on both databases.
+    // by the keys alone) by the database: the first ones when `after` is
+    // empty, else those after the row whose sort value (when sorted) and key
+    // values, in that order, `after` holds. Nulls sort below every value, as
+    // the grid sorts them in memory, on both databases.
     db::BoundSql batch(const QString &sortField, Qt::SortOrder order, const QVariantList &after, qint64 limit) const;
+    // The same rows, for a seekable sort field found first on `db` along
+    // its index (db::SeekingBatch; on PostgreSQL inside the batch's
+    // transaction), else as batch() gives them. Throws db::SqlFailure.
+    db::BoundSql readBatch(const QSqlDatabase &db, const QString &sortField, Qt::SortOrder order, const QVariantList &after,
+                           qint64 limit) const;
     // How many rows the whole result has, then the sum of each of
     // `sumFields` over them (identifiers written in code).
     db::BoundSql totals(const QStringList &sumFields = {}) const;

@@ -189,10 +189,11 @@ QVector<int> GridTableModel::keyColumns(const BatchPlan &plan, const GridFields 
     return columns;
 }
 
-void GridTableModel::execBatch(QSqlQuery &query, const BatchPlan &plan, const QVariantList &after, qint64 limit)
+void GridTableModel::execBatch(const QSqlDatabase &db, QSqlQuery &query, const BatchPlan &plan, const QVariantList &after,
+                               qint64 limit)
 {
     const db::BoundSql statement = plan.kept ? plan.kept->batch(after.value(0).toLongLong(), limit)
-                                             : plan.query.batch(plan.sortField, plan.order, after, limit);
+                                             : plan.query.readBatch(db, plan.sortField, plan.order, after, limit);
     query.setForwardOnly(true);
     db::execOn(query, statement.sql, statement.args);
 }
@@ -205,7 +206,7 @@ GridTableModel::FirstBatch GridTableModel::readFirstBatch(const QSqlDatabase &db
         plan.kept->sort(db, plan.query, plan.sortField, plan.order, wholeReadRows(plan.query), job);
     QSqlQuery q(db);
     db::BatchReadTransaction read(db, readPlan(plan));
-    execBatch(q, plan, {}, plan.query.batchSize);
+    execBatch(db, q, plan, {}, plan.query.batchSize);
     FirstBatch first;
     first.fields = fields ? *fields : readFields(q, declared, plan.kept ? 1 : 0);
     first.rows = readGridRows(q, first.fields, keyColumns(plan, first.fields), job, job.done());
@@ -342,7 +343,7 @@ GridTableModel::ReadEnd GridTableModel::loadEveryRow()
             for (bool more = true; more;) {
                 job.checkCancelled();
                 QSqlQuery q(db);
-                execBatch(q, plan, after, batchRows);
+                execBatch(db, q, plan, after, batchRows);
                 GridRows batch = readGridRows(q, fields, keys, job, job.done());
                 more = batch.rows.size() >= batchRows;
                 every.append(std::move(batch.rows));
@@ -389,7 +390,7 @@ void GridTableModel::fetchMore(const QModelIndex &parent)
         const ReadEnd end = read(kReading, [&](const QSqlDatabase &db, db::ReadJob &job) {
             QSqlQuery q(db);
             db::BatchReadTransaction read(db, readPlan(plan));
-            execBatch(q, plan, after, plan.query.batchSize);
+            execBatch(db, q, plan, after, plan.query.batchSize);
             rows = readGridRows(q, fields, keyColumns(plan, fields), job);
             q.finish();
             read.commit();

@@ -152,7 +152,8 @@ private:
     // copy first), in `fields` when given, else in the fields it reads.
     static FirstBatch readFirstBatch(const QSqlDatabase &db, db::ReadJob &job, const BatchPlan &plan,
                                      const QHash<QString, FieldKind> &declared, const GridFields *fields);
-    static void execBatch(QSqlQuery &query, const BatchPlan &plan, const QVariantList &after, qint64 limit);
+    static void execBatch(const QSqlDatabase &db, QSqlQuery &query, const BatchPlan &plan, const QVariantList &after,
+                          qint64 limit);
     static QVector<int> keyColumns(const BatchPlan &plan, const GridFields &fields);
     static db::BatchReadTransaction::Plan readPlan(const BatchPlan &plan);
     // Leaves batch mode; the copy it read is dropped at the next read.

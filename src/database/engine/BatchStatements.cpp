@@ -19,30 +19,6 @@ QString up(bool ascending)
     return ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
 }
 
-QString keyTerms(const BatchOrder &order)
-{
-    QStringList terms;
-    for (const QString &key : order.keyFields) {
-        Q_ASSERT(IsPlainIdentifier(key));
-        terms << key + up(order.keyOrder == Qt::AscendingOrder);
-    }
-    return terms.join(QStringLiteral(", "));
-}
-
-// "(k1, k2) > (?, ?)" (going down: "<") with the key values bound; the first
-// key alone again as a range the database can seek in its index.
-QString keysAfter(const BatchOrder &order, const QVariantList &values, QVariantList &args)
-{
-    const QStringList &keys = order.keyFields;
-    const QString marks = placeholders(keys.size());
-    args << values.first();
-    args << values;
-    const bool ascending = order.keyOrder == Qt::AscendingOrder;
-    return QStringLiteral("%1 %2 ? AND (%3) %4 (%5)")
-        .arg(keys.first(), ascending ? QStringLiteral(">=") : QStringLiteral("<="), keys.join(QStringLiteral(", ")),
-             ascending ? QStringLiteral(">") : QStringLiteral("<"), marks);
-}
-
 BoundSql fromSource(const BoundSql &source)
 {
     return {QStringLiteral("SELECT * FROM (") + source.sql + QStringLiteral(") batched"), source.args};
@@ -60,7 +36,7 @@ BoundSql sortedAfter(const BoundSql &source, const BatchOrder &order, const QVar
         Q_ASSERT(after.size() == order.keyFields.size() + (sorted ? 1 : 0));
         const QVariantList keyValues = sorted ? after.mid(1) : after;
         QVariantList keyArgs;
-        const QString keys = keysAfter(order, keyValues, keyArgs);
+        const QString keys = keysAfterCondition(order, keyValues, keyArgs);
         if (!sorted) {
             q.sql += QStringLiteral(" WHERE ") + keys;
             q.args << keyArgs;
@@ -86,64 +62,29 @@ BoundSql sortedAfter(const BoundSql &source, const BatchOrder &order, const QVar
     return q;
 }
 
-// The rows of one source after `after`, sorted by a field the database reads
-// in order through an index: statements for the rows whose sort value is
-// not null and one for those whose value is, each a range of that index in
-// the index's own direction (a database gives nulls its own place in an
-// index, and an order that mixes them in differently makes it sort the
-// whole result). A part that can hold no more rows is left out.
-QList<BoundSql> seekingAfter(const BoundSql &source, const BatchOrder &order, const QVariantList &after, qint64 limit)
-{
-    Q_ASSERT(!order.keyFields.isEmpty() && IsPlainIdentifier(order.sortField));
-    const QString &s = order.sortField;
-    const bool ascending = order.order == Qt::AscendingOrder;
-    const QString byValue = QStringLiteral(" ORDER BY ") + s + up(ascending) + QStringLiteral(", ") + keyTerms(order)
-                            + QStringLiteral(" LIMIT ?");
-    // The nulls by the keys alone: a field that a part lacks (written there
-    // as a null) is a constant in it, and SQLite sorts a whole result
-    // ordered by a constant instead of walking the keys' index.
-    const QString byKeys = QStringLiteral(" ORDER BY ") + keyTerms(order) + QStringLiteral(" LIMIT ?");
-    const bool fromStart = after.isEmpty();
-    const bool lastIsNull = !fromStart && after.first().isNull();
+} // namespace
 
-    QList<BoundSql> branches;
-    // Going up the nulls come first, going down last.
-    const bool valuesToRead = fromStart || ascending || !lastIsNull;
-    const bool nullsToRead = order.sortFieldHoldsNulls && (fromStart || !ascending || lastIsNull);
-    const auto branch = [&](const QString &where, const QVariantList &args, const QString &orderedBy) {
-        BoundSql q = fromSource(source);
-        q.sql += QStringLiteral(" WHERE ") + where + orderedBy;
-        q.args << args << limit;
-        branches << q;
-    };
-    if (valuesToRead && (fromStart || lastIsNull)) {
-        // From the first value: a range of the index, as the batches after
-        // it read (a planner does not walk an index for IS NOT NULL alone,
-        // and sorts the whole result instead). The range leaves the nulls out
-        // by itself; an IS NOT NULL beside it makes SQLite sort the whole
-        // result of a field of the lines instead of walking its index.
-        branch(QStringLiteral("%1 %2 (SELECT %1 FROM (%3) bound WHERE %1 IS NOT NULL ORDER BY %1%4 LIMIT 1)")
-                   .arg(s, ascending ? QStringLiteral(">=") : QStringLiteral("<="), source.sql, up(ascending)),
-               source.args, byValue);
-    } else if (valuesToRead) {
-        // The rest of the last value's ties, then the values beyond it: each
-        // a range of the index on its own (a planner reads an OR of the two
-        // as a set to sort whole).
-        QVariantList keyArgs{after.first()};
-        branch(QStringLiteral("%1 = ? AND ").arg(s) + keysAfter(order, after.mid(1), keyArgs), keyArgs, byValue);
-        branch(QStringLiteral("%1 %2 ?").arg(s, ascending ? QStringLiteral(">") : QStringLiteral("<")), {after.first()},
-               byValue);
+QString keyOrderTerms(const BatchOrder &order)
+{
+    QStringList terms;
+    for (const QString &key : order.keyFields) {
+        Q_ASSERT(IsPlainIdentifier(key));
+        terms << key + up(order.keyOrder == Qt::AscendingOrder);
     }
-    if (nullsToRead) {
-        QVariantList keyArgs;
-        branch(lastIsNull ? QStringLiteral("%1 IS NULL AND ").arg(s) + keysAfter(order, after.mid(1), keyArgs)
-                          : QStringLiteral("%1 IS NULL").arg(s),
-               keyArgs, byKeys);
-    }
-    return branches;
+    return terms.join(QStringLiteral(", "));
 }
 
-} // namespace
+QString keysAfterCondition(const BatchOrder &order, const QVariantList &values, QVariantList &args)
+{
+    const QStringList &keys = order.keyFields;
+    const QString marks = placeholders(keys.size());
+    args << values.first();
+    args << values;
+    const bool ascending = order.keyOrder == Qt::AscendingOrder;
+    return QStringLiteral("%1 %2 ? AND (%3) %4 (%5)")
+        .arg(keys.first(), ascending ? QStringLiteral(">=") : QStringLiteral("<="), keys.join(QStringLiteral(", ")),
+             ascending ? QStringLiteral(">") : QStringLiteral("<"), marks);
+}
 
 QString batchOrderBy(const BatchOrder &order)
 {
@@ -151,19 +92,14 @@ QString batchOrderBy(const BatchOrder &order)
     if (!order.sortField.isEmpty())
         terms = order.sortField
                 + (order.order == Qt::AscendingOrder ? QStringLiteral(" ASC NULLS FIRST, ") : QStringLiteral(" DESC NULLS LAST, "));
-    return QStringLiteral(" ORDER BY ") + terms + keyTerms(order);
+    return QStringLiteral(" ORDER BY ") + terms + keyOrderTerms(order);
 }
 
-BoundSql batchAfter(const QList<BoundSql> &sources, const BatchOrder &order, const QVariantList &after, qint64 limit,
-                    bool seekSortField)
+BoundSql batchAfter(const QList<BoundSql> &sources, const BatchOrder &order, const QVariantList &after, qint64 limit)
 {
     QList<BoundSql> branches;
-    for (const BoundSql &source : sources) {
-        if (seekSortField && !order.sortField.isEmpty())
-            branches << seekingAfter(source, order, after, limit);
-        else
-            branches << sortedAfter(source, order, after, limit);
-    }
+    for (const BoundSql &source : sources)
+        branches << sortedAfter(source, order, after, limit);
     if (branches.size() == 1)
         return branches.first();
     // The first `limit` rows of the whole are among the first `limit` of each branch.

@@ -30,24 +30,24 @@ struct BatchOrder {
     Qt::SortOrder order = Qt::AscendingOrder;
     QStringList keyFields;
     Qt::SortOrder keyOrder = Qt::AscendingOrder;
-    // False when no row can hold a null in `sortField` (NOT NULL in the
-    // schema): a seek along its index reads no rows for nulls.
-    bool sortFieldHoldsNulls = true;
 };
 
 // " ORDER BY ..." of `order`.
 QString batchOrderBy(const BatchOrder &order);
+// "k1 ASC, k2 ASC": the keys of `order` in their direction.
+QString keyOrderTerms(const BatchOrder &order);
+// The rows after the one whose key values `values` holds, in the keys'
+// order: "(k1, k2) > (?, ?)" (going down: "<"), and the first key alone
+// again as a range the database can seek in its index; the values are
+// appended to `args`.
+QString keysAfterCondition(const BatchOrder &order, const QVariantList &values, QVariantList &args);
 
-// At most `limit` rows of `source` (no ORDER BY) in `order`: the first ones
-// when `after` is empty, else those after the row whose sort value (when
-// sorted) and key values, in that order, `after` holds. With
-// `seekSortField`, the sort field is one the database reads in its order
-// through an index: the statement then seeks its rows from the last sort
-// value read, the non-null and the null values each read on their own (the
-// nulls not at all when `order` says the field holds none), instead of
-// sorting the whole result.
-BoundSql batchAfter(const QList<BoundSql> &sources, const BatchOrder &order, const QVariantList &after, qint64 limit,
-                    bool seekSortField);
+// At most `limit` rows of `sources` (no ORDER BY; each read in order on its
+// own, then merged) in `order`, sorted by the database: the first ones when
+// `after` is empty, else those after the row whose sort value (when sorted)
+// and key values, in that order, `after` holds. A sort field the database
+// reads through an index is read by SeekingBatch instead.
+BoundSql batchAfter(const QList<BoundSql> &sources, const BatchOrder &order, const QVariantList &after, qint64 limit);
 
 // How many rows `source` has, then the sum of each of `sumFields` over them.
 BoundSql batchTotals(const BoundSql &source, const QStringList &sumFields);
@@ -60,16 +60,16 @@ BoundSql placedRows(const BoundSql &source, const BatchOrder &order, const QStri
 // workers: a batch reads a few rows along an index, but the planner weighs
 // the workers' start against the whole result and starts them anyway, each
 // scanning its share of whole tables. A whole read keeps its workers. A
-// batch that seeks its rows along the sort field's index (batchAfter's
-// `seekSortField`) is also planned without hash joins: the rows tied on the
-// last sort value read are a few hundred at most, but the planner weighs
-// looking up their deposits one by one against hashing every deposit of the
-// venue, and hashes them all. A report that sums a period (SummingPeriod)
-// reads its rows in one such transaction, planned without hash joins for
-// the same reason (hashing every line of the venue to find a period's) and
-// without compiling its expressions: a big venue raises the plan's cost
-// estimate past the compiler's thresholds, and the compiling then costs more
-// than the statement's own work. On SQLite nothing is opened.
+// batch that seeks its rows along the sort field's index (SeekingBatch) is
+// also planned without hash joins: its statements read a few thousand rows
+// at most, but the planner weighs looking up their deposits one by one
+// against hashing every deposit of the venue, and hashes them all. A report
+// that sums a period (SummingPeriod) reads its rows in one such transaction,
+// planned without hash joins for the same reason (hashing every line of the
+// venue to find a period's) and without compiling its expressions: a big
+// venue raises the plan's cost estimate past the compiler's thresholds, and
+// the compiling then costs more than the statement's own work. On SQLite
+// nothing is opened.
 class BatchReadTransaction {
 public:
     enum class Plan { AlongKeys, SeekingSortField, SummingPeriod };

@@ -154,6 +154,20 @@ QString SqlDialect::jsonTexts() const
     return QStringLiteral("(SELECT value, key AS ord FROM json_each(?))");
 }
 
+QString SqlDialect::inJsonIntegers(const QString &column) const
+{
+    if (dialect == Dialect::Postgres)
+        return column + QStringLiteral(" = ANY(ARRAY(SELECT CAST(value AS BIGINT) FROM json_array_elements_text(CAST(? AS json))))");
+    return column + QStringLiteral(" IN (SELECT value FROM json_each(?))");
+}
+
+QString SqlDialect::holdsValue(const QString &column) const
+{
+    if (dialect == Dialect::Postgres)
+        return column + QStringLiteral(" IS NOT NULL");
+    return column + QStringLiteral(" < x''");
+}
+
 QString SqlDialect::expandTokens(const QString &sql) const
 {
     const bool pg = dialect == Dialect::Postgres;

@@ -75,6 +75,18 @@ struct SqlDialect {
     // length binds as one value (the SQLite driver's cost grows with the
     // square of a statement's bound values).
     QString jsonTexts() const;
+    // The condition "`column` is one of the whole numbers of one bound JSON
+    // array", which the database reads by the column's index (on PostgreSQL
+    // a table of the array's elements would be joined to the rest of the
+    // statement's tables as one of them, and a view of many joins is then
+    // read whole before the join).
+    QString inJsonIntegers(const QString &column) const;
+    // The condition "`column` holds a value" as a range a planner reads along
+    // an index of it. SQLite walks no index for IS NOT NULL where the index
+    // is on an expression or its table is one of a join's, and sorts the
+    // whole result instead; every value it keeps but a blob is less than any
+    // blob, and a null is less than nothing.
+    QString holdsValue(const QString &column) const;
     // Replaces the migration tokens ({{ID}}, {{DATETIME}}, {{DATE}}, {{BLOB}}, {{NOW}},
     // {{MINUTES_SINCE(column)}})
     QString expandTokens(const QString &sql) const;

@@ -118,14 +118,27 @@ GridBatchQuery goodsSearchBatches(const GoodsSearchFilter &f, int batchSize)
     GridBatchQuery batches{q.sql, q.args, kGoodsOrder, batchSize,
                            {goodsRows(f, QStringLiteral("BL_V_DetailInfoLines")),
                             goodsRows(f, QStringLiteral("BL_V_DetailInfoMovements"))}};
-    // Fields of the deposit or its line, each with an index both arms walk
-    // in its order. Names and figures joined from other tables or worked out
-    // per row are sorted once per title click, and so is the movement's
-    // time: null throughout the lines, SQLite reads its nulls among the
-    // movements by walking every movement.
-    batches.seekableSortFields = {QStringLiteral("ConsignationVoucher"), QStringLiteral("ClientName"),
-                                  QStringLiteral("ClientTelephone"), QStringLiteral("EndDate")};
-    batches.notNullSortFields = {QStringLiteral("ConsignationVoucher"), QStringLiteral("EndDate")};
+    // Every field a title sorts by, each read along an index of its table
+    // (names through the key the line, movement or deposit holds; a line's
+    // state and quantity through indexes of the expressions the arms work
+    // them out with).
+    batches.seekableSortFields = {QStringLiteral("ConsignationVoucher"), QStringLiteral("WineMaterialName"),
+                                  QStringLiteral("OperationNumber"), QStringLiteral("CabinetName"),
+                                  QStringLiteral("AreaName"), QStringLiteral("GoodsSignName"),
+                                  QStringLiteral("EndDate"), QStringLiteral("ClientName"),
+                                  QStringLiteral("ClientTelephone"), QStringLiteral("DealWithPersonName"),
+                                  QStringLiteral("ServeManName"), QStringLiteral("POPDealWithPersonName"),
+                                  QStringLiteral("POPServeManName"), QStringLiteral("POPHappenDate"),
+                                  QStringLiteral("POPDetail")};
+    batches.rowKeyField = QStringLiteral("SourceRowID");
+    batches.notNullSortFields = {QStringLiteral("ConsignationVoucher"), QStringLiteral("WineMaterialName"),
+                                 QStringLiteral("OperationNumber"),     QStringLiteral("CabinetName"),
+                                 QStringLiteral("AreaName"),            QStringLiteral("GoodsSignName"),
+                                 QStringLiteral("EndDate"),             QStringLiteral("POPHappenDate")};
+    // A line's balance row has no movement.
+    batches.partNullFields = {{QStringLiteral("POPDealWithPersonName"), QStringLiteral("POPServeManName"),
+                               QStringLiteral("POPHappenDate"), QStringLiteral("POPDetail")},
+                              {}};
     return batches;
 }
 

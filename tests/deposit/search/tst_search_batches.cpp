@@ -72,6 +72,16 @@ void addDepositWithoutPhone()
                                    "WHERE ConsignationDetailID = (SELECT MIN(ConsignationDetailID) FROM BL_TBL_Consignation_Detail)"));
 }
 
+// Staff S1 and S2 on the staff list (S3 is not: its name is empty), and a
+// remark on one take-out.
+void addStaffAndRemark()
+{
+    ExecSQLText(QStringLiteral("INSERT INTO RAZ_TBL_STAFF (StaffID, StaffCode, StaffName) VALUES ('S1', '01', '王五'), "
+                               "('S2', '02', '李雷')"));
+    ExecSQLText(QStringLiteral("UPDATE BL_TBL_Draw_Detail SET POPDetail = '客人自取' "
+                               "WHERE DrawDetailID = (SELECT MIN(DrawDetailID) FROM BL_TBL_Draw_Detail)"));
+}
+
 void fetchEveryBatch(DataGrid &grid)
 {
     QAbstractItemModel *model = grid.view()->model();
@@ -164,30 +174,29 @@ private Q_SLOTS:
     }
 
     // A title sort read two rows a batch lists what the database lists
-    // sorted in one statement, both ways: texts in the database's own order
-    // (Chinese names included, as the sorted copy holds them), ties across
-    // batches by the list's key, nulls first going up. The fields of the
-    // deposit and the line seek their batches; a name joined from the goods
-    // and the movement's time are sorted once into a copy.
+    // sorted in one statement, both ways, for every title that sorts: texts
+    // in the database's own order (Chinese names included), ties across
+    // batches by the list's key, nulls first going up (a movement's fields
+    // on a line's balance row, a staff member not on the staff list). Each
+    // reads its batches along the field's index.
     void sortedBatchesListTheDatabasesOrder_data()
     {
         QTest::addColumn<QString>("field");
-        QTest::addColumn<bool>("seeks");
-        for (const char *field : {"ClientName", "ClientTelephone", "EndDate", "ConsignationVoucher"})
-            QTest::newRow(field) << QString::fromLatin1(field) << true;
-        for (const char *field : {"WineMaterialName", "POPHappenDate"})
-            QTest::newRow(field) << QString::fromLatin1(field) << false;
+        for (const char *field : {"ConsignationVoucher", "WineMaterialName", "OperationNumber", "CabinetName", "AreaName",
+                                  "GoodsSignName", "EndDate", "ClientName", "ClientTelephone", "DealWithPersonName",
+                                  "ServeManName", "POPDealWithPersonName", "POPServeManName", "POPHappenDate", "POPDetail"})
+            QTest::newRow(field) << QString::fromLatin1(field);
     }
     void sortedBatchesListTheDatabasesOrder()
     {
         QFETCH(QString, field);
-        QFETCH(bool, seeks);
         test::TestDatabase t;
         DC_OPEN_DB(t);
         test::SearchFixture fixture(t.db());
         addDepositWithoutPhone();
+        addStaffAndRemark();
         const GridBatchQuery batches = goodsSearchBatches({}, 2);
-        QCOMPARE(batches.seeksSortField(field), seeks);
+        QVERIFY(batches.seeksSortField(field));
         DataGrid grid;
         grid.setColumns({GridColumn::make(QStringLiteral("ConsignationVoucher"), QStringLiteral("寄存单编号")),
                          GridColumn::make(field, QStringLiteral("排序"))});

@@ -1,0 +1,133 @@
+#include "database/engine/BatchStatements.h"
+#include "database/engine/SeekingBatch.h"
+#include "database/engine/Sql.h"
+#include "support/TestDatabase.h"
+
+#include <QtTest>
+
+using namespace dc;
+
+namespace {
+
+// 300 rows. Name: a value of 150 rows spread over the table (more than a
+// group read through the index holds at a batch of 3), one of 30, five of a
+// few rows each, one-row values, and nulls. Qty: a value of 210 rows, a
+// few rows of 2 and 3, and one-row values. K, the first key, repeats.
+void fill(const QSqlDatabase &d)
+{
+    db::exec(d, QStringLiteral("CREATE TABLE t_seek (ID INTEGER PRIMARY KEY, K VARCHAR(4) NOT NULL, Name VARCHAR(20), "
+                               "Qty INTEGER NOT NULL)"));
+    for (int id = 1; id <= 300; ++id) {
+        const int kind = id % 10;
+        QVariant name;
+        if (kind >= 1 && kind <= 5)
+            name = QStringLiteral("中g");
+        else if (kind == 6)
+            name = QStringLiteral("b%1").arg(id % 5);
+        else if (kind == 7)
+            name = QStringLiteral("a");
+        else if (kind == 8)
+            name = QStringLiteral("z%1").arg(id);
+        else if (kind == 9 && id > 100)
+            name = QStringLiteral("m");
+        const int qty = kind <= 7 && kind != 0 ? 1 : kind == 8 ? id : kind == 9 ? 2 : 3;
+        db::exec(d, QStringLiteral("INSERT INTO t_seek VALUES (?, ?, ?, ?)"),
+                 {id, QStringLiteral("k%1").arg(id % 4), name.isNull() ? QVariant(QMetaType::fromType<QString>()) : name, qty});
+    }
+}
+
+const QString kColumns = QStringLiteral("ID, K, Name, Qty");
+
+// The parts a result is read in: the whole table; its odd and even IDs;
+// the odd ones and the even ones as a part that lacks Name.
+QList<db::SeekPart> partsOf(const QString &layout, const QString &field, db::PartNulls nulls)
+{
+    const QString all = QStringLiteral("SELECT %1 FROM t_seek").arg(kColumns);
+    const QString odd = QStringLiteral("SELECT %1 FROM t_seek WHERE ID % 2 = 1").arg(kColumns);
+    const QString even = QStringLiteral("SELECT %1 FROM t_seek WHERE ID % 2 = 0").arg(kColumns);
+    if (layout == QLatin1String("one"))
+        return {{{all, {}}, nulls}};
+    if (layout == QLatin1String("two"))
+        return {{{odd, {}}, nulls}, {{even, {}}, nulls}};
+    const QString lacking = QStringLiteral("SELECT ID, K, CAST(NULL AS VARCHAR(20)) AS Name, Qty FROM t_seek WHERE ID % 2 = 0");
+    return {{{odd, {}}, nulls}, {{lacking, {}}, field == QLatin1String("Name") ? db::PartNulls::Every : nulls}};
+}
+
+// Every row of `parts`, sorted by the database in one statement.
+QList<int> sortedAtOnce(const QSqlDatabase &d, const QList<db::SeekPart> &parts, const db::BatchOrder &order)
+{
+    QStringList arms;
+    for (const db::SeekPart &p : parts)
+        arms << p.rows.sql;
+    QSqlQuery q = db::exec(d, QStringLiteral("SELECT ID FROM (%1) u").arg(arms.join(QStringLiteral(" UNION ALL ")))
+                                  + db::batchOrderBy(order));
+    QList<int> ids;
+    while (q.next())
+        ids << q.value(0).toInt();
+    return ids;
+}
+
+} // namespace
+
+// Batches read along the sort field's index list the rows the database
+// lists sorting the whole result at once, on both databases.
+class TstSeekingBatch : public QObject {
+    Q_OBJECT
+    test::TestDatabase m_db;
+
+private Q_SLOTS:
+    void initTestCase()
+    {
+        DC_OPEN_DB(m_db);
+        fill(m_db.db());
+    }
+
+    // Both ways, at batch sizes that end batches inside groups of ties, a
+    // group read through the index and one read along the keys, the nulls
+    // (first going up, last going down), and a part that lacks the field.
+    void batchesListTheWholeSortedResult_data()
+    {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<int>("limit");
+        for (const char *layout : {"one", "two", "lacking"})
+            for (const char *field : {"Name", "Qty"})
+                for (const int limit : {3, 7})
+                    QTest::addRow("%s, %s, %d a batch", field, layout, limit)
+                        << QString::fromLatin1(field) << QString::fromLatin1(layout) << limit;
+    }
+    void batchesListTheWholeSortedResult()
+    {
+        QFETCH(QString, field);
+        QFETCH(QString, layout);
+        QFETCH(int, limit);
+        const QSqlDatabase d = m_db.db();
+        const db::PartNulls nulls = field == QLatin1String("Qty") ? db::PartNulls::None : db::PartNulls::Some;
+        const QList<db::SeekPart> parts = partsOf(layout, field, nulls);
+        for (const Qt::SortOrder direction : {Qt::DescendingOrder, Qt::AscendingOrder}) {
+            const db::BatchOrder order{field, direction, {QStringLiteral("K"), QStringLiteral("ID")}, Qt::AscendingOrder};
+            const db::SeekingBatch seeking(parts, order, QStringLiteral("ID"));
+            QList<int> read;
+            QVariantList after;
+            for (;;) {
+                db::BatchReadTransaction transaction(d, db::BatchReadTransaction::Plan::SeekingSortField);
+                const db::BoundSql batch = seeking.read(d, after, limit);
+                QSqlQuery q = db::exec(d, batch.sql, batch.args);
+                int rows = 0;
+                while (q.next()) {
+                    ++rows;
+                    read << q.value(QStringLiteral("ID")).toInt();
+                    after = {q.value(field), q.value(QStringLiteral("K")), q.value(QStringLiteral("ID"))};
+                }
+                transaction.commit();
+                QVERIFY(rows <= limit);
+                if (rows < limit)
+                    break;
+            }
+            QCOMPARE(read, sortedAtOnce(d, parts, order));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstSeekingBatch)
+#include "tst_seeking_batch.moc"
