@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTableWidget>
@@ -199,7 +200,7 @@ QWidget *TCabinetBoard::buildBottomLine()
     cbb_Status = new QComboBox;
     cbb_Status->addItems({QStringLiteral("全部状态"), QStringLiteral("空闲"), QStringLiteral("使用"), QStringLiteral("过期"),
                           QStringLiteral("预过期")});
-    connect(cbb_Status, &QComboBox::activated, this, [this] { RefreshFilterBoxExecute(); });
+    connect(cbb_Status, &QComboBox::activated, this, [this] { reloadFromFirstTile(); });
     h->addWidget(cbb_Status);
     h->addStretch(1);
     btnPrevPage = new QPushButton(QStringLiteral("上一页"));
@@ -372,10 +373,19 @@ int TCabinetBoard::AutoTaticBoxPanel(const QSize &size)
     return perPage;
 }
 
+int TCabinetBoard::stateFilter() const
+{
+    return cbb_Status->currentIndex() > 0 ? cbb_Status->currentIndex() : -1;
+}
+
 void TCabinetBoard::RefreshFilterBoxExecute()
 {
-    const int state = cbb_Status->currentIndex() > 0 ? cbb_Status->currentIndex() : -1;
-    reloadKeepingSelection(state, SelectedAreaID != 0 ? SelectedAreaID : -1);
+    reloadKeepingSelection(stateFilter(), SelectedAreaID != 0 ? SelectedAreaID : -1);
+}
+
+void TCabinetBoard::reloadFromFirstTile()
+{
+    RefreshBoxStatusExecute(stateFilter(), SelectedAreaID != 0 ? SelectedAreaID : -1);
 }
 
 void TCabinetBoard::RefreshBoxStatusExecute(int state, int areaId)
@@ -554,7 +564,7 @@ bool TCabinetBoard::eventFilter(QObject *watched, QEvent *event)
                 arrowKey(key);
                 return true;
             }
-        } else if (event->type() == QEvent::Resize && isVisible()) {
+        } else if (event->type() == QEvent::Resize && isVisible() && !m_togglingPanel) {
             // A new size that changes the tiles per page lays them out again.
             const BoardGrid old = grid;
             const BoardGrid now = CabinetBoardData::gridFor(suiPanel4->size());
@@ -605,7 +615,7 @@ void TCabinetBoard::pressAreaButton(int k)
         other->setEnabled(true);
     b->setEnabled(false);
     SelectedAreaID = b->property("areaId").toInt();
-    RefreshBoxStatusExecute(cbb_Status->currentIndex() > 0 ? cbb_Status->currentIndex() : -1, SelectedAreaID);
+    RefreshBoxStatusExecute(stateFilter(), SelectedAreaID);
 }
 
 void TCabinetBoard::areaPageStep(int delta)
@@ -621,6 +631,15 @@ void TCabinetBoard::setRightPanelShown(bool shown)
     pnl_Right->setVisible(shown);
     btn_PnlPush->setVisible(shown);
     btn_PnlPop->setVisible(!shown);
+    {
+        // The tile area takes its new width at once; the board is laid out
+        // and loaded for it here, once.
+        const QScopedValueRollback toggling(m_togglingPanel, true);
+        if (layout())
+            layout()->activate();
+    }
+    AutoTaticBoxPanel();
+    reloadFromFirstTile();
 }
 
 void TCabinetBoard::btn_FindClick()

@@ -31,6 +31,7 @@
 #include "support/TestDatabase.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -453,6 +454,41 @@ private Q_SLOTS:
         });
         m_main->action(QStringLiteral("act_Cabinet"))->trigger();
         boardShows(QStringLiteral("A08"));
+    }
+
+    // The operator's own filter moves, a state chosen or the right panel
+    // shown or hidden, start again from page 1 with its first tile selected
+    // (a save's reload keeps the box, above).
+    void stateFilterAndPanelToggleSelectTheFirstTile()
+    {
+        const auto selectOnPage2 = [this] {
+            const CabinetRow onPage2 = board()->data().cabinets().at(board()->PageBoxCount());
+            board()->selectCabinet(onPage2.id);
+            QCOMPARE(board()->currentPage(), 2);
+        };
+        const auto firstTileSelected = [this] {
+            QCOMPARE(board()->currentPage(), 1);
+            QCOMPARE(board()->labCurrPage->text(), QStringLiteral("1"));
+            QCOMPARE(board()->SelectedBoxNo, QStringLiteral("1"));
+            QCOMPARE(board()->SelectedCabinetID, QString::number(board()->data().cabinets().first().id));
+            QCOMPARE(board()->dbtxt_name->text(), board()->data().cabinets().first().name);
+        };
+        QComboBox *state = board()->cbb_Status;
+        selectOnPage2();
+        state->setFocus();
+        QTest::keyClick(state, Qt::Key_Down); // 空闲
+        QCOMPARE(state->currentIndex(), 1);
+        firstTileSelected();
+        QTest::keyClick(state, Qt::Key_Up); // 全部状态
+        QCOMPARE(state->currentIndex(), 0);
+        firstTileSelected();
+
+        selectOnPage2();
+        board()->btn_PnlPush->click();
+        firstTileSelected();
+        selectOnPage2();
+        board()->btn_PnlPop->click();
+        firstTileSelected();
     }
 };
 
