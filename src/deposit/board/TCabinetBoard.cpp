@@ -401,6 +401,7 @@ void TCabinetBoard::reloadKeepingSelection(int state, int areaId)
 void TCabinetBoard::load(int state, int areaId, int cabinetId)
 {
     GuardDatabase(kSource, [&] {
+        refreshAreas();
         bool expiryFailed = false;
         const bool anyEnabled = m_data.load(state, areaId, &expiryFailed);
         if (expiryFailed)
@@ -579,6 +580,28 @@ bool TCabinetBoard::eventFilter(QObject *watched, QEvent *event)
 
 void TCabinetBoard::FillAreaButtons()
 {
+    showAreaButtons();
+    pressAreaButton(1);
+}
+
+void TCabinetBoard::refreshAreas()
+{
+    const QList<AreaRow> before = m_data.areas();
+    m_data.loadAreas();
+    if (m_data.areas() == before)
+        return;
+    LastAreaPage = CabinetBoardData::lastAreaPageFor(int(m_data.areas().size()));
+    AreaPage = qMin(AreaPage, LastAreaPage);
+    BtnPre->setEnabled(AreaPage != 0);
+    BtnNext->setEnabled(AreaPage + 1 <= LastAreaPage);
+    showAreaButtons();
+    // The area the board is filtered by stays the pressed one.
+    for (QPushButton *b : m_areaButtons)
+        b->setEnabled(b->isHidden() || b->property("areaId").toInt() != SelectedAreaID);
+}
+
+void TCabinetBoard::showAreaButtons()
+{
     const QList<AreaRow> &areas = m_data.areas();
     int top = 1;
     for (int k = 1; k <= CabinetBoardData::kAreaButtons; ++k) {
@@ -597,7 +620,6 @@ void TCabinetBoard::FillAreaButtons()
         b->show();
         top += b->height();
     }
-    pressAreaButton(1);
 }
 
 void TCabinetBoard::pressAreaButton(int k)

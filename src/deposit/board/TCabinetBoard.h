@@ -119,6 +119,11 @@ private:
     // first tile (0: the first tile).
     void load(int state, int areaId, int cabinetId);
     void fillPage(int page);
+    // Reads the area list again: an area added or renamed since the last
+    // load gets its button at once, not only at the next start.
+    void refreshAreas();
+    // The buttons of the current area page, none pressed by it.
+    void showAreaButtons();
     void setPageButtons();
     void clearSelection();
     // Every refresh selects the first tile again, mostly the cabinet already

@@ -490,6 +490,30 @@ private Q_SLOTS:
         board()->btn_PnlPop->click();
         firstTileSelected();
     }
+
+    // An area another workstation adds gets its button at the board's next
+    // reload; the area the board shows stays pressed.
+    void newAreaAtTheNextReload()
+    {
+        const auto buttonOf = [this](const QString &name) -> QPushButton * {
+            for (int k = 1; k <= CabinetBoardData::kAreaButtons; ++k)
+                if (board()->areaButton(k)->isVisible() && board()->areaButton(k)->toolTip() == name)
+                    return board()->areaButton(k);
+            return nullptr;
+        };
+        QVERIFY(buttonOf(QStringLiteral("全部区域")) && !buttonOf(QStringLiteral("全部区域"))->isEnabled());
+        db::exec(d(), QStringLiteral("INSERT INTO BL_TBL_CabinetArea (AreaName) VALUES ('露台区')"));
+        QVERIFY(!buttonOf(QStringLiteral("露台区")));
+        m_main->RefreshFilterBoxExecute();
+        QVERIFY(buttonOf(QStringLiteral("露台区")));
+        QVERIFY(buttonOf(QStringLiteral("露台区"))->isEnabled());
+        QVERIFY(!buttonOf(QStringLiteral("全部区域"))->isEnabled());
+        buttonOf(QStringLiteral("露台区"))->click();
+        QCOMPARE(board()->SelectedAreaID,
+                 db::scalar(d(), QStringLiteral("SELECT AreaID FROM BL_TBL_CabinetArea WHERE AreaName = '露台区'")).toInt());
+        QCOMPARE(board()->labTotalPage->text(), QStringLiteral("1"));
+        QCOMPARE(board()->SelectedCabinetID, QString());
+    }
 };
 
 QTEST_MAIN(TstBoardTour)
