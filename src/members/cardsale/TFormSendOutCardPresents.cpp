@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -81,9 +83,31 @@ QWidget *TFormSendOutCard::buildPresentBox()
     pv->addWidget(cb_PresentWine);
     pv->addWidget(dbg_PresentWine, 2);
     pv->addWidget(dbg_PresentTicket, 1);
+    pv->addWidget(buildBuyCardPanel(presents), 1);
     presents->setFixedWidth(338);
     connect(cb_PresentWine, &QCheckBox::toggled, this, &TFormSendOutCard::refreshPresentLists);
     return presents;
+}
+
+QWidget *TFormSendOutCard::buildBuyCardPanel(QWidget *parent)
+{
+    pnl_BuyCard = new QWidget(parent);
+    auto *bg = new QGridLayout(pnl_BuyCard);
+    bg->setContentsMargins(0, 0, 0, 0);
+    cmb_BuyCardPresent = new QComboBox(pnl_BuyCard);
+    mmoAward = new QPlainTextEdit(pnl_BuyCard);
+    mmoAward->setReadOnly(true);
+    bg->addWidget(new QLabel(QStringLiteral("使用线上充值购卡赠送方案"), pnl_BuyCard), 0, 0, 1, 3);
+    bg->addWidget(new QLabel(QStringLiteral("线上售卡方案："), pnl_BuyCard), 1, 0);
+    bg->addWidget(cmb_BuyCardPresent, 1, 1);
+    btn_MemberPresentPlan = new QPushButton(QStringLiteral("重新获取方案"), pnl_BuyCard);
+    btn_MemberPresentPlan->setAutoDefault(false);
+    bg->addWidget(btn_MemberPresentPlan, 1, 2);
+    bg->addWidget(mmoAward, 2, 0, 1, 3);
+    pnl_BuyCard->hide();
+    connect(cmb_BuyCardPresent, &QComboBox::currentIndexChanged, this, &TFormSendOutCard::activityChanged);
+    connect(btn_MemberPresentPlan, &QPushButton::clicked, this, &TFormSendOutCard::btn_MemberPresentPlanClick);
+    return pnl_BuyCard;
 }
 
 void TFormSendOutCard::refreshPresentLists()

@@ -2,6 +2,7 @@
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
+#include "core/controls/WindowFit.h"
 #include "members/cardsale/CardSaleEntry.h"
 
 #include <QComboBox>
@@ -128,12 +129,17 @@ private Q_SLOTS:
         services::installCardService(&cards);
         Messages m;
         bool shown = false;
+        QSize size;
         whenShown([&](TFormSendOutCard &d) {
             shown = d.pnl_BuyCard->isVisible();
+            size = d.size();
             d.BtnOk->click();
         });
         QVERIFY2(SellCardIfNotSold(QStringLiteral("8001")), qPrintable(m.shown.join(QLatin1Char('|'))));
         QCOMPARE(shown, schemeShown);
+        // 685 pixels wide, the presents or the schemes beside the sale.
+        QCOMPARE(size.width(), 685);
+        QVERIFY(size.height() <= SmallestClientSize().height());
         QVERIFY(m.saw(QStringLiteral("售卡成功！")));
         QCOMPARE(v.sold(), 1);
         QCOMPARE(v.count(QStringLiteral("SELECT COALESCE(SUM(PaymentMoney), 0) FROM BL_TBL_MemberCreditPayment")),
