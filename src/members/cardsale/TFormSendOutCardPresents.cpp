@@ -38,15 +38,22 @@ namespace {
 constexpr int kTicketQuantityRight = 2844;
 constexpr int kGoodsQuantityRight = 2845;
 
-// The new quantity of a present row: nullopt when the operator lacks the
-// right, cancels, or declines to drop the row.
-std::optional<int> askPresentQuantity(int right, int current, const QString &noRight, const QString &dropQuestion)
+// The new quantity of a present row, a whole number as the number pad takes
+// it: nullopt when the operator lacks the right, closes the pad, or declines
+// to drop the row. A closed pad keeps the row's quantity as it is, also one
+// stored with hundredths.
+std::optional<int> askPresentQuantity(int right, const QString &noRight, const QString &dropQuestion)
 {
     if (!GetPopedomCount(right)) {
         ShowMsg(noRight);
         return std::nullopt;
     }
-    const int number = InputNumber(current);
+    // The pad answers no number below 0, so this default tells its closing
+    // from any number typed.
+    constexpr int kPadClosed = -1;
+    const int number = InputNumber(kPadClosed);
+    if (number == kPadClosed)
+        return std::nullopt;
     if (number == 0 && ShowMsg(dropQuestion, 2) != mrYes)
         return std::nullopt;
     return number;
@@ -177,8 +184,7 @@ void TFormSendOutCard::DBGridEh1Columns1EditButtonClick()
     if (row < 0 || row >= m_presents.goods().size())
         return;
     const int id = m_presents.goods()[row].id;
-    const auto number = askPresentQuantity(kGoodsQuantityRight, m_presents.wholeGoodsQuantity(row),
-                                           QStringLiteral("您没有修改物品赠送数量的权限,请确认！"),
+    const auto number = askPresentQuantity(kGoodsQuantityRight, QStringLiteral("您没有修改物品赠送数量的权限,请确认！"),
                                            QStringLiteral("数量设为0时该物品将不被保存，是否继续？"));
     if (!number)
         return;
@@ -193,8 +199,7 @@ void TFormSendOutCard::dbg_PresentTicketListColumns1EditButtonClick()
     if (row < 0 || row >= m_presents.tickets().size())
         return;
     const int id = m_presents.tickets()[row].id;
-    const auto number = askPresentQuantity(kTicketQuantityRight, m_presents.tickets()[row].number,
-                                           QStringLiteral("您没有修改欢唱劵赠送数量的权限,请确认！"),
+    const auto number = askPresentQuantity(kTicketQuantityRight, QStringLiteral("您没有修改欢唱劵赠送数量的权限,请确认！"),
                                            QStringLiteral("数量设为0时该欢唱劵将不被保存，是否继续？"));
     if (!number)
         return;

@@ -173,6 +173,16 @@ inline void typeOnNumberPad(const QString &digits)
     });
 }
 
+// Closes the number pad once it is up, typing nothing.
+inline void closeNumberPad()
+{
+    QTimer::singleShot(0, [] {
+        auto *pad = qobject_cast<TForm_Number *>(QApplication::activeModalWidget());
+        QVERIFY(pad);
+        pad->suiButton13->click();
+    });
+}
+
 // Ticks other payment k, types `amount` and presses its "支付".
 inline void payOnline(TFormSendOutCard &d, int k, const QString &amount)
 {

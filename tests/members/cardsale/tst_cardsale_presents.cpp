@@ -96,6 +96,32 @@ private Q_SLOTS:
         QCOMPARE(d.presentLists().fullGoodsNumbers, QStringLiteral("2,"));
     }
 
+    // The pad takes whole numbers; closing it keeps a quantity the back
+    // office stored with hundredths, and a whole number typed replaces it.
+    void presentQuantityWithHundredths()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        Venue v(t.db());
+        db::exec(t.db(), QStringLiteral("INSERT INTO RAZ_TBL_GroupPopedomRef (GroupID, PopedomID) VALUES ('G1', 2845)"));
+        const int rule = v.rule(v.gold, QStringLiteral("100"), QStringLiteral("199"));
+        db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_GradePresentWine (MemberFullCostRuleID, WineMaterialID, PresentNumber) "
+                                        "VALUES (?, ?, 1.5)"),
+                 {rule, v.goods(QStringLiteral("M1"), QStringLiteral("轩尼诗VSOP"))});
+        Messages m;
+        TFormSendOutCard d({v.member, QStringLiteral("8001"), v.gold, money("50"), money("100"), 0});
+        d.show();
+        QCOMPARE(d.presentLists().fullGoodsNumbers, QStringLiteral("1.5,"));
+        d.dbg_PresentWine->setCurrentCell(0, 1);
+        closeNumberPad();
+        d.DBGridEh1Columns1EditButtonClick();
+        QCOMPARE(d.presentLists().fullGoodsNumbers, QStringLiteral("1.5,"));
+        typeOnNumberPad(QStringLiteral("1"));
+        d.DBGridEh1Columns1EditButtonClick();
+        QCOMPARE(d.presentLists().fullGoodsNumbers, QStringLiteral("1,"));
+        QVERIFY(m.shown.isEmpty());
+    }
+
     // The online buy-card schemes as the database gives them. A venue just
     // migrated has them off: the grade's card fee and minimum recharge are
     // charged. Switched on (or the row missing, which reads -1) with no
