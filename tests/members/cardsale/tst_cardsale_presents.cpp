@@ -6,7 +6,9 @@
 #include "members/cardsale/CardSaleEntry.h"
 
 #include <QComboBox>
-#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -15,6 +17,37 @@
 using namespace dc;
 using namespace dc::members;
 using namespace dc::test::cardsale;
+
+namespace {
+
+// With $DC_SCREENSHOT_DIR set, the dialog in the program's skin centred on
+// a 1024x768 screen under a 30 px title bar, saved there as `name`.png.
+void keepOn1024x768(QWidget &dialog, const QString &name)
+{
+    const QString dir = qEnvironmentVariable("DC_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    QFile skin(qEnvironmentVariable("DC_TEST_SOURCE_DIR") + QStringLiteral("/resources/skin.qss"));
+    QVERIFY(skin.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(skin.readAll()));
+    const auto unskinned = qScopeGuard([] { qApp->setStyleSheet({}); });
+    QCoreApplication::processEvents();
+    constexpr int kTitleBar = 30;
+    QImage screen(QSize(1024, 768), QImage::Format_RGB32);
+    screen.fill(QColor(0x3b, 0x4b, 0x5e));
+    QPainter p(&screen);
+    const QImage picture = dialog.grab().toImage();
+    const QPoint at((screen.width() - picture.width()) / 2, (screen.height() - picture.height() + kTitleBar) / 2);
+    const QRect title(at.x(), at.y() - kTitleBar, picture.width(), kTitleBar);
+    p.fillRect(title, QColor(0x2c, 0x4a, 0x6e));
+    p.setPen(Qt::white);
+    p.drawText(title.adjusted(8, 0, -8, 0), Qt::AlignVCenter | Qt::AlignLeft, dialog.windowTitle());
+    p.drawImage(at, picture);
+    p.end();
+    QVERIFY(screen.save(dir + QLatin1Char('/') + name + QStringLiteral(".png")));
+}
+
+} // namespace
 
 // The card sale's presents, their quantities, and the online buy-card
 // schemes in their place.
@@ -58,7 +91,7 @@ private Q_SLOTS:
         QCOMPARE(d.dbg_PresentWine->rowCount(), 1);
         QCOMPARE(d.presentLists().fullGoodsNumbers, QStringLiteral("2,"));
         QCoreApplication::processEvents();
-        d.grab().save(QDir::temp().filePath(QStringLiteral("TFormSendOutCard-presents.png")));
+        keepOn1024x768(d, QStringLiteral("card_sale_presents"));
 
         d.dbg_PresentWine->setCurrentCell(0, 1);
         typeOnNumberPad(QStringLiteral("5"));
