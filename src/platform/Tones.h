@@ -17,8 +17,8 @@ struct Tone {
 QByteArray toneWave(const QList<Tone> &tones);
 
 // A tone of `hertz` for `milliseconds` through the default audio output,
-// as the card readers' makers sound a good read; it does not wait for the
-// tone to end. A workstation without an audio output stays silent.
+// such as the beep of a good card read; it does not wait for the tone to
+// end. A workstation without an audio output stays silent.
 void Beep(int hertz, int milliseconds);
 
 // Tests: Beep hands its tone to `hook` instead of sounding it (an empty

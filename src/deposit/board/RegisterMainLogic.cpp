@@ -79,7 +79,8 @@ QString RegisterMainLogic::storageTip()
     if (StorageName != kNoStorageName)
         return {};
     return QStringLiteral("本机的仓库是BL_TBL_MachineUse表中MachineIP为%1一行的StorageUnitID"
-                          "（BL_TBL_StorageUnit中的仓库）；此处显示程序启动时所读。")
+                          "（BL_TBL_StorageUnit中的仓库），由depositdb load-venue按场地文件中本机[[workstations]]的"
+                          "warehouse写入；此处显示程序启动时所读。")
         .arg(MachineIP);
 }
 

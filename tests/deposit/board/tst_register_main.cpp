@@ -286,7 +286,8 @@ private Q_SLOTS:
         w.writeStatusLabels();
         QCOMPARE(w.Lbl_Storage->text(), QStringLiteral("所属仓库: 未设定仓库（设于BL_TBL_MachineUse表）"));
         const QString tip = w.Lbl_Storage->toolTip();
-        QVERIFY2(tip.contains(QStringLiteral("10.0.0.7")) && tip.contains(QStringLiteral("StorageUnitID")), qPrintable(tip));
+        for (const QString &part : {QStringLiteral("10.0.0.7"), QStringLiteral("StorageUnitID"), QStringLiteral("load-venue")})
+            QVERIFY2(tip.contains(part), qPrintable(tip));
     }
 
     void reloginFollowsTheNewStaffOrEnds()

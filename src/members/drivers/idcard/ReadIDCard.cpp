@@ -47,7 +47,7 @@ IdCardWait::State IdCardWait::look(TpersonInfo &person, QString &message)
     abort();
     if (!personFromRecord(*record, person, message))
         return State::Failed;
-    // The reader's makers sound a good read so: the operator may take the card away.
+    // The beep tells the operator that the card may be taken away.
     platform::Beep(kGoodReadHertz, kGoodReadMs);
     return State::Read;
 }
