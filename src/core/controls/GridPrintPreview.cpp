@@ -1,7 +1,6 @@
 #include "core/controls/GridPrintPreview.h"
 
 #include "core/MessageBox.h"
-#include "core/failures/DatabaseGuard.h"
 #include "database/engine/ServerClock.h"
 #include "core/controls/WindowFit.h"
 #include "core/grid/DataGrid.h"
@@ -20,8 +19,7 @@ void PrintGrid(DataGrid *grid, const GridOperator &by, const QString &title, con
     }
     // Every row of the list, not only those read so far; a cancelled read
     // prints nothing.
-    bool read = false;
-    if (!GuardDatabase(grid->window()->objectName(), [&] { read = grid->loadAllRows(); }) || !read)
+    if (!grid->readWholeListFor(QStringLiteral("打印")))
         return;
     const GridPrintJob job(*grid, title, condition, PrintFooterLine(db::serverNow(), by.staffName));
     QPrinter printer(QPrinter::HighResolution);

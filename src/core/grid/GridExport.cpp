@@ -1,6 +1,5 @@
 #include "core/grid/GridExport.h"
 
-#include "core/failures/DatabaseGuard.h"
 #include "core/printing/DesktopOpen.h"
 #include "core/MessageBox.h"
 #include "core/OperatorLog.h"
@@ -122,8 +121,7 @@ bool TDBGridEhToExcel::ExportToExcel()
         return false;
     // Every row of the list, not only those read so far; a cancelled read
     // writes nothing.
-    bool read = false;
-    if (!GuardDatabase(DBGridEh->window()->objectName(), [&] { read = DBGridEh->loadAllRows(); }) || !read)
+    if (!DBGridEh->readWholeListFor(QStringLiteral("导出")))
         return false;
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
