@@ -138,7 +138,8 @@ private:
     // Runs the checks waiting; false when one refused, which drops the rest.
     bool runLeaveChecks();
     bool handleKey(QObject *watched, int key);
-    void afterSave(const QString &voucher);
+    // `shown`: the number the voucher field showed as the save began.
+    void afterSave(const QString &voucher, const QString &shown);
     // Online mode: the order fixes the window; its lines go to the cabinet in the field.
     void showOnlineOrder();
     void lockOnlineFields();
@@ -156,6 +157,9 @@ private:
     bool m_saving = false;
     QList<std::function<bool()>> m_leaveChecks;
     bool m_checkingLeft = false;
+    // The number the window proposed last: left as it is, the save numbers
+    // the deposit itself.
+    QString m_proposedVoucher;
 };
 
 } // namespace dc::deposit
