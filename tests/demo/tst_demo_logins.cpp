@@ -140,7 +140,7 @@ QList<TfrmPopMsg *> shownNotices(const QWidget &login)
 // Each login of the demo workstation as the README leads a newcomer to it,
 // over the demo database on a 1024x768 screen: the password login at start,
 // the full-screen card login, the touch login by way of the room-call board,
-// and Esc at the re-login.
+// and Esc or three failed passwords at the re-login.
 class TstDemoLogins : public QObject {
     Q_OBJECT
     std::optional<test::SessionScope> session;
@@ -407,6 +407,56 @@ private Q_SLOTS:
         QCOMPARE(terminated, 1);
         QVERIFY(LoggedIn);
         QCOMPARE(main.Lbl_Operator->text(), QStringLiteral("操作员：") + CurrentStaffName);
+    }
+
+    // The third failed password at the re-login ends the program unasked,
+    // at F9 and at the idle re-login alike, also when the card login's F2
+    // led to it.
+    void thirdFailedPasswordAtTheReloginEndsTheProgram_data()
+    {
+        QTest::addColumn<int>("loginType");
+        QTest::addColumn<bool>("idle");
+        QTest::newRow("password login, F9") << 0 << false;
+        QTest::newRow("card login's F2, idle") << 1 << true;
+    }
+    void thirdFailedPasswordAtTheReloginEndsTheProgram()
+    {
+        QFETCH(int, loginType);
+        QFETCH(bool, idle);
+        session->loginType(loginType).staff(QStringLiteral("1001"), QStringLiteral("王经理"));
+        int terminated = 0;
+        deposit::RegisterMainServices wiring;
+        wiring.relogin = [] { IdleRelogin(&deposit::TfrmRegisterMain::ConfirmExit); };
+        wiring.idleRelogin = wiring.relogin;
+        wiring.terminate = [&terminated] { ++terminated; };
+        deposit::TfrmRegisterMain main(t->db(), wiring);
+        // Numbers nobody holds, so that no number is held back for a while.
+        const auto wrongLogin = [](const QString &number) {
+            return [number](QWidget *w) {
+                auto *login = static_cast<TfrmLogin *>(w);
+                login->edtUserId->setText(number);
+                login->edtPassword->setText(QStringLiteral("wrong-1"));
+                QTest::keyClick(login, Qt::Key_F4);
+            };
+        };
+        ModalScript script;
+        if (loginType == 1)
+            script.then("dc::TfrmLogin_Card", [](QWidget *w) { QTest::keyClick(w, Qt::Key_F2); });
+        script.then("dc::TfrmLogin", wrongLogin(QStringLiteral("7001")))
+            .then("dc::TfrmLogin", wrongLogin(QStringLiteral("7002")))
+            .then("dc::TfrmLogin", wrongLogin(QStringLiteral("7003")));
+        script.start();
+        if (idle) {
+            main.Tmr_CloseFrom.start();
+            QTRY_COMPARE_WITH_TIMEOUT(terminated, 1, 60000);
+        } else {
+            main.ReLogin();
+        }
+        QVERIFY2(script.finished(), qPrintable(script.stuck()));
+        const QString wrong = QStringLiteral("用户名或密码错误！");
+        QCOMPARE(messages, (QStringList{wrong, wrong, QStringLiteral("你已经连续3次登录失败，请与管理员联系！")}));
+        QCOMPARE(terminated, 1);
+        QVERIFY(!LoggedIn);
     }
 };
 

@@ -42,9 +42,9 @@ bool IsIdleFor(int seconds);
 bool CloseActiveWindowIfNotClass(const QString &className);
 // Shows the login background and the login of the workstation's type (the
 // main window's re-login and its idle re-login); the background closes
-// itself shortly afterwards. A login that ends with nobody logged in is shown
-// again while `mayEnd` (the main window's question before the program ends)
-// answers no. LoggedIn tells the outcome.
+// itself shortly afterwards. A login left with Esc is shown again while
+// `mayEnd` (the main window's question before the program ends) answers no;
+// the third failed password ends it unasked. LoggedIn tells the outcome.
 void IdleRelogin(const std::function<bool()> &mayEnd = {});
 
 } // namespace dc

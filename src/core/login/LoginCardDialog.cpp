@@ -246,6 +246,7 @@ void TfrmLogin_Card::switchToPasswordLogin()
         // The password login takes this dialog's place over the same window.
         TfrmLogin login(parentWidget());
         login.exec();
+        m_endedByFailures = login.EndedByFailures();
     }
     done(QDialog::Rejected);
 }

@@ -34,6 +34,8 @@ public:
     bool FullScreen() const { return m_fullScreen; }
     QString CardBuffer() const { return m_cardBuffer; }
     services::StaffCardReader *reader() const { return m_reader.get(); }
+    // The password login F2 opened ended with its third failed password.
+    bool EndedByFailures() const { return m_endedByFailures; }
 
     QLabel *Image1 = nullptr;
     QLabel *loginAnimation = nullptr;
@@ -70,6 +72,7 @@ private:
     bool m_started = false;
     bool m_finished = false;
     bool m_cursorHidden = false;
+    bool m_endedByFailures = false;
     QString m_cardBuffer;
     std::optional<qint64> m_readerReportedAt;
     std::unique_ptr<services::StaffCardReader> m_reader;

@@ -161,6 +161,7 @@ void TfrmLogin::btnConfirmClick()
     TStaffLogin::Result result;
     if (!GuardDatabase(QStringLiteral("uLogin"), [&] { result = m_login.attempt(number, password); }))
         return;
+    m_endedByFailures = result == TStaffLogin::Result::TooManyFailures;
     if (!endLoginDialog(*this, result))
         edtUserId->setFocus();
 }

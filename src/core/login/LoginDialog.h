@@ -27,6 +27,9 @@ public:
     QPushButton *suiURLLabel1 = nullptr; // "修改密码?"
 
     int FailCount() const { return m_login.FailCount(); }
+    // The third failed password closed the dialog: the login gave up, and
+    // whoever showed it ends the program without asking.
+    bool EndedByFailures() const { return m_endedByFailures; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -38,6 +41,7 @@ private:
     void suiURLLabel1Click();
 
     TStaffLogin m_login;
+    bool m_endedByFailures = false;
 };
 
 // The open login dialog, if any.

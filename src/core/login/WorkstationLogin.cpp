@@ -13,8 +13,10 @@ namespace dc {
 
 namespace {
 
-void showLoginOver(TForm_LoginBackGround *background, int loginType)
+// True when the login ended with its third failed password.
+bool showLoginOver(TForm_LoginBackGround *background, int loginType)
 {
+    bool endedByFailures = false;
     // Children of the background, so that they stay above a full-screen window.
     if (loginType == 0) {
         TfrmLogin dialog(background);
@@ -24,11 +26,14 @@ void showLoginOver(TForm_LoginBackGround *background, int loginType)
         RoomCallTrigger roomCall(&dialog);
         roomCall.startCounting();
         dialog.exec();
+        endedByFailures = dialog.EndedByFailures();
     } else {
         TfrmLogin_Card dialog(background);
         dialog.exec();
+        endedByFailures = dialog.EndedByFailures();
     }
     QApplication::processEvents();
+    return endedByFailures;
 }
 
 } // namespace
@@ -36,12 +41,13 @@ void showLoginOver(TForm_LoginBackGround *background, int loginType)
 TForm_LoginBackGround *ShowWorkstationLogin(int loginType, const std::function<bool()> &mayEnd)
 {
     TForm_LoginBackGround *background = nullptr;
+    bool endedByFailures = false;
     do {
         background = TForm_LoginBackGround::showInstance();
         if (loginType != 0 && loginType != 1)
             return background;
-        showLoginOver(background, loginType);
-    } while (!LoggedIn && mayEnd && !mayEnd());
+        endedByFailures = showLoginOver(background, loginType);
+    } while (!LoggedIn && !endedByFailures && mayEnd && !mayEnd());
     return background;
 }
 

@@ -134,7 +134,7 @@ QString localIPAddress()
 
 void GetStorageName(int storageUnitId, QString *name)
 {
-    *name = QStringLiteral("未设定仓库");
+    *name = kNoStorageName;
     QSqlQuery q = db::exec(acnRAZCharge(), db::storageNameSql(), {storageUnitId});
     if (q.next())
         *name = q.value(0).toString();

@@ -19,7 +19,10 @@ QString GetMACAddress();
 bool GetLocalComputerName(QString *name);
 // The first IPv4 address of an adapter that is up, loopback last.
 QString localIPAddress();
-// Name of a storage unit, "未设定仓库" when there is no such unit.
+// StorageName of a workstation without a storage unit: its row of
+// BL_TBL_MachineUse names none (or none that exists), or it has no row.
+inline const QString kNoStorageName = QStringLiteral("未设定仓库");
+// Name of a storage unit, kNoStorageName when there is no such unit.
 void GetStorageName(int storageUnitId, QString *name);
 
 // Builds PayTypeNames from the pay-type dictionary; cash is always enabled.

@@ -26,6 +26,7 @@ struct CabinetRow {
 struct AreaRow {
     int id = -1;
     QString name;
+    bool operator==(const AreaRow &) const = default;
 };
 
 struct CabinetGoodsRow {

@@ -4,6 +4,7 @@
 #include "core/login/LoginGlobals.h"
 #include "core/login/Rights.h"
 #include "core/SqlRoutines.h"
+#include "core/settings/Workstation.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "deposit/board/BoardQueries.h"
 #include "platform/IniFile.h"
@@ -64,9 +65,23 @@ bool RegisterMainLogic::hasWaitingMessage(const QString &workstationIp)
 
 QStringList RegisterMainLogic::statusTexts(const QDateTime &now)
 {
+    // A workstation without a storage unit is told where it gets one; its
+    // row and column are in the label's tip.
+    const QString storage =
+        StorageName != kNoStorageName ? StorageName : StorageName + QStringLiteral("（设于BL_TBL_MachineUse表）");
     return {QStringLiteral("操作员：") + CurrentStaffName, QStringLiteral("机器名：") + MachineName,
             QStringLiteral("时间：") + now.toString(QStringLiteral("yyyy'年'MM'月'dd'日' HH:mm:ss")),
-            QStringLiteral("所属仓库: ") + StorageName};
+            QStringLiteral("所属仓库: ") + storage};
+}
+
+QString RegisterMainLogic::storageTip()
+{
+    if (StorageName != kNoStorageName)
+        return {};
+    return QStringLiteral("本机的仓库是BL_TBL_MachineUse表中MachineIP为%1一行的StorageUnitID"
+                          "（BL_TBL_StorageUnit中的仓库），由depositdb load-venue按场地文件中本机[[workstations]]的"
+                          "warehouse写入；此处显示程序启动时所读。")
+        .arg(MachineIP);
 }
 
 QString RegisterMainLogic::helpFile()

@@ -37,6 +37,9 @@ public:
 
     // The four texts of the status line.
     static QStringList statusTexts(const QDateTime &now);
+    // The storage label's tip: where a workstation without a storage unit
+    // gets one (empty for one that has it).
+    static QString storageTip();
 
     // Our own help: help.html in the program folder (empty when missing).
     static QString helpFile();

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTableWidget>
@@ -199,7 +200,7 @@ QWidget *TCabinetBoard::buildBottomLine()
     cbb_Status = new QComboBox;
     cbb_Status->addItems({QStringLiteral("全部状态"), QStringLiteral("空闲"), QStringLiteral("使用"), QStringLiteral("过期"),
                           QStringLiteral("预过期")});
-    connect(cbb_Status, &QComboBox::activated, this, [this] { RefreshFilterBoxExecute(); });
+    connect(cbb_Status, &QComboBox::activated, this, [this] { reloadFromFirstTile(); });
     h->addWidget(cbb_Status);
     h->addStretch(1);
     btnPrevPage = new QPushButton(QStringLiteral("上一页"));
@@ -372,10 +373,19 @@ int TCabinetBoard::AutoTaticBoxPanel(const QSize &size)
     return perPage;
 }
 
+int TCabinetBoard::stateFilter() const
+{
+    return cbb_Status->currentIndex() > 0 ? cbb_Status->currentIndex() : -1;
+}
+
 void TCabinetBoard::RefreshFilterBoxExecute()
 {
-    const int state = cbb_Status->currentIndex() > 0 ? cbb_Status->currentIndex() : -1;
-    reloadKeepingSelection(state, SelectedAreaID != 0 ? SelectedAreaID : -1);
+    reloadKeepingSelection(stateFilter(), SelectedAreaID != 0 ? SelectedAreaID : -1);
+}
+
+void TCabinetBoard::reloadFromFirstTile()
+{
+    RefreshBoxStatusExecute(stateFilter(), SelectedAreaID != 0 ? SelectedAreaID : -1);
 }
 
 void TCabinetBoard::RefreshBoxStatusExecute(int state, int areaId)
@@ -391,6 +401,7 @@ void TCabinetBoard::reloadKeepingSelection(int state, int areaId)
 void TCabinetBoard::load(int state, int areaId, int cabinetId)
 {
     GuardDatabase(kSource, [&] {
+        refreshAreas();
         bool expiryFailed = false;
         const bool anyEnabled = m_data.load(state, areaId, &expiryFailed);
         if (expiryFailed)
@@ -554,7 +565,7 @@ bool TCabinetBoard::eventFilter(QObject *watched, QEvent *event)
                 arrowKey(key);
                 return true;
             }
-        } else if (event->type() == QEvent::Resize && isVisible()) {
+        } else if (event->type() == QEvent::Resize && isVisible() && !m_togglingPanel) {
             // A new size that changes the tiles per page lays them out again.
             const BoardGrid old = grid;
             const BoardGrid now = CabinetBoardData::gridFor(suiPanel4->size());
@@ -568,6 +579,28 @@ bool TCabinetBoard::eventFilter(QObject *watched, QEvent *event)
 }
 
 void TCabinetBoard::FillAreaButtons()
+{
+    showAreaButtons();
+    pressAreaButton(1);
+}
+
+void TCabinetBoard::refreshAreas()
+{
+    const QList<AreaRow> before = m_data.areas();
+    m_data.loadAreas();
+    if (m_data.areas() == before)
+        return;
+    LastAreaPage = CabinetBoardData::lastAreaPageFor(int(m_data.areas().size()));
+    AreaPage = qMin(AreaPage, LastAreaPage);
+    BtnPre->setEnabled(AreaPage != 0);
+    BtnNext->setEnabled(AreaPage + 1 <= LastAreaPage);
+    showAreaButtons();
+    // The area the board is filtered by stays the pressed one.
+    for (QPushButton *b : m_areaButtons)
+        b->setEnabled(b->isHidden() || b->property("areaId").toInt() != SelectedAreaID);
+}
+
+void TCabinetBoard::showAreaButtons()
 {
     const QList<AreaRow> &areas = m_data.areas();
     int top = 1;
@@ -587,7 +620,6 @@ void TCabinetBoard::FillAreaButtons()
         b->show();
         top += b->height();
     }
-    pressAreaButton(1);
 }
 
 void TCabinetBoard::pressAreaButton(int k)
@@ -605,7 +637,7 @@ void TCabinetBoard::pressAreaButton(int k)
         other->setEnabled(true);
     b->setEnabled(false);
     SelectedAreaID = b->property("areaId").toInt();
-    RefreshBoxStatusExecute(cbb_Status->currentIndex() > 0 ? cbb_Status->currentIndex() : -1, SelectedAreaID);
+    RefreshBoxStatusExecute(stateFilter(), SelectedAreaID);
 }
 
 void TCabinetBoard::areaPageStep(int delta)
@@ -621,6 +653,15 @@ void TCabinetBoard::setRightPanelShown(bool shown)
     pnl_Right->setVisible(shown);
     btn_PnlPush->setVisible(shown);
     btn_PnlPop->setVisible(!shown);
+    {
+        // The tile area takes its new width at once; the board is laid out
+        // and loaded for it here, once.
+        const QScopedValueRollback toggling(m_togglingPanel, true);
+        if (layout())
+            layout()->activate();
+    }
+    AutoTaticBoxPanel();
+    reloadFromFirstTile();
 }
 
 void TCabinetBoard::btn_FindClick()

@@ -29,6 +29,11 @@ public:
     // Reloads with the current filters (state filter and pressed area),
     // keeping the selected cabinet (see reloadKeepingSelection).
     void RefreshFilterBoxExecute();
+    // Reloads with the current filters from page 1, tile 1 selected: the
+    // operator chose a state filter or toggled the right panel.
+    void reloadFromFirstTile();
+    // The state filter's state, -1 for all states.
+    int stateFilter() const;
     // Loads the board and selects its first tile; -1 means no filter for
     // that argument.
     void RefreshBoxStatusExecute(int state, int areaId);
@@ -114,6 +119,11 @@ private:
     // first tile (0: the first tile).
     void load(int state, int areaId, int cabinetId);
     void fillPage(int page);
+    // Reads the area list again: an area added or renamed since the last
+    // load gets its button at once, not only at the next start.
+    void refreshAreas();
+    // The buttons of the current area page, none pressed by it.
+    void showAreaButtons();
     void setPageButtons();
     void clearSelection();
     // Every refresh selects the first tile again, mostly the cabinet already
@@ -138,6 +148,9 @@ private:
     CabinetGoodsModel *m_goods;
     int m_shownGoodsCabinet = 0;
     int m_page = 0;
+    // The right panel is being shown or hidden: its resize of the tile area
+    // is laid out by the toggle itself.
+    bool m_togglingPanel = false;
     int m_total = 0;
 };
 

@@ -270,6 +270,7 @@ void TfrmRegisterMain::writeStatusLabels()
     Lbl_Computer->setText(texts[1]);
     Lbl_Time->setText(texts[2]);
     Lbl_Storage->setText(texts[3]);
+    Lbl_Storage->setToolTip(RegisterMainLogic::storageTip());
 }
 
 void TfrmRegisterMain::CheckPopedom()

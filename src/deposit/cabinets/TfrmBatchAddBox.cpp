@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QScopeGuard>
 #include <QSet>
+#include <QShortcut>
 #include <QSpinBox>
 
 namespace dc::deposit {
@@ -139,6 +140,12 @@ TfrmBatchAddBox::TfrmBatchAddBox(const QSqlDatabase &db, QWidget *parent) : QDia
     connect(SE_BitCount, &QSpinBox::valueChanged, this, &TfrmBatchAddBox::bitCountChanged);
     connect(btnConfirm, &QPushButton::clicked, this, &TfrmBatchAddBox::btnConfirmClick);
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    // F4 confirms wherever the focus is: a shortcut comes before the area
+    // list's own F4, which would open the list.
+    connect(new QShortcut(QKeySequence(Qt::Key_F4), this), &QShortcut::activated, this, [this] {
+        if (btnConfirm->isVisible() && btnConfirm->isEnabled())
+            btnConfirm->click();
+    });
     SE_BitCount->installEventFilter(this);
     resize(420, sizeHint().height());
 }
@@ -177,14 +184,11 @@ bool TfrmBatchAddBox::eventFilter(QObject *watched, QEvent *event)
 
 void TfrmBatchAddBox::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Escape: reject(); return;
-    case Qt::Key_F4:
-        if (btnConfirm->isVisible() && btnConfirm->isEnabled())
-            btnConfirm->click();
+    if (event->key() == Qt::Key_Escape) {
+        reject();
         return;
-    default: QDialog::keyPressEvent(event);
     }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmBatchAddBox::btnConfirmClick()

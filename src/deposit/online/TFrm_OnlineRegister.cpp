@@ -85,7 +85,9 @@ TFrm_OnlineRegister::TFrm_OnlineRegister(QWidget *parent)
                                 GridColumn::make(QStringLiteral("remark"), QStringLiteral("寄存备注"), 100),
                                 GridColumn::make(QStringLiteral("SureName"), QStringLiteral("确认人"), 60),
                                 GridColumn::make(QStringLiteral("ConsignationVoucher"), QStringLiteral("寄存单编号"), 100)});
-    // Up to the order's state the columns show at 1024x768.
+    // The phone and the order time show whole. At 1024x768 the columns past
+    // the staff lie to the right, reached by the grid's scroll bar: whole,
+    // the fourteen titles need half as much room again as the screen has.
     dbg_Voucher->setFieldKind(QStringLiteral("orderdatetime"), FieldKind::DateTime);
     dbg_Voucher->fitColumnWidth(3, QStringLiteral("13900000000"));
     dbg_Voucher->fitColumnWidth(4, QStringLiteral("2026-12-12 00:00:00"));

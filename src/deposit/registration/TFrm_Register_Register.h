@@ -129,6 +129,14 @@ private:
     void proposeVoucher();
     void appendLine(const RegisterLine &line);
     bool checkLookupLeft(TDictionaryExEdit *field, const QString &message);
+    bool checkEndDateLeft();
+    // The check of a field just left runs once the focus has settled (a
+    // lookup may still take its current row then), or first thing in a save
+    // that comes before: the operator hears of one thing at a time. A check
+    // answers false when it refused (and took its field back).
+    void checkWhenSettled(std::function<bool()> check);
+    // Runs the checks waiting; false when one refused, which drops the rest.
+    bool runLeaveChecks();
     bool handleKey(QObject *watched, int key);
     // `shown`: the number the voucher field showed as the save began.
     void afterSave(const QString &voucher, const QString &shown);
@@ -147,6 +155,8 @@ private:
     QList<QWidget *> m_onlineRow;     // the online order's number and source
     QList<QWidget *> m_goodsPanes;    // category tree and goods list
     bool m_saving = false;
+    QList<std::function<bool()>> m_leaveChecks;
+    bool m_checkingLeft = false;
     // The number the window proposed last: left as it is, the save numbers
     // the deposit itself.
     QString m_proposedVoucher;

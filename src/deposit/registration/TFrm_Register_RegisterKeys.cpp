@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTimer>
@@ -38,6 +39,38 @@ bool TFrm_Register_Register::checkLookupLeft(TDictionaryExEdit *field, const QSt
     field->SelectedValue.clear();
     field->setFocus();
     return false;
+}
+
+bool TFrm_Register_Register::checkEndDateLeft()
+{
+    if (!isVisible() || dtp_Material->date() >= db::serverNow().date())
+        return true;
+    ShowMsg(QStringLiteral("过期期限不可以小于当前时间"), 1);
+    dtp_Material->setDate(db::serverNow().date());
+    dtp_Material->setFocus();
+    return false;
+}
+
+void TFrm_Register_Register::checkWhenSettled(std::function<bool()> check)
+{
+    m_leaveChecks << std::move(check);
+    QTimer::singleShot(0, this, [this] { runLeaveChecks(); });
+}
+
+bool TFrm_Register_Register::runLeaveChecks()
+{
+    // A check's message runs the window's events: the checks added meanwhile
+    // wait for this one.
+    if (m_checkingLeft)
+        return true;
+    const QScopedValueRollback checking(m_checkingLeft, true);
+    while (!m_leaveChecks.isEmpty()) {
+        if (!m_leaveChecks.takeFirst()()) {
+            m_leaveChecks.clear();
+            return false;
+        }
+    }
+    return true;
 }
 
 bool TFrm_Register_Register::handleKey(QObject *watched, int key)
@@ -97,31 +130,28 @@ bool TFrm_Register_Register::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::FocusOut) {
         const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) {
-            // Checked once the field has finished losing the focus (a lookup
-            // may still take its current row then).
             if (watched == edt_Telephone)
-                QTimer::singleShot(0, this, &TFrm_Register_Register::lookUpPhone);
+                checkWhenSettled([this] {
+                    lookUpPhone();
+                    return true;
+                });
             else if (watched == Cmb_RoomName)
-                QTimer::singleShot(0, this, [this] { checkLookupLeft(Cmb_RoomName, QStringLiteral("录入包厢不存在,请从新录入")); });
+                checkWhenSettled([this] { return checkLookupLeft(Cmb_RoomName, QStringLiteral("录入包厢不存在,请从新录入")); });
             else if (watched == gaedit_Name1)
-                QTimer::singleShot(0, this, [this] { checkLookupLeft(gaedit_Name1, QStringLiteral("录入经办人不存在,请从新录入")); });
+                checkWhenSettled([this] { return checkLookupLeft(gaedit_Name1, QStringLiteral("录入经办人不存在,请从新录入")); });
             else if (watched == gaedit_Name2)
-                QTimer::singleShot(0, this, [this] { checkLookupLeft(gaedit_Name2, QStringLiteral("录入服务员不存在,请从新录入")); });
+                checkWhenSettled([this] { return checkLookupLeft(gaedit_Name2, QStringLiteral("录入服务员不存在,请从新录入")); });
             else if (watched == ConsignCabinetName)
-                QTimer::singleShot(0, this, [this] {
+                checkWhenSettled([this] {
                     // An order's lines all go to the cabinet chosen.
-                    if (checkLookupLeft(ConsignCabinetName, QStringLiteral("录入存柜不存在,请从新录入")) && OnlineMode == 1
-                        && isVisible())
+                    if (!checkLookupLeft(ConsignCabinetName, QStringLiteral("录入存柜不存在,请从新录入")))
+                        return false;
+                    if (OnlineMode == 1 && isVisible())
                         loadOnlineLines();
+                    return true;
                 });
             else if (watched == dtp_Material)
-                QTimer::singleShot(0, this, [this] {
-                    if (!isVisible() || dtp_Material->date() >= db::serverNow().date())
-                        return;
-                    ShowMsg(QStringLiteral("过期期限不可以小于当前时间"), 1);
-                    dtp_Material->setDate(db::serverNow().date());
-                    dtp_Material->setFocus();
-                });
+                checkWhenSettled([this] { return checkEndDateLeft(); });
         }
     }
     return QDialog::eventFilter(watched, event);

@@ -120,6 +120,9 @@ void TFrm_Register_Register::save()
     // Further clicks and F2 do nothing until this save ends, however it ends.
     m_saving = true;
     const auto saved = qScopeGuard([this] { m_saving = false; });
+    // The field just left is checked first; its refusal ends the save.
+    if (!runLeaveChecks())
+        return;
 
     RegisterRegister::SaveInput check;
     check.onlineMode = OnlineMode == 1;

@@ -48,12 +48,6 @@ void CardPresentRules::setRulePresents(const QList<PresentGoods> &goods, const Q
     }
 }
 
-int CardPresentRules::wholeGoodsQuantity(int row) const
-{
-    const QList<PresentGoods> all = goods();
-    return row >= 0 && row < all.size() ? int(all[row].number.hundredths() / 100) : 0;
-}
-
 bool CardPresentRules::setGoodsQuantity(int row, int whole)
 {
     const qsizetype opening = m_openingGoods.size();

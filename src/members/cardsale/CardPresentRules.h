@@ -50,8 +50,6 @@ public:
     static bool isGiven(Fixed2 number) { return number > Fixed2(); }
     static bool isGiven(int number) { return number > 0; }
 
-    // The whole quantity the operator's number pad starts from.
-    int wholeGoodsQuantity(int row) const;
     // False for a row that is not there.
     bool setGoodsQuantity(int row, int whole);
     bool setTicketQuantity(int row, int number);

@@ -14,14 +14,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QTableWidget>
@@ -45,7 +43,8 @@ TFormSendOutCard::TFormSendOutCard(const SaleOpening &opening, QWidget *parent)
     left->addWidget(buildCardBox());
     left->addWidget(buildPaymentBox());
     root->addWidget(buildPresentBox());
-    resize(794, 536);
+    // The sale with the presents, or the online schemes, beside it.
+    resize(685, 536);
     SetCaption();
 }
 
@@ -115,33 +114,10 @@ QWidget *TFormSendOutCard::buildCardBox()
     cg->addWidget(edt_CardMoney, 1, 1);
     cg->addWidget(new QLabel(QStringLiteral("充值金额:"), card), 1, 2);
     cg->addWidget(edt_RechargeMoney, 1, 3);
-    cg->addWidget(buildBuyCardPanel(card), 2, 0, 1, 4);
     connect(edt_RechargeMoney, &QLineEdit::textChanged, this, &TFormSendOutCard::rechargeChanged);
     connect(edt_RechargeMoney, &QLineEdit::editingFinished, this, &TFormSendOutCard::rechargeLeft);
     edt_RechargeMoney->installEventFilter(this);
     return card;
-}
-
-QWidget *TFormSendOutCard::buildBuyCardPanel(QWidget *parent)
-{
-    pnl_BuyCard = new QWidget(parent);
-    auto *bg = new QGridLayout(pnl_BuyCard);
-    bg->setContentsMargins(0, 0, 0, 0);
-    cmb_BuyCardPresent = new QComboBox(pnl_BuyCard);
-    mmoAward = new QPlainTextEdit(pnl_BuyCard);
-    mmoAward->setReadOnly(true);
-    mmoAward->setMaximumHeight(60);
-    bg->addWidget(new QLabel(QStringLiteral("使用线上充值购卡赠送方案"), pnl_BuyCard), 0, 0, 1, 3);
-    bg->addWidget(new QLabel(QStringLiteral("线上售卡方案："), pnl_BuyCard), 1, 0);
-    bg->addWidget(cmb_BuyCardPresent, 1, 1);
-    btn_MemberPresentPlan = new QPushButton(QStringLiteral("重新获取方案"), pnl_BuyCard);
-    btn_MemberPresentPlan->setAutoDefault(false);
-    bg->addWidget(btn_MemberPresentPlan, 1, 2);
-    bg->addWidget(mmoAward, 2, 0, 1, 3);
-    pnl_BuyCard->hide();
-    connect(cmb_BuyCardPresent, &QComboBox::currentIndexChanged, this, &TFormSendOutCard::activityChanged);
-    connect(btn_MemberPresentPlan, &QPushButton::clicked, this, &TFormSendOutCard::btn_MemberPresentPlanClick);
-    return pnl_BuyCard;
 }
 
 void TFormSendOutCard::showEvent(QShowEvent *event)
@@ -177,6 +153,7 @@ void TFormSendOutCard::showEvent(QShowEvent *event)
     } else {
         edt_RechargeMoney->setEnabled(false);
         cb_PresentWine->setChecked(false);
+        // The schemes take the presents' place beside the sale.
         cb_PresentWine->hide();
         dbg_PresentWine->hide();
         dbg_PresentTicket->hide();

@@ -81,7 +81,6 @@ private:
     // The frame: the seller and card boxes, the recharge.
     QWidget *buildSellerBox();
     QWidget *buildCardBox();
-    QWidget *buildBuyCardPanel(QWidget *parent);
     void rechargeChanged();
     void rechargeLeft();
 
@@ -107,6 +106,8 @@ private:
 
     // Presents and the online buy-card activities.
     QWidget *buildPresentBox();
+    // The online buy-card schemes, in the presents' place when they are on.
+    QWidget *buildBuyCardPanel(QWidget *parent);
     void refreshPresentLists();
     void showPresentLists();
     void addEditButton(QTableWidget *grid, int row, const QString &number, void (TFormSendOutCard::*edit)());

@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -23,6 +24,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -36,15 +38,22 @@ namespace {
 constexpr int kTicketQuantityRight = 2844;
 constexpr int kGoodsQuantityRight = 2845;
 
-// The new quantity of a present row: nullopt when the operator lacks the
-// right, cancels, or declines to drop the row.
-std::optional<int> askPresentQuantity(int right, int current, const QString &noRight, const QString &dropQuestion)
+// The new quantity of a present row, a whole number as the number pad takes
+// it: nullopt when the operator lacks the right, closes the pad, or declines
+// to drop the row. A closed pad keeps the row's quantity as it is, also one
+// stored with hundredths.
+std::optional<int> askPresentQuantity(int right, const QString &noRight, const QString &dropQuestion)
 {
     if (!GetPopedomCount(right)) {
         ShowMsg(noRight);
         return std::nullopt;
     }
-    const int number = InputNumber(current);
+    // The pad answers no number below 0, so this default tells its closing
+    // from any number typed.
+    constexpr int kPadClosed = -1;
+    const int number = InputNumber(kPadClosed);
+    if (number == kPadClosed)
+        return std::nullopt;
     if (number == 0 && ShowMsg(dropQuestion, 2) != mrYes)
         return std::nullopt;
     return number;
@@ -81,9 +90,31 @@ QWidget *TFormSendOutCard::buildPresentBox()
     pv->addWidget(cb_PresentWine);
     pv->addWidget(dbg_PresentWine, 2);
     pv->addWidget(dbg_PresentTicket, 1);
+    pv->addWidget(buildBuyCardPanel(presents), 1);
     presents->setFixedWidth(338);
     connect(cb_PresentWine, &QCheckBox::toggled, this, &TFormSendOutCard::refreshPresentLists);
     return presents;
+}
+
+QWidget *TFormSendOutCard::buildBuyCardPanel(QWidget *parent)
+{
+    pnl_BuyCard = new QWidget(parent);
+    auto *bg = new QGridLayout(pnl_BuyCard);
+    bg->setContentsMargins(0, 0, 0, 0);
+    cmb_BuyCardPresent = new QComboBox(pnl_BuyCard);
+    mmoAward = new QPlainTextEdit(pnl_BuyCard);
+    mmoAward->setReadOnly(true);
+    bg->addWidget(new QLabel(QStringLiteral("使用线上充值购卡赠送方案"), pnl_BuyCard), 0, 0, 1, 3);
+    bg->addWidget(new QLabel(QStringLiteral("线上售卡方案："), pnl_BuyCard), 1, 0);
+    bg->addWidget(cmb_BuyCardPresent, 1, 1);
+    btn_MemberPresentPlan = new QPushButton(QStringLiteral("重新获取方案"), pnl_BuyCard);
+    btn_MemberPresentPlan->setAutoDefault(false);
+    bg->addWidget(btn_MemberPresentPlan, 1, 2);
+    bg->addWidget(mmoAward, 2, 0, 1, 3);
+    pnl_BuyCard->hide();
+    connect(cmb_BuyCardPresent, &QComboBox::currentIndexChanged, this, &TFormSendOutCard::activityChanged);
+    connect(btn_MemberPresentPlan, &QPushButton::clicked, this, &TFormSendOutCard::btn_MemberPresentPlanClick);
+    return pnl_BuyCard;
 }
 
 void TFormSendOutCard::refreshPresentLists()
@@ -153,8 +184,7 @@ void TFormSendOutCard::DBGridEh1Columns1EditButtonClick()
     if (row < 0 || row >= m_presents.goods().size())
         return;
     const int id = m_presents.goods()[row].id;
-    const auto number = askPresentQuantity(kGoodsQuantityRight, m_presents.wholeGoodsQuantity(row),
-                                           QStringLiteral("您没有修改物品赠送数量的权限,请确认！"),
+    const auto number = askPresentQuantity(kGoodsQuantityRight, QStringLiteral("您没有修改物品赠送数量的权限,请确认！"),
                                            QStringLiteral("数量设为0时该物品将不被保存，是否继续？"));
     if (!number)
         return;
@@ -169,8 +199,7 @@ void TFormSendOutCard::dbg_PresentTicketListColumns1EditButtonClick()
     if (row < 0 || row >= m_presents.tickets().size())
         return;
     const int id = m_presents.tickets()[row].id;
-    const auto number = askPresentQuantity(kTicketQuantityRight, m_presents.tickets()[row].number,
-                                           QStringLiteral("您没有修改欢唱劵赠送数量的权限,请确认！"),
+    const auto number = askPresentQuantity(kTicketQuantityRight, QStringLiteral("您没有修改欢唱劵赠送数量的权限,请确认！"),
                                            QStringLiteral("数量设为0时该欢唱劵将不被保存，是否继续？"));
     if (!number)
         return;

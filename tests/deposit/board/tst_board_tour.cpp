@@ -31,6 +31,7 @@
 #include "support/TestDatabase.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -453,6 +454,65 @@ private Q_SLOTS:
         });
         m_main->action(QStringLiteral("act_Cabinet"))->trigger();
         boardShows(QStringLiteral("A08"));
+    }
+
+    // The operator's own filter moves, a state chosen or the right panel
+    // shown or hidden, start again from page 1 with its first tile selected
+    // (a save's reload keeps the box, above).
+    void stateFilterAndPanelToggleSelectTheFirstTile()
+    {
+        const auto selectOnPage2 = [this] {
+            const CabinetRow onPage2 = board()->data().cabinets().at(board()->PageBoxCount());
+            board()->selectCabinet(onPage2.id);
+            QCOMPARE(board()->currentPage(), 2);
+        };
+        const auto firstTileSelected = [this] {
+            QCOMPARE(board()->currentPage(), 1);
+            QCOMPARE(board()->labCurrPage->text(), QStringLiteral("1"));
+            QCOMPARE(board()->SelectedBoxNo, QStringLiteral("1"));
+            QCOMPARE(board()->SelectedCabinetID, QString::number(board()->data().cabinets().first().id));
+            QCOMPARE(board()->dbtxt_name->text(), board()->data().cabinets().first().name);
+        };
+        QComboBox *state = board()->cbb_Status;
+        selectOnPage2();
+        state->setFocus();
+        QTest::keyClick(state, Qt::Key_Down); // 空闲
+        QCOMPARE(state->currentIndex(), 1);
+        firstTileSelected();
+        QTest::keyClick(state, Qt::Key_Up); // 全部状态
+        QCOMPARE(state->currentIndex(), 0);
+        firstTileSelected();
+
+        selectOnPage2();
+        board()->btn_PnlPush->click();
+        firstTileSelected();
+        selectOnPage2();
+        board()->btn_PnlPop->click();
+        firstTileSelected();
+    }
+
+    // An area another workstation adds gets its button at the board's next
+    // reload; the area the board shows stays pressed.
+    void newAreaAtTheNextReload()
+    {
+        const auto buttonOf = [this](const QString &name) -> QPushButton * {
+            for (int k = 1; k <= CabinetBoardData::kAreaButtons; ++k)
+                if (board()->areaButton(k)->isVisible() && board()->areaButton(k)->toolTip() == name)
+                    return board()->areaButton(k);
+            return nullptr;
+        };
+        QVERIFY(buttonOf(QStringLiteral("全部区域")) && !buttonOf(QStringLiteral("全部区域"))->isEnabled());
+        db::exec(d(), QStringLiteral("INSERT INTO BL_TBL_CabinetArea (AreaName) VALUES ('露台区')"));
+        QVERIFY(!buttonOf(QStringLiteral("露台区")));
+        m_main->RefreshFilterBoxExecute();
+        QVERIFY(buttonOf(QStringLiteral("露台区")));
+        QVERIFY(buttonOf(QStringLiteral("露台区"))->isEnabled());
+        QVERIFY(!buttonOf(QStringLiteral("全部区域"))->isEnabled());
+        buttonOf(QStringLiteral("露台区"))->click();
+        QCOMPARE(board()->SelectedAreaID,
+                 db::scalar(d(), QStringLiteral("SELECT AreaID FROM BL_TBL_CabinetArea WHERE AreaName = '露台区'")).toInt());
+        QCOMPARE(board()->labTotalPage->text(), QStringLiteral("1"));
+        QCOMPARE(board()->SelectedCabinetID, QString());
     }
 };
 

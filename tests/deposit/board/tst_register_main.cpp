@@ -4,6 +4,7 @@
 #include "core/MessageBox.h"
 #include "core/login/Rights.h"
 #include "core/settings/SystemParameters.h"
+#include "core/settings/Workstation.h"
 #include "core/settings/WorkstationGlobals.h"
 #include "database/engine/Sql.h"
 #include "database/demo/Demo.h"
@@ -267,6 +268,26 @@ private Q_SLOTS:
         QVERIFY(w.close());
         QVERIFY(!w.MessageTimer.isActive());
         QVERIFY(!w.tmRefresh.isActive());
+    }
+
+    // The status line names the workstation's storage unit, or says where a
+    // workstation without one gets it.
+    void storageInTheStatusLine()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        m_session->machine(QStringLiteral("10.0.0.7"));
+        StorageName = QStringLiteral("吧台仓库");
+        TfrmRegisterMain w(t.db());
+        w.writeStatusLabels();
+        QCOMPARE(w.Lbl_Storage->text(), QStringLiteral("所属仓库: 吧台仓库"));
+        QCOMPARE(w.Lbl_Storage->toolTip(), QString());
+        StorageName = kNoStorageName;
+        w.writeStatusLabels();
+        QCOMPARE(w.Lbl_Storage->text(), QStringLiteral("所属仓库: 未设定仓库（设于BL_TBL_MachineUse表）"));
+        const QString tip = w.Lbl_Storage->toolTip();
+        for (const QString &part : {QStringLiteral("10.0.0.7"), QStringLiteral("StorageUnitID"), QStringLiteral("load-venue")})
+            QVERIFY2(tip.contains(part), qPrintable(tip));
     }
 
     void reloginFollowsTheNewStaffOrEnds()

@@ -292,7 +292,6 @@ private Q_SLOTS:
             {"registration", [&](QWidget *o) { return new TFrm_Register_Register(rs, o); }},
             {"registration_line", [](QWidget *o) { return new Tfrm_UnitRegisterSelect(o); }},
             {"quick_takeout", [&](QWidget *o) { return new TfrmQuickPOP(m_t.db(), ts, o); }},
-            {"online_orders", [](QWidget *o) { return new TFrm_OnlineRegister(o); }},
             {"online_reminder", [](QWidget *o) { return new TFrm_ConsignationReminderMsg(o); }},
             {"reprint_takeout_voucher", [](QWidget *o) { return new Tfrm_RePrintPopVoucher(o); }},
             {"batch_to_stock", [](QWidget *o) {
@@ -355,6 +354,21 @@ private Q_SLOTS:
             look(&w, QStringLiteral("takeout_to_stock"));
             TFRm_DBGridEhTitleSelect chooser(w.dbg_Voucher, &w);
             look(&chooser, QStringLiteral("column_chooser"));
+        }
+        {
+            // The order list: past the staff columns the order's source,
+            // state, remark, confirmer and deposit lie to the right, each
+            // reached by the scroll bar.
+            TFrm_OnlineRegister w(&main);
+            look(&w, QStringLiteral("online_orders"));
+            QTableView *orders = w.dbg_Voucher->view();
+            orders->horizontalScrollBar()->setValue(orders->horizontalScrollBar()->maximum());
+            QCoreApplication::processEvents();
+            const QHeaderView *titles = orders->horizontalHeader();
+            const int last = titles->count() - 1;
+            QCOMPARE(titles->model()->headerData(last, Qt::Horizontal).toString(), QStringLiteral("寄存单编号"));
+            QVERIFY(titles->sectionViewportPosition(last) + titles->sectionSize(last) <= titles->viewport()->width());
+            look(&w, QStringLiteral("online_orders_scrolled"));
         }
         {
             TfrmConsignationSearch w(&main);

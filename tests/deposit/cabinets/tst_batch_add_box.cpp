@@ -116,6 +116,24 @@ private Q_SLOTS:
                  QStringLiteral("A005"));
     }
 
+    // F4 confirms from any field, also from the area list, whose own F4
+    // would open it.
+    void f4ConfirmsFromTheAreaList()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::DepositFixture f(t.db());
+        TfrmBatchAddBox w(t.db());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        w.cb_Area->setCurrentIndex(0);
+        w.SE_End->setValue(2);
+        w.cb_Area->setFocus();
+        QTest::keyClick(w.cb_Area, Qt::Key_F4);
+        QCOMPARE(messages, QStringList{QStringLiteral("批量添加成功！")});
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_ConsignCabinet")), 2);
+    }
+
     void everyNameExistsAndIsSkipped()
     {
         test::TestDatabase t;

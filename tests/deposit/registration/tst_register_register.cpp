@@ -527,6 +527,39 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(log.readAll()).count(QStringLiteral("Consignation_TypeDay")), 1);
     }
 
+    // A message is modal: while it is up, the window's events and timers
+    // run. Save clicked with the focus in the end-date field, which holds a
+    // past date, tells of the date alone and saves nothing; the next click
+    // tells what the save lacks. One message at a time.
+    void saveFromAPastEndDateTellsOneThingAtATime()
+    {
+        open();
+        int up = 0;
+        int most = 0;
+        setMessageHook([&](const QString &text, int) {
+            messages << text;
+            most = std::max(most, ++up);
+            QTest::qWait(20);
+            --up;
+            return int(mrYes);
+        });
+        chooseWaiter();
+        addLine(QStringLiteral("GH"), QStringLiteral("1"));
+        const QDate today = db::serverNow(t->db()).date();
+        window->dtp_Material->setFocus();
+        window->dtp_Material->setDate(today.addDays(-1));
+        QTest::mouseClick(window->btn_save, Qt::LeftButton);
+        QTest::qWait(50);
+        QCOMPARE(messages, QStringList{QStringLiteral("过期期限不可以小于当前时间")});
+        QCOMPARE(window->dtp_Material->date(), today);
+        QVERIFY(window->dtp_Material->hasFocus());
+        QTest::mouseClick(window->btn_save, Qt::LeftButton);
+        QTest::qWait(50);
+        QCOMPARE(messages, (QStringList{QStringLiteral("过期期限不可以小于当前时间"), QStringLiteral("寄存人不可以为空")}));
+        QCOMPARE(most, 1);
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation")), 0);
+    }
+
     // Enter in a closed waiter lookup moves on; it never presses the guest search beside the depositor.
     void enterInAWaiterLookupPressesNoSideButton()
     {

@@ -104,15 +104,13 @@ private Q_SLOTS:
         QCOMPARE(sent(rules), expected);
     }
 
-    // The number pad starts from the whole part of a counted quantity; the
-    // rows say where they come from; a new rule replaces the rule's rows and
-    // their edits but keeps the opening ones.
+    // The rows say where they come from; a new rule replaces the rule's rows
+    // and their edits but keeps the opening ones.
     void rowsAsShown()
     {
         CardPresentRules rules;
         rules.setOpeningGoods(goods(QStringLiteral("1:2")));
         rules.setRulePresents(goods(QStringLiteral("2:1.5")), tickets(QStringLiteral("7:1")), 3);
-        QCOMPARE(rules.wholeGoodsQuantity(1), 4);
         QCOMPARE(rules.goodsKind(0), QStringLiteral("开卡"));
         QCOMPARE(rules.goodsKind(1), QStringLiteral("充值"));
         QVERIFY(rules.setGoodsQuantity(0, 6));

@@ -7,6 +7,7 @@
 #include "members/drivers/magnetic/SimulatedTrack.h"
 #include "members/drivers/swipe/SerialSwipePort.h"
 #include "members/drivers/swipe/TYDCardRead.h"
+#include "platform/Tones.h"
 
 #include <QtTest>
 
@@ -140,6 +141,10 @@ private Q_SLOTS:
     {
         auto field = std::make_shared<SimulatedCardField>();
         idcard::SimulatedIdCard port(field);
+        // Only a good read beeps: 2800 Hz for 200 ms.
+        QList<std::pair<int, int>> beeps;
+        dc::platform::setBeepHook([&beeps](int hertz, int ms) { beeps << std::pair{hertz, ms}; });
+        const auto noHook = qScopeGuard([] { dc::platform::setBeepHook({}); });
         using Result = std::tuple<bool, QString, QString>;
         QList<Result> results;
         auto run = [&](idcard::ReadIDCard &read) {
@@ -154,6 +159,7 @@ private Q_SLOTS:
             QTRY_COMPARE(results.size(), 1);
             QTest::qWait(2 * idcard::ReadIDCard::kPollMs);
             QCOMPARE(results, (QList<Result>{{false, {}, QStringLiteral("放卡超时")}}));
+            QVERIFY(beeps.isEmpty());
         }
         // A card placed while waiting is read; the GUI thread went on meanwhile.
         results.clear();
@@ -164,6 +170,18 @@ private Q_SLOTS:
             field->present(card(QStringLiteral("110101199001021234")));
             QTRY_COMPARE(results.size(), 1);
             QCOMPARE(std::get<1>(results[0]), QStringLiteral("110101199001021234"));
+            QCOMPARE(beeps, (QList<std::pair<int, int>>{{2800, 200}}));
+        }
+        // A card whose identity number is incomplete is told, and no beep.
+        results.clear();
+        beeps.clear();
+        field->present(card(QStringLiteral("11010119900102")));
+        {
+            idcard::ReadIDCard read(port, 30);
+            run(read);
+            QTRY_COMPARE(results.size(), 1);
+            QCOMPARE(results, (QList<Result>{{false, {}, QStringLiteral("读取信息不全")}}));
+            QVERIFY(beeps.isEmpty());
         }
         // Aborted: ends at once, says nothing, the reader is closed.
         results.clear();

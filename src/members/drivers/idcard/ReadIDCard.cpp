@@ -1,5 +1,7 @@
 #include "members/drivers/idcard/ReadIDCard.h"
 
+#include "platform/Tones.h"
+
 namespace dc::drivers::idcard {
 
 bool personFromRecord(const IdentityRecord &record, TpersonInfo &person, QString &message)
@@ -43,7 +45,11 @@ IdCardWait::State IdCardWait::look(TpersonInfo &person, QString &message)
     if (!record)
         return fail(message, QStringLiteral("读身份证信息出错"));
     abort();
-    return personFromRecord(*record, person, message) ? State::Read : State::Failed;
+    if (!personFromRecord(*record, person, message))
+        return State::Failed;
+    // The beep tells the operator that the card may be taken away.
+    platform::Beep(kGoodReadHertz, kGoodReadMs);
+    return State::Read;
 }
 
 void IdCardWait::abort()

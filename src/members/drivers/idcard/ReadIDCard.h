@@ -35,9 +35,12 @@ public:
     IdCardWait(IdCardPort &port, int seconds) : m_port(port), m_seconds(seconds) {}
     ~IdCardWait() { abort(); }
 
-    // One look at the reader. Read: `person` holds the card's person;
-    // Failed: `message` says why (for the operator).
+    // One look at the reader. Read: `person` holds the card's person, and
+    // the good read's beep was asked for; Failed: `message` says why (for
+    // the operator).
     State look(TpersonInfo &person, QString &message);
+    static constexpr int kGoodReadHertz = 2800;
+    static constexpr int kGoodReadMs = 200;
     // Ends a wait in progress without a word.
     void abort();
 
