@@ -6,17 +6,17 @@
 #include "core/grid/ExportProgress.h"
 #include "core/grid/GridExport.h"
 #include "core/login/Rights.h"
+#include "core/controls/GridPreviewWindow.h"
 #include "core/controls/GridPrintPreview.h"
 #include "database/engine/Dialect.h"
 #include "database/engine/SchemaGuard.h"
+#include "support/LongWork.h"
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 #include "support/XlsxEntry.h"
 
-#include <QAbstractEventDispatcher>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
@@ -30,83 +30,6 @@
 using namespace dc;
 
 namespace {
-
-ExportProgress *progressWindow();
-
-// The longest stretch the GUI thread stayed away from its event loop: from
-// the moment the loop woke to the moment it next waited for events
-// (QAbstractEventDispatcher's awake and aboutToBlock), less the time the
-// machine kept the thread waiting for a processor meanwhile
-// (/proc/thread-self/schedstat). A wait on the database, or any other work
-// that holds up the loop, falls in such a stretch; a loaded machine that
-// wakes a sleeping loop late does not. A 10 ms timer keeps the loop turning.
-class GapRecorder {
-public:
-    GapRecorder()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (onTick)
-                onTick();
-        });
-        QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance();
-        QObject::connect(loop, &QAbstractEventDispatcher::awake, &m_timer, [this] {
-            m_awakeNs = m_clock.nsecsElapsed();
-            m_awakeQueuedNs = queuedNs();
-        });
-        QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, &m_timer, [this] { stretchEnds(); });
-    }
-
-    void start()
-    {
-        m_clock.start();
-        m_longestNs = 0;
-        m_awakeNs = 0;
-        m_awakeQueuedNs = queuedNs();
-        m_timer.start();
-    }
-    void stop()
-    {
-        stretchEnds();
-        m_timer.stop();
-    }
-    bool isRunning() const { return m_timer.isActive(); }
-    qint64 longestMs() const { return m_longestNs / 1000000; }
-    // Looked at every tick (a look at the windows).
-    std::function<void()> onTick;
-
-private:
-    static qint64 queuedNs()
-    {
-        QFile f(QStringLiteral("/proc/thread-self/schedstat"));
-        if (!f.open(QIODevice::ReadOnly))
-            return 0;
-        return f.readAll().split(' ').value(1).toLongLong();
-    }
-
-    void stretchEnds()
-    {
-        if (!m_timer.isActive())
-            return;
-        const qint64 stretch = m_clock.nsecsElapsed() - m_awakeNs - (queuedNs() - m_awakeQueuedNs);
-        m_longestNs = std::max(m_longestNs, stretch);
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_awakeNs = 0;
-    qint64 m_awakeQueuedNs = 0;
-    qint64 m_longestNs = 0;
-};
-
-// The progress window of a long read, when one shows.
-ExportProgress *progressWindow()
-{
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (auto *p = qobject_cast<ExportProgress *>(w); p && p->isVisible())
-            return p;
-    return nullptr;
-}
 
 // "SELECT g FROM <1..n>" in the database's own way.
 QString numbers(int n)
@@ -178,7 +101,7 @@ class TstLongReads : public QObject {
         QTimer closePreview;
         closePreview.setInterval(20);
         QObject::connect(&closePreview, &QTimer::timeout, [&] {
-            if (auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget())) {
+            if (auto *preview = qobject_cast<GridPreviewWindow *>(QApplication::activeModalWidget())) {
                 if (previewShown)
                     *previewShown = true;
                 preview->reject();
@@ -210,7 +133,10 @@ private Q_SLOTS:
         }
         if (m_pg)
             ExecSQLText(QStringLiteral("ANALYZE"));
-        setMessageHook([this](const QString &text, int) {
+        setMessageHook([this](const QString &text, int kind) {
+            // How many pages a long list prints: the operator goes on.
+            if (kind == 2 && text.startsWith(QStringLiteral("要打印的列表共")))
+                return int(mrYes);
             m_messages << text;
             return 1;
         });
@@ -239,9 +165,9 @@ private Q_SLOTS:
         showGrid(grid, slowList(QStringLiteral("t_long"), QStringLiteral("t_pad"), 200));
         const QString path = m_dir.filePath(operation + QStringLiteral(".xlsx"));
 
-        GapRecorder gaps;
+        test::GapRecorder gaps;
         bool progressShown = false;
-        gaps.onTick = [&] { progressShown = progressShown || progressWindow(); };
+        gaps.onTick = [&] { progressShown = progressShown || test::shownProgressWindow(); };
         // The read is over once the grid has taken in every row: what follows
         // (the preview's pages, the workbook) is no read of the database.
         QObject::connect(grid.view()->model(), &QAbstractItemModel::modelReset, &grid, [&] {
@@ -298,7 +224,7 @@ private Q_SLOTS:
         QTimer cancel;
         cancel.setInterval(20);
         QObject::connect(&cancel, &QTimer::timeout, [&] {
-            ExportProgress *progress = progressWindow();
+            ExportProgress *progress = test::shownProgressWindow();
             if (!progress)
                 return;
             if (!cancelled.isValid()) {
