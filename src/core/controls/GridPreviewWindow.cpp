@@ -85,6 +85,9 @@ void GridPreviewWindow::relayOut()
     m_pages = std::make_shared<const GridPages>(m_rows, *m_printer, m_title, m_condition, m_footerLine);
     m_view->setPages(m_pages);
     m_page->setRange(1, m_pages->count());
+    // Room for the last page's number beside the arrows, in the skin's padding too.
+    m_page->setMinimumWidth(m_page->fontMetrics().horizontalAdvance(QString::number(m_pages->count()) + QLatin1Char('0'))
+                            + 40);
     m_pageCount->setText(QStringLiteral(" / 共 %1 页 ").arg(m_pages->count()));
     pageShown(m_view->currentPage());
 }
