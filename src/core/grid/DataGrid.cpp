@@ -196,8 +196,7 @@ int DataGrid::neededWidth(int column, const QString &sample) const
 
 int DataGrid::printedWidth(int column) const
 {
-    const int cells = static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(column);
-    return std::max(columns().at(column).width, cells);
+    return std::max(columns().at(column).width, MeasuredCellWidth(m_view, column));
 }
 
 std::shared_ptr<const GridSnapshot> DataGrid::snapshot() const
