@@ -6,6 +6,7 @@
 #include "core/grid/GridPrinting.h"
 #include "core/grid/LongRead.h"
 
+#include <QEvent>
 #include <QLabel>
 #include <QPageSetupDialog>
 #include <QPointer>
@@ -71,6 +72,18 @@ GridPreviewWindow::GridPreviewWindow(std::shared_ptr<const GridSnapshot> rows, s
     connect(m_view, &GridPageView::currentPageChanged, this, &GridPreviewWindow::pageShown);
     relayOut();
     m_view->setFocus();
+    if (parent)
+        parent->window()->installEventFilter(this);
+}
+
+bool GridPreviewWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // Its list is the window's: once the window is closed, so is the preview
+    // (not when the window manager merely takes it off the screen).
+    if (parentWidget() && watched == parentWidget()->window() && event->type() == QEvent::Hide
+        && !event->spontaneous() && isVisible())
+        reject();
+    return QDialog::eventFilter(watched, event);
 }
 
 GridPreviewWindow::~GridPreviewWindow() = default;

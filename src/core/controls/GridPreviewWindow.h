@@ -17,7 +17,8 @@ class GridSnapshot;
 // The print preview of a grid: its pages as printed, shown as they come
 // into view, and the buttons to turn the paper, zoom, move between pages
 // and print. Printing runs on a thread of its own with its progress and
-// "取消"; the preview closes once the pages are printed.
+// "取消"; the preview closes once the pages are printed, and when the
+// window it belongs to (its parent's) closes.
 class GridPreviewWindow : public QDialog {
     Q_OBJECT
 public:
@@ -34,6 +35,9 @@ public:
     // answered. False when nothing was printed (cancelled, failed: the
     // operator was told).
     bool printPages();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     // Lays the pages out again on the paper the printer is set to now.

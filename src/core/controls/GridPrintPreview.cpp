@@ -25,8 +25,10 @@ void PrintGrid(DataGrid *grid, const GridOperator &by, const QString &title, con
     // Every row of the list, not only those read so far; a cancelled read
     // prints nothing, nor does a read whose window went meanwhile.
     const QPointer<DataGrid> alive = grid;
+    const bool shown = grid->window()->isVisible();
+    const auto gone = [&] { return !alive || (shown && !grid->window()->isVisible()); };
     bool read = false;
-    if (!GuardDatabase(grid->window()->objectName(), [&] { read = grid->loadAllRows(); }) || !read || !alive)
+    if (!GuardDatabase(grid->window()->objectName(), [&] { read = grid->loadAllRows(); }) || !read || gone())
         return;
     const std::shared_ptr<const GridSnapshot> rows = grid->snapshot();
     // The footers sum every row, away from the GUI thread.
@@ -42,7 +44,7 @@ void PrintGrid(DataGrid *grid, const GridOperator &by, const QString &title, con
     if (pages > kAskAbovePages
         && ShowMsg(QStringLiteral("要打印的列表共 %1 页，是否继续？").arg(pages), 2) != mrYes)
         return;
-    if (!alive)
+    if (gone())
         return;
     const QPointer<GridPreviewWindow> preview
         = new GridPreviewWindow(rows, printer, title, condition, footerLine, grid->window());

@@ -271,6 +271,36 @@ private Q_SLOTS:
         QVERIFY(messages.isEmpty());
     }
 
+    // The preview belongs to the grid's window: it closes with it.
+    void previewClosesWithItsWindow()
+    {
+        QWidget window;
+        auto *grid = new DataGrid(&window);
+        fillGrid(grid, 20);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        test::SessionScope session;
+        StaffPrintReport = 1;
+        bool shown = false;
+        test::whenModal<GridPreviewWindow>([&](GridPreviewWindow *) {
+            shown = true;
+            window.close();
+        });
+        bool leftOpen = false;
+        QTimer stillOpen; // a preview that stays would hold the test
+        stillOpen.setSingleShot(true);
+        QObject::connect(&stillOpen, &QTimer::timeout, [&leftOpen] {
+            if (auto *preview = qobject_cast<GridPreviewWindow *>(QApplication::activeModalWidget())) {
+                leftOpen = true;
+                preview->reject();
+            }
+        });
+        stillOpen.start(10000);
+        PrintGrid(grid, LoggedInGridOperator(), QStringLiteral("寄存明细"), {});
+        QVERIFY(shown);
+        QVERIFY(!leftOpen);
+    }
+
     // Pages are counted from the number of rows alone: a range of them
     // prints just those rows, and the count is the pages printed whole.
     void pagesCountedAndPrintedInRanges()
