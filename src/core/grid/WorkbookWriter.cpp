@@ -30,6 +30,17 @@ lxw_datetime toLxw(const QDateTime &dt)
     return lxw_datetime{d.year(), d.month(), d.day(), t.hour(), t.minute(), double(t.second())};
 }
 
+// The width the cell takes as the grid shows it, in characters: a text
+// shows as written unless its column formats figures.
+double shownWidth(const SheetCell &cell, const GridSnapshot &rows, int row, int column)
+{
+    if (cell.type == SheetCell::DateTime)
+        return kDateTimeWidth;
+    if (cell.type != SheetCell::Number && rows.columns().at(column).column.decimals < 0)
+        return SheetPlan::textWidth(cell.value.toString());
+    return SheetPlan::textWidth(rows.text(row, column));
+}
+
 struct Formats {
     lxw_format *centred = nullptr;
     lxw_format *text = nullptr;
@@ -131,8 +142,7 @@ bool WriteWorkbookFile(const SheetPlan &plan, const GridSnapshot &rows, const QS
                         continue;
                     const SheetCell cell = plan.cellOf(row, c, v);
                     failed = writeCell(ws, cell, formats);
-                    widen(c, cell.type == SheetCell::DateTime ? kDateTimeWidth
-                                                              : SheetPlan::textWidth(rows.text(int(line), c)));
+                    widen(c, shownWidth(cell, rows, int(line), c));
                 } else {
                     const QString text = rows.footerText(int(line - rowCount), c);
                     if (text.isEmpty())
