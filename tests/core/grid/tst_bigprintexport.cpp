@@ -125,7 +125,13 @@ private Q_SLOTS:
             if (const ExportProgress *progress = test::shownProgressWindow())
                 progressSeen = std::max(progressSeen, progress->findChild<QProgressBar *>()->value());
         };
-        ExportGridToExcel(&grid, LoggedInGridOperator(), QStringLiteral("寄存物品报表"), -1, 0, path);
+        // The export alone: the operator-log row ExportGridToExcel adds
+        // afterwards is a write on the GUI thread's connection, as every write.
+        TDBGridEhToExcel exporter;
+        exporter.DBGridEh = &grid;
+        exporter.TitleName = QStringLiteral("寄存物品报表");
+        exporter.FileName = path;
+        QVERIFY(exporter.ExportToExcel());
         gaps.stop();
         qInfo("the GUI thread away at most %lld ms once the rows were read", gaps.longestMs());
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
