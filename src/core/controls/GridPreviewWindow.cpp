@@ -159,7 +159,9 @@ bool GridPreviewWindow::printPages()
     const std::shared_ptr<const GridPages> pages = m_pages;
     PrintEnd end = PrintEnd::Cancelled;
     const WorkEnd work = RunBackgroundWork(this, QStringLiteral("正在打印，请稍候......"), kLongReadProgressAfterMs,
-                                           [&](BackgroundJob &job) { end = PrintPages(*pages, printer.get(), first, last, job); });
+                                           [&](BackgroundJob &job) {
+                                               end = PrintPages(*pages, printer.get(), first, last, job);
+                                           });
     if (work == WorkEnd::Cancelled || end == PrintEnd::Cancelled)
         return false;
     if (end == PrintEnd::Failed) {

@@ -54,7 +54,8 @@ WorkEnd RunBackgroundWork(QWidget *owner, const QString &text, int progressAfter
     QTimer look;
     look.setInterval(kLookEveryMs);
     QObject::connect(&look, &QTimer::timeout, &loop, [&] {
-        if ((owner && (!ownerAlive || !window)) || (watchWindow && !window->isVisible()) || (progress && !progress->isVisible()))
+        const bool windowGone = (owner && (!ownerAlive || !window)) || (watchWindow && !window->isVisible());
+        if (windowGone || (progress && !progress->isVisible()))
             job.cancel();
         if (progress) {
             progress->setRowCount(asBarValue(job.total()));
