@@ -6,12 +6,15 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QTimer>
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace dc {
 
@@ -19,6 +22,9 @@ namespace {
 
 // How often the waiting GUI thread looks at the work and its window.
 constexpr int kLookEveryMs = 50;
+
+// The work the GUI thread waits for, the innermost last.
+std::vector<BackgroundJob *> g_waitingWork;
 
 int asBarValue(qint64 n)
 {
@@ -31,11 +37,23 @@ WorkEnd RunBackgroundWork(QWidget *owner, const QString &text, int progressAfter
                           const std::function<void(BackgroundJob &)> &work)
 {
     BackgroundJob job;
+    g_waitingWork.push_back(&job);
+    const auto unlist = qScopeGuard([&job] {
+        g_waitingWork.erase(std::find(g_waitingWork.begin(), g_waitingWork.end(), &job));
+    });
     const QPointer<QWidget> ownerAlive = owner;
     const QPointer<QWidget> window = owner ? owner->window() : nullptr;
     // A window not shown (a grid of a test) cannot be closed under the work.
     const bool watchWindow = window && window->isVisible();
     QEventLoop loop;
+    // Whether this wait quit its loop: when it did not, the program ends
+    // (every event loop stops) and the work is cancelled.
+    bool quitHere = false;
+    bool programEnds = false;
+    const auto quitLoop = [&] {
+        quitHere = true;
+        loop.quit();
+    };
     std::atomic<bool> finished{false};
     std::exception_ptr failure;
     std::thread thread([&] {
@@ -45,7 +63,7 @@ WorkEnd RunBackgroundWork(QWidget *owner, const QString &text, int progressAfter
             failure = std::current_exception();
         }
         finished.store(true, std::memory_order_release);
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&loop, quitLoop, Qt::QueuedConnection);
     });
 
     QElapsedTimer waited;
@@ -61,20 +79,26 @@ WorkEnd RunBackgroundWork(QWidget *owner, const QString &text, int progressAfter
             progress->setRowCount(asBarValue(job.total()));
             progress->setPosition(asBarValue(job.done()));
         } else if (progressAfterMs != kNoProgressWindow && waited.elapsed() >= progressAfterMs) {
-            loop.quit(); // to show it, and take the operator's "取消"
+            quitLoop(); // to show it, and take the operator's "取消"
         }
     });
     look.start();
     const auto waitWhile = [&](bool input) {
         while (!finished.load(std::memory_order_acquire)) {
+            quitHere = false;
             loop.exec(input ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+            if (!quitHere) {
+                programEnds = true;
+                job.cancel();
+                return;
+            }
             if (!input && progressAfterMs != kNoProgressWindow && waited.elapsed() >= progressAfterMs)
                 return;
         }
     };
     if (progressAfterMs != 0)
         waitWhile(false);
-    if (!finished.load(std::memory_order_acquire)) {
+    if (!finished.load(std::memory_order_acquire) && !programEnds) {
         // The progress window takes the keys while it is up; the operator's
         // window gets them back, with its field, once it goes.
         const QPointer<QWidget> wasActive = QApplication::activeWindow();
@@ -101,6 +125,18 @@ WorkEnd RunBackgroundWork(QWidget *owner, const QString &text, int progressAfter
     if (failure)
         std::rethrow_exception(failure);
     return job.cancelled() ? WorkEnd::Cancelled : WorkEnd::Done;
+}
+
+bool CancelBackgroundWork()
+{
+    for (BackgroundJob *job : g_waitingWork)
+        job->cancel();
+    return !g_waitingWork.empty();
+}
+
+bool BackgroundWorkWaiting()
+{
+    return !g_waitingWork.empty();
 }
 
 } // namespace dc

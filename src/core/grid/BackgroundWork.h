@@ -43,11 +43,18 @@ inline constexpr int kNoProgressWindow = -1;
 // modal, so the windows underneath stay as they are.
 //
 // The work is cancelled by "取消" (or Esc), by the progress window being
-// closed, and by `owner`'s window closing or going: what the work was for
-// belongs to that window. It then sees BackgroundJob::cancelled() and
-// stops; this returns once it has, Cancelled. An exception the work throws
-// is thrown again here, on the GUI thread.
+// closed, by `owner`'s window closing or going (what the work was for
+// belongs to that window), by CancelBackgroundWork, and by the program's
+// end (its event loops stopping). It then sees BackgroundJob::cancelled()
+// and stops; this returns once it has, Cancelled. An exception the work
+// throws is thrown again here, on the GUI thread.
 WorkEnd RunBackgroundWork(QWidget *owner, const QString &text, int progressAfterMs,
                           const std::function<void(BackgroundJob &)> &work);
+
+// Cancels every work the GUI thread waits for; true when there was one.
+// Each wait comes back as soon as its work stopped.
+bool CancelBackgroundWork();
+// Whether the GUI thread waits for background work (runs inside its wait).
+bool BackgroundWorkWaiting();
 
 } // namespace dc

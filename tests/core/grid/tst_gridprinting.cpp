@@ -12,10 +12,12 @@
 #include "support/SessionScope.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -342,6 +344,50 @@ private Q_SLOTS:
         job.cancel();
         QCOMPARE(PrintPages(pages, &printer, 0, pages.count() - 1, job), PrintEnd::Cancelled);
         QVERIFY(!QFile::exists(pdf));
+    }
+
+    // Work the GUI thread waits for stops when cancelled from outside (the
+    // idle re-login cancels every wait before it logs out) and when the
+    // program ends, whose stopped event loops would otherwise leave the
+    // wait spinning until the work's own end.
+    void backgroundWorkStopsFromOutside_data()
+    {
+        QTest::addColumn<bool>("programEnds");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("the program ends") << true;
+    }
+    void backgroundWorkStopsFromOutside()
+    {
+        QFETCH(bool, programEnds);
+        WorkEnd end = WorkEnd::Done;
+        QTimer::singleShot(0, [&] {
+            end = RunBackgroundWork(nullptr, QStringLiteral("正在打印，请稍候......"), kNoProgressWindow,
+                                    [](BackgroundJob &job) {
+                                        QElapsedTimer ran; // a wait that is never stopped fails, not hangs
+                                        ran.start();
+                                        while (!job.cancelled() && ran.elapsed() < 30000)
+                                            QThread::msleep(5);
+                                    });
+            QCoreApplication::exit(0);
+        });
+        bool seenWaiting = false;
+        QTimer stop;
+        stop.setInterval(20);
+        QObject::connect(&stop, &QTimer::timeout, [&] {
+            if (!BackgroundWorkWaiting())
+                return;
+            stop.stop();
+            seenWaiting = true;
+            if (programEnds)
+                QCoreApplication::exit(0);
+            else
+                QVERIFY(CancelBackgroundWork());
+        });
+        stop.start();
+        QCoreApplication::exec();
+        QVERIFY(seenWaiting);
+        QCOMPARE(end, WorkEnd::Cancelled);
+        QVERIFY(!BackgroundWorkWaiting());
     }
 
     // A list of many pages says how many and asks first: "no" opens no
