@@ -3,7 +3,8 @@ cmake_minimum_required(VERSION 3.25)
 # the database library builds. Keeps the database layer one-way: an area of
 # src/database (deposit, members, rooms) and the subsystem of src/ that owns it
 # include only the engine, the shared area and their own area; the engine
-# includes only itself; the shared area the engine and itself.
+# includes only itself; the shared area the engine and itself; the venue
+# loader (venue) the engine, the shared area and itself.
 #
 # A reach across areas needs a line in the exceptions below, with its reason.
 
@@ -20,9 +21,12 @@ function(_allowed_areas file out)
   elseif(file MATCHES "^database/(deposit|members|rooms)/" OR file MATCHES "^(deposit|members|rooms)/")
     string(REGEX REPLACE "^(database/)?([a-z]+)/.*" "\\2" _area "${file}")
     set(${out} engine shared ${_area} PARENT_SCOPE)
+  elseif(file MATCHES "^database/venue/")
+    # A venue's own data is loaded with statements of its own.
+    set(${out} engine shared venue PARENT_SCOPE)
   elseif(file MATCHES "^database/demo/")
-    # The demo data fills every area.
-    set(${out} engine shared demo deposit members rooms PARENT_SCOPE)
+    # The demo data fills every area, its templates bound as a venue's are.
+    set(${out} engine shared demo deposit members rooms venue PARENT_SCOPE)
   else()
     set(${out} "*" PARENT_SCOPE)
   endif()

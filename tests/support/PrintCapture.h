@@ -4,7 +4,7 @@
 #include "platform/AppPaths.h"
 #include "core/settings/SystemParameters.h"
 #include "core/settings/WorkstationGlobals.h"
-#include "database/demo/Demo.h"
+#include "database/venue/ShippedTemplates.h"
 #include "deposit/printing/PrintOutput.h"
 #include "support/RecordMessages.h"
 
@@ -19,7 +19,7 @@
 namespace dc::test {
 
 // `folder` becomes the program folder, with the shipped templates in its
-// print folder, bound to their bill sorts as the demo binds them. False when
+// print folder, bound to their bill sorts as `depositdb migrate` binds them. False when
 // a template could not be copied.
 inline bool installShippedTemplates(const QString &folder, const QSqlDatabase &db)
 {
@@ -29,9 +29,7 @@ inline bool installShippedTemplates(const QString &folder, const QSqlDatabase &d
     for (const QString &file : QDir(shipped).entryList(QDir::Files))
         if (!QFile::copy(shipped + QLatin1Char('/') + file, folder + QStringLiteral("/print/") + file))
             return false;
-    QString out;
-    QTextStream stream(&out);
-    db::demo::loadPrintDemo(db, stream);
+    db::venue::bindShippedTemplates(db);
     return true;
 }
 

@@ -1,7 +1,9 @@
 // depositdb: creates or upgrades the schema of the database that an
-// Oravel.ini names, loads the demo data, adds staff, seals secrets.
+// Oravel.ini names, loads the demo data or a venue's own, adds staff, seals
+// secrets.
 
 #include "DemoGatewayFile.h"
+#include "VenueFile.h"
 
 #include "platform/AppPaths.h"
 #include "core/settings/CodeLibrary.h"
@@ -15,6 +17,9 @@
 #include "database/members/cards/SimulatedReaders.h"
 #include "database/rooms/calls/RoomCalls.h"
 #include "database/shared/TextParam.h"
+#include "database/shared/WorkstationStatements.h"
+#include "database/venue/ShippedTemplates.h"
+#include "database/venue/VenueLoad.h"
 #include "platform/IniFile.h"
 
 #include <QCoreApplication>
@@ -54,6 +59,8 @@ int usage()
     err() << "usage: depositdb [--config Oravel.ini] COMMAND\n"
              "  migrate            create or upgrade the schema (never a newer one)\n"
              "  demo               migrate, then load the demo data into an empty database\n"
+             "  load-venue PATH    load or update the venue's own data from its venue file (or the\n"
+             "                     folder holding venue.toml; docs/venue-file.md), in one transaction\n"
              "  add-staff          add a staff member (asks for number, name, right group, whether\n"
              "                     a cashier (a manager always is), password)\n"
              "  call ROOM TEXT     record a service call from room ROOM (as the room system does)\n"
@@ -62,7 +69,8 @@ int usage()
              "                     reader (member and staff cards) or printer (rewritable cards)\n"
              "  card take READER   take the card away from READER\n"
              "                     (card: the workstation of --machine IP, else MachineIP of Oravel.ini)\n"
-             "                     (add-staff, call and card need this version's schema: migrate first)\n"
+             "                     (load-venue, add-staff, call and card need this version's schema:\n"
+             "                     migrate first)\n"
              "  seal-secret        read a secret on standard input and print its sealed form\n"
              "                     (for \"Password\" in Oravel.ini)\n";
     err().flush();
@@ -138,6 +146,45 @@ std::optional<bool> askCashier(const RightGroup &group)
     return std::nullopt;
 }
 
+// The pinyin initials of the font table, for the spell codes of names.
+void loadSpellCodes(const QSqlDatabase &db)
+{
+    QSqlQuery font = dc::db::exec(db, dc::db::fontTableSql());
+    dc::loadPinyinTable(font);
+}
+
+// Loads the venue file at `path`: every refused row is told with its file
+// and line, and then nothing is written.
+int loadVenueFile(const QSqlDatabase &db, const QString &path)
+{
+    QList<dc::db::venue::Refusal> refusals;
+    const dc::db::venue::Venue venue = readVenueFile(path, &refusals);
+    dc::db::venue::LoadOutcome outcome;
+    if (refusals.isEmpty()) {
+        loadSpellCodes(db);
+        outcome = dc::db::venue::loadVenue(
+            db, venue, {dc::AppPaths::inProgramFolder(QStringLiteral("print")), &dc::GetPinyinInitials});
+        refusals = outcome.refusals;
+    }
+    for (const dc::db::venue::Refusal &r : refusals) {
+        // A file that cannot be read at all has no line to name.
+        err() << r.at.file << (r.at.line > 0 ? QStringLiteral(":%1: ").arg(r.at.line) : QStringLiteral(": ")) << r.reason
+              << "\n";
+    }
+    if (!refusals.isEmpty()) {
+        err() << "nothing written: " << refusals.size() << (refusals.size() == 1 ? " row" : " rows") << " refused\n";
+        return 1;
+    }
+    if (!outcome.failure.ok()) {
+        err() << "nothing written: " << outcome.failure.ErrorMessage << "\n  (" << outcome.failure.logText() << ")\n";
+        return 1;
+    }
+    for (const QString &line : outcome.written)
+        out() << line << "\n";
+    out() << "venue loaded from " << path << "\n";
+    return 0;
+}
+
 // Asks for a staff member and adds him; the password is read without echo,
 // twice, and stored only as its hash.
 int addStaff(const QSqlDatabase &db)
@@ -155,6 +202,8 @@ int addStaff(const QSqlDatabase &db)
         err() << "the name (at most 20 characters, no control characters) is needed\n";
         return 1;
     }
+    loadSpellCodes(db);
+    row.spellCode = dc::GetPinyinInitials(row.staffName);
     const QList<RightGroup> groups = offerRightGroups(db);
     row.group = readLine(QStringLiteral("Right group [01]: "));
     if (row.group.isEmpty())
@@ -351,9 +400,14 @@ int runCommand(const QSqlDatabase &db, const QStringList &positional, const Mach
         // filled once, when empty, and kept as the venue edits it.
         if (const int initials = dc::fillFontTable(db))
             out() << initials << " pinyin initials added\n";
+        // The print templates come with the program; a venue's own binding stays.
+        if (const int bound = dc::db::venue::bindShippedTemplates(db))
+            out() << bound << " bill sorts bound to the shipped print templates\n";
     }
     if (command == QLatin1String("add-staff"))
         return addStaff(db);
+    if (command == QLatin1String("load-venue"))
+        return loadVenueFile(db, positional.at(1));
     if (command == QLatin1String("card"))
         return cardCommand(db, positional, machine);
     if (command == QLatin1String("demo")) {
@@ -405,8 +459,9 @@ int main(int argc, char *argv[])
         return 0;
     }
     const bool call = command == QLatin1String("call") && positional.size() == 3;
+    const bool loadVenue = command == QLatin1String("load-venue") && positional.size() == 2;
     if (command != QLatin1String("migrate") && command != QLatin1String("demo")
-        && command != QLatin1String("add-staff") && !call && !cardCommandFits(positional))
+        && command != QLatin1String("add-staff") && !call && !loadVenue && !cardCommandFits(positional))
         return usage();
 
     const bool upgrades = command == QLatin1String("migrate") || command == QLatin1String("demo");

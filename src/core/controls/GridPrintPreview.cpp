@@ -1,7 +1,6 @@
 #include "core/controls/GridPrintPreview.h"
 
 #include "core/MessageBox.h"
-#include "core/failures/DatabaseGuard.h"
 #include "database/engine/ServerClock.h"
 #include "core/controls/GridPreviewWindow.h"
 #include "core/controls/WindowFit.h"
@@ -27,8 +26,7 @@ void PrintGrid(DataGrid *grid, const GridOperator &by, const QString &title, con
     const QPointer<DataGrid> alive = grid;
     const bool shown = grid->window()->isVisible();
     const auto gone = [&] { return !alive || (shown && !grid->window()->isVisible()); };
-    bool read = false;
-    if (!GuardDatabase(grid->window()->objectName(), [&] { read = grid->loadAllRows(); }) || !read || gone())
+    if (!grid->readWholeListFor(QStringLiteral("打印")) || gone())
         return;
     const std::shared_ptr<const GridSnapshot> rows = grid->snapshot();
     // The footers sum every row, away from the GUI thread.

@@ -1,5 +1,6 @@
 #include "core/grid/DataGrid.h"
 
+#include "core/MessageBox.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/grid/ColumnFit.h"
 #include "core/grid/GridFooters.h"
@@ -261,7 +262,7 @@ QString DataGrid::footerText(int footerRow, int column) const
 
 bool DataGrid::footersShowWholeResult() const
 {
-    return m_table->canFetchMore({}) && filter().isEmpty();
+    return m_table->hasMoreRows() && filter().isEmpty();
 }
 
 void DataGrid::refreshFooter()
@@ -325,7 +326,23 @@ bool DataGrid::loadAllRows()
         return true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    return m_table->loadEveryRow();
+    return m_table->loadEveryRow() == GridTableModel::ReadEnd::Done;
+}
+
+bool DataGrid::readWholeListFor(const QString &action)
+{
+    if (!m_table->isBatched())
+        return true;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
+    GridTableModel::ReadEnd end = GridTableModel::ReadEnd::Cancelled;
+    if (!GuardDatabase(window()->objectName(), [&] { end = m_table->loadEveryRow(); }))
+        return false;
+    // A new read of the list (a refresh) came first: what it reads now is
+    // not what the operator asked for.
+    if (end == GridTableModel::ReadEnd::Overtaken)
+        ShowMsg(QStringLiteral("读取列表时有新的查询，未%1，请重新%1。").arg(action), 1);
+    return end == GridTableModel::ReadEnd::Done;
 }
 
 bool DataGrid::runRead(const QString &text, db::ReaderThread::Work work)

@@ -34,9 +34,11 @@ class MultiLevelHeader;
 //
 // Every read of the database runs on the grid's own reader thread and
 // connection while the window keeps painting; a read that takes longer than
-// half a second shows its progress and "取消" (LongRead.h). A cancelled read
+// half a second shows its progress and "取消" (LongRead.h). The reads
+// belong to the grid's window: it closing cancels them. A cancelled read
 // leaves the grid as it was (rows, sort marker, current row): the loads
-// answer false then.
+// answer false then. One read at a time: a read begun while another waits
+// takes over, and the older one answers false.
 //
 // A click on a title sorts by that column (descending first, then turning)
 // unless the column is not `sortable`;
@@ -90,9 +92,13 @@ public:
     bool isBatched() const;
     // Batch mode: reads every row, so that the grid holds one consistent
     // list for print and export (see GridTableModel::loadEveryRow). True
-    // when the grid holds every row; false when the operator cancelled.
-    // Throws db::SqlFailure.
+    // when the grid holds every row; false when the read was cancelled or
+    // overtaken by a newer read of the grid. Throws db::SqlFailure.
     bool loadAllRows();
+    // The same before the print or export `action` ("打印", "导出"), for the
+    // operator: a failure reported by the guard, a read overtaken by a
+    // refresh of the list said so. True when the grid holds every row.
+    bool readWholeListFor(const QString &action);
     // A window's own long read whose rows the grid then shows (a report's
     // procedure): `work` runs on the grid's reader thread with its
     // connection, as the grid's own reads do, the progress window showing

@@ -1,6 +1,5 @@
 #include "core/grid/GridExport.h"
 
-#include "core/failures/DatabaseGuard.h"
 #include "core/printing/DesktopOpen.h"
 #include "core/MessageBox.h"
 #include "core/OperatorLog.h"
@@ -50,8 +49,7 @@ bool TDBGridEhToExcel::ExportToExcel()
     // Every row of the list, not only those read so far; a cancelled read
     // writes nothing, nor does a read whose window went meanwhile.
     const QPointer<DataGrid> grid = DBGridEh;
-    bool read = false;
-    if (!GuardDatabase(grid->window()->objectName(), [&] { read = grid->loadAllRows(); }) || !read || !grid)
+    if (!grid->readWholeListFor(QStringLiteral("导出")) || !grid)
         return false;
     const std::shared_ptr<const GridSnapshot> rows = grid->snapshot();
     QString error;

@@ -9,6 +9,7 @@
 
 #include <QCollator>
 #include <QScopeGuard>
+#include <QWidget>
 
 #include <atomic>
 
@@ -39,6 +40,12 @@ QString nextKeptTableName()
 
 } // namespace
 
+GridTableModel::GridTableModel(QWidget *grid)
+    : QAbstractTableModel(grid)
+    , m_grid(grid)
+{
+}
+
 // The reader goes with its connection, and the kept copies with that.
 GridTableModel::~GridTableModel() = default;
 
@@ -49,30 +56,46 @@ db::ReaderThread &GridTableModel::reader()
     return *m_reader;
 }
 
-bool GridTableModel::read(const QString &text, db::ReaderThread::Work work, bool replacesRows)
+GridTableModel::ReadEnd GridTableModel::read(const QString &text, db::ReaderThread::Work work)
 {
-    const quint64 replacement = replacesRows ? ++m_replacements : m_replacements;
-    // While new rows are read, the view asks for no batch of the old ones;
-    // unless they came, it may again afterwards.
-    const bool more = m_moreRows;
-    if (replacesRows)
-        m_moreRows = false;
-    const auto restore = qScopeGuard([&] {
-        if (replacesRows && replacement == m_replacements)
-            m_moreRows = more;
-    });
+    // A read still waiting here is one this read began inside the wait of:
+    // it is cancelled, and its waiter takes nothing in.
+    CancelLongReadsOf(m_grid);
+    const quint64 begun = ++m_readsBegun;
+    ++m_readsWaiting;
+    const auto waited = qScopeGuard([this] { --m_readsWaiting; });
     KeptCopies stale;
     stale.swap(m_stale);
-    const bool ran = RunLongRead(reader(), text, [&](const QSqlDatabase &db, db::ReadJob &job) {
-        dropQuietly(db, stale);
-        work(db, job);
-    });
-    return ran && replacement == m_replacements;
+    bool ran = false;
+    try {
+        ran = RunLongRead(m_grid, reader(), text, [&](const QSqlDatabase &db, db::ReadJob &job) {
+            dropQuietly(db, stale);
+            work(db, job);
+        });
+    } catch (const db::SqlFailure &) {
+        m_stale << stale; // dropped by the next read, if not yet
+        throw;
+    }
+    if (ran)
+        return ReadEnd::Done;
+    m_stale << stale;
+    return begun == m_readsBegun ? ReadEnd::Cancelled : ReadEnd::Overtaken;
 }
 
 bool GridTableModel::runRead(const QString &text, db::ReaderThread::Work work)
 {
-    return read(text, std::move(work), true);
+    return read(text, std::move(work)) == ReadEnd::Done;
+}
+
+void GridTableModel::beginReplacingRows()
+{
+    ++m_rowsReplaced;
+    beginResetModel();
+}
+
+void GridTableModel::endReplacingRows()
+{
+    endResetModel();
 }
 
 void GridTableModel::dropQuietly(const QSqlDatabase &db, const KeptCopies &copies)
@@ -125,7 +148,7 @@ bool GridTableModel::loadQuery(const QString &sql, const QVariantList &args)
     const KeptCopies replaced = keptNow();
     GridFields fields;
     GridRows rows;
-    const bool ran = read(kReading, [&](const QSqlDatabase &db, db::ReadJob &job) {
+    const ReadEnd end = read(kReading, [&](const QSqlDatabase &db, db::ReadJob &job) {
         QSqlQuery q(db);
         q.setForwardOnly(true); // the driver keeps no second copy of the rows
         db::execOn(q, sql, args);
@@ -134,15 +157,15 @@ bool GridTableModel::loadQuery(const QString &sql, const QVariantList &args)
         settleKinds(fields, declared, rows.rows);
         q.finish();
         dropQuietly(db, replaced);
-    }, true);
-    if (!ran)
+    });
+    if (end != ReadEnd::Done)
         return false;
-    beginResetModel();
+    beginReplacingRows();
     m_batch.reset();
     m_moreRows = false;
     takeFields(std::move(fields));
     m_rows = std::move(rows.rows);
-    endResetModel();
+    endReplacingRows();
     return true;
 }
 
@@ -201,9 +224,9 @@ bool GridTableModel::loadFirstBatch(const GridBatchQuery &query, const QString &
     const QHash<QString, FieldKind> declared = m_declaredKinds;
     KeptCopies replaced = keptNow();
     FirstBatch first;
-    bool ran = false;
+    ReadEnd end = ReadEnd::Cancelled;
     try {
-        ran = read(kReading, [&](const QSqlDatabase &db, db::ReadJob &job) {
+        end = read(kReading, [&](const QSqlDatabase &db, db::ReadJob &job) {
             first = readFirstBatch(db, job, plan, declared, nullptr);
             if (first.rows.rows.size() < query.batchSize) {
                 // All there: sorts and sums stay in memory.
@@ -219,7 +242,7 @@ bool GridTableModel::loadFirstBatch(const GridBatchQuery &query, const QString &
             }
             job.checkCancelled();
             dropQuietly(db, replaced);
-        }, true);
+        });
     } catch (const db::SqlFailure &) {
         // Not a guard: no rows of an earlier search stay under the new
         // conditions; the caller's guard reports.
@@ -227,11 +250,11 @@ bool GridTableModel::loadFirstBatch(const GridBatchQuery &query, const QString &
         clearRows();
         throw;
     }
-    if (!ran) {
+    if (end != ReadEnd::Done) {
         m_stale << plan.kept;
         return false;
     }
-    beginResetModel();
+    beginReplacingRows();
     takeFields(std::move(first.fields));
     m_rows = std::move(first.rows.rows);
     m_lastKey = std::move(first.rows.lastKey);
@@ -242,7 +265,7 @@ bool GridTableModel::loadFirstBatch(const GridBatchQuery &query, const QString &
         m_batch = std::move(plan);
     else
         m_batch.reset();
-    endResetModel();
+    endReplacingRows();
     return true;
 }
 
@@ -256,28 +279,28 @@ bool GridTableModel::sortBatches(const QString &fieldName, Qt::SortOrder order)
     const GridFields fields = m_fields;
     const KeptCopies replaced = keptNow();
     FirstBatch first;
-    bool ran = false;
+    ReadEnd end = ReadEnd::Cancelled;
     try {
-        ran = read(kSorting, [&](const QSqlDatabase &db, db::ReadJob &job) {
+        end = read(kSorting, [&](const QSqlDatabase &db, db::ReadJob &job) {
             first = readFirstBatch(db, job, plan, {}, &fields);
             job.checkCancelled();
             dropQuietly(db, replaced);
-        }, true);
+        });
     } catch (const db::SqlFailure &) {
         // Not a guard: the rows stay in their order; the caller's guard reports.
         m_stale << plan.kept;
         throw;
     }
-    if (!ran) {
+    if (end != ReadEnd::Done) {
         m_stale << plan.kept;
         return false;
     }
-    beginResetModel();
+    beginReplacingRows();
     m_rows = std::move(first.rows.rows);
     m_lastKey = std::move(first.rows.lastKey);
     m_moreRows = m_rows.size() >= plan.query.batchSize;
     m_batch = std::move(plan);
-    endResetModel();
+    endReplacingRows();
     return true;
 }
 
@@ -290,10 +313,10 @@ void GridTableModel::appendRows(QVector<QVector<QVariant>> rows)
     endInsertRows();
 }
 
-bool GridTableModel::loadEveryRow()
+GridTableModel::ReadEnd GridTableModel::loadEveryRow()
 {
     if (!m_batch)
-        return true;
+        return ReadEnd::Done;
     BatchPlan plan{m_batch->query, m_batch->sortField, m_batch->order, {}};
     plan.kept = keptCopyFor(plan);
     const GridFields fields = m_fields;
@@ -301,9 +324,9 @@ bool GridTableModel::loadEveryRow()
     const KeptCopies replaced = keptNow() << plan.kept;
     const qint64 batchRows = wholeReadRows(plan.query);
     QVector<QVector<QVariant>> every;
-    bool ran = false;
+    ReadEnd end = ReadEnd::Cancelled;
     try {
-        ran = read(kReadingAll, [&](const QSqlDatabase &db, db::ReadJob &job) {
+        end = read(kReadingAll, [&](const QSqlDatabase &db, db::ReadJob &job) {
             if (plan.kept)
                 plan.kept->create(db, plan.query);
             db::exec(db, db::dialect(db).beginSnapshotRead());
@@ -327,26 +350,26 @@ bool GridTableModel::loadEveryRow()
             }
             snapshot.commit();
             dropQuietly(db, replaced);
-        }, true);
+        });
     } catch (const db::SqlFailure &) {
         m_stale << plan.kept;
         throw;
     }
-    if (!ran) {
+    if (end != ReadEnd::Done) {
         m_stale << plan.kept;
-        return false;
+        return end;
     }
-    beginResetModel();
+    beginReplacingRows();
     m_rows = std::move(every);
     m_moreRows = false;
     m_batch->kept.reset();
-    endResetModel();
-    return true;
+    endReplacingRows();
+    return ReadEnd::Done;
 }
 
 bool GridTableModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && m_moreRows;
+    return !parent.isValid() && m_moreRows && m_readsWaiting == 0;
 }
 
 void GridTableModel::fetchMore(const QModelIndex &parent)
@@ -360,20 +383,20 @@ void GridTableModel::fetchMore(const QModelIndex &parent)
     const BatchPlan plan = *m_batch;
     const GridFields fields = m_fields;
     const QVariantList after = m_lastKey;
-    const quint64 replacements = m_replacements;
+    const quint64 replaced = m_rowsReplaced;
     GuardDatabase(kSource, [&] {
         GridRows rows;
-        const bool ran = read(kReading, [&](const QSqlDatabase &db, db::ReadJob &job) {
+        const ReadEnd end = read(kReading, [&](const QSqlDatabase &db, db::ReadJob &job) {
             QSqlQuery q(db);
             db::BatchReadTransaction read(db, readPlan(plan));
             execBatch(q, plan, after, plan.query.batchSize);
             rows = readGridRows(q, fields, keyColumns(plan, fields), job);
             q.finish();
             read.commit();
-        }, false);
-        if (replacements != m_replacements)
+        });
+        if (replaced != m_rowsReplaced)
             return; // new rows came meanwhile: this batch belongs to the old ones
-        if (!ran) {
+        if (end != ReadEnd::Done) {
             m_moreRows = true; // cancelled: the next scroll asks again
             return;
         }
@@ -385,7 +408,7 @@ void GridTableModel::fetchMore(const QModelIndex &parent)
 
 void GridTableModel::setRows(const QStringList &fieldNames, const QVector<QVector<QVariant>> &rows)
 {
-    beginResetModel();
+    beginReplacingRows();
     endBatches();
     GridFields fields{fieldNames, {}};
     for (const QString &name : fieldNames)
@@ -393,15 +416,15 @@ void GridTableModel::setRows(const QStringList &fieldNames, const QVector<QVecto
     settleKinds(fields, m_declaredKinds, rows);
     takeFields(std::move(fields));
     m_rows = rows;
-    endResetModel();
+    endReplacingRows();
 }
 
 void GridTableModel::clearRows()
 {
-    beginResetModel();
+    beginReplacingRows();
     endBatches();
     m_rows.clear();
-    endResetModel();
+    endReplacingRows();
 }
 
 void GridTableModel::setColumns(const QList<GridColumn> &columns)

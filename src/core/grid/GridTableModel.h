@@ -18,6 +18,8 @@
 #include <memory>
 #include <optional>
 
+class QWidget;
+
 namespace dc {
 
 // The rows of a query held in memory, shown through the grid's columns: a
@@ -29,10 +31,21 @@ namespace dc {
 // (LongRead.h): the rows shown change only once a read is over, and a read
 // the operator cancels changes nothing. A sorted copy kept for the batches
 // lives on that connection.
+//
+// One read at a time: a read begun while another waits (one a timer or a
+// reply begins inside that one's wait) takes over, and the older one,
+// cancelled on the server, takes nothing in. Either way the rows are one
+// whole result, and its further batches still load.
 class GridTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    using QAbstractTableModel::QAbstractTableModel;
+    // How a read ended: read to its end, cancelled (the operator, the
+    // window closing, the program's end), or overtaken by a newer read of
+    // the grid.
+    enum class ReadEnd { Done, Cancelled, Overtaken };
+
+    // The reads belong to `grid` (its parent too) and to its window.
+    explicit GridTableModel(QWidget *grid);
     ~GridTableModel() override;
 
     // Takes every row of the statement. Field kinds come from the
@@ -73,14 +86,18 @@ public:
     // as a new search would show: rows recorded or removed by another
     // workstation among those already read are not missed or shown twice.
     // Read batch by batch, each statement well within the server's time
-    // limit however long the list. False when the operator cancelled (the
-    // rows stay as they were). Throws db::SqlFailure.
-    bool loadEveryRow();
+    // limit however long the list. Anything but Done leaves the rows as they
+    // were. Throws db::SqlFailure.
+    ReadEnd loadEveryRow();
+    // Batch mode: rows of the result are still unread.
+    bool hasMoreRows() const { return m_moreRows; }
+    // Not while a read waits: the view asks for the next batch afterwards.
     bool canFetchMore(const QModelIndex &parent) const override;
     void fetchMore(const QModelIndex &parent) override;
 
     // Runs `work` on the model's reader as a long read (LongRead.h): for a
-    // window's own read whose rows the grid then shows. False when cancelled.
+    // window's own read whose rows the grid then shows. False when cancelled
+    // or overtaken.
     bool runRead(const QString &text, db::ReaderThread::Work work);
 
     const QList<GridColumn> &columns() const { return m_columns; }
@@ -125,9 +142,8 @@ private:
 
     db::ReaderThread &reader();
     // Runs a read on the reader, dropping first the kept copies no longer
-    // read; true when it ran to its end and no read that replaces the rows
-    // began meanwhile (a refresh while this one ran).
-    bool read(const QString &text, db::ReaderThread::Work work, bool replacesRows);
+    // read, after cancelling any read of the grid still waiting.
+    ReadEnd read(const QString &text, db::ReaderThread::Work work);
     // A new sorted copy when `plan`'s sort needs one.
     static std::shared_ptr<KeptSortedRows> keptCopyFor(const BatchPlan &plan);
     // The kept copy the rows are read from now, if any (replaced by the next read).
@@ -146,6 +162,9 @@ private:
     void endBatches();
     void takeFields(GridFields fields);
     void appendRows(QVector<QVector<QVariant>> rows);
+    // Around taking in rows that replace those shown.
+    void beginReplacingRows();
+    void endReplacingRows();
 
     QList<GridColumn> m_columns;
     GridFields m_fields;
@@ -157,9 +176,12 @@ private:
     QVariantList m_lastKey;                         // batch mode: where the next batch starts
     qint64 m_wholeCount = 0;                        // batch mode: the whole result's rows
     QHash<QString, QVariant> m_wholeSums;           // and sums, by field name in lower case
+    QWidget *m_grid;
     std::unique_ptr<db::ReaderThread> m_reader;
     KeptCopies m_stale;                             // copies no longer read, dropped by the next read
-    quint64 m_replacements = 0;                     // reads begun that replace the rows
+    quint64 m_readsBegun = 0;
+    int m_readsWaiting = 0;                         // reads the GUI thread waits for, nested
+    quint64 m_rowsReplaced = 0;                     // times rows replacing those shown were taken in
 };
 
 // Filters the rows by the filter builder's conditions and sorts them by one

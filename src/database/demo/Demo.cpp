@@ -2,6 +2,7 @@
 
 #include "database/engine/Dialect.h"
 #include "database/engine/Sql.h"
+#include "database/venue/ShippedTemplates.h"
 
 namespace dc::db::demo {
 
@@ -15,7 +16,7 @@ void loadDemo(const QSqlDatabase &db, QTextStream &out, const DemoPayments &paym
     loadStaffDemo(db, out);
     loadDepositDemo(db, out);
     loadCardsDemo(db, out);
-    loadPrintDemo(db, out);
+    venue::bindShippedTemplates(db);
     loadMembersDemo(db, out);
     loadCardSaleDemo(db, out);
     loadVisualCardDemo(db, out);

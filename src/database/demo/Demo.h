@@ -54,7 +54,6 @@ void addStaffMember(const QSqlDatabase &db, const StaffRow &staff);
 // Goods, rooms, cabinets and deposits in every state (after the staff).
 void loadDepositDemo(const QSqlDatabase &db, QTextStream &out);
 void loadCardsDemo(const QSqlDatabase &db, QTextStream &out);
-void loadPrintDemo(const QSqlDatabase &db, QTextStream &out);
 // Grades, the shop, members with cards and guests.
 void loadMembersDemo(const QSqlDatabase &db, QTextStream &out);
 // Unsold member cards and present rules for the card sale (after the members).

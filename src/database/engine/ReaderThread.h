@@ -56,6 +56,10 @@ private:
     std::optional<SqlFailure> m_failure;
 };
 
+// Whether a transaction is open on the connection, as its driver's own
+// handle tells (also one a statement's text began).
+bool inTransaction(const QSqlDatabase &db);
+
 // A thread of its own, with its own connection to the database of a named
 // connection (one connection per thread), for reads that may take long: the
 // thread that starts them stays free to paint and to take a cancel. The
@@ -72,21 +76,22 @@ public:
     using Work = std::function<void(const QSqlDatabase &, ReadJob &)>;
 
     explicit ReaderThread(QString sourceConnection);
-    // Cancels what still runs or waits, then closes the connection on its
-    // thread.
+    // Cancels what still runs or waits (on the server too), then closes the
+    // connection on its thread.
     ~ReaderThread();
     ReaderThread(const ReaderThread &) = delete;
     ReaderThread &operator=(const ReaderThread &) = delete;
 
     // Queues `work`. A SqlFailure out of it ends the job with that failure;
     // ReadCancelled, or any failure once it was cancelled, as cancelled.
-    // `finished`, if given, is called on the reader's thread as the job ends,
-    // before ReadJob::finished() turns true.
+    // `finished`, if given, is called as the job ends, before
+    // ReadJob::finished() turns true: on the reader's thread, or on the
+    // thread that cancels the job while it is still queued.
     std::shared_ptr<ReadJob> start(Work work, std::function<void()> finished = {});
-    // Cancels `job`: before it runs it never runs; while it runs, the
-    // statement it runs now is cancelled on the server. Asking again is
-    // harmless, and needed while the job still runs: a cancel that reached
-    // the connection between two statements is lost there.
+    // Cancels `job`: one still queued ends at once, without running; while
+    // it runs, the statement it runs now is cancelled on the server. Asking
+    // again is harmless, and needed while the job still runs: a cancel that
+    // reached the connection between two statements is lost there.
     void cancel(const std::shared_ptr<ReadJob> &job);
 
     // The read running on this thread was cancelled: its failure is no
@@ -104,6 +109,8 @@ private:
 
     void run();
     void runOne(const Queued &queued);
+    // Ends the job: `cancelled` when it never ran because it was cancelled.
+    static void finish(const Queued &queued, bool cancelled);
     bool openConnection(ReadJob &job);
 
     QString m_source;
@@ -112,6 +119,7 @@ private:
     std::mutex m_lock;
     std::condition_variable m_wake;
     std::deque<Queued> m_queue;
+    std::shared_ptr<ReadJob> m_running;
     bool m_stopping = false;
     std::thread m_thread;
 };

@@ -10,6 +10,7 @@
 #include "core/settings/WorkstationGlobals.h"
 #include "core/controls/MissingWindow.h"
 #include "core/controls/WindowFit.h"
+#include "core/grid/LongRead.h"
 #include "database/engine/Sql.h"
 #include "deposit/board/TCabinetBoard.h"
 #include "deposit/board/ToolButtonArtwork.h"
@@ -419,6 +420,10 @@ void TfrmRegisterMain::messagePoll()
 
 void TfrmRegisterMain::ConsignationReminderPoll()
 {
+    // Its window, or a failure's message, would go over a read's progress
+    // window: a later tick shows them.
+    if (LongReadWaiting())
+        return;
     trm_ConsignationReminderMsg.stop();
     const db::ProcResult r = db::BL_HV_ConsignationReminderMsg(acnRAZCharge(), {0, MachineIP, {}});
     if (r.ErrorCode == -1)
@@ -441,8 +446,9 @@ void TfrmRegisterMain::ConsignationReminderPoll()
 
 void TfrmRegisterMain::PrintWxConsignationTick()
 {
-    // Not while a deposit window is open over the board.
-    if (!MainRefreshEnabled)
+    // Not while a deposit window is open over the board, nor while a read
+    // waits (a preview would go over its progress window).
+    if (!MainRefreshEnabled || LongReadWaiting())
         return;
     Tmr_PrintWxConsignation.stop();
     // Every few seconds: a failure only goes to the log, the next tick tries again.
@@ -493,6 +499,11 @@ void TfrmRegisterMain::closeFromTick()
 
 void TfrmRegisterMain::closeWindowsAndRelogin()
 {
+    // Reads under way end first, cancelled on the server, their windows
+    // showing nothing they would have led to; the next ticks close the
+    // windows. The login never opens inside a read's wait.
+    if (CancelLongReads())
+        return;
     // Other windows are closed one per tick until this one is active.
     if (m_services.closeActiveWindowIfNotClass && m_services.closeActiveWindowIfNotClass(QStringLiteral("TfrmRegisterMain")))
         return;

@@ -8,6 +8,7 @@
 #include "core/settings/WorkstationGlobals.h"
 #include "core/controls/GroupBoxOther.h"
 #include "core/grid/DataGrid.h"
+#include "core/grid/LongRead.h"
 #include "core/grid/GridLayout.h"
 #include "database/deposit/online/OnlineOrders.h"
 #include "deposit/QueryWindowParts.h"
@@ -73,6 +74,10 @@ TFrm_ConsignationReminderMsg::TFrm_ConsignationReminderMsg(QWidget *parent)
 
     tim_Refresh.setInterval(5000);
     connect(&tim_Refresh, &QTimer::timeout, this, [this] {
+        // A failure's message would go over a read's progress window: a
+        // later tick reads.
+        if (LongReadWaiting())
+            return;
         tim_Refresh.stop();
         loadReminders();
         if (isVisible())

@@ -5,55 +5,105 @@
 #include "core/grid/DataGrid.h"
 #include "core/grid/ExportProgress.h"
 #include "core/grid/GridExport.h"
+#include "core/grid/LongRead.h"
 #include "core/login/Rights.h"
 #include "core/controls/GridPreviewWindow.h"
 #include "core/controls/GridPrintPreview.h"
-#include "database/engine/Dialect.h"
 #include "database/engine/SchemaGuard.h"
+#include "support/LongStatement.h"
 #include "support/LongWork.h"
 #include "support/SessionScope.h"
+#include "support/SlowList.h"
 #include "support/TestDatabase.h"
 #include "support/XlsxEntry.h"
 
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
+#include <optional>
 
 using namespace dc;
 
 namespace {
 
-// "SELECT g FROM <1..n>" in the database's own way.
-QString numbers(int n)
+ExportProgress *progressWindow(const QString &text = {});
+
+// The progress window of a long read, when one shows (that of the read
+// showing `text`, when given).
+ExportProgress *progressWindow(const QString &text)
 {
-    if (db::dialectOf(acnRAZCharge()) == db::Dialect::Postgres)
-        return QStringLiteral("SELECT g FROM generate_series(1, %1) AS s(g)").arg(n);
-    return QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) SELECT g FROM s")
-        .arg(n);
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        auto *p = qobject_cast<ExportProgress *>(w);
+        if (p && p->isVisible() && (text.isEmpty() || p->findChild<QLabel *>()->text() == text))
+            return p;
+    }
+    return nullptr;
 }
 
-// The rows of `table` in key order, each with a figure that costs the
-// database a count over `pad` (a list whose rows are worked out one by one),
-// so that reading a few thousand of them takes seconds. Names sort in
-// reverse of the keys: a title sort has the database sort the whole list
-// into a kept copy.
-GridBatchQuery slowList(const QString &table, const QString &pad, int batchSize)
-{
-    return {QStringLiteral("SELECT t.ID, t.Name, t.Grp, (SELECT COUNT(*) FROM %2 p WHERE p.n % 7 <> t.ID % 7) AS Cost "
-                           "FROM %1 t WHERE t.ID > ?")
-                .arg(table, pad),
-            {0},
-            {QStringLiteral("ID")},
-            batchSize};
-}
+// Presses "取消" on the progress window (of the read showing `text`, when
+// given) once it has been up `after` ms and `ready` says so, starting
+// `pressed` at the press.
+class CancelPress {
+public:
+    CancelPress(QElapsedTimer &pressed, int after, std::function<bool()> ready = {}, const QString &text = {})
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &pressed, after, ready, text] {
+            ExportProgress *progress = progressWindow(text);
+            if (!progress || (ready && !ready()))
+                return;
+            if (!m_shown.isValid())
+                m_shown.start();
+            if (m_shown.elapsed() < after)
+                return;
+            m_timer.stop();
+            pressed.start();
+            progress->findChild<QPushButton *>(QStringLiteral("cancel"))->click();
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_shown;
+};
+
+// Runs `act` once a read has waited `after` ms.
+class WhileReading {
+public:
+    WhileReading(int after, std::function<void()> act)
+    {
+        m_timer.setInterval(5);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, after, act] {
+            if (!LongReadWaiting())
+                return;
+            if (!m_reading.isValid())
+                m_reading.start();
+            if (m_reading.elapsed() < after)
+                return;
+            m_timer.stop();
+            act();
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_reading;
+};
 
 QList<int> ids(const DataGrid &grid, int count)
 {
@@ -77,7 +127,6 @@ class TstLongReads : public QObject {
     bool m_pg = false;
 
     static constexpr int kRows = 20000; // t_long
-    static constexpr int kPad = 4000;   // t_pad: what a row of the slow list costs
 
     void showGrid(DataGrid &grid, const GridBatchQuery &query)
     {
@@ -86,11 +135,51 @@ class TstLongReads : public QObject {
                          GridColumn::make(QStringLiteral("Name"), QStringLiteral("名称")),
                          GridColumn::make(QStringLiteral("Grp"), QStringLiteral("组")),
                          GridColumn::make(QStringLiteral("Cost"), QStringLiteral("费"))});
-        grid.resize(500, 300);
-        grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        grid.window()->resize(500, 300);
+        grid.window()->show();
+        QVERIFY(QTest::qWaitForWindowExposed(grid.window()));
         QVERIFY(grid.loadInBatches(query));
         QVERIFY(grid.isBatched());
+    }
+
+    // Statements of this test's database that mention `text` and run on the
+    // server now (other tests may share the server).
+    int runningOnServer(const QString &text)
+    {
+        return GetSQLInt(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' "
+                                        "AND datname = current_database() AND query LIKE ? "
+                                        "AND pid <> pg_backend_pid()"),
+                         {QLatin1Char('%') + text + QLatin1Char('%')});
+    }
+
+    // Waits up to a second from `since` for the reader's backend to end
+    // its statement; the milliseconds it took, -1 when it still runs.
+    static qint64 goneFromServer(int backend, const QElapsedTimer &since)
+    {
+        while (since.elapsed() < 1000) {
+            const qint64 at = since.elapsed();
+            if (!test::runsOnServer(acnRAZCharge(), backend))
+                return at;
+            QTest::qWait(10);
+        }
+        return -1;
+    }
+
+    // Runs the ten-second statement on the grid's reader as a long read,
+    // keeping its backend and the code the statement ended with.
+    static bool readTenSeconds(DataGrid &grid, std::atomic<int> &backend, QString &endedWith,
+                               const QString &text = QStringLiteral("正在查询，请稍候......"))
+    {
+        return grid.runRead(text, [&](const QSqlDatabase &d, db::ReadJob &) {
+            backend = test::serverBackend(d);
+            try {
+                QSqlQuery q = db::exec(d, test::tenSecondStatement(d));
+                q.next();
+            } catch (const db::SqlFailure &f) {
+                endedWith = f.nativeCode();
+                throw;
+            }
+        });
     }
 
     // Runs `operation` on the grid and answers it the way an operator would:
@@ -121,18 +210,7 @@ private Q_SLOTS:
     {
         DC_OPEN_DB(m_db);
         m_pg = m_db.isPostgres();
-        for (const QString &table : {QStringLiteral("t_long"), QStringLiteral("t_short")})
-            ExecSQLText(QStringLiteral("CREATE TABLE %1 (ID INTEGER PRIMARY KEY, Name VARCHAR(20), Grp INTEGER)").arg(table));
-        ExecSQLText(QStringLiteral("INSERT INTO t_long SELECT g, 'n' || %1, g % 5 FROM (%2) n")
-                        .arg(m_pg ? QStringLiteral("CAST(1000000 - g AS VARCHAR)") : QStringLiteral("(1000000 - g)"),
-                             numbers(kRows)));
-        ExecSQLText(QStringLiteral("INSERT INTO t_short SELECT ID, Name, Grp FROM t_long WHERE ID <= 2000"));
-        for (const auto &[table, rows] : {std::pair{QStringLiteral("t_pad"), kPad}, std::pair{QStringLiteral("t_pad_big"), 400000}}) {
-            ExecSQLText(QStringLiteral("CREATE TABLE %1 (n INTEGER PRIMARY KEY)").arg(table));
-            ExecSQLText(QStringLiteral("INSERT INTO %1 SELECT g FROM (%2) n").arg(table, numbers(rows)));
-        }
-        if (m_pg)
-            ExecSQLText(QStringLiteral("ANALYZE"));
+        test::createSlowListTables(kRows);
         setMessageHook([this](const QString &text, int kind) {
             // How many pages a long list prints: the operator goes on.
             if (kind == 2 && text.startsWith(QStringLiteral("要打印的列表共")))
@@ -162,12 +240,12 @@ private Q_SLOTS:
     {
         QFETCH(QString, operation);
         DataGrid grid;
-        showGrid(grid, slowList(QStringLiteral("t_long"), QStringLiteral("t_pad"), 200));
+        showGrid(grid, test::slowList(QStringLiteral("t_long"), QStringLiteral("t_pad"), 200));
         const QString path = m_dir.filePath(operation + QStringLiteral(".xlsx"));
 
         test::GapRecorder gaps;
         bool progressShown = false;
-        gaps.onTick = [&] { progressShown = progressShown || test::shownProgressWindow(); };
+        gaps.onTick = [&] { progressShown = progressShown || progressWindow(); };
         // The read is over once the grid has taken in every row: what follows
         // (the preview's pages, the workbook) is no read of the database.
         QObject::connect(grid.view()->model(), &QAbstractItemModel::modelReset, &grid, [&] {
@@ -215,7 +293,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, operation);
         DataGrid grid;
-        showGrid(grid, slowList(QStringLiteral("t_long"), QStringLiteral("t_pad_big"), 20));
+        showGrid(grid, test::slowList(QStringLiteral("t_long"), QStringLiteral("t_pad_big"), 20));
         grid.setCurrentRow(5);
         const QList<int> before = ids(grid, grid.rowCount());
         const QString path = m_dir.filePath(QStringLiteral("cancelled.xlsx"));
@@ -224,7 +302,7 @@ private Q_SLOTS:
         QTimer cancel;
         cancel.setInterval(20);
         QObject::connect(&cancel, &QTimer::timeout, [&] {
-            ExportProgress *progress = test::shownProgressWindow();
+            ExportProgress *progress = progressWindow();
             if (!progress)
                 return;
             if (!cancelled.isValid()) {
@@ -251,16 +329,9 @@ private Q_SLOTS:
         QVERIFY(!previewShown);
         QVERIFY(!QFile::exists(path));
         if (m_pg) {
-            // The statement no longer runs on the server: in this test's
-            // database (other tests may share the server), as the server's
+            // The statement no longer runs on the server, as the server's
             // activity view shows it once it has taken in the cancel.
-            const auto running = [] {
-                return GetSQLInt(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' "
-                                                "AND datname = current_database() AND query LIKE ? "
-                                                "AND pid <> pg_backend_pid()"),
-                                 {QStringLiteral("%t_pad_big%")});
-            };
-            QTRY_COMPARE_WITH_TIMEOUT(running(), 0, 2000);
+            QTRY_COMPARE_WITH_TIMEOUT(runningOnServer(QStringLiteral("t_pad_big")), 0, 2000);
         }
         // The grid reads on as before.
         grid.view()->model()->fetchMore({});
@@ -283,7 +354,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, operation);
         constexpr int kBatch = 100; // a whole read takes ten batches' rows per statement
-        const GridBatchQuery query = slowList(QStringLiteral("t_long"), QStringLiteral("t_pad"), kBatch);
+        const GridBatchQuery query = test::slowList(QStringLiteral("t_long"), QStringLiteral("t_pad"), kBatch);
         DataGrid grid;
         showGrid(grid, query);
         const db::BoundSql everyRow = query.batch({}, Qt::AscendingOrder, {}, kRows);
@@ -362,6 +433,254 @@ private Q_SLOTS:
         QCOMPARE(m_messages.first(), QStringLiteral("数据库操作失败：详细信息已记入错误日志。"));
         QCOMPARE(ids(grid, grid.rowCount()), before);
         QCOMPARE(grid.columns().at(1).marker, SortMarker::None);
+    }
+
+    // "取消" stops the statement on the server within a second of the
+    // press: the server ends it with its own cancel, its activity view no
+    // longer shows it, and the read answers false. The statement would run
+    // ten seconds.
+    void cancelStopsTheStatementOnTheServer()
+    {
+        DataGrid grid;
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        std::atomic<int> backend{-1};
+        QString endedWith;
+        QElapsedTimer pressed;
+        const CancelPress press(pressed, 200, [&backend] { return backend.load() >= 0; });
+        const bool read = readTenSeconds(grid, backend, endedWith);
+        const qint64 returned = pressed.elapsed();
+
+        QVERIFY(pressed.isValid());
+        QVERIFY(!read);
+        QVERIFY2(returned < 1000, qPrintable(QStringLiteral("the read came back %1 ms after the press").arg(returned)));
+        QCOMPARE(endedWith, test::cancelledStatementCode(acnRAZCharge()));
+        if (m_pg) {
+            const qint64 gone = goneFromServer(backend, pressed);
+            QVERIFY2(gone >= 0, "the statement still ran on the server a second after the press");
+            qInfo("a ten-second statement: gone from the server %lld ms after the press", gone);
+        }
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // A read of another grid begun while one waits (a timer's, a reply's):
+    // its progress window takes the place of the first one's, so that one
+    // "取消" at a time can be pressed, and each stops its own read at once;
+    // the first read's progress window comes back while it still reads.
+    void nestedReadsOfTwoGridsEachCancelAtOnce()
+    {
+        DataGrid first;
+        DataGrid second;
+        for (DataGrid *g : {&first, &second}) {
+            g->show();
+            QVERIFY(QTest::qWaitForWindowExposed(g));
+        }
+        std::atomic<int> firstBackend{-1};
+        std::atomic<int> secondBackend{-1};
+        QString firstEnded;
+        QString secondEnded;
+        bool secondRead = true;
+        qint64 secondReturned = -1;
+        QElapsedTimer firstPressed;
+        QElapsedTimer secondPressed;
+        // The second read begins once the first one's progress window is up.
+        const QString firstText = QStringLiteral("第一");
+        const QString secondText = QStringLiteral("第二");
+        QTimer begin;
+        begin.setInterval(10);
+        QObject::connect(&begin, &QTimer::timeout, [&] {
+            if (!progressWindow(firstText))
+                return;
+            begin.stop();
+            secondRead = readTenSeconds(second, secondBackend, secondEnded, secondText);
+            secondReturned = secondPressed.elapsed();
+        });
+        begin.start();
+        const CancelPress pressSecond(secondPressed, 200, {}, secondText);
+        const CancelPress pressFirst(firstPressed, 200, [&secondReturned] { return secondReturned >= 0; }, firstText);
+        int mostShown = 0;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&mostShown] {
+            int shown = 0;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                shown += qobject_cast<ExportProgress *>(w) && w->isVisible() ? 1 : 0;
+            mostShown = std::max(mostShown, shown);
+        });
+        watch.start();
+        const bool firstRead = readTenSeconds(first, firstBackend, firstEnded, firstText);
+        const qint64 firstReturned = firstPressed.elapsed();
+
+        QVERIFY(!secondRead);
+        QVERIFY(!firstRead);
+        QVERIFY(secondPressed.isValid());
+        QVERIFY(firstPressed.isValid());
+        QVERIFY2(secondReturned < 1000, qPrintable(QStringLiteral("%1 ms after its press").arg(secondReturned)));
+        QVERIFY2(firstReturned < 1000, qPrintable(QStringLiteral("%1 ms after its press").arg(firstReturned)));
+        QCOMPARE(secondEnded, test::cancelledStatementCode(acnRAZCharge()));
+        QCOMPARE(firstEnded, test::cancelledStatementCode(acnRAZCharge()));
+        QCOMPARE(mostShown, 1);
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // A window closed while its read waits, in the read's first half
+    // second, by the window manager or by the program: the read is
+    // cancelled on the server at once, no progress window shows for the
+    // closed window, and nothing the read was for happens afterwards.
+    void closingTheWindowCancelsItsRead_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("byWindowManager");
+        QTest::newRow("print, window manager") << QStringLiteral("print") << true;
+        QTest::newRow("export, window manager") << QStringLiteral("export") << true;
+        QTest::newRow("title sort, program") << QStringLiteral("sort") << false;
+    }
+    void closingTheWindowCancelsItsRead()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, byWindowManager);
+        QDialog window;
+        window.setObjectName(QStringLiteral("frmLong"));
+        auto *grid = new DataGrid(&window);
+        (new QVBoxLayout(&window))->addWidget(grid);
+        showGrid(*grid, test::slowList(QStringLiteral("t_long"), QStringLiteral("t_pad_big"), 20));
+        const QString path = m_dir.filePath(QStringLiteral("closed.xlsx"));
+
+        bool progressShown = false;
+        QTimer watch;
+        watch.setInterval(5);
+        QObject::connect(&watch, &QTimer::timeout, [&] { progressShown = progressShown || progressWindow(); });
+        watch.start();
+        QElapsedTimer closed;
+        const WhileReading close(200, [&] {
+            closed.start();
+            if (byWindowManager)
+                window.windowHandle()->close();
+            else
+                window.close();
+        });
+        bool previewShown = false;
+        runOperation(operation, *grid, path, &previewShown);
+        const qint64 returned = closed.elapsed();
+
+        QVERIFY(closed.isValid());
+        QVERIFY(!window.isVisible());
+        QVERIFY2(returned < 1000, qPrintable(QStringLiteral("the read came back %1 ms after the close").arg(returned)));
+        QVERIFY(!progressShown);
+        QVERIFY(!previewShown);
+        QVERIFY(!QFile::exists(path));
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+        QCOMPARE(grid->columns().at(1).marker, SortMarker::None);
+        QVERIFY(grid->isBatched());
+        if (m_pg)
+            QTRY_COMPARE_WITH_TIMEOUT(runningOnServer(QStringLiteral("t_pad_big")), 0, 1000);
+    }
+
+    // A list reloaded while a read of it waits (the payment list's own
+    // re-query ends during a title sort, a print or an export): the reload
+    // takes over and the first read is cancelled on the server. Read or
+    // cancelled ("取消" takes effect at once), the grid holds one whole
+    // result whose further batches load; a print or export overtaken says
+    // why and prints or writes nothing.
+    void aReloadTakesOverFromAWaitingRead_data()
+    {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("reloadCancelled");
+        QTest::newRow("title sort, reload read") << QStringLiteral("sort") << false;
+        QTest::newRow("title sort, reload cancelled") << QStringLiteral("sort") << true;
+        QTest::newRow("print, reload read") << QStringLiteral("print") << false;
+        QTest::newRow("export, reload cancelled") << QStringLiteral("export") << true;
+    }
+    void aReloadTakesOverFromAWaitingRead()
+    {
+        QFETCH(QString, operation);
+        QFETCH(bool, reloadCancelled);
+        DataGrid grid;
+        showGrid(grid, test::slowList(QStringLiteral("t_long"), QStringLiteral("t_pad"), 20));
+        grid.setCurrentRow(5);
+        const QList<int> before = ids(grid, grid.rowCount());
+        const QString path = m_dir.filePath(QStringLiteral("overtaken.xlsx"));
+        // A reload that reads at once, or one whose first batch takes
+        // seconds, so that its progress window shows and is cancelled.
+        const int reloadBatch = reloadCancelled ? 200 : 50;
+        const GridBatchQuery reload = test::slowList(QStringLiteral("t_long"),
+                                               reloadCancelled ? QStringLiteral("t_pad_big") : QStringLiteral("t_pad"),
+                                               reloadBatch);
+        bool reloadBegan = false;
+        bool reloaded = false;
+        QElapsedTimer pressed;
+        const WhileReading reloading(200, [&] {
+            reloadBegan = true;
+            reloaded = grid.loadInBatches(reload);
+        });
+        std::optional<CancelPress> press;
+        if (reloadCancelled)
+            press.emplace(pressed, 100, [&reloadBegan] { return reloadBegan; });
+        bool previewShown = false;
+        runOperation(operation, grid, path, &previewShown);
+        const qint64 returned = pressed.elapsed();
+
+        QVERIFY(reloadBegan);
+        QVERIFY(!previewShown);
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(grid.columns().at(1).marker, SortMarker::None);
+        QVERIFY(grid.isBatched());
+        if (reloadCancelled) {
+            QVERIFY(pressed.isValid());
+            QVERIFY2(returned < 1000, qPrintable(QStringLiteral("came back %1 ms after the press").arg(returned)));
+            QVERIFY(!reloaded);
+            QCOMPARE(ids(grid, grid.rowCount()), before);
+            QCOMPARE(grid.currentRow(), 5);
+        } else {
+            QVERIFY(reloaded);
+            QCOMPARE(grid.rowCount(), reloadBatch);
+        }
+        const QString said = operation == QLatin1String("print")    ? QStringLiteral("读取列表时有新的查询，未打印，请重新打印。")
+                             : operation == QLatin1String("export") ? QStringLiteral("读取列表时有新的查询，未导出，请重新导出。")
+                                                                    : QString();
+        QCOMPARE(m_messages, said.isEmpty() ? QStringList() : QStringList{said});
+        if (m_pg)
+            QTRY_COMPARE_WITH_TIMEOUT(runningOnServer(QStringLiteral("t_pad")), 0, 1000);
+        // The grid reads on from the rows it holds.
+        const int shown = grid.rowCount();
+        QVERIFY(grid.view()->model()->canFetchMore({}));
+        grid.view()->model()->fetchMore({});
+        QCOMPARE(grid.rowCount(), shown + (reloadCancelled ? 20 : reloadBatch));
+    }
+
+    // The program ends while a read waits (a changed schema met by a
+    // timer, the last login given up): the read is cancelled on the server
+    // and the program's event loop comes back within a second.
+    void theProgramsEndCancelsAWaitingRead()
+    {
+        DataGrid grid;
+        grid.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        std::atomic<int> backend{-1};
+        QString endedWith;
+        bool read = true;
+        QTimer::singleShot(0, &grid, [&] { read = readTenSeconds(grid, backend, endedWith); });
+        QElapsedTimer ended;
+        QTimer end;
+        end.setInterval(10);
+        QObject::connect(&end, &QTimer::timeout, [&] {
+            if (progressWindow() && backend.load() >= 0) {
+                end.stop();
+                ended.start();
+                QCoreApplication::exit(0);
+            }
+        });
+        end.start();
+        QCoreApplication::exec();
+        const qint64 returned = ended.elapsed();
+
+        QVERIFY(ended.isValid());
+        QVERIFY(!read);
+        QVERIFY2(returned < 1000, qPrintable(QStringLiteral("the program ended %1 ms after its end was asked").arg(returned)));
+        QCOMPARE(endedWith, test::cancelledStatementCode(acnRAZCharge()));
+        QVERIFY(!progressWindow());
+        if (m_pg)
+            QVERIFY2(goneFromServer(backend, ended) >= 0, "the statement still ran on the server a second after the end");
     }
 };
 

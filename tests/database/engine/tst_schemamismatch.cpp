@@ -87,7 +87,9 @@ private Q_SLOTS:
         // add-staff would read its answers from here; it never gets to them.
         const QByteArray staff("77\n赵新\n01\nSecret-77\nSecret-77\n");
         QList<QStringList> commands = {{QStringLiteral("add-staff")},
-                                       {QStringLiteral("call"), QStringLiteral("101"), QStringLiteral("服务")}};
+                                       {QStringLiteral("call"), QStringLiteral("101"), QStringLiteral("服务")},
+                                       {QStringLiteral("load-venue"),
+                                        qEnvironmentVariable("DC_TEST_SOURCE_DIR") + QStringLiteral("/docs/venue-example")}};
         if (offset > 0)
             commands << QStringList{QStringLiteral("migrate")} << QStringList{QStringLiteral("demo")};
         for (const QStringList &command : commands) {

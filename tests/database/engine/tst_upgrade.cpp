@@ -81,6 +81,10 @@ private Q_SLOTS:
         DC_OPEN_EMPTY_DB(t);
         QCOMPARE(db::migrate(t.db(), 10), 10);
         loadVenueOfSchema10(t.db());
+        // The venue's own deposit voucher.
+        db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_BillList (BillName, BillFileName) "
+                                        "VALUES ('本店寄存单', 'OwnRegisterVoucher.html')"));
+        db::exec(t.db(), QStringLiteral("INSERT INTO BL_TBL_BillApply (BillSortID, BillID) SELECT 13, BillID FROM BL_TBL_BillList"));
         const test::TableColumns columnsAt10 = test::tableColumns(t.db());
         const test::TableRows rowsAt10 = test::tableRows(t.db(), columnsAt10);
         const QStringList sumsAt10 = venueSums(t.db());
@@ -98,17 +102,21 @@ private Q_SLOTS:
         QCOMPARE(test::allRows(t.db()), afterFirst);
 
         // Every row of schema 10 is there with the values it had; only the
-        // rights, the version table and the spell codes gain rows. The day's
-        // voucher counter is gone: a proposal is read from the saved vouchers.
+        // rights, the version table, the spell codes and the print templates'
+        // bindings gain rows. The day's voucher counter is gone: a proposal is
+        // read from the saved vouchers.
         const QString dropped = QStringLiteral("bl_tbl_vouchercounter");
         test::TableColumns columnsKept = columnsAt10;
         QVERIFY(columnsKept.remove(dropped) == 1);
         const test::TableRows kept = test::tableRows(t.db(), columnsKept);
         const QStringList grown = {QStringLiteral("schema_version"), QStringLiteral("bl_tbl_popedom"),
-                                   QStringLiteral("raz_tbl_grouppopedomref"), QStringLiteral("bl_tbl_font")};
+                                   QStringLiteral("raz_tbl_grouppopedomref"), QStringLiteral("bl_tbl_font"),
+                                   QStringLiteral("bl_tbl_billlist"), QStringLiteral("bl_tbl_billapply")};
         for (auto it = rowsAt10.cbegin(); it != rowsAt10.cend(); ++it) {
-            // The planner's statistics are SQLite's own, renewed by migrate.
-            if (it.key().startsWith(QLatin1String("sqlite_stat")) || it.key() == dropped)
+            // The planner's statistics and the last ids given are SQLite's own,
+            // renewed by migrate and by the rows it adds.
+            if (it.key().startsWith(QLatin1String("sqlite_stat")) || it.key() == QLatin1String("sqlite_sequence")
+                || it.key() == dropped)
                 continue;
             const QStringList now = kept.value(it.key());
             if (grown.contains(it.key())) {
@@ -119,6 +127,17 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(venueSums(t.db()), sumsAt10);
+        // The bill sorts the venue had not bound print the shipped templates;
+        // its own voucher stays bound.
+        const auto boundFile = [&t](int billSort) {
+            return db::scalar(t.db(), QStringLiteral("SELECT b.BillFileName FROM BL_TBL_BillApply a "
+                                                     "JOIN BL_TBL_BillList b ON b.BillID = a.BillID WHERE a.BillSortID = ?"),
+                              {billSort})
+                .toString();
+        };
+        QCOMPARE(boundFile(13), QStringLiteral("OwnRegisterVoucher.html"));
+        QCOMPARE(boundFile(12), QStringLiteral("PopVoucher.html"));
+        QCOMPARE(boundFile(44), QStringLiteral("QueryList.html"));
         QCOMPARE(test::staleReportKeys(t.db()), 0);
 
         // The manager's group holds the whole catalogue, the rights schema 10

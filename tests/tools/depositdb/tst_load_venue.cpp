@@ -1,0 +1,279 @@
+#include "database/deposit/Consignation.h"
+#include "database/deposit/registration/Registration.h"
+#include "database/deposit/takeout/ConsignationDraw.h"
+#include "database/engine/DepositDbRun.h"
+#include "database/engine/SchemaFixture.h"
+#include "database/engine/ServerClock.h"
+#include "database/members/cardsale/CardSale.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace dc;
+
+namespace {
+
+QString exampleVenue()
+{
+    QFile f(qEnvironmentVariable("DC_TEST_SOURCE_DIR") + QStringLiteral("/docs/venue-example/venue.toml"));
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+}
+
+// The shipped templates in the print folder depositdb is pointed at.
+bool copyTemplates(const test::TestDatabase &t)
+{
+    const QString shipped = qEnvironmentVariable("DC_TEST_SOURCE_DIR") + QStringLiteral("/resources/print");
+    QDir().mkpath(t.folder() + QStringLiteral("/print"));
+    for (const QString &file : QDir(shipped).entryList(QDir::Files))
+        if (!QFile::copy(shipped + QLatin1Char('/') + file, t.folder() + QStringLiteral("/print/") + file))
+            return false;
+    return true;
+}
+
+// `text` as the venue file of a folder of its own; the path of that file.
+QString writeVenue(const test::TestDatabase &t, const QString &text)
+{
+    QDir().mkpath(t.folder() + QStringLiteral("/venue"));
+    const QString path = t.folder() + QStringLiteral("/venue/venue.toml");
+    QFile f(path);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return {};
+    f.write(text.toUtf8());
+    return path;
+}
+
+test::ToolRun loadVenue(const test::TestDatabase &t, const QString &text)
+{
+    return test::runDepositDb(t, {QStringLiteral("load-venue"), writeVenue(t, text)});
+}
+
+test::TableRows everyRow(const QSqlDatabase &db)
+{
+    return test::tableRows(db, test::tableColumns(db));
+}
+
+int lineOf(const QString &text, const QString &needle)
+{
+    const qsizetype at = text.indexOf(needle);
+    return at < 0 ? -1 : static_cast<int>(text.left(at).count(QLatin1Char('\n'))) + 1;
+}
+
+} // namespace
+
+// `depositdb load-venue` on the example venue and on files spoilt row by row.
+class TstLoadVenue : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Each spoilt file is refused naming its file and the refused row's
+    // line, and writes nothing into a database where the rest of the file
+    // would have written much.
+    void badRowRefusedWithItsLineAndNothingWritten_data()
+    {
+        QTest::addColumn<QString>("from");        // text of the example, replaced by `to`; empty: `to` is appended
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("refusedLine"); // text on the refused line of the spoilt file
+        QTest::addColumn<QString>("reason");
+        const QString goods = QStringLiteral("\n[[goods]] # again\ncode = \"1001\"\nname = \"又一个干红\"\ncategory = \"01\"\n");
+        QTest::newRow("a goods code twice") << QString() << goods << QStringLiteral("[[goods]] # again")
+                                            << QStringLiteral("goods code \"1001\" is given twice (first at line");
+        QTest::newRow("an unknown category")
+            << QStringLiteral("[[goods]]\ncode = \"3003\"\nname = \"喜力啤酒\"\ncategory = \"03\"")
+            << QStringLiteral("[[goods]] # beer\ncode = \"3003\"\nname = \"喜力啤酒\"\ncategory = \"09\"")
+            << QStringLiteral("[[goods]] # beer") << QStringLiteral("no category with the code \"09\"");
+        QTest::newRow("text in a number") << QStringLiteral("keeping_days = 30\npurchase_price = 100")
+                                          << QStringLiteral("keeping_days = \"30天\" # days\npurchase_price = 100")
+                                          << QStringLiteral("# days")
+                                          << QStringLiteral("keeping_days must be a whole number");
+        QTest::newRow("three decimals") << QStringLiteral("room_price = 250\n")
+                                        << QStringLiteral("room_price = 250.005 # price\n") << QStringLiteral("# price")
+                                        << QStringLiteral("room_price must be a number with at most two decimals");
+        QTest::newRow("a misspelt field") << QStringLiteral("keeping_days = 60") << QStringLiteral("keepin_days = 60 # typo")
+                                          << QStringLiteral("# typo") << QStringLiteral("unknown field keepin_days");
+        QTest::newRow("not TOML") << QStringLiteral("name = \"科罗娜\"") << QStringLiteral("name = \"科罗娜 # open")
+                                  << QStringLiteral("# open") << QStringLiteral("not TOML as written");
+        QTest::newRow("a card number in two rows")
+            << QString() << QStringLiteral("\n[[cards]] # again\nfirst = \"80000110\"\ngrade = \"银卡\"\n")
+            << QStringLiteral("[[cards]] # again") << QStringLiteral("card number \"80000110\" is given twice");
+        QTest::newRow("a range backwards") << QStringLiteral("[[cards]]\nfirst = \"80000101\"\nlast = \"80000120\"")
+                                           << QStringLiteral("[[cards]] # cards\nfirst = \"80000101\"\nlast = \"80000100\"")
+                                           << QStringLiteral("[[cards]] # cards")
+                                           << QStringLiteral("the range's last card comes before its first");
+        QTest::newRow("an unknown grade") << QStringLiteral("[[cards]]\nfirst = \"80000101\"\nlast = \"80000120\"\ngrade = \"银卡\"")
+                                          << QStringLiteral("[[cards]] # cards\nfirst = \"80000101\"\nlast = \"80000120\"\n"
+                                                            "grade = \"金卡\"")
+                                          << QStringLiteral("[[cards]] # cards") << QStringLiteral("no grade named \"金卡\"");
+        QTest::newRow("an unknown right") << QStringLiteral("[[right_groups]]\nid = \"02\"\nrights = [12, 1201,")
+                                          << QStringLiteral("[[right_groups]] # clerks\nid = \"02\"\nrights = [12, 1299,")
+                                          << QStringLiteral("[[right_groups]] # clerks")
+                                          << QStringLiteral("no right 1299 in the rights catalogue");
+        QTest::newRow("an unknown present") << QStringLiteral("opening_presents = [{ goods = \"3001\", number = 1 }]")
+                                            << QStringLiteral("opening_presents = [{ goods = \"3999\", number = 1 }] # gift")
+                                            << QStringLiteral("# gift") << QStringLiteral("no goods with the code \"3999\"");
+        QTest::newRow("a warehouse that does not exist")
+            << QStringLiteral("[[workstations]]\naddress = \"192.168.1.101\"\nname = \"寄存台一号\"\nwarehouse = 1")
+            << QStringLiteral("[[workstations]] # counter\naddress = \"192.168.1.101\"\nname = \"寄存台一号\"\nwarehouse = 3")
+            << QStringLiteral("[[workstations]] # counter") << QStringLiteral("no warehouse 3");
+        QTest::newRow("a template file missing")
+            << QString() << QStringLiteral("\n[[templates]] # own\nbill_sort = 10\nname = \"发卡单\"\nfile = \"OwnCardBill.html\"\n")
+            << QStringLiteral("[[templates]] # own") << QStringLiteral("no template file \"OwnCardBill.html\"");
+        QTest::newRow("a template outside the print folder")
+            << QString() << QStringLiteral("\n[[templates]] # own\nbill_sort = 10\nname = \"发卡单\"\nfile = \"../Oravel.ini\"\n")
+            << QStringLiteral("[[templates]] # own")
+            << QStringLiteral("the template \"../Oravel.ini\" must be a file inside the print folder");
+        QTest::newRow("a shop the program does not take") << QStringLiteral("[shop]\nnumber = \"1\"")
+                                                          << QStringLiteral("[shop] # shop\nnumber = \"2\"")
+                                                          << QStringLiteral("[shop] # shop")
+                                                          << QStringLiteral("the program takes shop number \"1\"");
+    }
+    void badRowRefusedWithItsLineAndNothingWritten()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, refusedLine);
+        QFETCH(QString, reason);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        QVERIFY(copyTemplates(t));
+        QString venue = exampleVenue();
+        if (from.isEmpty()) {
+            venue += to;
+        } else {
+            QCOMPARE(venue.count(from), 1);
+            venue.replace(from, to);
+        }
+        const test::TableRows before = everyRow(t.db());
+
+        const test::ToolRun run = loadVenue(t, venue);
+
+        QCOMPARE(run.exitCode, 1);
+        const QString where = QStringLiteral("%1/venue/venue.toml:%2: ").arg(t.folder()).arg(lineOf(venue, refusedLine));
+        QVERIFY2(run.err.contains(where + reason), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("nothing written: 1 row refused")), qPrintable(run.err));
+        QVERIFY(everyRow(t.db()) == before);
+    }
+
+    // A second load of the same file finds every row by its key: nothing
+    // is added, and the database holds what one load left.
+    void loadingTwiceEqualsLoadingOnce()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        QVERIFY(copyTemplates(t));
+        const test::ToolRun first = loadVenue(t, exampleVenue());
+        QVERIFY2(first.exitCode == 0, qPrintable(first.err));
+        const test::TableRows once = everyRow(t.db());
+        QCOMPARE(db::scalar(t.db(), QStringLiteral("SELECT COUNT(*) FROM RAZ_TBL_Customer WHERE AcceptMoneySign = 0")).toInt(),
+                 20);
+
+        const test::ToolRun second = loadVenue(t, exampleVenue());
+
+        QVERIFY2(second.exitCode == 0, qPrintable(second.err));
+        QVERIFY2(!second.out.contains(QRegularExpression(QStringLiteral("[1-9][0-9]* added"))), qPrintable(second.out));
+        QVERIFY(everyRow(t.db()) == once);
+    }
+
+    // A venue that took deposits, moved goods and sold a card reloads an
+    // edited file: the goods keep their ids (a renamed one its deposits),
+    // goods left out of the file stay, the sold card stays sold, and every
+    // deposit, movement and sale is as it was.
+    void reloadKeepsDepositsMembersAndMovements()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        QVERIFY(copyTemplates(t));
+        QString venue = exampleVenue();
+        QCOMPARE(loadVenue(t, venue).exitCode, 0);
+        const QSqlDatabase db = t.db();
+        const QString ip = QStringLiteral("192.168.1.101");
+        db::exec(db, QStringLiteral("INSERT INTO BL_TBL_CabinetArea (AreaName) VALUES ('吧台A区')"));
+        db::exec(db, QStringLiteral("INSERT INTO BL_TBL_ConsignCabinet (CabinetName, AreaID) "
+                                    "SELECT 'A01', AreaID FROM BL_TBL_CabinetArea"));
+        const int cabinet = db::scalar(db, QStringLiteral("SELECT CabinetID FROM BL_TBL_ConsignCabinet")).toInt();
+        const auto goodsId = [&](const QString &code) {
+            return db::scalar(db, QStringLiteral("SELECT WineMaterialID FROM BL_TBL_MaterialCode WHERE MaterialCode = ?"),
+                              {code})
+                .toInt();
+        };
+        const int wine = goodsId(QStringLiteral("1001"));
+        const int removed = goodsId(QStringLiteral("1002"));
+        db::ConsignationInput deposit;
+        deposit.ip = ip;
+        deposit.voucher = db::NextConsignationVoucher(db)
+                              .outputs.value(QStringLiteral("ConsignationVoucher"))
+                              .toString();
+        deposit.clientName = QStringLiteral("王先生");
+        const QDateTime end = db::serverNow(db).addDays(30);
+        const db::ProcResult saved = db::RegisterDeposit(db, deposit,
+                                                         {{cabinet, wine, Fixed2::fromWhole(2), end, QStringLiteral("整瓶"), {}},
+                                                          {cabinet, removed, Fixed2::fromWhole(1), end, QStringLiteral("整瓶"), {}}});
+        QVERIFY2(saved.ok(), qPrintable(saved.ErrorMessage));
+        const int line = db::scalar(db, QStringLiteral("SELECT ConsignationDetailID FROM BL_TBL_Consignation_Detail "
+                                                       "WHERE WineMaterialID = ?"),
+                                    {wine})
+                             .toInt();
+        QVERIFY(db::BL_HV_TempPOPConsignation_Ins(db, line, Fixed2::fromWhole(1), ip).ok());
+        db::POPConsignationDraw takeOut;
+        takeOut.OperatorIP = ip;
+        takeOut.GoodsSign = 1;
+        takeOut.POPDealWithPersonID = QStringLiteral("1001");
+        takeOut.POPServeManID = QStringLiteral("1002");
+        const db::ProcResult taken = db::BL_HV_POPConsignation_Draw(db, takeOut);
+        QVERIFY2(taken.ok(), qPrintable(taken.ErrorMessage + taken.logText()));
+        db::SellCardsInput sale;
+        sale.cardNumber = QStringLiteral("80000101");
+        sale.cardId = db::scalar(db, QStringLiteral("SELECT MemberID FROM RAZ_TBL_Customer WHERE CardNum = ?"), {sale.cardNumber})
+                          .toInt();
+        sale.rechargeMoney = Fixed2::fromWhole(200);
+        sale.accountMoney = sale.payCash = Fixed2::fromWhole(250);
+        sale.machineIp = ip;
+        const db::ProcResult sold = db::BL_HV_SellCards(db, sale);
+        QVERIFY2(sold.ok(), qPrintable(sold.ErrorMessage));
+        const QStringList kept = {QStringLiteral("BL_TBL_Consignation"),    QStringLiteral("BL_TBL_Consignation_Detail"),
+                                  QStringLiteral("BL_TBL_Draw_Detail"),     QStringLiteral("BL_TBL_MaterialInOut"),
+                                  QStringLiteral("BL_TBL_CardAccountChange"), QStringLiteral("BL_TBL_MemberCreditPayment"),
+                                  QStringLiteral("BL_TBL_MemberPresentWine")};
+        test::TableColumns columns;
+        for (const QString &table : kept)
+            columns.insert(table, test::tableColumns(db).value(table.toLower()));
+        const test::TableRows before = test::tableRows(db, columns);
+        const auto soldCard = [&] {
+            QSqlQuery q = db::exec(db, QStringLiteral("SELECT MemberID, AcceptMoneySign, GradeID, MemberAccountCash, "
+                                                      "MemberAccountBalance, ShopNo, CardToolType FROM RAZ_TBL_Customer "
+                                                      "WHERE CardNum = '80000101'"));
+            QStringList cells;
+            while (q.next())
+                for (int i = 0; i < 7; ++i)
+                    cells << test::cellText(q.value(i));
+            return cells;
+        };
+        const QStringList member = soldCard();
+        QCOMPARE(member.value(1), QStringLiteral("1"));
+
+        // 1001 renamed and dearer, 1002 left out, the grade's card fee raised.
+        venue.replace(QStringLiteral("name = \"长城干红\""), QStringLiteral("name = \"长城干红(窖藏)\""));
+        venue.replace(QStringLiteral("room_price = 168\n"), QStringLiteral("room_price = 178\n"));
+        const qsizetype from = venue.indexOf(QStringLiteral("[[goods]]\ncode = \"1002\""));
+        venue.remove(from, venue.indexOf(QStringLiteral("[[goods]]"), from + 1) - from);
+        venue.replace(QStringLiteral("card_fee = 50"), QStringLiteral("card_fee = 60"));
+        const test::ToolRun reload = loadVenue(t, venue);
+
+        QVERIFY2(reload.exitCode == 0, qPrintable(reload.err));
+        QVERIFY2(reload.out.contains(QStringLiteral("19 updated, 1 sold already")), qPrintable(reload.out));
+        QVERIFY(test::tableRows(db, columns) == before);
+        QCOMPARE(goodsId(QStringLiteral("1001")), wine);
+        QCOMPARE(db::scalar(db, QStringLiteral("SELECT MaterName FROM BL_TBL_MaterialCode WHERE WineMaterialID = ?"), {wine})
+                     .toString(),
+                 QStringLiteral("长城干红(窖藏)"));
+        QCOMPARE(goodsId(QStringLiteral("1002")), removed);
+        QCOMPARE(soldCard(), member);
+        QCOMPARE(db::scalar(db, QStringLiteral("SELECT AcceptCardMoney FROM BL_TBL_MemberGrade WHERE GradeName = '银卡'"))
+                     .toDouble(),
+                 60.0);
+    }
+};
+
+QTEST_MAIN(TstLoadVenue)
+#include "tst_load_venue.moc"

@@ -1,0 +1,466 @@
+#include "VenueFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+
+#include <cmath>
+#include <string>
+
+#include <toml++/toml.h>
+
+using namespace dc;
+using namespace dc::db::venue;
+
+namespace {
+
+QString fromUtf8(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Reads the rows of one parsed file, refusing what it cannot take.
+class Reader {
+public:
+    Reader(QString file, QList<Refusal> *refusals) : m_file(std::move(file)), m_refusals(refusals) {}
+
+    Venue read(const toml::table &root)
+    {
+        Venue v;
+        static const QStringList sections = {
+            QStringLiteral("parameters"), QStringLiteral("shop"),        QStringLiteral("warehouses"),
+            QStringLiteral("categories"), QStringLiteral("goods"),       QStringLiteral("detail_types"),
+            QStringLiteral("right_groups"), QStringLiteral("grades"),    QStringLiteral("cards"),
+            QStringLiteral("room_areas"), QStringLiteral("rooms"),       QStringLiteral("pay_types"),
+            QStringLiteral("card_tools"), QStringLiteral("workstations"), QStringLiteral("templates")};
+        onlyKnown(root, sections, QStringLiteral("section"));
+        if (const toml::table *p = root["parameters"].as_table())
+            for (auto &&[key, value] : *p)
+                v.parameters << parameter(fromUtf8(key.str()), value);
+        if (const toml::table *s = tableAt(root, "shop")) {
+            onlyKnown(*s, {QStringLiteral("number"), QStringLiteral("name")});
+            v.shop = Shop{place(*s), text(*s, "number"), text(*s, "name")};
+        }
+        rows(root, "warehouses", v.warehouses, &Reader::warehouse);
+        rows(root, "categories", v.categories, &Reader::category);
+        rows(root, "goods", v.goods, &Reader::goods);
+        rows(root, "detail_types", v.detailTypes, &Reader::detailType);
+        rows(root, "right_groups", v.rightGroups, &Reader::rightGroup);
+        rows(root, "grades", v.grades, &Reader::grade);
+        rows(root, "cards", v.cards, &Reader::cards);
+        rows(root, "room_areas", v.roomAreas, &Reader::roomArea);
+        rows(root, "rooms", v.rooms, &Reader::room);
+        rows(root, "pay_types", v.payTypes, &Reader::payType);
+        rows(root, "card_tools", v.cardTools, &Reader::cardToolRow);
+        rows(root, "workstations", v.workstations, &Reader::workstation);
+        rows(root, "templates", v.templates, &Reader::binding);
+        return v;
+    }
+
+private:
+    QString m_file;
+    QList<Refusal> *m_refusals;
+
+    Place place(const toml::node &n) const { return {m_file, static_cast<int>(n.source().begin.line)}; }
+    void refuse(const toml::node &n, const QString &reason) { m_refusals->append({place(n), reason}); }
+
+    // A key the reader does not know is refused: a misspelt field would
+    // otherwise be left out without a word.
+    void onlyKnown(const toml::table &t, const QStringList &known, const QString &what = QStringLiteral("field"))
+    {
+        for (auto &&[key, value] : t)
+            if (!known.contains(fromUtf8(key.str())))
+                refuse(value, QStringLiteral("unknown %1 %2 (known: %3)").arg(what, fromUtf8(key.str()), known.join(u", ")));
+    }
+
+    const toml::table *tableAt(const toml::table &t, const char *key)
+    {
+        const toml::node *n = t.get(key);
+        if (n && !n->is_table()) {
+            refuse(*n, QStringLiteral("%1 must be a table, written [%1]").arg(QLatin1String(key)));
+            return nullptr;
+        }
+        return n ? n->as_table() : nullptr;
+    }
+
+    // Each table of the array `key` of `t` as one row.
+    template <typename Row>
+    void rows(const toml::table &t, const char *key, QList<Row> &out, Row (Reader::*readRow)(const toml::table &))
+    {
+        const toml::node *n = t.get(key);
+        if (!n)
+            return;
+        const toml::array *a = n->as_array();
+        if (!a) {
+            refuse(*n, QStringLiteral("%1 is a list of rows, each written [[%1]]").arg(QLatin1String(key)));
+            return;
+        }
+        for (const toml::node &item : *a) {
+            if (const toml::table *row = item.as_table())
+                out << (this->*readRow)(*row);
+            else
+                refuse(item, QStringLiteral("each row of %1 is a table of fields").arg(QLatin1String(key)));
+        }
+    }
+
+    const toml::node *field(const toml::table &t, const char *key, bool required)
+    {
+        const toml::node *n = t.get(key);
+        if (!n && required)
+            refuse(t, QStringLiteral("%1 is missing").arg(QLatin1String(key)));
+        return n;
+    }
+
+    QString text(const toml::table &t, const char *key, bool required = true)
+    {
+        const toml::node *n = field(t, key, required);
+        if (!n)
+            return {};
+        if (const auto *s = n->as_string())
+            return fromUtf8(s->get());
+        refuse(*n, QStringLiteral("%1 must be text in double quotes").arg(QLatin1String(key)));
+        return {};
+    }
+
+    qint64 number(const toml::table &t, const char *key, qint64 otherwise, bool required = false)
+    {
+        const toml::node *n = field(t, key, required);
+        if (!n)
+            return otherwise;
+        if (const auto *i = n->as_integer())
+            return i->get();
+        refuse(*n, QStringLiteral("%1 must be a whole number, written without quotes").arg(QLatin1String(key)));
+        return otherwise;
+    }
+
+    int wholeNumber(const toml::table &t, const char *key, int otherwise, bool required = false)
+    {
+        const qint64 n = number(t, key, otherwise, required);
+        if (n < INT_MIN || n > INT_MAX) {
+            refuse(*t.get(key), QStringLiteral("%1 is too large").arg(QLatin1String(key)));
+            return otherwise;
+        }
+        return static_cast<int>(n);
+    }
+
+    // An amount of money or a quantity: a number with at most two decimals.
+    Fixed2 amount(const toml::table &t, const char *key, Fixed2 otherwise = {}, bool required = false)
+    {
+        const toml::node *n = field(t, key, required);
+        if (!n)
+            return otherwise;
+        if (const auto *i = n->as_integer()) {
+            if (std::llabs(i->get()) < 1'000'000'000'000LL)
+                return Fixed2::fromWhole(i->get());
+        } else if (const auto *f = n->as_floating_point()) {
+            const double hundredths = f->get() * 100.0;
+            if (std::isfinite(hundredths) && std::fabs(hundredths) < 1e14
+                && std::fabs(hundredths - std::round(hundredths)) < 1e-6)
+                return Fixed2::fromHundredths(static_cast<std::int64_t>(std::llround(hundredths)));
+        }
+        refuse(*n, QStringLiteral("%1 must be a number with at most two decimals, written without quotes")
+                       .arg(QLatin1String(key)));
+        return otherwise;
+    }
+
+    bool yesNo(const toml::table &t, const char *key, bool otherwise)
+    {
+        const toml::node *n = t.get(key);
+        if (!n)
+            return otherwise;
+        if (const auto *b = n->as_boolean())
+            return b->get();
+        refuse(*n, QStringLiteral("%1 must be true or false").arg(QLatin1String(key)));
+        return otherwise;
+    }
+
+    // One of a few words, each standing for a value.
+    int choice(const toml::table &t, const char *key, const QHash<QString, int> &words, int otherwise, bool required = false)
+    {
+        const toml::node *n = field(t, key, required);
+        if (!n)
+            return otherwise;
+        const auto *s = n->as_string();
+        const QString word = s ? fromUtf8(s->get()) : QString();
+        if (s && words.contains(word))
+            return words.value(word);
+        QStringList known = words.keys();
+        known.sort();
+        refuse(*n, QStringLiteral("%1 must be one of %2").arg(QLatin1String(key), known.join(u", ")));
+        return otherwise;
+    }
+
+    int cardTool(const toml::table &t, const char *key, int otherwise, bool required = false)
+    {
+        const int tool = wholeNumber(t, key, otherwise, required);
+        if (tool < 0 || tool > 21) {
+            refuse(*t.get(key), QStringLiteral("%1 is a card tool, numbered 0 to 21").arg(QLatin1String(key)));
+            return otherwise;
+        }
+        return tool;
+    }
+
+    Parameter parameter(const QString &name, const toml::node &value)
+    {
+        Parameter p{place(value), name, {}};
+        if (const auto *s = value.as_string())
+            p.value = fromUtf8(s->get());
+        else if (const auto *i = value.as_integer())
+            p.value = QString::number(i->get());
+        else
+            refuse(value, QStringLiteral("parameter %1 must be text in double quotes or a whole number").arg(name));
+        return p;
+    }
+
+    Warehouse warehouse(const toml::table &t)
+    {
+        onlyKnown(t, {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("kind"), QStringLiteral("in_use")});
+        Warehouse w;
+        w.at = place(t);
+        w.id = wholeNumber(t, "id", 0, true);
+        w.name = text(t, "name");
+        w.barStore = choice(t, "kind", {{QStringLiteral("bar"), 1}, {QStringLiteral("warehouse"), 0}}, 1) == 1;
+        w.inUse = yesNo(t, "in_use", true);
+        return w;
+    }
+
+    Category category(const toml::table &t)
+    {
+        onlyKnown(t, {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("spell")});
+        return {place(t), text(t, "code"), text(t, "name"), text(t, "spell", false)};
+    }
+
+    Goods goods(const toml::table &t)
+    {
+        onlyKnown(t, {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("spell"), QStringLiteral("barcode"),
+                      QStringLiteral("unit"), QStringLiteral("category"), QStringLiteral("keeping_days"),
+                      QStringLiteral("deposit"), QStringLiteral("purchase_price"), QStringLiteral("hall_price"),
+                      QStringLiteral("room_price"), QStringLiteral("member_price"), QStringLiteral("price_a"),
+                      QStringLiteral("price_b"), QStringLiteral("vip_price")});
+        Goods g;
+        g.at = place(t);
+        g.code = text(t, "code");
+        g.name = text(t, "name");
+        g.spell = text(t, "spell", false);
+        g.barcode = text(t, "barcode", false);
+        g.unit = text(t, "unit", false);
+        g.category = text(t, "category");
+        g.keepingDays = wholeNumber(t, "keeping_days", 0);
+        g.deposit = yesNo(t, "deposit", true);
+        g.purchasePrice = amount(t, "purchase_price");
+        g.hallPrice = amount(t, "hall_price");
+        g.roomPrice = amount(t, "room_price");
+        g.memberPrice = amount(t, "member_price");
+        g.priceA = amount(t, "price_a");
+        g.priceB = amount(t, "price_b");
+        g.vipPrice = amount(t, "vip_price");
+        return g;
+    }
+
+    DetailType detailType(const toml::table &t)
+    {
+        onlyKnown(t, {QStringLiteral("name"), QStringLiteral("whole"), QStringLiteral("in_use")});
+        return {place(t), text(t, "name"), yesNo(t, "whole", true), yesNo(t, "in_use", true)};
+    }
+
+    RightGroup rightGroup(const toml::table &t)
+    {
+        onlyKnown(t, {QStringLiteral("id"), QStringLiteral("rights")});
+        RightGroup g{place(t), text(t, "id"), {}};
+        const toml::node *n = field(t, "rights", true);
+        if (!n)
+            return g;
+        const toml::array *a = n->as_array();
+        if (!a) {
+            refuse(*n, QStringLiteral("rights is a list of right numbers, such as [12, 1201]"));
+            return g;
+        }
+        for (const toml::node &right : *a) {
+            const auto *i = right.as_integer();
+            if (i && i->get() > 0 && i->get() <= INT_MAX)
+                g.rights << static_cast<int>(i->get());
+            else
+                refuse(right, QStringLiteral("a right is a whole number, written without quotes"));
+        }
+        return g;
+    }
+
+    // The inline tables of the list `key`, each read by `read`.
+    template <typename Row>
+    QList<Row> inlineRows(const toml::table &t, const char *key, Row (Reader::*readRow)(const toml::table &))
+    {
+        QList<Row> out;
+        rows(t, key, out, readRow);
+        return out;
+    }
+
+    PresentGoods presentGoods(const toml::table &t)
+    {
+        onlyKnown(t, {QStringLiteral("goods"), QStringLiteral("number")});
+        return {place(t), text(t, "goods"), amount(t, "number", {}, true)};
+    }
+
+    PresentTicket presentTicket(const toml::table &t)
+    {
+        onlyKnown(t, {QStringLiteral("ticket"), QStringLiteral("number")});
+        return {place(t), text(t, "ticket"), wholeNumber(t, "number", 0, true)};
+    }
+
+    RechargeRule rechargeRule(const toml::table &t)
+    {
+        onlyKnown(t, {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("present_money"), QStringLiteral("goods"),
+                      QStringLiteral("tickets")});
+        RechargeRule r;
+        r.at = place(t);
+        r.from = amount(t, "from", {}, true);
+        r.to = amount(t, "to", {}, true);
+        r.presentMoney = amount(t, "present_money");
+        r.goods = inlineRows(t, "goods", &Reader::presentGoods);
+        r.tickets = inlineRows(t, "tickets", &Reader::presentTicket);
+        return r;
+    }
+
+    Grade grade(const toml::table &t)
+    {
+        onlyKnown(t, {QStringLiteral("name"), QStringLiteral("card_fee"), QStringLiteral("minimum_recharge"),
+                      QStringLiteral("stored_value"), QStringLiteral("card_tool"), QStringLiteral("goods_rebate"),
+                      QStringLiteral("room_rebate"), QStringLiteral("opening_presents"), QStringLiteral("recharge_rules")});
+        Grade g;
+        g.at = place(t);
+        g.name = text(t, "name");
+        g.cardFee = amount(t, "card_fee");
+        g.minimumRecharge = amount(t, "minimum_recharge");
+        g.storedValue = yesNo(t, "stored_value", false);
+        g.cardTool = cardTool(t, "card_tool", 9);
+        g.goodsRebate = amount(t, "goods_rebate", Fixed2::fromWhole(100));
+        g.roomRebate = amount(t, "room_rebate", Fixed2::fromWhole(100));
+        g.openingPresents = inlineRows(t, "opening_presents", &Reader::presentGoods);
+        g.rechargeRules = inlineRows(t, "recharge_rules", &Reader::rechargeRule);
+        return g;
+    }
+
+    MemberCards cards(const toml::table &t)
+    {
+        onlyKnown(t, {QStringLiteral("first"), QStringLiteral("last"), QStringLiteral("grade"), QStringLiteral("card_tool")});
+        MemberCards c;
+        c.at = place(t);
+        c.first = text(t, "first");
+        c.last = text(t, "last", false);
+        c.grade = text(t, "grade");
+        c.cardTool = cardTool(t, "card_tool", 9);
+        return c;
+    }
+
+    RoomArea roomArea(const toml::table &t)
+    {
+        onlyKnown(t, {QStringLiteral("name")});
+        return {place(t), text(t, "name")};
+    }
+
+    Room room(const toml::table &t)
+    {
+        onlyKnown(t, {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("spell"), QStringLiteral("area"),
+                      QStringLiteral("type"), QStringLiteral("address")});
+        return {place(t),           text(t, "id"),           text(t, "name"),           text(t, "spell", false),
+                text(t, "area"),    text(t, "type", false), text(t, "address", false)};
+    }
+
+    PayType payType(const toml::table &t)
+    {
+        onlyKnown(t, {QStringLiteral("value"), QStringLiteral("name"), QStringLiteral("in_use"),
+                      QStringLiteral("pays_extensions"), QStringLiteral("online")});
+        PayType p;
+        p.at = place(t);
+        p.value = wholeNumber(t, "value", 0, true);
+        p.name = text(t, "name");
+        p.inUse = yesNo(t, "in_use", true);
+        p.paysExtensions = yesNo(t, "pays_extensions", true);
+        p.online = choice(t, "online", {{QStringLiteral("alipay"), 1}, {QStringLiteral("wechat"), 2}, {QStringLiteral("app"), 3}},
+                          0);
+        return p;
+    }
+
+    CardTool cardToolRow(const toml::table &t)
+    {
+        onlyKnown(t, {QStringLiteral("id"), QStringLiteral("name")});
+        return {place(t), cardTool(t, "id", 0, true), text(t, "name")};
+    }
+
+    WorkstationCardTool workstationCardTool(const toml::table &t)
+    {
+        onlyKnown(t, {QStringLiteral("sort"), QStringLiteral("tool"), QStringLiteral("remark"), QStringLiteral("hot_key")});
+        static const QHash<QString, int> sorts = {{QStringLiteral("discount"), 0}, {QStringLiteral("member"), 1},
+                                                  {QStringLiteral("integral"), 2}, {QStringLiteral("staff"), 3},
+                                                  {QStringLiteral("crm"), 4},      {QStringLiteral("self_help"), 5},
+                                                  {QStringLiteral("deposit"), 6}};
+        static const QHash<QString, int> hotKeys = [] {
+            QHash<QString, int> keys{{QString(), 0}};
+            for (int f = 1; f <= 12; ++f)
+                keys.insert(QStringLiteral("F%1").arg(f), f);
+            return keys;
+        }();
+        WorkstationCardTool c;
+        c.at = place(t);
+        c.cardSort = choice(t, "sort", sorts, 0, true);
+        c.tool = cardTool(t, "tool", 0, true);
+        c.remark = text(t, "remark", false);
+        const int f = choice(t, "hot_key", hotKeys, 0);
+        c.hotKey = f == 0 ? QString() : QStringLiteral("F%1").arg(f);
+        return c;
+    }
+
+    WorkstationPort workstationPort(const toml::table &t)
+    {
+        onlyKnown(t, {QStringLiteral("tool"), QStringLiteral("port")});
+        return {place(t), cardTool(t, "tool", 0, true), text(t, "port")};
+    }
+
+    Workstation workstation(const toml::table &t)
+    {
+        onlyKnown(t, {QStringLiteral("address"), QStringLiteral("name"), QStringLiteral("warehouse"), QStringLiteral("login"),
+                      QStringLiteral("call_board_area"), QStringLiteral("print_take_out"), QStringLiteral("print_online"),
+                      QStringLiteral("card_device"), QStringLiteral("card_tools"), QStringLiteral("ports")});
+        Workstation w;
+        w.at = place(t);
+        w.address = text(t, "address");
+        w.name = text(t, "name");
+        w.warehouse = wholeNumber(t, "warehouse", 0, true);
+        w.loginType = choice(t, "login", {{QStringLiteral("password"), 0}, {QStringLiteral("card"), 1}}, 0);
+        w.callBoardArea = text(t, "call_board_area", false);
+        w.printTakeOut = yesNo(t, "print_take_out", true);
+        w.printOnline = yesNo(t, "print_online", true);
+        w.simulatedCards =
+            choice(t, "card_device", {{QStringLiteral("hardware"), 0}, {QStringLiteral("simulator"), 1}}, 0) == 1;
+        w.cardTools = inlineRows(t, "card_tools", &Reader::workstationCardTool);
+        w.ports = inlineRows(t, "ports", &Reader::workstationPort);
+        return w;
+    }
+
+    TemplateBinding binding(const toml::table &t)
+    {
+        onlyKnown(t, {QStringLiteral("bill_sort"), QStringLiteral("name"), QStringLiteral("file")});
+        return {place(t), wholeNumber(t, "bill_sort", 0, true), text(t, "name"), text(t, "file")};
+    }
+};
+
+} // namespace
+
+Venue readVenueFile(const QString &path, QList<Refusal> *refusals)
+{
+    const QString file = QFileInfo(path).isDir() ? path + QStringLiteral("/venue.toml") : path;
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) {
+        refusals->append({{file, 0}, QStringLiteral("cannot read the file: ") + f.errorString()});
+        return {};
+    }
+    const QByteArray bytes = f.readAll();
+    try {
+        const toml::table root = toml::parse(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
+                                             file.toStdString());
+        return Reader(file, refusals).read(root);
+    } catch (const toml::parse_error &e) {
+        refusals->append({{file, static_cast<int>(e.source().begin.line)},
+                          QStringLiteral("not TOML as written: ") + fromUtf8(e.description())});
+        return {};
+    }
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "database/venue/Venue.h"
+
+#include <QList>
+#include <QString>
+
+// Reads a venue file (TOML, docs/venue-file.md): `path` names the file, or a
+// folder holding venue.toml. Every row that cannot be taken is told in
+// `refusals` with its line; the venue is usable only when there is none.
+dc::db::venue::Venue readVenueFile(const QString &path, QList<dc::db::venue::Refusal> *refusals);
