@@ -7,6 +7,7 @@
 #include "core/controls/GridPrintPreview.h"
 #include "core/grid/BackgroundWork.h"
 #include "core/grid/GridSnapshot.h"
+#include "core/grid/LongRead.h"
 #include "support/ModalDialog.h"
 #include "support/PdfText.h"
 #include "support/SessionScope.h"
@@ -346,10 +347,11 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(pdf));
     }
 
-    // Work the GUI thread waits for stops when cancelled from outside (the
-    // idle re-login cancels every wait before it logs out) and when the
-    // program ends, whose stopped event loops would otherwise leave the
-    // wait spinning until the work's own end.
+    // Work the GUI thread waits for counts as a waiting read and stops with
+    // the reads (the idle re-login cancels every wait before it logs out,
+    // and logs out only once none is left), and when the program ends,
+    // whose stopped event loops would otherwise leave the wait spinning
+    // until the work's own end.
     void backgroundWorkStopsFromOutside_data()
     {
         QTest::addColumn<bool>("programEnds");
@@ -374,20 +376,20 @@ private Q_SLOTS:
         QTimer stop;
         stop.setInterval(20);
         QObject::connect(&stop, &QTimer::timeout, [&] {
-            if (!BackgroundWorkWaiting())
+            if (!LongReadWaiting())
                 return;
             stop.stop();
             seenWaiting = true;
             if (programEnds)
                 QCoreApplication::exit(0);
             else
-                QVERIFY(CancelBackgroundWork());
+                QVERIFY(CancelLongReads());
         });
         stop.start();
         QCoreApplication::exec();
         QVERIFY(seenWaiting);
         QCOMPARE(end, WorkEnd::Cancelled);
-        QVERIFY(!BackgroundWorkWaiting());
+        QVERIFY(!LongReadWaiting());
     }
 
     // A list of many pages says how many and asks first: "no" opens no
