@@ -1,6 +1,6 @@
 // Registering a deposit of 10 lines as the registration window does (one
-// procedure call with the lines, then the next voucher number proposed for
-// the window's next deposit), on SQLite and, when DC_TEST_PG_HOST names a server, on
+// procedure call with the lines, which numbers the deposit, then the next
+// voucher number proposed for the window to show), on SQLite and, when DC_TEST_PG_HOST names a server, on
 // PostgreSQL: the time and the SQL statements per deposit. Beside it the
 // anchor measured in the same run on the same database: the minimal
 // transaction of the same deposit (BEGIN, the header, its lines in one
@@ -65,16 +65,14 @@ void measure(const char *name, int deposits)
     for (const db::PendingLine &l : lines)
         cabinets << l.cabinetId;
 
-    QString voucher = db::NextConsignationVoucher(d).outputs.value(QStringLiteral("ConsignationVoucher")).toString();
     const auto registration = [&](int) {
         db::ConsignationInput in;
         in.ip = kIp;
-        in.voucher = voucher;
         in.clientName = QStringLiteral("基准");
         const db::ProcResult r = db::RegisterDeposit(d, in, lines);
         if (!r.ok())
             qFatal("deposit refused: %s", qPrintable(r.ErrorMessage));
-        voucher = db::NextConsignationVoucher(d).outputs.value(QStringLiteral("ConsignationVoucher")).toString();
+        db::NextConsignationVoucher(d);
     };
     int minimalCount = 0;
     const auto minimal = [&](int) {

@@ -23,8 +23,8 @@
 // faster than the data shows; DC_BENCH_SCALE=1 measures only the tenth,
 // DC_BENCH_SCALE=10 only the big venue; DC_BENCH_KEEP=folder keeps the
 // generated venues for the next run (see bench::openVenue); with both kept
-// and measured, SQLite's two reports that must scale with the data are then
-// run on both venues in turn (see compareScales).
+// and measured, the reports that must scale with the data are then run on
+// both venues in turn, on each database (see compareScales).
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/bench_reports
 
@@ -45,11 +45,13 @@
 #include <QDir>
 #include <QTableView>
 #include <QElapsedTimer>
+#include <QHash>
 
 #include <ctime>
 #include <sqlite3.h>
 #include <functional>
 #include <limits>
+#include <unistd.h>
 #include <QTextStream>
 
 using namespace dc;
@@ -497,65 +499,135 @@ void run(const QString &label)
     }
 }
 
-// The two reports whose processor time must grow no faster than the data
-// (the in/out report of the last month, the summary of the last year), on
-// the big venue against its tenth, run in turn: 9 pairs, each report on the
-// tenth and at once on the big venue, then the same statements read raw
-// likewise. A load that changes during the run weighs on both sides of a
-// pair alike, where the venues' own sections are measured minutes apart.
-// The procedures run on this thread, each venue on a connection of its own
-// (a grid's reader reads the one database the program is set to). Needs
-// both venues kept (DC_BENCH_KEEP).
-void compareScales(const QString &keep)
+// Milliseconds of processor time the PostgreSQL server of `d` has spent
+// for it: its backend's own (to the nanosecond), and that of the parallel
+// workers the server has ended since it started (its children, counted in
+// clock ticks). -1 when the server runs on another machine.
+double serverCpuMs(const QSqlDatabase &d)
 {
+    static QHash<QString, std::pair<qint64, qint64>> processes; // connection -> backend, server
+    if (!processes.contains(d.connectionName())) {
+        const qint64 backend = db::scalar(d, QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(backend));
+        qint64 server = -1;
+        if (stat.open(QIODevice::ReadOnly)) {
+            const QByteArray text = stat.readAll();
+            // The fields after the command's name in parentheses: state, parent, ...
+            server = text.mid(text.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+        }
+        processes.insert(d.connectionName(), {backend, server});
+    }
+    const auto [backend, server] = processes.value(d.connectionName());
+    QFile schedstat(QStringLiteral("/proc/%1/schedstat").arg(backend));
+    QFile serverStat(QStringLiteral("/proc/%1/stat").arg(server));
+    if (server <= 0 || !schedstat.open(QIODevice::ReadOnly) || !serverStat.open(QIODevice::ReadOnly))
+        return -1;
+    const double backendMs = double(schedstat.readAll().split(' ').value(0).toLongLong()) / 1e6;
+    const QByteArray text = serverStat.readAll();
+    // From the state on: the children's user and system times are the 14th and 15th.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    const double ticks = double(fields.value(13).toLongLong() + fields.value(14).toLongLong());
+    return backendMs + ticks * 1000.0 / double(sysconf(_SC_CLK_TCK));
+}
+
+// The reports whose processor time must grow no faster than the data (the
+// in/out report, collected too, the summary, its detail and the statement
+// of one goods of the last month, the summary of the last year), on the big
+// venue against its tenth, run in turn: 9 pairs, each report on the tenth
+// and at once on the big venue, then the same statements read raw likewise.
+// A load that changes during the run weighs on both sides of a pair alike,
+// where the venues' own sections are measured minutes apart. The processor
+// time is this process's on SQLite, which runs in it, and the server's for
+// the connection on PostgreSQL (see serverCpuMs). The procedures run on
+// this thread, each venue on a connection of its own (a grid's reader reads
+// the one database the program is set to). Needs both venues kept
+// (DC_BENCH_KEEP) and measured before in this run, which migrates them.
+void compareScales(const QString &keep, const QString &label)
+{
+    const bool pg = label != QLatin1String("SQLite");
     const auto open = [&](int lines) {
         db::ConnectionSettings s;
-        s.sqliteFile = QDir(keep).filePath(QStringLiteral("dcbench_reports_timed_%1.sqlite").arg(lines));
+        const QString name = QStringLiteral("dcbench_reports_timed_%1").arg(lines);
+        if (pg) {
+            s.driver = QStringLiteral("QPSQL");
+            s.host = qEnvironmentVariable("DC_TEST_PG_HOST");
+            s.port = qEnvironmentVariable("DC_TEST_PG_PORT", QStringLiteral("5432")).toInt();
+            s.user = qEnvironmentVariable("DC_TEST_PG_USER", QStringLiteral("postgres"));
+            s.database = name;
+        } else {
+            s.sqliteFile = QDir(keep).filePath(name + QStringLiteral(".sqlite"));
+        }
         QString error;
-        const QSqlDatabase d = db::openConnection(QStringLiteral("scale%1").arg(lines), s, &error);
+        const QSqlDatabase d = db::openConnection(QStringLiteral("scale%1%2").arg(label).arg(lines), s, &error);
         if (!error.isEmpty())
-            out << "  " << s.sqliteFile << ": " << error << "\n";
+            out << "  " << name << ": " << error << "\n";
         return d;
     };
     const QSqlDatabase tenth = open(50000);
     const QSqlDatabase big = open(500000);
     if (!tenth.isOpen() || !big.isOpen())
         return;
+    const auto cpuMs = [&](const QSqlDatabase &d) { return pg ? serverCpuMs(d) : processCpuMs(); };
+    if (cpuMs(big) < 0) {
+        out << label << ": the server's processor time cannot be read here\n";
+        return;
+    }
     const QDate today = db::serverNow(big).date();
     const QDate thisMonth(today.year(), today.month(), 1);
     db::ConsignationInOutQuery inOut;
     inOut.BeginTime = thisMonth.addMonths(-1);
     inOut.EndTime = thisMonth.addDays(-1);
     inOut.DayStart = QTime(8, 0);
+    db::ConsignationInOutQuery collected = inOut;
+    collected.ShowMaterialCollect = true;
+    const QDateTime monthBegin(thisMonth.addMonths(-1), QTime(8, 0));
     const QDateTime yearBegin(thisMonth.addYears(-1), QTime(8, 0));
-    const QDateTime yearEnd(thisMonth, QTime(8, 0));
+    const QDateTime end(thisMonth, QTime(8, 0));
+    db::ConsignCirculateQuery statement;
+    statement.BeginDate = monthBegin;
+    statement.EndDate = end.addSecs(-1);
+    statement.MaterialID = db::KeyFilter::of(7);
     const QList<std::pair<QString, Procedure>> reports = {
         {QStringLiteral("in/out report, month"), [&](const QSqlDatabase &d) { return db::BL_HV_GetConsignationInOut(d, inOut); }},
+        {QStringLiteral("in/out report collected, month"),
+         [&](const QSqlDatabase &d) { return db::BL_HV_GetConsignationInOut(d, collected); }},
+        {QStringLiteral("summary report, month"),
+         [&](const QSqlDatabase &d) { return db::BL_HV_ConsignationTotal(d, monthBegin, end, db::KeyFilter::any()); }},
+        {QStringLiteral("summary detail, month"),
+         [&](const QSqlDatabase &d) { return db::BL_HV_ConsignationDetail(d, monthBegin, end, 7, db::KeyFilter::of(2)); }},
+        {QStringLiteral("statement of one goods, month"),
+         [&](const QSqlDatabase &d) { return db::BL_HV_GetConsignCirculate(d, statement); }},
         {QStringLiteral("summary report, year"),
-         [&](const QSqlDatabase &d) { return db::BL_HV_ConsignationTotal(d, yearBegin, yearEnd, db::KeyFilter::any()); }}};
-    out << "SQLite, the big venue against its tenth, in turn (processor ms, median of 9 pairs):\n";
+         [&](const QSqlDatabase &d) { return db::BL_HV_ConsignationTotal(d, yearBegin, end, db::KeyFilter::any()); }}};
+    out << label << ", the big venue against its tenth, in turn (processor ms, median of 9 pairs; the big venue's wall clock):\n";
     for (const auto &[name, call] : reports) {
-        QList<double> cpu[2], raw[2], ratio, rawRatio;
+        if (!chosen(name))
+            continue;
+        QList<double> cpu[2], raw[2], ratio, rawRatio, wall;
         for (int pair = 0; pair < 9; ++pair) {
             double ms[2], rawMs[2];
             for (int side = 0; side < 2; ++side) {
                 const QSqlDatabase &d = side ? big : tenth;
                 db::StatementRecorder recorder;
-                const double before = processCpuMs();
+                QElapsedTimer timer;
+                timer.start();
+                const double before = cpuMs(d);
                 const db::ProcResult r = call(d);
-                ms[side] = processCpuMs() - before;
+                ms[side] = cpuMs(d) - before;
+                if (side)
+                    wall << double(timer.nsecsElapsed()) / 1e6;
                 if (!r.ok())
                     out << "  failed: " << r.logText() << "\n";
-                const double rawBefore = processCpuMs();
+                const double rawBefore = cpuMs(d);
                 bench::runRaw(d, recorder.statements);
-                rawMs[side] = processCpuMs() - rawBefore;
+                rawMs[side] = cpuMs(d) - rawBefore;
                 cpu[side] << ms[side];
                 raw[side] << rawMs[side];
             }
             ratio << ms[1] / ms[0];
             rawRatio << rawMs[1] / rawMs[0];
         }
-        out << QStringLiteral("  %1: tenth %2, big %3, x%4 (of each pair x%5); raw x%6 (of each pair x%7), %8\n")
+        out << QStringLiteral("  %1: tenth %2, big %3, x%4 (of each pair x%5); raw x%6 (of each pair x%7); big %8 ms, %9\n")
                    .arg(name, -34)
                    .arg(bench::median(cpu[0]), 0, 'f', 1)
                    .arg(bench::median(cpu[1]), 0, 'f', 1)
@@ -563,6 +635,7 @@ void compareScales(const QString &keep)
                    .arg(bench::median(ratio), 0, 'f', 1)
                    .arg(bench::median(raw[1]) / bench::median(raw[0]), 0, 'f', 1)
                    .arg(bench::median(rawRatio), 0, 'f', 1)
+                   .arg(bench::median(wall), 0, 'f', 1)
                    .arg(bench::loadAverage());
         out.flush();
     }
@@ -585,7 +658,11 @@ int main(int argc, char *argv[])
         }
     });
     const QString keep = qEnvironmentVariable("DC_BENCH_KEEP");
-    if (!keep.isEmpty() && scale.isEmpty() && qEnvironmentVariable("DC_BENCH_DB") != QLatin1String("pg"))
-        compareScales(keep);
+    if (!keep.isEmpty() && scale.isEmpty())
+        bench::forEachDatabase(out, [&keep](const QString &name) {
+            const QString onlyDb = qEnvironmentVariable("DC_BENCH_DB");
+            if (onlyDb.isEmpty() || onlyDb == qEnvironmentVariable("DC_TEST_DB"))
+                compareScales(keep, name);
+        });
     return 0;
 }

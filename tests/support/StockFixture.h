@@ -29,23 +29,32 @@ struct StockFixture : TakeOutFixture {
     // in `cabinetId`. Its id, or 0 when refused.
     int registerDeposit(const QString &ip, const QString &voucher, int cabinetId, const QList<Fixed2> &quantities) const
     {
+        return registerDepositOn(d, ip, voucher, cabinetId, quantities);
+    }
+
+    // The same on the connection `db` (a workstation's own, on its thread).
+    int registerDepositOn(const QSqlDatabase &db, const QString &ip, const QString &voucher, int cabinetId,
+                          const QList<Fixed2> &quantities) const
+    {
         QList<db::PendingLine> lines;
         for (const Fixed2 q : quantities)
-            lines << db::PendingLine{cabinetId, material, q, serverNow().addDays(30), {}, {}};
-        if (!db::SavePendingLines(d, ip, lines).ok())
+            lines << db::PendingLine{cabinetId, material, q, db::serverNow(db).addDays(30), {}, {}};
+        if (!db::SavePendingLines(db, ip, lines).ok())
             return 0;
         db::ConsignationInput in;
         in.ip = ip;
         in.voucher = voucher;
         in.clientName = QStringLiteral("李四");
         in.dealWithPerson = QStringLiteral("S1");
-        const db::ProcResult r = db::BL_HV_Consignation(d, in);
+        const db::ProcResult r = db::BL_HV_Consignation(db, in);
         return r.ok() ? r.outputs.value(QStringLiteral("ConsignationID")).toInt() : 0;
     }
 
-    QList<int> linesOf(int depositId) const
+    QList<int> linesOf(int depositId) const { return linesOf(d, depositId); }
+
+    static QList<int> linesOf(const QSqlDatabase &db, int depositId)
     {
-        QSqlQuery q = db::exec(d, QStringLiteral("SELECT ConsignationDetailID FROM BL_TBL_Consignation_Detail "
+        QSqlQuery q = db::exec(db, QStringLiteral("SELECT ConsignationDetailID FROM BL_TBL_Consignation_Detail "
                                                  "WHERE ConsignationID = ? ORDER BY ConsignationDetailID"),
                                {depositId});
         QList<int> ids;

@@ -389,10 +389,25 @@ int cardCommand(const QSqlDatabase &db, const QStringList &positional, const Mac
     return 0;
 }
 
+// The demo loads only into a database that holds none of a venue's own
+// records; says what it holds otherwise. Asked before the schema is brought
+// up to date, so that a refusal writes nothing.
+bool emptyForDemo(const QSqlDatabase &db)
+{
+    const QStringList held = dc::db::demo::heldVenueRecords(db, dc::db::schemaVersion(db));
+    if (held.isEmpty())
+        return true;
+    err() << "the database already holds " << held.join(QStringLiteral(", "))
+          << ": the demo loads only into an empty database; nothing written\n";
+    return false;
+}
+
 // Runs a command on a schema that fits it (see schemaFits).
 int runCommand(const QSqlDatabase &db, const QStringList &positional, const MachineChoice &machine)
 {
     const QString &command = positional.at(0);
+    if (command == QLatin1String("demo") && !emptyForDemo(db))
+        return 1;
     if (command == QLatin1String("migrate") || command == QLatin1String("demo")) {
         const int applied = dc::db::migrate(db);
         out() << "schema version " << dc::db::schemaVersion(db) << " (" << applied << " migrations applied)\n";

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QTextStream>
 
 #include <functional>
@@ -28,6 +29,10 @@ inline constexpr quint16 kDemoGatewayPort = 47311;
 // in one transaction. What it prints (the demo staff's passwords) goes to `out`.
 // Without `payments.seal` the demo has no payment channel.
 void loadDemo(const QSqlDatabase &db, QTextStream &out, const DemoPayments &payments = {});
+// What of a venue's own records the database holds, in plain words ("staff",
+// "deposits", ...): what the demo would be loaded on top of. Empty when the
+// demo may load. Looks only into the tables `schemaVersion` has; reads only.
+QStringList heldVenueRecords(const QSqlDatabase &db, int schemaVersion);
 
 // The demo workstation's address; the demo's Oravel.ini sets it as MachineIP.
 inline const QString kDemoMachineIP = QStringLiteral("192.168.1.101");

@@ -162,6 +162,15 @@ ProcResult ProposeVoucher(const QSqlDatabase &db, const QDate &serverDate)
     return r;
 }
 
+void LockVoucherNumbering(const QSqlDatabase &db)
+{
+    // The key of this lock among the advisory locks of the venue's database;
+    // the program takes no other.
+    constexpr qint64 kVoucherNumbering = 0x44430001;
+    if (const QString lock = dialect(db).lockUntilEnd(); !lock.isEmpty())
+        exec(db, lock, {kVoucherNumbering});
+}
+
 ProcResult NextConsignationVoucher(const QSqlDatabase &db, const QDate &serverDate)
 {
     return guardedRead(QStringLiteral("NextConsignationVoucher"), [&] { return ProposeVoucher(db, serverDate); });

@@ -45,15 +45,25 @@ ProcResult MarkExpiryWhenDue(const QSqlDatabase &db, const BoardRefreshStart &st
 // The voucher number proposed for a deposit made on `serverDate` (output
 // ConsignationVoucher): yymmdd followed by, in four digits, one above the
 // highest ten-digit voucher saved that day ("0001" for the first). Only a
-// saved deposit uses a number up: a proposal never saved leaves no gap. The
-// number is a proposal only: two workstations may be proposed the same one,
-// and the save of the second answers 999 (taken), so the operator saves
-// again with a new proposal. Refused (ErrorCode 1) when the day's 9999
-// numbers are used up. A database failure is thrown, for work inside a
-// transaction.
+// saved deposit uses a number up: a proposal never saved leaves no gap.
+// Read under the numbering lock (LockVoucherNumbering) inside a save, the
+// number is free until that save commits; read without it, another save may
+// take it first. Refused (ErrorCode 1) when the day's 9999 numbers are used
+// up. A database failure is thrown, for work inside a transaction.
 ProcResult ProposeVoucher(const QSqlDatabase &db, const QDate &serverDate);
 
-// The same for a window: a database failure answers ErrorCode -1.
+// Holds the venue's voucher numbering until the caller's transaction ends:
+// saves that settle a deposit's number take it, so each proposes and writes
+// its number after the one before it committed, and no two are given one
+// number. A save takes it after every row lock it takes (its cabinets come
+// last among those): one holding it waits for no row another save holds, so
+// no deadlock runs through it.
+// Nothing on SQLite, whose BEGIN IMMEDIATE runs one save at a time anyway.
+void LockVoucherNumbering(const QSqlDatabase &db);
+
+// The number a window shows as it opens (ProposeVoucher outside a
+// transaction): what the deposit will likely be numbered, which its save
+// settles afresh. A database failure answers ErrorCode -1.
 ProcResult NextConsignationVoucher(const QSqlDatabase &db, const QDate &serverDate);
 // The same for the server's current date.
 ProcResult NextConsignationVoucher(const QSqlDatabase &db);

@@ -203,10 +203,12 @@ BatchReadTransaction::BatchReadTransaction(const QSqlDatabase &db, Plan plan)
     if (dialectOf(db) != Dialect::Postgres)
         return;
     // One message: the settings hold until the transaction ends, whatever ends it.
-    exec(db, plan == Plan::SeekingSortField
-                 ? QStringLiteral("BEGIN READ ONLY; SET LOCAL max_parallel_workers_per_gather = 0; "
-                                  "SET LOCAL enable_hashjoin = off")
-                 : QStringLiteral("BEGIN READ ONLY; SET LOCAL max_parallel_workers_per_gather = 0"));
+    QString begin = QStringLiteral("BEGIN READ ONLY; SET LOCAL max_parallel_workers_per_gather = 0");
+    if (plan != Plan::AlongKeys)
+        begin += QStringLiteral("; SET LOCAL enable_hashjoin = off");
+    if (plan == Plan::SummingPeriod)
+        begin += QStringLiteral("; SET LOCAL jit = off");
+    exec(db, begin);
     m_scope.emplace(db);
 }
 

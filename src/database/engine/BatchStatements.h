@@ -64,10 +64,15 @@ BoundSql placedRows(const BoundSql &source, const BatchOrder &order, const QStri
 // `seekSortField`) is also planned without hash joins: the rows tied on the
 // last sort value read are a few hundred at most, but the planner weighs
 // looking up their deposits one by one against hashing every deposit of the
-// venue, and hashes them all. On SQLite nothing is opened.
+// venue, and hashes them all. A report that sums a period (SummingPeriod)
+// reads its rows in one such transaction, planned without hash joins for
+// the same reason (hashing every line of the venue to find a period's) and
+// without compiling its expressions: a big venue raises the plan's cost
+// estimate past the compiler's thresholds, and the compiling then costs more
+// than the statement's own work. On SQLite nothing is opened.
 class BatchReadTransaction {
 public:
-    enum class Plan { AlongKeys, SeekingSortField };
+    enum class Plan { AlongKeys, SeekingSortField, SummingPeriod };
     explicit BatchReadTransaction(const QSqlDatabase &db, Plan plan = Plan::AlongKeys);
     // Once the batch's rows are read; left without it, the transaction is
     // rolled back.

@@ -384,9 +384,9 @@ void TFrm_Register_Register::filterGoods()
 void TFrm_Register_Register::proposeVoucher()
 {
     const db::ProcResult next = db::NextConsignationVoucher(acnRAZCharge());
-    if (next.ok())
-        edt_vouchercode->setText(next.outputs.value(QStringLiteral("ConsignationVoucher")).toString());
-    else
+    m_proposedVoucher = next.outputs.value(QStringLiteral("ConsignationVoucher")).toString();
+    edt_vouchercode->setText(m_proposedVoucher);
+    if (!next.ok())
         showRefusal(next, QStringLiteral("NextConsignationVoucher"));
 }
 

@@ -130,7 +130,8 @@ private:
     void appendLine(const RegisterLine &line);
     bool checkLookupLeft(TDictionaryExEdit *field, const QString &message);
     bool handleKey(QObject *watched, int key);
-    void afterSave(const QString &voucher);
+    // `shown`: the number the voucher field showed as the save began.
+    void afterSave(const QString &voucher, const QString &shown);
     // Online mode: the order fixes the window; its lines go to the cabinet in the field.
     void showOnlineOrder();
     void lockOnlineFields();
@@ -146,6 +147,9 @@ private:
     QList<QWidget *> m_onlineRow;     // the online order's number and source
     QList<QWidget *> m_goodsPanes;    // category tree and goods list
     bool m_saving = false;
+    // The number the window proposed last: left as it is, the save numbers
+    // the deposit itself.
+    QString m_proposedVoucher;
 };
 
 } // namespace dc::deposit

@@ -94,7 +94,10 @@ db::ConsignationInput TFrm_Register_Register::consignationInput() const
     const bool online = OnlineMode == 1;
     db::ConsignationInput in;
     in.ip = MachineIP;
-    in.voucher = edt_vouchercode->text().trimmed();
+    // The number shown as proposed is only likely: the save settles the
+    // deposit's own. One the operator typed is saved as typed.
+    if (const QString shown = edt_vouchercode->text().trimmed(); shown != m_proposedVoucher)
+        in.voucher = shown;
     in.clientName = suiEdit1->text();
     in.clientTelephone = edt_Telephone->text().trimmed();
     in.dealWithPerson = gaedit_Name1->SelectedValue;
@@ -146,6 +149,7 @@ void TFrm_Register_Register::save()
         return;
     }
 
+    const QString shown = edt_vouchercode->text().trimmed();
     const db::ProcResult r = RegisterRegister::save(m_lines, consignationInput());
     if (!r.ok()) {
         showRefusal(r, kSource);
@@ -155,14 +159,18 @@ void TFrm_Register_Register::save()
     }
     const QString voucher = r.outputs.value(QStringLiteral("ConsignationVoucher")).toString();
     edt_vouchercode->setText(voucher);
-    afterSave(voucher);
+    afterSave(voucher, shown);
 }
 
-void TFrm_Register_Register::afterSave(const QString &voucher)
+void TFrm_Register_Register::afterSave(const QString &voucher, const QString &shown)
 {
     // The board shows the deposit's boxes before the card and the voucher are dealt with.
     if (m_services.refreshBoard)
         m_services.refreshBoard();
+    // Another workstation saved the number shown meanwhile, or the day
+    // changed: the operator learns the deposit's own before its card and voucher.
+    if (voucher != shown)
+        ShowMsg(QStringLiteral("寄存单号已改为：") + voucher, 1);
     // An online order's guest has no card at the counter.
     if (OnlineMode != 1 && !m_depositor.isMember() && m_settings.userCardSort == 0) {
         if (m_settings.staffCardSort == -99)

@@ -94,6 +94,7 @@ private Q_SLOTS:
 
     void guestDepositIsSavedCardWrittenAndVoucherPrinted()
     {
+        const db::ServerClockPin clock(f->serverNow());  // the number shown stays the day's next
         open();
         const QString proposed = window->edt_vouchercode->text();
         QCOMPARE(window->gaedit_Name1->SelectedValue, QStringLiteral("901"));
@@ -312,7 +313,10 @@ private Q_SLOTS:
             QVERIFY(window->gaedit_Name1->text().isEmpty());
     }
 
-    void takenNumberKeepsLinesAndProposesANewOne()
+    // The number shown is only a proposal: another workstation saving it
+    // first leaves this save the next one, which the window tells and the
+    // card and the voucher carry.
+    void theSaveTakesTheNextNumberWhenTheShownOneWasSaved()
     {
         const db::ServerClockPin clock(f->serverNow());  // the day's sequence stays one day's
         open();
@@ -320,19 +324,51 @@ private Q_SLOTS:
         window->suiEdit1->setText(QStringLiteral("周先生"));
         chooseWaiter();
         addLine(QStringLiteral("GH"), QStringLiteral("4"));
-        // Another workstation takes the number first.
         db::exec(t->db(), QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate) VALUES (?, ?)"),
                  {proposed, db::dateTimeParam(f->serverNow())});
+        window->btn_save->click();
+        const QString saved = proposed.left(6) + QStringLiteral("%1").arg(proposed.right(4).toInt() + 1, 4, 10, QLatin1Char('0'));
+        QCOMPARE(messages, QStringList{QStringLiteral("寄存单号已改为：") + saved});
+        QCOMPARE(written, QStringList{QStringLiteral("2:") + saved});
+        QCOMPARE(printed, QStringList{saved});
+        QCOMPARE(f->count(QStringLiteral("SELECT SUM(d.OperationNumber) FROM BL_TBL_Consignation_Detail d JOIN BL_TBL_Consignation h "
+                                         "ON h.ConsignationID = d.ConsignationID WHERE h.ConsignationVoucher = ?"),
+                          {saved}),
+                 4);
+        QCOMPARE(window->edt_vouchercode->text().right(4).toInt(), saved.right(4).toInt() + 1);
+    }
+
+    // A number typed by hand is saved as typed; taken, it is refused with
+    // the lines kept and a new number proposed, with which the next save goes through.
+    void aTakenTypedNumberKeepsLinesAndProposesANewOne()
+    {
+        const db::ServerClockPin clock(f->serverNow());
+        open();
+        window->suiEdit1->setText(QStringLiteral("周先生"));
+        chooseWaiter();
+        addLine(QStringLiteral("GH"), QStringLiteral("4"));
+        db::exec(t->db(), QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate) VALUES (?, ?)"),
+                 {QStringLiteral("VIP-7"), db::dateTimeParam(f->serverNow())});
+        window->edt_vouchercode->setText(QStringLiteral("VIP-7"));
         window->btn_save->click();
         QCOMPARE(messages, QStringList{QStringLiteral("当前寄存单号重复，系统将重新获取寄存单号。\n\r请重新保存。")});
         QCOMPARE(window->Grid_DataFrom->rowCount(), 1);
         const QString second = window->edt_vouchercode->text();
-        QCOMPARE(second.right(4).toInt(), proposed.right(4).toInt() + 1);
+        QCOMPARE(second.right(4), QStringLiteral("0001"));
         messages.clear();
         window->btn_save->click();
-        QVERIFY(messages.isEmpty());
-        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation WHERE ConsignationVoucher = ?"), {second}), 1);
-        QCOMPARE(f->count(QStringLiteral("SELECT SUM(OperationNumber) FROM BL_TBL_Consignation_Detail")), 4);
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        QCOMPARE(printed, QStringList{second});
+
+        window->suiEdit1->setText(QStringLiteral("吴先生"));
+        window->gaedit_Name1->setText(QStringLiteral("张经办"));
+        window->gaedit_Name1->SelectedValue = QStringLiteral("901");
+        chooseWaiter();
+        addLine(QStringLiteral("GH"), QStringLiteral("1"));
+        window->edt_vouchercode->setText(QStringLiteral("VIP-8"));
+        window->btn_save->click();
+        QVERIFY2(messages.isEmpty(), qPrintable(messages.join('|')));
+        QCOMPARE(printed, (QStringList{second, QStringLiteral("VIP-8")}));
     }
 
     // Only a saved deposit uses a number up: the next window is proposed

@@ -112,7 +112,7 @@ ProcResult checkInputText(const ConsignationInput &in)
 {
     return checkOutsideText({
         // The voucher's length has its own rule and message below.
-        {QStringLiteral("寄存单号"), in.voucher.trimmed(), std::numeric_limits<int>::max()},
+        {QStringLiteral("寄存单号"), in.voucher.value_or(QString()).trimmed(), std::numeric_limits<int>::max()},
         {QStringLiteral("寄存人"), in.clientName, 16},
         {QStringLiteral("联系电话"), in.clientTelephone.trimmed(), 30},
         {QStringLiteral("经办人"), in.dealWithPerson, 10},
@@ -151,7 +151,6 @@ qsizetype typeIndex(QStringList &types, const QString &type)
 // What a deposit's rules need from the database, read in one statement.
 struct DepositFacts {
     QDateTime now;
-    bool voucherTaken = false;
     bool livingMember = false;
     QVariant cardNum;
     QVariant storageUnit;   // of the workstation; null when it has none
@@ -166,8 +165,7 @@ struct DepositFacts {
 // are under the locks. A take-out emptying one of them at the same time has
 // either freed it by then or waits for this deposit and sees its lines.
 // (SQLite runs one writer at a time.)
-DepositFacts readFacts(const QSqlDatabase &db, const ConsignationInput &in, const QString &voucher,
-                       const QList<PendingLine> &lines)
+DepositFacts readFacts(const QSqlDatabase &db, const ConsignationInput &in, const QList<PendingLine> &lines)
 {
     QVariantList args;
     const QString rows = lineRows(lines, args);
@@ -176,7 +174,7 @@ DepositFacts readFacts(const QSqlDatabase &db, const ConsignationInput &in, cons
         lockCabinets = QStringLiteral(", k AS (SELECT CabinetID FROM BL_TBL_ConsignCabinet WHERE CabinetID IN "
                                       "(SELECT column2 FROM v) ORDER BY CabinetID%1)")
                            .arg(lock);
-    args << voucher << in.memberId << in.memberId << in.ip;
+    args << in.memberId << in.memberId << in.ip;
     QStringList types;
     QList<qsizetype> typeOfLine;
     for (const PendingLine &l : lines)
@@ -188,7 +186,6 @@ DepositFacts readFacts(const QSqlDatabase &db, const ConsignationInput &in, cons
     }
     QSqlQuery q = exec(db,
                        QStringLiteral("WITH v AS (%1)%4 SELECT %2, "
-                                      "(SELECT COUNT(*) FROM BL_TBL_Consignation WHERE ConsignationVoucher = ?), "
                                       "(SELECT COUNT(*) FROM RAZ_TBL_Customer WHERE MemberID = ? AND Status = 0), "
                                       "(SELECT MAX(CardNum) FROM RAZ_TBL_Customer WHERE MemberID = ? AND Status = 0), "
                                       "(SELECT s.StorageUnitID FROM BL_TBL_MachineUse m "
@@ -201,11 +198,11 @@ DepositFacts readFacts(const QSqlDatabase &db, const ConsignationInput &in, cons
                                 lockCabinets.isEmpty() ? QString() : QStringLiteral(", (SELECT COUNT(*) FROM k)")),
                        args);
     q.next();
-    DepositFacts facts{toDateTime(q.value(0)), q.value(1).toInt() > 0, q.value(2).toInt() > 0,
-                       q.value(3).isNull() ? QVariant(QMetaType::fromType<QString>()) : q.value(3), q.value(4),
-                       q.value(5).toInt(), q.value(6).toInt(), {}};
+    DepositFacts facts{toDateTime(q.value(0)), q.value(1).toInt() > 0,
+                       q.value(2).isNull() ? QVariant(QMetaType::fromType<QString>()) : q.value(2), q.value(3),
+                       q.value(4).toInt(), q.value(5).toInt(), {}};
     for (const qsizetype type : typeOfLine)
-        facts.isInt << q.value(int(7 + type)).toInt();
+        facts.isInt << q.value(int(6 + type)).toInt();
     return facts;
 }
 
@@ -280,6 +277,28 @@ int writeDeposit(const QSqlDatabase &db, const ConsignationInput &in, const QStr
     return consignationId;
 }
 
+// The number the deposit is saved under, on the server's day `today`, settled
+// under the numbering lock: the number proposed afresh, or the one typed,
+// which 999 answers when it is taken. The lock comes after the save's row
+// locks (its cabinets, in readFacts) and its rules, and holds to the commit:
+// saves queue on it for their few last statements only.
+ProcResult settleVoucher(const QSqlDatabase &db, const std::optional<QString> &typed, const QDate &today)
+{
+    const QString voucher = typed.value_or(QString()).trimmed();
+    if (typed && (voucher.isEmpty() || voucher.size() > 10))
+        return ProcResult::refuse(1, QStringLiteral("寄存单号必须为1到10个字符"));
+    LockVoucherNumbering(db);
+    // A ten-digit number of another day would go on with that day's
+    // sequence: the deposit gets today's next instead.
+    if (!typed || (isTenDigits(voucher) && voucher.left(6) != today.toString(QStringLiteral("yyMMdd"))))
+        return ProposeVoucher(db, today);
+    if (scalar(db, QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation WHERE ConsignationVoucher = ?"), {voucher}).toInt() > 0)
+        return voucherTaken();
+    ProcResult r;
+    r.outputs.insert(QStringLiteral("ConsignationVoucher"), voucher);
+    return r;
+}
+
 // Makes the deposit of `lines` within the caller's transaction: the
 // header (its time is the server's clock), its lines, the cabinets used
 // marked in use, the deposit booked into the workstation's storage unit
@@ -297,8 +316,7 @@ ProcResult createDeposit(const QSqlDatabase &db, const ConsignationInput &in, co
         if (!order.ok())
             return order;
     }
-    QString voucher = in.voucher.trimmed();
-    const DepositFacts facts = readFacts(db, in, voucher, lines);
+    const DepositFacts facts = readFacts(db, in, lines);
     for (qsizetype i = 0; i < lines.size(); ++i)
         if (ProcResult bad = checkLine(lines[i], int(i + 1), facts); !bad.ok()) {
             bad.outputs.insert(QStringLiteral("RefusedLine"), int(i + 1));
@@ -311,21 +329,10 @@ ProcResult createDeposit(const QSqlDatabase &db, const ConsignationInput &in, co
             return ProcResult::refuse(1, QStringLiteral("寄存人与挂靠会员不是同一人，请重新选择寄存人"));
     }
 
-    if (voucher.isEmpty() || voucher.size() > 10)
-        return ProcResult::refuse(1, QStringLiteral("寄存单号必须为1到10个字符"));
-    const QDate today = facts.now.date();
-    bool taken = facts.voucherTaken;
-    // A number proposed before midnight would go on with yesterday's
-    // sequence: the deposit gets today's proposal instead.
-    if (isTenDigits(voucher) && voucher.left(6) != today.toString(QStringLiteral("yyMMdd"))) {
-        const ProcResult todays = ProposeVoucher(db, today);
-        if (!todays.ok())
-            return todays;
-        voucher = todays.outputs.value(QStringLiteral("ConsignationVoucher")).toString();
-        taken = false;
-    }
-    if (taken)
-        return voucherTaken();
+    const ProcResult numbered = settleVoucher(db, in.voucher, facts.now.date());
+    if (!numbered.ok())
+        return numbered;
+    const QString voucher = numbered.outputs.value(QStringLiteral("ConsignationVoucher")).toString();
 
     if (in.onlineBillId > 0) {
         const ProcResult confirmed = ConfirmPendingOrder(db, in.onlineBillId, in.sureId, voucher);
@@ -337,6 +344,8 @@ ProcResult createDeposit(const QSqlDatabase &db, const ConsignationInput &in, co
     try {
         consignationId = writeDeposit(db, in, voucher, facts, lines);
     } catch (const SqlFailure &f) {
+        // Saves settle their numbers one at a time: only a number written
+        // without the numbering lock (another program) can still be here.
         if (f.isUniqueViolation())
             return voucherTaken();
         throw;

@@ -8,6 +8,8 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <optional>
+
 namespace dc::db {
 
 // One pending line of a registration, kept in BL_TBL_TempRegisterConsignation
@@ -41,7 +43,9 @@ inline constexpr Fixed2 kMaxLineQuantity = Fixed2::fromWhole(99999);
 
 struct ConsignationInput {
     QString ip;
-    QString voucher;          // the proposed number (see BL_HV_Consignation)
+    // A number the operator typed, kept as typed (see BL_HV_Consignation);
+    // none: the day's next, settled by the save.
+    std::optional<QString> voucher;
     int checkOutId = -1;
     QString clientName;
     QString clientTelephone;  // empty = none
@@ -65,11 +69,14 @@ struct ConsignationInput {
 // there is no pending line, a line's cabinet is missing or disabled, a
 // quantity is 0 or less, an end date lies before today, the member is not a
 // living member or the depositor's member number names someone else, or the
-// online order is not pending. ErrorCode 999 when the voucher number is
-// taken. A ten-digit voucher proposed on an earlier server day is replaced
-// by today's proposal (ProposeVoucher). Outputs ConsignationVoucher (the
-// number used) and ConsignationID. A refusal for a line also gives
-// RefusedLine, its number counted from 1.
+// online order is not pending. The number is settled in the save, under the
+// numbering lock (LockVoucherNumbering), once every rule has passed: without
+// a typed number the day's next (ProposeVoucher), which no other save can
+// take meanwhile; a typed ten-digit number of another server day also gets
+// the day's next; any other typed number is kept as typed, and ErrorCode 999
+// answers it when it is taken. Outputs ConsignationVoucher (the number
+// saved) and ConsignationID. A refusal for a line also gives RefusedLine,
+// its number counted from 1.
 ProcResult BL_HV_Consignation(const QSqlDatabase &db, const ConsignationInput &in);
 
 // The registration's way: the deposit of `lines` as BL_HV_Consignation

@@ -1,5 +1,6 @@
 #include "database/deposit/reports/DepositReports.h"
 
+#include "database/engine/BatchStatements.h"
 #include "database/engine/Dialect.h"
 #include "database/engine/ServerClock.h"
 #include "database/engine/SortRuns.h"
@@ -40,9 +41,9 @@ const QString kHeldAtBooking = QStringLiteral("(d.OperationNumber + d.DrawNumber
                                               "SUM(l.OperationNumber) FROM BL_TBL_Draw_Detail l "
                                               "WHERE l.ConsignationDetailID = d.ConsignationDetailID "
                                               "AND l.POPHappenDate >= a.OperationDatetime), 0))");
-// A restriction of the bookings' time to `from` (when set) up to, not
+// A restriction of the moment `column` to `from` (when set) up to, not
 // including, `to` (when set).
-void restrictBookingTime(BoundSql &q, const QString &column, const QDateTime &from, const QDateTime &to)
+void restrictMoments(BoundSql &q, const QString &column, const QDateTime &from, const QDateTime &to)
 {
     if (from.isValid()) {
         q.sql += QStringLiteral(" AND ") + column + QStringLiteral(" >= ?");
@@ -54,18 +55,54 @@ void restrictBookingTime(BoundSql &q, const QString &column, const QDateTime &fr
     }
 }
 
+// The keys (DepositKey) of the deposits made from `from` (when set) up to,
+// not including, `to`.
+BoundSql depositKeys(const QDateTime &from, const QDateTime &to)
+{
+    BoundSql q{QStringLiteral("SELECT +ConsignationID AS DepositKey FROM BL_TBL_Consignation WHERE 1 = 1"), {}};
+    restrictMoments(q, QStringLiteral("HappenDate"), from, to);
+    return q;
+}
+
+// The keys (DepositKey) of the deposits booked from `from` (when set) up to,
+// not including, `to` (when set).
+BoundSql bookedDepositKeys(const QDateTime &from, const QDateTime &to)
+{
+    BoundSql q{QStringLiteral("SELECT +ConsignationID AS DepositKey FROM BL_TBL_MaterialInOut WHERE InOutType = 'A'"), {}};
+    restrictMoments(q, QStringLiteral("OperationDatetime"), from, to);
+    return q;
+}
+
+// Keeps the lines `d` of `q` to those whose deposit's key lies between the
+// smallest and the largest of `keys`, which selects the keys of every
+// deposit whose lines `q` keeps. A venue numbers its deposits as it saves
+// them, so the keys of a period's deposits, and mostly of those booked in
+// it, lie together: the lines are then read by the range of their
+// deposits' keys, about the period's own lines, where finding them through
+// their deposits one by one, or by hashing every line, or along a goods
+// item's lines, grows with the venue's history. (The keys are selected with
+// a unary plus: PostgreSQL would otherwise look for the smallest along the
+// key's own index, through every older deposit.)
+void restrictToKeysOf(BoundSql &q, const BoundSql &keys)
+{
+    q.sql += QStringLiteral(" AND d.ConsignationID >= (SELECT MIN(k.DepositKey) FROM (%1) k) "
+                            "AND d.ConsignationID <= (SELECT MAX(k.DepositKey) FROM (%1) k)")
+                 .arg(keys.sql);
+    q.args << keys.args << keys.args;
+}
+
 // The lines `d` of the deposits `c` booked (`a`) from `from` (when set) up
 // to, not including, `to` (when set), read from the bookings by their time.
 BoundSql bookedLines(const QDateTime &from, const QDateTime &to)
 {
+    const BoundSql keys = bookedDepositKeys(from, to);
     BoundSql q{QStringLiteral("FROM BL_TBL_Consignation c "
                               "JOIN BL_TBL_MaterialInOut a ON a.MaterialInOutID = c.MaterialInOutID "
                               "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID "
-                              "WHERE c.ConsignationID IN (SELECT ConsignationID FROM BL_TBL_MaterialInOut "
-                              "WHERE InOutType = 'A'"),
-               {}};
-    restrictBookingTime(q, QStringLiteral("OperationDatetime"), from, to);
-    q.sql += QLatin1Char(')');
+                              "WHERE c.ConsignationID IN (")
+                   + keys.sql + QLatin1Char(')'),
+               keys.args};
+    restrictToKeysOf(q, keys);
     return q;
 }
 
@@ -81,7 +118,8 @@ BoundSql bookedLinesInTimeOrder(const QDateTime &from, const QDateTime &to, cons
                               "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID")
                    + join + QStringLiteral(" WHERE a.InOutType = 'A'"),
                {}};
-    restrictBookingTime(q, QStringLiteral("a.OperationDatetime"), from, to);
+    restrictMoments(q, QStringLiteral("a.OperationDatetime"), from, to);
+    restrictToKeysOf(q, bookedDepositKeys(from, to));
     return q;
 }
 
@@ -188,6 +226,7 @@ QList<BoundSql> movementParts(const MovementFilter &f)
                        + kStockDocument + QStringLiteral(" WHERE 1 = 1"),
                    {}};
         restrictTime(a, QStringLiteral("c.HappenDate"), f);
+        restrictToKeysOf(a, depositKeys(f.from, f.to));
         restrictLines(a, f, unit);
         if (none)
             a.sql += QStringLiteral(" AND 1 = 0");
@@ -219,10 +258,12 @@ QList<BoundSql> movementParts(const MovementFilter &f)
         add(b);
     }
     if (anyTake || anyTransfer) {
-        // The unit each counts for is a key it keeps (see periodFigures).
+        // The unit each counts for, its goods and its kind are keys it keeps
+        // (see periodFigures): a goods item's movements of the period are
+        // read from the index on goods and moment.
         const QString unit = QStringLiteral("w.CountedUnitID");
         BoundSql w{QStringLiteral("SELECT w.POPHappenDate AS OperationDatetime, CASE w.GoodsSign WHEN 1 THEN 'F' ELSE 'Q' END "
-                                  "AS InOutType, -w.OperationNumber AS InOutNumber, w.WineMaterialID, d.IsInt, %1 AS StorageUnitID, "
+                                  "AS InOutType, -w.OperationNumber AS InOutNumber, w.WineMaterialID, w.IsInt, %1 AS StorageUnitID, "
                                   "w.ToStorageUnitID, w.ConsignationDetailID, w.ConsignationID, w.DrawDetailID, w.DrawDetailID AS EntryKey, "
                                   "w.MaterialInOutID, "
                                   "w.CabinetID, w.POPDealWithPersonID AS OperatorID, w.POPServeManID AS ServeManID, "
@@ -233,7 +274,7 @@ QList<BoundSql> movementParts(const MovementFilter &f)
                            .arg(unit, kDepositColumns),
                    {}};
         restrictTime(w, QStringLiteral("w.POPHappenDate"), f);
-        restrictLines(w, f, unit);
+        restrictLines(w, f, unit, {}, QStringLiteral("w"));
         if (!anyTake)
             w.sql += QStringLiteral(" AND w.GoodsSign = 4");
         else if (!anyTransfer)
@@ -324,15 +365,16 @@ BoundSql periodFigures(const MovementFilter &f)
              .arg(kUnitNow, kind, kHeldNow),
          {end}},
         kUnitNow, {});
-    // Read from the movements since the end, through their time's index (a
-    // CROSS JOIN keeps SQLite from walking every deposit before the end).
-    add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, SUM(w.OperationNumber), 0, 0, 0, 0, 0, 0 FROM BL_TBL_Draw_Detail w "
-                        "CROSS JOIN BL_TBL_Consignation_Detail d CROSS JOIN BL_TBL_Consignation c "
-                        "WHERE d.ConsignationDetailID = w.ConsignationDetailID AND c.ConsignationID = w.ConsignationID "
-                        "AND w.POPHappenDate >= ? AND c.HappenDate < ?")
-             .arg(kUnitNow, kind),
-         {end, end}},
-        kUnitNow, {});
+    // Read from the movements since the end, through their time's index,
+    // with the goods and kind each keeps: of its deposit only the unit and
+    // moment are looked up, by key (a CROSS JOIN keeps SQLite from walking
+    // every deposit before the end).
+    addGrouped({QStringLiteral("SELECT w.WineMaterialID, %1, CASE WHEN w.IsInt = 0 THEN 0 ELSE 1 END, SUM(w.OperationNumber), "
+                               "0, 0, 0, 0, 0, 0 FROM BL_TBL_Draw_Detail w CROSS JOIN BL_TBL_Consignation c "
+                               "WHERE c.ConsignationID = w.ConsignationID AND w.POPHappenDate >= ? AND c.HappenDate < ?")
+                    .arg(kUnitNow),
+                {end, end}},
+               kUnitNow, {}, QStringLiteral("w"), group);
     // ... but what the deposits booked since the end held then belongs to no unit.
     addBookings(QStringLiteral("CASE WHEN k.Side = 1 THEN -g.Held ELSE g.Held END, 0, 0, 0, 0, 0, 0"),
                 {QStringLiteral("%1 + COALESCE((SELECT SUM(l.OperationNumber) FROM BL_TBL_Draw_Detail l "
@@ -342,12 +384,13 @@ BoundSql periodFigures(const MovementFilter &f)
                 bookedLines(f.to, {}), {QStringLiteral(" AND c.HappenDate < ?"), {end}}, false);
     // The deposits of the period.
     const QString depositUnit = unitAt(QStringLiteral("c.HappenDate"));
-    add({QStringLiteral("SELECT d.WineMaterialID, %1, %2, 0, SUM(d.OperationNumber), 0, 0, 0, 0, COUNT(*) FROM BL_TBL_Consignation c "
-                        "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID")
-                 .arg(depositUnit, kind)
-             + kStockDocument + QStringLiteral(" WHERE c.HappenDate >= ? AND c.HappenDate < ?"),
-         {begin, end}},
-        depositUnit, {});
+    BoundSql deposits{QStringLiteral("SELECT d.WineMaterialID, %1, %2, 0, SUM(d.OperationNumber), 0, 0, 0, 0, COUNT(*) "
+                                     "FROM BL_TBL_Consignation c JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID")
+                          .arg(depositUnit, kind)
+                      + kStockDocument + QStringLiteral(" WHERE c.HappenDate >= ? AND c.HappenDate < ?"),
+                  {begin, end}};
+    restrictToKeysOf(deposits, depositKeys(f.from, f.to));
+    add(deposits, depositUnit, {});
     // The take-outs and transfers of the period, from the keys each keeps
     // (see the movement schema), grouped in the order of their index: no
     // line, deposit or stock document is looked up, and no row sorted.
@@ -375,6 +418,21 @@ ProcResult readRows(const QSqlDatabase &db, const BoundSql &q, const QString &pr
         QSqlQuery rows = exec(db, q.sql, q.args);
         ProcResult r;
         r.rows = readAll(rows);
+        return r;
+    } catch (const SqlFailure &f) {
+        return databaseFailure(f, procedure);
+    }
+}
+
+// The rows of a report that sums a period's movements, read along the
+// indexes of the period's rows (see BatchReadTransaction).
+ProcResult readPeriodSums(const QSqlDatabase &db, const BoundSql &q, const QString &procedure)
+{
+    try {
+        BatchReadTransaction read(db, BatchReadTransaction::Plan::SummingPeriod);
+        ProcResult r = readRows(db, q, procedure);
+        if (r.ok())
+            read.commit();
         return r;
     } catch (const SqlFailure &f) {
         return databaseFailure(f, procedure);
@@ -447,7 +505,7 @@ ProcResult BL_HV_GetConsignationInOut(const QSqlDatabase &db, const Consignation
 {
     // Every line deposited before the period's end is summed per goods item.
     const SmallSortRuns runs(db);
-    return readRows(db, ConsignationInOutStatement(in), QStringLiteral("BL_HV_GetConsignationInOut"));
+    return readPeriodSums(db, ConsignationInOutStatement(in), QStringLiteral("BL_HV_GetConsignationInOut"));
 }
 
 namespace {
@@ -698,7 +756,7 @@ ProcResult BL_HV_ConsignationTotal(const QSqlDatabase &db, const QDateTime &begi
                                           "x.StorageUnitID"),
                      x.args};
     const SmallSortRuns runs(db);
-    return readRows(db, q, QStringLiteral("BL_HV_ConsignationTotal"));
+    return readPeriodSums(db, q, QStringLiteral("BL_HV_ConsignationTotal"));
 }
 
 ProcResult BL_HV_ConsignationDetail(const QSqlDatabase &db, const QDateTime &begin, const QDateTime &end,
@@ -751,7 +809,7 @@ ProcResult BL_HV_ConsignationDetail(const QSqlDatabase &db, const QDateTime &beg
     if (storageUnitId.kind == KeyFilter::Key)
         q.args << storageUnitId.key;
     q.args << wineMaterialId << e.args;
-    return readRows(db, q, QStringLiteral("BL_HV_ConsignationDetail"));
+    return readPeriodSums(db, q, QStringLiteral("BL_HV_ConsignationDetail"));
 }
 
 } // namespace dc::db

@@ -39,23 +39,16 @@ QStringList marksAgainstLines(const QSqlDatabase &db)
 }
 
 // A deposit of one line into each of `cabinets` (in the order given), saved
-// as the window saves it: a number proposed, and on 999 a new one.
+// as the window saves it, numbered in the save.
 db::ProcResult deposit(const test::Workstation &w, int goods, const QList<int> &cabinets, const QDateTime &end)
 {
     QList<db::PendingLine> lines;
     for (const int cabinet : cabinets)
         lines << db::PendingLine{cabinet, goods, Fixed2::fromWhole(1), end, {}, {}};
-    db::ProcResult r;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        db::ConsignationInput in;
-        in.ip = w.ip;
-        in.voucher = db::NextConsignationVoucher(w.db).outputs.value(QStringLiteral("ConsignationVoucher")).toString();
-        in.clientName = w.name;
-        r = db::RegisterDeposit(w.db, in, lines);
-        if (r.ErrorCode != db::kVoucherTaken)
-            break;
-    }
-    return r;
+    db::ConsignationInput in;
+    in.ip = w.ip;
+    in.clientName = w.name;
+    return db::RegisterDeposit(w.db, in, lines);
 }
 
 // Takes out (or transfers to stock) everything `cabinet` holds, as this

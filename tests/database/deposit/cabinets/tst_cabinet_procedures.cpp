@@ -1,6 +1,5 @@
 #include "database/engine/Sql.h"
 #include "database/deposit/cabinets/Cabinets.h"
-#include "database/deposit/Consignation.h"
 #include "database/deposit/registration/Registration.h"
 #include "support/DepositFixture.h"
 #include "support/TestDatabase.h"
@@ -33,15 +32,9 @@ db::ProcResult registerInto(const QSqlDatabase &d, const QString &ip, int cabine
     const db::ProcResult saved = db::SavePendingLines(d, ip, {{cabinetId, goods, Fixed2::fromWhole(1), end, {}, {}}});
     if (!saved.ok())
         return saved;
-    for (int attempt = 0; attempt < 50; ++attempt) {
-        db::ConsignationInput in;
-        in.ip = ip;
-        in.voucher = db::NextConsignationVoucher(d).outputs.value(QStringLiteral("ConsignationVoucher")).toString();
-        const db::ProcResult r = db::BL_HV_Consignation(d, in);
-        if (r.ErrorCode != db::kVoucherTaken)
-            return r;
-    }
-    return db::ProcResult::refuse(1, QStringLiteral("no voucher number"));
+    db::ConsignationInput in;
+    in.ip = ip;
+    return db::BL_HV_Consignation(d, in);
 }
 
 } // namespace

@@ -1,5 +1,4 @@
 #include "database/engine/Sql.h"
-#include "database/deposit/Consignation.h"
 #include "database/deposit/online/OnlineOrders.h"
 #include "database/deposit/registration/Registration.h"
 #include "support/OnlineOrderFixture.h"
@@ -79,12 +78,7 @@ private Q_SLOTS:
         QMutex lock;
         QStringList winners;
         const QStringList failures = test::runWorkstations(*t, 8, QStringLiteral("10.0.2."), [&](const test::Workstation &w) {
-            db::ProcResult r;
-            for (int attempt = 0; attempt < 50; ++attempt) {
-                r = confirm(w.db, w.ip, order, QString::number(900 + w.index));
-                if (r.ErrorCode != db::kVoucherTaken)
-                    break;
-            }
+            const db::ProcResult r = confirm(w.db, w.ip, order, QString::number(900 + w.index));
             if (r.ok()) {
                 QMutexLocker hold(&lock);
                 winners << r.outputs.value(QStringLiteral("ConsignationVoucher")).toString() + QLatin1Char('/')
@@ -206,7 +200,6 @@ private:
             return lines;
         db::ConsignationInput in;
         in.ip = ip;
-        in.voucher = db::NextConsignationVoucher(d).outputs.value(QStringLiteral("ConsignationVoucher")).toString();
         in.clientName = QStringLiteral("周先生");
         in.isqb = 1;
         in.onlineBillId = order;

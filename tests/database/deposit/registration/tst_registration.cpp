@@ -24,7 +24,8 @@ QString nextVoucher(const QSqlDatabase &d)
     return db::NextConsignationVoucher(d).outputs.value(QStringLiteral("ConsignationVoucher")).toString();
 }
 
-db::ConsignationInput deposit(const QString &voucher)
+// A deposit numbered in its save, or under the number `voucher` typed.
+db::ConsignationInput deposit(const std::optional<QString> &voucher = std::nullopt)
 {
     db::ConsignationInput in;
     in.ip = kIp;
@@ -62,52 +63,52 @@ private Q_SLOTS:
     void registerDepositSavesInOneShortTransaction()
     {
         const QSqlDatabase d = t->db();
-        const QString first = nextVoucher(d);
         QList<PendingLine> ten;
         for (int i = 0; i < 10; ++i)
             ten << line(cabinet, goods, i + 1, later);
         db::StatementRecorder recorder;
-        const db::ProcResult r = db::RegisterDeposit(d, deposit(first), ten);
+        const db::ProcResult r = db::RegisterDeposit(d, deposit(), ten);
         QVERIFY2(r.ok(), qPrintable(r.ErrorMessage));
         QVERIFY(recorder.statements.size() <= 8);
         QCOMPARE(recorder.statements.last().sql, QStringLiteral("COMMIT"));
         QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation_Detail")), 10);
         QCOMPARE(f->count(QStringLiteral("SELECT CabinetState FROM BL_TBL_ConsignCabinet WHERE CabinetID = ?"), {cabinet}), 2);
 
-        const QString next = nextVoucher(d);
-        const db::ProcResult refused = db::RegisterDeposit(d, deposit(next), {line(cabinet, goods, 1, later), line(disabled, goods, 1, later)});
+        const db::ProcResult refused = db::RegisterDeposit(d, deposit(), {line(cabinet, goods, 1, later), line(disabled, goods, 1, later)});
         QCOMPARE(refused.ErrorMessage, QStringLiteral("第2行：存柜不存在或已停用,请重新录入"));
         QCOMPARE(refused.outputs.value(QStringLiteral("RefusedLine")).toInt(), 2);
         QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation")), 1);
     }
 
-    // Only a saved deposit uses a number up. Two windows proposed the same
-    // number: the second to save is answered 999 and proposed the next one,
-    // and the day's numbers run on without a gap, also past proposals that
-    // were refused or never saved.
-    void aClashGives999AndTheNextNumber()
+    // The save settles the number: the day's next as it commits, whatever
+    // the windows showed; a save its rules refuse uses none. Only a number
+    // typed by hand can be taken (999, nothing written). A ten-digit number
+    // of today typed ahead is kept and the sequence goes on past it.
+    void theSaveNumbersTheDepositAndOnlyATypedNumberClashes()
     {
         const QSqlDatabase d = t->db();
-        const db::ServerClockPin clock(f->serverNow());  // midnight cannot fall between the proposals
-        const QString first = nextVoucher(d);
-        db::ConsignationInput stranger = deposit(first);
+        const db::ServerClockPin clock(f->serverNow());  // midnight cannot fall between the saves
+        const QString day = f->serverNow().date().toString(QStringLiteral("yyMMdd"));
+        const QString shown = nextVoucher(d);
+        QCOMPARE(shown, day + QStringLiteral("0001"));
+        db::ConsignationInput stranger = deposit();
         stranger.memberId = 424242;
         QCOMPARE(db::RegisterDeposit(d, stranger, {line(cabinet, goods, 1, later)}).ErrorCode, 1);
-        QCOMPARE(nextVoucher(d), first);
+        QCOMPARE(nextVoucher(d), shown);
 
-        // Two windows were proposed `first`: one saves it.
-        QVERIFY(db::RegisterDeposit(d, deposit(first), {line(cabinet, goods, 1, later)}).ok());
-        const db::ProcResult clash = db::RegisterDeposit(d, deposit(first), {line(cabinet, goods, 2, later)});
+        // Two windows showed the same number: each save numbers its own.
+        const auto voucherOf = [](const db::ProcResult &r) { return r.outputs.value(QStringLiteral("ConsignationVoucher")).toString(); };
+        QCOMPARE(voucherOf(db::RegisterDeposit(d, deposit(), {line(cabinet, goods, 1, later)})), shown);
+        QCOMPARE(voucherOf(db::RegisterDeposit(d, deposit(), {line(cabinet, goods, 2, later)})), day + QStringLiteral("0002"));
+
+        const db::ProcResult clash = db::RegisterDeposit(d, deposit(shown), {line(cabinet, goods, 3, later)});
         QCOMPARE(clash.ErrorCode, db::kVoucherTaken);
         QCOMPARE(clash.ErrorMessage, QStringLiteral("当前寄存单号重复，系统将重新获取寄存单号。\n\r请重新保存。"));
-        const QString fresh = nextVoucher(d);
-        QCOMPARE(fresh.left(6), first.left(6));
-        QCOMPARE(fresh.right(4).toInt(), first.right(4).toInt() + 1);
-        const db::ProcResult saved = db::RegisterDeposit(d, deposit(fresh), {line(cabinet, goods, 2, later)});
-        QCOMPARE(saved.outputs.value(QStringLiteral("ConsignationVoucher")).toString(), fresh);
-        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation WHERE ConsignationVoucher IN (?, ?)"),
-                          {first, fresh}),
-                 2);
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation")), 2);
+
+        QCOMPARE(voucherOf(db::RegisterDeposit(d, deposit(day + QStringLiteral("0050")), {line(cabinet, goods, 3, later)})),
+                 day + QStringLiteral("0050"));
+        QCOMPARE(voucherOf(db::RegisterDeposit(d, deposit(), {line(cabinet, goods, 4, later)})), day + QStringLiteral("0051"));
     }
 
     void savesHeaderAndLinesAndEmptiesPending()
@@ -195,6 +196,7 @@ private Q_SLOTS:
         QTest::newRow("member and client differ") << 4 << QStringLiteral("寄存人与挂靠会员不是同一人，请重新选择寄存人");
         QTest::newRow("online order not pending") << 5 << QStringLiteral("在线寄存单不存在或已处理");
         QTest::newRow("voucher too long") << 6 << QStringLiteral("寄存单号必须为1到10个字符");
+        QTest::newRow("voucher typed blank") << 7 << QStringLiteral("寄存单号必须为1到10个字符");
     }
     void saveRefused()
     {
@@ -203,7 +205,7 @@ private Q_SLOTS:
         const QSqlDatabase d = t->db();
         if (which != 0)
             QVERIFY(db::SavePendingLines(d, kIp, {line(cabinet, goods, 1, later)}).ok());
-        db::ConsignationInput in = deposit(nextVoucher(d));
+        db::ConsignationInput in = deposit();
         const int active = f->member(QStringLiteral("8001"), QStringLiteral("李四"), QStringLiteral("13900000001"));
         const int stopped = f->member(QStringLiteral("8002"), QStringLiteral("王五"), QStringLiteral("13900000002"), 1);
         switch (which) {
@@ -228,6 +230,9 @@ private Q_SLOTS:
         case 6:
             in.voucher = QStringLiteral("12345678901");
             break;
+        case 7:
+            in.voucher = QStringLiteral("  ");
+            break;
         default:
             break;
         }
@@ -249,7 +254,7 @@ private Q_SLOTS:
         QCOMPARE(r.ErrorCode, db::kVoucherTaken);
         QCOMPARE(r.ErrorMessage, QStringLiteral("当前寄存单号重复，系统将重新获取寄存单号。\n\r请重新保存。"));
         QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_TempRegisterConsignation WHERE IP = ?"), {kIp}), 1);
-        const db::ProcResult again = db::BL_HV_Consignation(d, deposit(nextVoucher(d)));
+        const db::ProcResult again = db::BL_HV_Consignation(d, deposit());
         QVERIFY(again.ok());
         QVERIFY(again.outputs.value(QStringLiteral("ConsignationVoucher")).toString().endsWith(QStringLiteral("0002")));
     }
@@ -287,7 +292,7 @@ private Q_SLOTS:
                  {db::dateTimeParam(f->serverNow())});
         const int order = f->count(QStringLiteral("SELECT onlinebillid FROM BL_TBL_WXConsignation"));
         QVERIFY(db::SavePendingLines(d, kIp, {line(cabinet, goods, 1, later)}).ok());
-        db::ConsignationInput in = deposit(nextVoucher(d));
+        db::ConsignationInput in = deposit();
         in.memberId = member;
         in.clientId = member;
         in.isqb = 1;

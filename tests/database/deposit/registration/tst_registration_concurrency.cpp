@@ -6,17 +6,19 @@
 #include "support/TestDatabase.h"
 #include "support/Workstations.h"
 
+#include <QRandomGenerator>
+#include <QThread>
 #include <QtTest>
 
 #include <atomic>
 
 using namespace dc;
 
-// Eight workstations register fifty deposits each at the same time, each
-// with the number proposed to it, as the window does: a clash, 999, is
-// answered with a new proposal and another save with the same lines. Every
-// deposit is saved once, with all its lines, and the day's numbers run from
-// 0001 without a gap.
+// Eight workstations register fifty deposits each at the same time, as
+// their windows do: the window shows the number proposed as it opens, the
+// operator pauses, and the save numbers the deposit itself. No save meets a
+// taken number (999 is counted), every deposit is saved once with all its
+// lines, and the day's numbers run from 0001 without a gap or a repeat.
 class TstRegistrationConcurrency : public QObject {
     Q_OBJECT
 
@@ -35,37 +37,38 @@ private Q_SLOTS:
 
         constexpr int kStations = 8;
         constexpr int kDeposits = 50;
-        std::atomic<int> clashes = 0;
+        std::atomic<int> clashes = 0, shownTakenMeanwhile = 0;
         const QStringList failures = test::runWorkstations(t, kStations, QStringLiteral("10.0.1."), [&](const test::Workstation &w) {
+            QRandomGenerator pauses(quint32(w.index + 1));
             for (int n = 0; n < kDeposits; ++n) {
+                const QString shown
+                    = db::NextConsignationVoucher(w.db).outputs.value(QStringLiteral("ConsignationVoucher")).toString();
                 // Line quantities say who made the deposit: station s, deposit n.
                 const QList<db::PendingLine> lines = {
                     {cabinets.at(w.index), goods, Fixed2::fromWhole(w.index + 1), end, {}, QString::number(n)},
                     {cabinets.at(w.index), goods, Fixed2::fromWhole(100 + n), end, {}, QString::number(n)}};
-                db::ProcResult r;
-                for (int attempt = 0; attempt < 200; ++attempt) {
-                    const db::ProcResult saved = db::SavePendingLines(w.db, w.ip, lines);
-                    if (!saved.ok()) {
-                        r = saved;
-                        break;
-                    }
+                db::ProcResult r = db::SavePendingLines(w.db, w.ip, lines);
+                QThread::usleep(pauses.bounded(3000));
+                if (r.ok()) {
                     db::ConsignationInput in;
                     in.ip = w.ip;
-                    in.voucher = db::NextConsignationVoucher(w.db).outputs.value(QStringLiteral("ConsignationVoucher")).toString();
                     in.clientName = w.name;
                     r = db::BL_HV_Consignation(w.db, in);
-                    if (r.ErrorCode != db::kVoucherTaken)
-                        break;
-                    ++clashes;
                 }
+                if (r.ErrorCode == db::kVoucherTaken)
+                    ++clashes;
                 if (!r.ok()) {
                     w.fail(r.ErrorMessage);
                     break;
                 }
+                if (r.outputs.value(QStringLiteral("ConsignationVoucher")).toString() != shown)
+                    ++shownTakenMeanwhile;
             }
         });
+        qInfo("numbers shown that another save took first: %d; saves answered 999: %d", shownTakenMeanwhile.load(),
+              clashes.load());
+        QCOMPARE(clashes.load(), 0);
         QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
-        qInfo("voucher clashes answered with 999: %d", clashes.load());
 
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation")), kStations * kDeposits);
         QCOMPARE(f.count(QStringLiteral("SELECT COUNT(DISTINCT ConsignationVoucher) FROM BL_TBL_Consignation")),

@@ -511,6 +511,98 @@ private Q_SLOTS:
         QCOMPARE(closing.value(QStringLiteral("干红@吧台")), 1300);
     }
 
+    // The opening and closing of every period, in the in/out report, the
+    // summary and its detail, are what the lines deposited before its
+    // moment held then, in the unit their deposit was booked into by then,
+    // worked out here line by line from every movement: across the
+    // booking of old deposits, a take-out written later at an earlier
+    // moment, and the booking's document re-dated to before it.
+    void openingAndClosingAreWhatTheLinesHeld()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        ReportFixture f(t.db());
+        const QSqlDatabase db = t.db();
+        // "goods@unit" -> what the lines held at `moment`, whole and part
+        // bottles in hundredths (none left out).
+        const auto heldAt = [&](const QDateTime &moment) {
+            const QVariant at = db::dateTimeParam(moment);
+            QSqlQuery q = db::exec(db, QStringLiteral(
+                "SELECT m.MaterName, u.StorageName, d.IsInt, d.OperationNumber - COALESCE((SELECT SUM(w.OperationNumber) "
+                "FROM BL_TBL_Draw_Detail w WHERE w.ConsignationDetailID = d.ConsignationDetailID AND w.POPHappenDate < ?), 0) "
+                "FROM BL_TBL_Consignation_Detail d JOIN BL_TBL_Consignation c ON c.ConsignationID = d.ConsignationID "
+                "JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = d.WineMaterialID "
+                "LEFT JOIN BL_TBL_MaterialInOut a ON a.MaterialInOutID = c.MaterialInOutID "
+                "LEFT JOIN BL_TBL_StorageUnit u ON u.StorageUnitId = c.StorageUnitID AND a.OperationDatetime < ? "
+                "WHERE c.HappenDate < ?"),
+                {at, at, at});
+            QMap<QString, std::pair<qint64, qint64>> held;
+            while (q.next()) {
+                auto &sums = held[q.value(0).toString() + QLatin1Char('@') + q.value(1).toString()];
+                (q.value(2).toInt() == 0 ? sums.first : sums.second) += Fixed2::fromVariant(q.value(3)).hundredths();
+            }
+            held.removeIf([](const auto &it) { return it.value() == std::pair<qint64, qint64>{0, 0}; });
+            return held;
+        };
+        const auto check = [&](const char *step) {
+            const QList<std::pair<QDate, QDate>> periods = {
+                {QDate(2024, 4, 20), QDate(2024, 4, 30)}, {QDate(2024, 5, 1), QDate(2024, 5, 3)},
+                {QDate(2024, 5, 4), QDate(2024, 5, 5)},   {QDate(2024, 5, 6), QDate(2024, 5, 9)},
+                {QDate(2024, 5, 10), QDate(2024, 5, 31)}, {QDate(2024, 6, 1), f.serverNow().date()}};
+            for (const auto &[first, last] : periods) {
+                const QDateTime begin(first, QTime(8, 0));
+                const QDateTime end(last.addDays(1), QTime(8, 0));
+                const QString where = QString::fromLatin1(step) + QLatin1Char(' ') + first.toString(Qt::ISODate);
+                QMap<QString, std::pair<qint64, qint64>> opening, closing;
+                for (const QSqlRecord &row : inOutRows(db, first, last)) {
+                    const auto sums = [&](const QString &figure) {
+                        return std::pair{h(row, figure), h(row, figure + QStringLiteral("Dec"))};
+                    };
+                    if (sums(QStringLiteral("StarConsignNumber")) != std::pair<qint64, qint64>{0, 0})
+                        opening[key(row)] = sums(QStringLiteral("StarConsignNumber"));
+                    if (sums(QStringLiteral("NowConsignNumber")) != std::pair<qint64, qint64>{0, 0})
+                        closing[key(row)] = sums(QStringLiteral("NowConsignNumber"));
+                }
+                QVERIFY2(opening == heldAt(begin), qPrintable(where));
+                QVERIFY2(closing == heldAt(end), qPrintable(where));
+
+                const db::ProcResult summary = db::BL_HV_ConsignationTotal(db, begin, end, KeyFilter::any());
+                QVERIFY2(summary.ok(), qPrintable(summary.ErrorMessage));
+                QMap<QString, qint64> summaryClosing, heldClosing;
+                for (const QSqlRecord &row : summary.rows)
+                    if (const qint64 v = h(row, QStringLiteral("JCNumber")))
+                        summaryClosing[key(row)] = v;
+                for (const auto &[k, v] : heldAt(end).asKeyValueRange())
+                    heldClosing[k] = v.first + v.second;
+                QVERIFY2(summaryClosing == heldClosing, qPrintable(where));
+
+                const auto heldBegin = heldAt(begin);
+                for (const KeyFilter &unit : {KeyFilter::of(7), KeyFilter::empty()}) {
+                    const db::ProcResult detail = db::BL_HV_ConsignationDetail(db, begin, end, f.wine, unit);
+                    QVERIFY2(detail.ok() && !detail.rows.isEmpty(), qPrintable(where));
+                    const auto held = heldBegin.value(unit.kind == KeyFilter::Key ? QStringLiteral("干红@吧台") : QStringLiteral("干红@"));
+                    QVERIFY2(h(detail.rows.first(), QStringLiteral("OperationNumber")) == held.first + held.second, qPrintable(where));
+                }
+            }
+        };
+        const QList<std::pair<const char *, std::function<void()>>> steps = {
+            {"as made", [] {}},
+            {"V4 booked on 05-10", [&] { bookV4Later(db); }},
+            {"V4 taken out on 05-06, written later",
+             [&] { f.move(f.line[6], 1, Fixed2::fromWhole(1), ReportFixture::at("2024-05-06 12:00:00")); }},
+            {"V4's booking re-dated to 05-04", [&] {
+                 db::exec(db, QStringLiteral("UPDATE BL_TBL_MaterialInOut SET OperationDatetime = ? "
+                                             "WHERE MaterialInOutVoucher = 'AV4'"),
+                          {db::dateTimeParam(ReportFixture::at("2024-05-04 07:59:59"))});
+             }}};
+        for (const auto &[step, change] : steps) {
+            change();
+            check(step);
+            if (QTest::currentTestFailed())
+                return;
+        }
+    }
+
     // A booking changes no report of an earlier period; the deposit shows
     // its unit from then on, and the booking's own period shows the move.
     void bookingLeavesThePastAlone()

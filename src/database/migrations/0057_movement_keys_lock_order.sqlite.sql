@@ -1,0 +1,3 @@
+-- SQLite writes one transaction at a time, so the report keys' triggers of
+-- 0052 already read every deposit and stock document as committed: nothing
+-- changes here. PostgreSQL's part orders the triggers' locks.

@@ -1,0 +1,2 @@
+-- SQLite keeps a table in the order of its key: a deposit found by its key
+-- is read with its moment, unit and stock document already.
