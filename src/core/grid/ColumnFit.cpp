@@ -77,10 +77,23 @@ public:
         return state ? static_cast<ColumnFitState *>(state) : new ColumnFitState(view);
     }
 
-    void forgetNeeds() { m_needs.fill(-1, m_view->horizontalHeader()->count()); }
+    void forgetNeeds()
+    {
+        m_needs.fill(-1, m_view->horizontalHeader()->count());
+        m_cells.fill(-1, m_view->horizontalHeader()->count());
+    }
 
     void setDesigned(const QList<int> &widths) { m_designed = widths; }
     bool fitting() const { return m_fitting; }
+
+    // The widest cell's width, its title aside (measured as need() measures).
+    int cells(int column)
+    {
+        if (m_needs.size() != m_view->horizontalHeader()->count())
+            forgetNeeds();
+        need(column);
+        return std::max(0, m_cells.at(column));
+    }
 
     void apply()
     {
@@ -147,8 +160,10 @@ private:
         if (cells > 0 && m_view->showGrid())
             ++cells; // the grid line, as the view sizes a column to its contents
         const int needed = std::max(m_view->horizontalHeader()->sectionSizeHint(column), cells);
-        if (m_view->model() && m_view->model()->rowCount() > 0)
+        if (m_view->model() && m_view->model()->rowCount() > 0) {
             m_needs[column] = needed;
+            m_cells[column] = cells;
+        }
         return needed;
     }
 
@@ -196,6 +211,7 @@ private:
     QTableView *m_view;
     QList<int> m_designed;
     QList<int> m_needs;
+    QList<int> m_cells;
     bool m_fitting = false;
 };
 
@@ -218,6 +234,11 @@ void SetDesignedColumnWidths(QTableView *view, const QList<int> &widths)
     ColumnFitState *state = ColumnFitState::of(view);
     state->setDesigned(widths);
     state->apply();
+}
+
+int MeasuredCellWidth(QTableView *view, int column)
+{
+    return ColumnFitState::of(view)->cells(column);
 }
 
 bool IsFittingColumns(const QTableView *view)

@@ -45,6 +45,11 @@ void RefitGridColumns(QTableView *view);
 // contents need); the columns are fitted to them at once.
 void SetDesignedColumnWidths(QTableView *view, const QList<int> &widths);
 
+// The width the widest cell of `view`'s column takes (its title aside), as
+// the rule measures it for the fit: kept from the last measure, so asking
+// for it again costs nothing.
+int MeasuredCellWidth(QTableView *view, int column);
+
 // True while FitGridColumns is resizing the columns of `view` (a grid that
 // keeps its own widths tells the rule's resizes from the operator's).
 bool IsFittingColumns(const QTableView *view);

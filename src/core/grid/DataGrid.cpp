@@ -3,9 +3,10 @@
 #include "core/MessageBox.h"
 #include "core/failures/DatabaseGuard.h"
 #include "core/grid/ColumnFit.h"
+#include "core/grid/GridFooters.h"
+#include "core/grid/GridSnapshot.h"
 #include "core/grid/GridTableModel.h"
 #include "core/grid/MultiLevelHeader.h"
-#include "database/engine/Fixed2.h"
 
 #include <algorithm>
 
@@ -196,8 +197,26 @@ int DataGrid::neededWidth(int column, const QString &sample) const
 
 int DataGrid::printedWidth(int column) const
 {
-    const int cells = static_cast<const QAbstractItemView *>(m_view)->sizeHintForColumn(column);
-    return std::max(columns().at(column).width, cells);
+    return std::max(columns().at(column).width, MeasuredCellWidth(m_view, column));
+}
+
+std::shared_ptr<const GridSnapshot> DataGrid::snapshot() const
+{
+    QList<SnapshotColumn> shown;
+    for (int c = 0; c < columnCount(); ++c) {
+        const GridColumn &col = columns().at(c);
+        if (col.visible)
+            shown.append({col, col.fieldName.isEmpty() ? -1 : m_table->fieldIndex(col.fieldName), fieldKind(col.fieldName),
+                          printedWidth(c)});
+    }
+    // Rows neither sorted nor filtered out here are shown as held.
+    QVector<int> order;
+    if (m_rows->sortColumn() >= 0 || rowCount() != m_table->rowCount()) {
+        order.reserve(rowCount());
+        for (int r = 0; r < rowCount(); ++r)
+            order << m_rows->mapToSource(m_rows->index(r, 0)).row();
+    }
+    return std::make_shared<const GridSnapshot>(std::move(shown), m_table->rows(), std::move(order), m_footerRows);
 }
 
 void DataGrid::setColumnTitle(int column, const QString &title)
@@ -229,29 +248,16 @@ void DataGrid::setFooterRowCount(int count)
 QString DataGrid::footerText(int footerRow, int column) const
 {
     const GridColumn &col = columns().at(column);
-    const GridFooter footer = col.footers.value(footerRow);
-    switch (footer.kind) {
-    case GridFooter::None:
-        return {};
-    case GridFooter::StaticText:
-        return footer.text;
-    case GridFooter::Count:
-        return QString::number(footersShowWholeResult() ? m_table->wholeCount() : rowCount());
-    case GridFooter::Sum:
-        break;
-    }
     const bool whole = footersShowWholeResult();
-    const QVariant wholeSum = m_table->wholeSum(col.fieldName);
-    if (fieldKind(col.fieldName) == FieldKind::Integer) {
-        qint64 sum = whole ? wholeSum.toLongLong() : 0;
-        for (int r = 0; !whole && r < rowCount(); ++r)
-            sum += value(r, column).toLongLong();
-        return QString::number(sum);
-    }
-    Fixed2 sum = whole ? Fixed2::fromVariant(wholeSum) : Fixed2();
-    for (int r = 0; !whole && r < rowCount(); ++r)
-        sum += Fixed2::fromVariant(value(r, column));
-    return col.decimals >= 0 ? m_table->displayText(sum.toDouble(), col) : sum.toString2();
+    return FooterCellText(col, footerRow, fieldKind(col.fieldName), whole ? m_table->wholeCount() : rowCount(),
+                          [&](FooterSum &sum) {
+                              if (whole) {
+                                  sum.add(m_table->wholeSum(col.fieldName));
+                                  return;
+                              }
+                              for (int r = 0; r < rowCount(); ++r)
+                                  sum.add(value(r, column));
+                          });
 }
 
 bool DataGrid::footersShowWholeResult() const

@@ -9,10 +9,13 @@
 #include <QVariantList>
 #include <QWidget>
 
+#include <memory>
+
 class QTableView;
 
 namespace dc {
 
+class GridSnapshot;
 class GridTableModel;
 class GridRowsProxy;
 class GridFooterBar;
@@ -41,7 +44,7 @@ class MultiLevelHeader;
 // unless the column is not `sortable`;
 // titles with "|" stack into levels; footer rows sit under the data. The
 // window saves and restores the layout with ApplyGridLayout/SaveGridLayout
-// (GridLayout.h), prints with PrintGrid (GridPrinting.h), exports with
+// (GridLayout.h), prints with PrintGrid (controls/GridPrintPreview.h), exports with
 // ExportGridToExcel (GridExport.h), and filters with SelectFilterCombination
 // (controls/FilterBuilder.h). Row numbers below are rows as shown (after
 // the filter and the sort). Column widths follow the grid rule (ColumnFit.h):
@@ -127,6 +130,10 @@ public:
     // The width a printout gives the column: as designed, and wide enough for
     // the widest cell the grid measures, as on screen (titles wrap on paper).
     int printedWidth(int column) const;
+
+    // The rows as shown now in the shown columns, for print and export to
+    // read on another thread (GridSnapshot.h).
+    std::shared_ptr<const GridSnapshot> snapshot() const;
 
 Q_SIGNALS:
     void currentRowChanged(int row);

@@ -7,7 +7,6 @@
 namespace dc {
 
 class DataGrid;
-struct SheetPlan;
 
 // The export button of every report window: refuses a staff member without
 // the export right, else writes the grid as shown into a new
@@ -18,11 +17,13 @@ struct SheetPlan;
 void ExportGridToExcel(DataGrid *grid, const GridOperator &by, const QString &title, int operationId, int flag,
                        const QString &path = {});
 
-// Writes the grid; an empty or missing grid writes nothing and says nothing.
+// Writes the grid, every row of it as shown, into a workbook of as many
+// sheets as it takes (WorkbookWriter.h); an empty or missing grid writes
+// nothing and says nothing.
 class TDBGridEhToExcel {
 public:
     DataGrid *DBGridEh = nullptr;
-    bool ShowProgress = true;     // the small progress window during the export
+    bool ShowProgress = true;     // the small progress window, with "取消", during the export
     bool ShowOpenExcel = true;    // open the written file afterwards
     QString TitleName;            // sheet name and title cell; loses "[" and "]"
     QString FileName;             // asked of the operator when empty
@@ -33,8 +34,5 @@ public:
 
 // The save dialog's file type, worded as the program's other file filters.
 QString ExcelFileFilter();
-
-// Writes the plan as a workbook of one sheet; false with `error` on failure.
-bool WriteSheetPlan(const SheetPlan &plan, const QString &path, QString *error);
 
 } // namespace dc

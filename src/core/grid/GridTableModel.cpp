@@ -469,7 +469,7 @@ QVariant GridTableModel::columnValue(int row, int column) const
     return f < 0 || m_columns.at(column).fieldName.isEmpty() ? QVariant() : m_rows.at(row).at(f);
 }
 
-QString GridTableModel::displayText(const QVariant &value, const GridColumn &column) const
+QString GridTableModel::displayText(const QVariant &value, const GridColumn &column)
 {
     if (value.isNull())
         return {};

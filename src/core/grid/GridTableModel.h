@@ -110,8 +110,11 @@ public:
     FieldKind fieldKind(const QString &fieldName) const;
     QStringList fieldNames() const { return m_fields.names; }
     QVariant fieldValue(int row, int field) const { return m_rows.at(row).at(field); }
+    // Every row as held, in the order read: a copy shares them until one side changes.
+    const QVector<QVector<QVariant>> &rows() const { return m_rows; }
     QVariant columnValue(int row, int column) const;
-    QString displayText(const QVariant &value, const GridColumn &column) const;
+    // The value as a cell of `column` shows it.
+    static QString displayText(const QVariant &value, const GridColumn &column);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

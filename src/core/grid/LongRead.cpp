@@ -1,5 +1,6 @@
 #include "core/grid/LongRead.h"
 
+#include "core/grid/BackgroundWork.h"
 #include "core/grid/ExportProgress.h"
 
 #include <QApplication>
@@ -279,12 +280,13 @@ bool CancelLongReads()
     const std::vector<WaitingRead *> waiting = g_waiting;
     for (WaitingRead *w : waiting)
         w->cancel();
-    return !waiting.empty();
+    const bool workWaiting = CancelBackgroundWork();
+    return !waiting.empty() || workWaiting;
 }
 
 bool LongReadWaiting()
 {
-    return !g_waiting.empty();
+    return !g_waiting.empty() || BackgroundWorkWaiting();
 }
 
 } // namespace dc

@@ -39,10 +39,13 @@ bool RunLongRead(QWidget *owner, db::ReaderThread &reader, const QString &text, 
 
 // Cancels the waiting reads of `owner`; true when there was one.
 bool CancelLongReadsOf(const QWidget *owner);
-// Cancels every waiting read; true when there was one. Each comes back as
-// soon as its statement stopped and the waits nested in it came back.
+// Cancels every waiting read, and the work on a list's rows waited for
+// the same way (BackgroundWork.h: a print, a workbook written); true when
+// there was one. Each comes back as soon as its statement or work stopped
+// and the waits nested in it came back.
 bool CancelLongReads();
-// Whether the GUI thread waits for a read (runs inside its wait).
+// Whether the GUI thread waits for a read or for such work (runs inside
+// its wait).
 bool LongReadWaiting();
 
 // The progress window shows once a read has taken this long.

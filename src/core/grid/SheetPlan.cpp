@@ -1,6 +1,6 @@
 #include "core/grid/SheetPlan.h"
 
-#include "core/grid/DataGrid.h"
+#include "core/grid/GridSnapshot.h"
 #include "core/grid/TitleLayout.h"
 
 #include <QRegularExpression>
@@ -27,54 +27,75 @@ const QStringList kTextFields = {
     QStringLiteral("BUYERID"),         QStringLiteral("SUPERORDERNO"),
 };
 
-// A spreadsheet turns text that reads as a plain decimal number into a
-// number; the export does the same for every column not kept as text.
-SheetCell valueCell(int row, int column, const QVariant &v)
+// "-12", "3.25": digits with an optional sign and decimals, blanks around
+// them allowed, as a spreadsheet reads a typed number.
+bool isPlainNumber(QStringView text)
 {
-    static const QRegularExpression plainNumber(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
-    SheetCell cell{row, column, SheetCell::Text, v.toString(), false};
-    switch (v.metaType().id()) {
+    text = text.trimmed();
+    qsizetype i = text.startsWith(QLatin1Char('-')) ? 1 : 0;
+    const auto digits = [&] {
+        const qsizetype from = i;
+        while (i < text.size() && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'))
+            ++i;
+        return i > from;
+    };
+    if (!digits())
+        return false;
+    if (i < text.size() && text.at(i) == QLatin1Char('.')) {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    return i == text.size();
+}
+
+} // namespace
+
+int SheetPlan::sheetCount(qint64 lines) const
+{
+    return int(std::max<qint64>(1, (lines + linesPerSheet() - 1) / linesPerSheet()));
+}
+
+QString SheetPlan::sheetNameAt(int sheet) const
+{
+    if (sheet == 0)
+        return sheetName;
+    const QString suffix = QStringLiteral("(%1)").arg(sheet + 1);
+    const QList<uint> codePoints = sheetName.toUcs4();
+    const qsizetype room = 31 - suffix.size();
+    const QString base = codePoints.size() > room
+                             ? QString::fromUcs4(reinterpret_cast<const char32_t *>(codePoints.constData()), room)
+                             : sheetName;
+    return base + suffix;
+}
+
+SheetCell SheetPlan::cellOf(int row, int column, const QVariant &value) const
+{
+    if (keptAsText.value(column))
+        return {row, column, SheetCell::TextFormat, value.toString(), false};
+    switch (value.metaType().id()) {
     case QMetaType::QDateTime:
-        cell.type = SheetCell::DateTime;
-        cell.value = v;
-        return cell;
+        return {row, column, SheetCell::DateTime, value, false};
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Double:
-        cell.type = SheetCell::Number;
-        cell.value = v.toDouble();
-        return cell;
+        return {row, column, SheetCell::Number, value.toDouble(), false};
     default:
         break;
     }
-    const QString text = v.toString().trimmed();
-    if (plainNumber.match(text).hasMatch()) {
-        cell.type = SheetCell::Number;
-        cell.value = text.toDouble();
-    }
-    return cell;
+    const QString text = value.toString();
+    if (isPlainNumber(text))
+        return {row, column, SheetCell::Number, text.trimmed().toDouble(), false};
+    return {row, column, SheetCell::Text, text, false};
 }
 
-// Width of a text in spreadsheet characters: wide (CJK) characters take two.
-double textWidth(const QString &text)
+SheetCell SheetPlan::footerCellOf(int row, int column, const QString &text)
 {
-    double w = 0;
-    for (const QChar ch : text)
-        w += ch.unicode() >= 0x2E80 ? 2 : 1;
-    return w;
-}
-
-} // namespace
-
-const SheetCell *SheetPlan::cellAt(int row, int column) const
-{
-    for (const SheetCell &c : cells) {
-        if (c.row == row && c.column == column)
-            return &c;
-    }
-    return nullptr;
+    if (isPlainNumber(text))
+        return {row, column, SheetCell::Number, text.trimmed().toDouble(), false};
+    return {row, column, SheetCell::Text, text, false};
 }
 
 QString SheetPlan::cleanTitle(const QString &title)
@@ -103,30 +124,31 @@ bool SheetPlan::keepsText(const QString &title, const QString &fieldName)
     return kTextTitles.contains(title) || kTextFields.contains(fieldName.toUpper());
 }
 
-SheetPlan SheetPlan::build(const DataGrid &grid, const QString &title, const std::function<void(int)> &progress)
+double SheetPlan::textWidth(const QString &text)
+{
+    double w = 0;
+    for (const QChar ch : text)
+        w += ch.unicode() >= 0x2E80 ? 2 : 1;
+    return w;
+}
+
+SheetPlan SheetPlan::of(const GridSnapshot &rows, const QString &title)
 {
     SheetPlan plan;
-    const QString cleaned = cleanTitle(title);
-    plan.sheetName = sheetNameOf(cleaned);
-
-    QList<int> shown;
+    plan.title = cleanTitle(title);
+    plan.sheetName = sheetNameOf(plan.title);
     QStringList captions;
-    for (int c = 0; c < grid.columnCount(); ++c) {
-        if (!grid.columns().at(c).visible)
-            continue;
-        shown << c;
-        captions << QString(grid.columns().at(c).title).remove(QLatin1Char(' '));
+    for (const SnapshotColumn &c : rows.columns()) {
+        captions << QString(c.column.title).remove(QLatin1Char(' '));
+        plan.keptAsText << keepsText(c.column.title, c.column.fieldName);
     }
-    plan.columnCount = std::max(1, int(shown.size()));
-    plan.columnWidths = QList<double>(plan.columnCount, 0.0);
-    const auto widen = [&plan](int column, const QString &text) {
-        plan.columnWidths[column] = std::max(plan.columnWidths.at(column), textWidth(text) + 2);
-    };
+    plan.columnCount = std::max(1, int(captions.size()));
+    plan.titleWidths = QList<double>(plan.columnCount, 0.0);
 
     if (plan.columnCount > 1)
-        plan.merges.append({0, 0, 0, plan.columnCount - 1, cleaned});
+        plan.merges.append({0, 0, 0, plan.columnCount - 1, plan.title});
     else
-        plan.cells.append({0, 0, SheetCell::Text, cleaned, true});
+        plan.titleCells.append({0, 0, SheetCell::Text, plan.title, true});
 
     const TitleLayout titles = TitleLayout::build(captions);
     for (const TitleCell &t : titles.cells) {
@@ -135,37 +157,11 @@ SheetPlan SheetPlan::build(const DataGrid &grid, const QString &title, const std
         if (row != lastRow || t.firstColumn != t.lastColumn)
             plan.merges.append({row, t.firstColumn, lastRow, t.lastColumn, t.text});
         else
-            plan.cells.append({row, t.firstColumn, SheetCell::Text, t.text, true});
+            plan.titleCells.append({row, t.firstColumn, SheetCell::Text, t.text, true});
         if (t.firstColumn == t.lastColumn)
-            widen(t.firstColumn, t.text);
+            plan.titleWidths[t.firstColumn] = std::max(plan.titleWidths.at(t.firstColumn), textWidth(t.text) + 2);
     }
-
     plan.firstDataRow = 1 + titles.levelCount;
-    int row = plan.firstDataRow;
-    for (int r = 0; r < grid.rowCount(); ++r, ++row) {
-        for (int i = 0; i < shown.size(); ++i) {
-            const GridColumn &col = grid.columns().at(shown.at(i));
-            const QVariant v = grid.value(r, shown.at(i));
-            if (col.fieldName.isEmpty() || v.isNull())
-                continue;
-            SheetCell cell = keepsText(col.title, col.fieldName)
-                                 ? SheetCell{row, i, SheetCell::TextFormat, v.toString(), false}
-                                 : valueCell(row, i, v);
-            widen(i, grid.text(r, shown.at(i)));
-            plan.cells.append(cell);
-        }
-        if (progress)
-            progress(r + 1);
-    }
-    for (int f = 0; f < grid.footerRowCount(); ++f, ++row) {
-        for (int i = 0; i < shown.size(); ++i) {
-            const QString text = grid.footerText(f, shown.at(i));
-            if (text.isEmpty())
-                continue;
-            plan.cells.append(valueCell(row, i, text));
-            widen(i, text);
-        }
-    }
     return plan;
 }
 

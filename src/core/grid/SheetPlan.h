@@ -1,19 +1,14 @@
 #pragma once
 
-#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QVariant>
 
-#include <functional>
-
 namespace dc {
 
-class DataGrid;
+class GridSnapshot;
 
-// What the export writes into its one worksheet, worked out before anything
-// is written: rows and columns count from 0; merged ranges never overlap
-// (the spreadsheet library refuses overlapping merges) and carry their text.
+// A cell of an exported worksheet; rows and columns count from 0.
 struct SheetCell {
     enum Type {
         Text,       // a string
@@ -36,15 +31,38 @@ struct SheetMerge {
     QString text;
 };
 
+// How the export lays a grid out in a workbook, known before a row is read
+// or written: on top of every sheet the title row and the title levels,
+// then the rows as shown (sorted and filtered), then the footer rows after
+// the last row. A list longer than a sheet holds goes on in further sheets
+// of the same workbook. Merged ranges never overlap (the spreadsheet
+// library refuses overlapping merges) and carry their text.
 struct SheetPlan {
-    QString sheetName;
+    // The rows a worksheet holds.
+    static constexpr int kSheetRows = 1048576;
+
+    QString title;                  // the title cell: the title without "[" and "]"
+    QString sheetName;              // of the first sheet
     int columnCount = 0;
     int firstDataRow = 0;
-    QList<SheetCell> cells;
-    QList<SheetMerge> merges;
-    QList<double> columnWidths;   // in characters
+    QList<SheetCell> titleCells;    // the title rows' cells of one column and row
+    QList<SheetMerge> merges;       // and those over several
+    QList<bool> keptAsText;         // by column: keepsText()
+    QList<double> titleWidths;      // by column: what its titles need, in characters
 
-    const SheetCell *cellAt(int row, int column) const;
+    // Rows and footer rows a sheet holds under its titles.
+    int linesPerSheet() const { return kSheetRows - firstDataRow; }
+    // The sheets `lines` rows and footer rows take; one at least.
+    int sheetCount(qint64 lines) const;
+    // The first sheet's name, then the same with "(2)", "(3)", ..., each
+    // within a sheet name's 31 characters.
+    QString sheetNameAt(int sheet) const;
+    // A value of a column of the rows as written: a column kept as text
+    // writes it as text; any other writes a number, a date-time, or text
+    // that reads as a plain number as that number, as a spreadsheet would.
+    SheetCell cellOf(int row, int column, const QVariant &value) const;
+    // A footer cell: as cellOf() in a column not kept as text.
+    static SheetCell footerCellOf(int row, int column, const QString &text);
 
     // The title without "[" and "]", as the title cell shows it.
     static QString cleanTitle(const QString &title);
@@ -54,11 +72,11 @@ struct SheetPlan {
     // Whether a column keeps its values as text: phone, paper, card, member,
     // staff and goods codes, bar codes and order numbers.
     static bool keepsText(const QString &title, const QString &fieldName);
+    // Width of a text in spreadsheet characters: wide (CJK) characters take two.
+    static double textWidth(const QString &text);
 
-    // The grid as shown: the title row, the title levels, the rows (as sorted
-    // and filtered), the footer rows. `progress` gets the number of rows done.
-    static SheetPlan build(const DataGrid &grid, const QString &title,
-                           const std::function<void(int)> &progress = {});
+    // The plan of the snapshot's shown columns under `title`.
+    static SheetPlan of(const GridSnapshot &rows, const QString &title);
 };
 
 } // namespace dc

@@ -7,6 +7,7 @@
 #include "database/engine/Dialect.h"
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
+#include "support/XlsxEntry.h"
 
 #include <QHeaderView>
 #include <QProcess>
@@ -343,12 +344,10 @@ private Q_SLOTS:
         ExportGridToExcel(&grid, LoggedInGridOperator(), QStringLiteral("分批"), -1, 0, path);
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
         QCOMPARE(grid.rowCount(), 10);
-        QProcess unzip;
-        unzip.start(QStringLiteral("unzip"), {QStringLiteral("-p"), path, QStringLiteral("xl/sharedStrings.xml")});
-        QVERIFY(unzip.waitForFinished());
-        const QString strings = QString::fromUtf8(unzip.readAllStandardOutput());
-        QVERIFY(strings.indexOf(QLatin1String("n01")) < strings.indexOf(QLatin1String("n10")));
-        QVERIFY(strings.contains(QLatin1String("n05")) && strings.contains(QLatin1String("n09")));
+        QStringList names;
+        for (const QStringList &cells : test::sheetRows(path).mid(2))
+            names << cells.value(1);
+        QCOMPARE(names, (QStringList{"n01", "n02", "n03", "n04", "n05", "n06", "n07", "n08", "n09", "n10"}));
     }
 
     // A batch that fails tells the operator once, in the operator's words,

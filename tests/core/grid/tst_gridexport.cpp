@@ -2,11 +2,13 @@
 #include "core/MessageBox.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridExport.h"
+#include "core/grid/GridSnapshot.h"
 #include "core/grid/SheetPlan.h"
 #include "core/login/Rights.h"
 #include "support/SessionScope.h"
 #include "support/XlsxEntry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -39,12 +41,10 @@ void fillReportGrid(DataGrid *grid)
                    {"0099", QVariant(), "x7", 3.25, 0, "h", at}});
 }
 
-QString describe(const SheetCell *c)
+QString describe(const SheetCell &c)
 {
-    if (!c)
-        return QStringLiteral("-");
     static const char *types[] = {"text", "@", "number", "datetime"};
-    return QStringLiteral("%1:%2").arg(QLatin1String(types[c->type]), c->value.toString());
+    return QStringLiteral("%1:%2").arg(QLatin1String(types[c.type]), c.value.toString());
 }
 
 } // namespace
@@ -122,7 +122,8 @@ private Q_SLOTS:
     {
         DataGrid grid;
         fillReportGrid(&grid);
-        const SheetPlan plan = SheetPlan::build(grid, QStringLiteral("[寄存]明细"));
+        const std::shared_ptr<const GridSnapshot> rows = grid.snapshot();
+        const SheetPlan plan = SheetPlan::of(*rows, QStringLiteral("[寄存]明细"));
         QCOMPARE(plan.sheetName, QStringLiteral("寄存明细"));
         QCOMPARE(plan.columnCount, 6);
         QCOMPARE(plan.firstDataRow, 3);
@@ -139,20 +140,44 @@ private Q_SLOTS:
                         || b.lastColumn < a.firstColumn);
             }
         }
+        QStringList titles;
+        for (const SheetCell &c : plan.titleCells)
+            titles << QStringLiteral("%1,%2 %3").arg(c.row).arg(c.column).arg(describe(c));
+        QCOMPARE(titles, (QStringList{"2,3 text:现金", "2,4 text:储值"}));
         const QStringList expected = {
-            "text:现金", "text:储值",                                                   // row 2, columns 3 and 4
-            "@:0012", "@:0034", "number:56", "number:1.5", "number:2", "datetime:2026-03-01T09:30:05.000", // row 3
-            "@:0099", "-", "text:x7", "number:3.25", "number:0",                        // row 4
-            "text:合计", "-", "-", "number:4.75", "-", "-",                             // footer, row 5
+            "@:0012", "@:0034", "number:56", "number:1.5", "number:2", "datetime:2026-03-01T09:30:05.000",
+            "@:0099", "-", "text:x7", "number:3.25", "number:0",
+            "text:合计", "-", "-", "number:4.75", "-", "-",
         };
-        QStringList got = {describe(plan.cellAt(2, 3)), describe(plan.cellAt(2, 4))};
-        for (int c = 0; c < 6; ++c)
-            got << describe(plan.cellAt(3, c));
-        for (int c = 0; c < 5; ++c)
-            got << describe(plan.cellAt(4, c));
-        for (int c = 0; c < 6; ++c)
-            got << describe(plan.cellAt(5, c));
+        QStringList got;
+        for (int r = 0; r < rows->rowCount(); ++r)
+            for (int c = 0; c < (r == 0 ? 6 : 5); ++c) {
+                const QVariant v = rows->value(r, c);
+                got << (v.isNull() ? QStringLiteral("-") : describe(plan.cellOf(3 + r, c, v)));
+            }
+        for (int c = 0; c < 6; ++c) {
+            const QString text = rows->footerText(0, c);
+            got << (text.isEmpty() ? QStringLiteral("-") : describe(SheetPlan::footerCellOf(5, c, text)));
+        }
         QCOMPARE(got, expected);
+    }
+
+    // A list longer than a sheet goes on in further sheets, each named after
+    // the first and within a sheet name's 31 characters.
+    void furtherSheets()
+    {
+        DataGrid grid;
+        fillReportGrid(&grid);
+        const SheetPlan plan = SheetPlan::of(*grid.snapshot(), QStringLiteral("寄存明细"));
+        QCOMPARE(plan.linesPerSheet(), 1048576 - 3);
+        QCOMPARE(plan.sheetCount(0), 1);
+        QCOMPARE(plan.sheetCount(plan.linesPerSheet()), 1);
+        QCOMPARE(plan.sheetCount(plan.linesPerSheet() + 1), 2);
+        QCOMPARE(plan.sheetCount(2 * qint64(plan.linesPerSheet()) + 1), 3);
+        QCOMPARE(plan.sheetNameAt(0), QStringLiteral("寄存明细"));
+        QCOMPARE(plan.sheetNameAt(1), QStringLiteral("寄存明细(2)"));
+        const SheetPlan longName = SheetPlan::of(*grid.snapshot(), QString(40, QChar(0x5B58)));
+        QCOMPARE(longName.sheetNameAt(11), QString(27, QChar(0x5B58)) + QStringLiteral("(12)"));
     }
 
     void realWorkbookReadsBack()
@@ -160,19 +185,54 @@ private Q_SLOTS:
         DataGrid grid;
         fillReportGrid(&grid);
         grid.sortByColumn(3); // as shown: 3.25 first
-        const QString path = m_dir.filePath(QStringLiteral("out.xlsx"));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.xlsx"));
         ExportGridToExcel(&grid, LoggedInGridOperator(), QStringLiteral("寄存[明细]"), -1, 0, path);
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(';')));
         QCOMPARE(m_opened, QStringList{path});
-        const QString strings = unzipEntry(path, QStringLiteral("xl/sharedStrings.xml"));
-        for (const char *s : {"寄存明细", "会员卡号", "卡号", "金额", "现金", "0012", "0099", "合计"})
-            QVERIFY2(strings.contains(QString::fromUtf8(s)), s);
-        QVERIFY(!strings.contains(QStringLiteral("隐藏")));
+        const QList<QStringList> rows = test::sheetRows(path);
+        QCOMPARE(rows.size(), 6);
+        QCOMPARE(rows.at(0), QStringList{"寄存明细"});
+        QCOMPARE(rows.at(1), (QStringList{"会员卡号", "卡号", "其他号码", "金额", "", "时间"}));
+        QCOMPARE(rows.at(2), (QStringList{"", "", "", "现金", "储值"}));
+        QCOMPARE(rows.at(3).mid(0, 5), (QStringList{"0099", "", "x7", "3.25", "0"}));
+        QCOMPARE(rows.at(4).mid(0, 5), (QStringList{"0012", "0034", "56", "1.5", "2"}));
+        QCOMPARE(rows.at(5), (QStringList{"合计", "", "", "4.75"}));
         const QString sheet = unzipEntry(path, QStringLiteral("xl/worksheets/sheet1.xml"));
         QVERIFY(sheet.contains(QStringLiteral("<mergeCell ref=\"D2:E2\"/>")));
         QVERIFY(sheet.contains(QStringLiteral("<mergeCell ref=\"A1:F1\"/>")));
-        QVERIFY(sheet.contains(QStringLiteral("<c r=\"D4\"><v>3.25</v></c>")));
+        QVERIFY(!sheet.contains(QStringLiteral("隐藏")));
         QVERIFY(unzipEntry(path, QStringLiteral("xl/workbook.xml")).contains(QStringLiteral("name=\"寄存明细\"")));
+        // Written under a name of its own, then renamed: nothing else is left.
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("out.xlsx")});
+    }
+
+    // A write that fails half-way (a text longer than a cell holds) says so
+    // and leaves no file: a file of that name keeps what it had.
+    void failedWriteLeavesNoFile()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("failed.xlsx"));
+        {
+            QFile earlier(path);
+            QVERIFY(earlier.open(QIODevice::WriteOnly));
+            earlier.write("earlier");
+        }
+        DataGrid grid;
+        grid.setColumns({GridColumn::make(QStringLiteral("Name"), QStringLiteral("物品"))});
+        QVector<QVector<QVariant>> rows;
+        for (int r = 0; r < 1000; ++r)
+            rows.append({QStringLiteral("酒%1").arg(r)});
+        rows.append({QString(40000, QLatin1Char('x'))});
+        grid.setRows({"Name"}, rows);
+        ExportGridToExcel(&grid, LoggedInGridOperator(), QStringLiteral("寄存明细"), -1, 0, path);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().startsWith(QStringLiteral("导出Excel失败")), qPrintable(m_messages.first()));
+        QVERIFY(m_opened.isEmpty());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("failed.xlsx")});
+        QFile earlier(path);
+        QVERIFY(earlier.open(QIODevice::ReadOnly));
+        QCOMPARE(earlier.readAll(), QByteArray("earlier"));
     }
 
     void refusalsAndNothingToExport()

@@ -2,16 +2,23 @@
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridPrinting.h"
 #include "core/login/Rights.h"
+#include "core/controls/GridPageView.h"
+#include "core/controls/GridPreviewWindow.h"
 #include "core/controls/GridPrintPreview.h"
+#include "core/grid/BackgroundWork.h"
+#include "core/grid/GridSnapshot.h"
+#include "core/grid/LongRead.h"
+#include "support/ModalDialog.h"
 #include "support/PdfText.h"
 #include "support/SessionScope.h"
 
 #include <QApplication>
-#include <QPrintPreviewDialog>
+#include <QElapsedTimer>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -96,6 +103,36 @@ QList<Word> pdfWords(const QString &pdf, QSizeF *pageSize)
     return words;
 }
 
+// Prints the grid as shown into `pdf`, every page or pages `first` to
+// `last` (from 0); the number of pages laid out.
+int printToPdf(const DataGrid &grid, const QString &pdf, const QString &title, const QString &condition,
+               const QString &footerLine, int first = 0, int last = -1, bool chooseOrientation = false,
+               bool *landscape = nullptr)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    const std::shared_ptr<const GridSnapshot> rows = grid.snapshot();
+    if (chooseOrientation)
+        ChoosePageOrientation(*rows, &printer);
+    if (landscape)
+        *landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+    const GridPages pages(rows, printer, title, condition, footerLine);
+    BackgroundJob job;
+    if (PrintPages(pages, &printer, first, last < 0 ? pages.count() - 1 : last, job) != PrintEnd::Printed)
+        return -1;
+    return pages.count();
+}
+
+int pdfPageCount(const QString &pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.waitForFinished();
+    static const QRegularExpression pages(QStringLiteral("Pages:\\s+(\\d+)"));
+    return pages.match(QString::fromUtf8(p.readAllStandardOutput())).captured(1).toInt();
+}
+
 } // namespace
 
 class TstGridPrinting : public QObject {
@@ -113,13 +150,10 @@ private Q_SLOTS:
     {
         DataGrid grid;
         fillGrid(&grid, 60);
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
         const QString pdf = m_dir.filePath(QStringLiteral("grid.pdf"));
-        printer.setOutputFileName(pdf);
-        GridPrintJob(grid, QStringLiteral("寄存进出报表"), QStringLiteral("日期: 2026-03-01 至 2026-03-02"),
-                     PrintFooterLine(QDateTime(QDate(2026, 3, 1), QTime(9, 30)), QStringLiteral("张三")))
-            .render(&printer);
+        const int pages = printToPdf(grid, pdf, QStringLiteral("寄存进出报表"), QStringLiteral("日期: 2026-03-01 至 2026-03-02"),
+                                     PrintFooterLine(QDateTime(QDate(2026, 3, 1), QTime(9, 30)), QStringLiteral("张三")));
+        QCOMPARE(pdfPageCount(pdf), pages);
         const QString text = pdfText(pdf);
         for (const QString &s : {QStringLiteral("寄存进出报表"), QStringLiteral("日期: 2026-03-01 至 2026-03-02"),
                                  QStringLiteral("寄存单号"), QStringLiteral("数量"), QStringLiteral("支取"),
@@ -142,11 +176,8 @@ private Q_SLOTS:
                          GridColumn::make(QStringLiteral("Qty"), QStringLiteral("数量"), 40)});
         const QString name = QStringLiteral("长城干红葡萄酒特级珍藏");
         grid.setRows({"Name", "Qty"}, {{name, 1}});
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
         const QString pdf = m_dir.filePath(QStringLiteral("longcell.pdf"));
-        printer.setOutputFileName(pdf);
-        GridPrintJob(grid, QStringLiteral("酒水寄存明细"), {}, {}).render(&printer);
+        printToPdf(grid, pdf, QStringLiteral("酒水寄存明细"), {}, {});
         QVERIFY2(pdfText(pdf).contains(name), qPrintable(pdfText(pdf)));
     }
 
@@ -171,14 +202,13 @@ private Q_SLOTS:
         QFETCH(int, pages);
         DataGrid grid;
         fillWideGrid(&grid, columns);
-        QPrinter printer(QPrinter::HighResolution);
-        printer.setOutputFormat(QPrinter::PdfFormat);
         const QString pdf = m_dir.filePath(QStringLiteral("wide%1.pdf").arg(columns));
-        printer.setOutputFileName(pdf);
-        const GridPrintJob job(grid, QStringLiteral("存酒结存报表"), {}, PrintFooterLine(QDateTime(QDate(2026, 3, 1), QTime(9, 30)), QStringLiteral("张三")));
-        job.choosePageOrientation(&printer);
-        QCOMPARE(printer.pageLayout().orientation() == QPageLayout::Landscape, landscape);
-        job.render(&printer);
+        bool printedLandscape = false;
+        QCOMPARE(printToPdf(grid, pdf, QStringLiteral("存酒结存报表"), {},
+                            PrintFooterLine(QDateTime(QDate(2026, 3, 1), QTime(9, 30)), QStringLiteral("张三")), 0, -1, true,
+                            &printedLandscape),
+                 pages);
+        QCOMPARE(printedLandscape, landscape);
         test::keepPdf(pdf, QStringLiteral("wide%1.pdf").arg(columns));
 
         QSizeF page;
@@ -234,16 +264,198 @@ private Q_SLOTS:
 
         messages.clear();
         StaffPrintReport = 1;
-        bool previewShown = false;
-        QTimer::singleShot(0, [&previewShown] {
-            auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
-            previewShown = preview != nullptr;
-            if (preview)
-                preview->reject();
+        int previewPages = 0;
+        test::whenModal<GridPreviewWindow>([&previewPages](GridPreviewWindow *preview) {
+            previewPages = preview->pageCount();
+            preview->reject();
         });
         PrintGrid(&grid, LoggedInGridOperator(), QStringLiteral("寄存明细"), {});
-        QVERIFY(previewShown);
+        QCOMPARE(previewPages, 1);
         QVERIFY(messages.isEmpty());
+    }
+
+    // The preview belongs to the grid's window: it closes with it.
+    void previewClosesWithItsWindow()
+    {
+        QWidget window;
+        auto *grid = new DataGrid(&window);
+        fillGrid(grid, 20);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        test::SessionScope session;
+        StaffPrintReport = 1;
+        bool shown = false;
+        test::whenModal<GridPreviewWindow>([&](GridPreviewWindow *) {
+            shown = true;
+            window.close();
+        });
+        bool leftOpen = false;
+        QTimer stillOpen; // a preview that stays would hold the test
+        stillOpen.setSingleShot(true);
+        QObject::connect(&stillOpen, &QTimer::timeout, [&leftOpen] {
+            if (auto *preview = qobject_cast<GridPreviewWindow *>(QApplication::activeModalWidget())) {
+                leftOpen = true;
+                preview->reject();
+            }
+        });
+        stillOpen.start(10000);
+        PrintGrid(grid, LoggedInGridOperator(), QStringLiteral("寄存明细"), {});
+        QVERIFY(shown);
+        QVERIFY(!leftOpen);
+    }
+
+    // Pages are counted from the number of rows alone: a range of them
+    // prints just those rows, and the count is the pages printed whole.
+    void pagesCountedAndPrintedInRanges()
+    {
+        DataGrid grid;
+        fillGrid(&grid, 200);
+        const QString whole = m_dir.filePath(QStringLiteral("whole.pdf"));
+        const int pages = printToPdf(grid, whole, QStringLiteral("寄存明细"), {}, {});
+        QVERIFY(pages >= 4);
+        QCOMPARE(pdfPageCount(whole), pages);
+        const QString range = m_dir.filePath(QStringLiteral("range.pdf"));
+        QCOMPARE(printToPdf(grid, range, QStringLiteral("寄存明细"), {}, {}, 1, 2), pages);
+        QCOMPARE(pdfPageCount(range), 2);
+        // The rows of the second and third pages, no more.
+        const QString all = pdfText(whole);
+        const QString some = pdfText(range);
+        QVERIFY(!some.contains(QStringLiteral("JC0001")));
+        QVERIFY(!some.contains(QStringLiteral("JC0200")));
+        for (int r = 1; r <= 200; ++r) {
+            const QString voucher = QStringLiteral("JC%1").arg(r, 4, 10, QLatin1Char('0'));
+            QVERIFY2(all.contains(voucher), qPrintable(voucher));
+        }
+        const int perPage = int(some.count(QStringLiteral("JC"))) / 2;
+        QVERIFY(some.contains(QStringLiteral("JC%1").arg(perPage + 1, 4, 10, QLatin1Char('0'))));
+        QVERIFY(some.contains(QStringLiteral("JC%1").arg(3 * perPage, 4, 10, QLatin1Char('0'))));
+    }
+
+    // A printout cancelled before its end is abandoned: no file is left.
+    void cancelledPrintLeavesNoFile()
+    {
+        DataGrid grid;
+        fillGrid(&grid, 200);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        const QString pdf = m_dir.filePath(QStringLiteral("cancelled.pdf"));
+        printer.setOutputFileName(pdf);
+        const GridPages pages(grid.snapshot(), printer, QStringLiteral("寄存明细"), {}, {});
+        BackgroundJob job;
+        job.cancel();
+        QCOMPARE(PrintPages(pages, &printer, 0, pages.count() - 1, job), PrintEnd::Cancelled);
+        QVERIFY(!QFile::exists(pdf));
+    }
+
+    // Work the GUI thread waits for counts as a waiting read and stops with
+    // the reads (the idle re-login cancels every wait before it logs out,
+    // and logs out only once none is left), and when the program ends,
+    // whose stopped event loops would otherwise leave the wait spinning
+    // until the work's own end.
+    void backgroundWorkStopsFromOutside_data()
+    {
+        QTest::addColumn<bool>("programEnds");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("the program ends") << true;
+    }
+    void backgroundWorkStopsFromOutside()
+    {
+        QFETCH(bool, programEnds);
+        WorkEnd end = WorkEnd::Done;
+        QTimer::singleShot(0, [&] {
+            end = RunBackgroundWork(nullptr, QStringLiteral("正在打印，请稍候......"), kNoProgressWindow,
+                                    [](BackgroundJob &job) {
+                                        QElapsedTimer ran; // a wait that is never stopped fails, not hangs
+                                        ran.start();
+                                        while (!job.cancelled() && ran.elapsed() < 30000)
+                                            QThread::msleep(5);
+                                    });
+            QCoreApplication::exit(0);
+        });
+        bool seenWaiting = false;
+        QTimer stop;
+        stop.setInterval(20);
+        QObject::connect(&stop, &QTimer::timeout, [&] {
+            if (!LongReadWaiting())
+                return;
+            stop.stop();
+            seenWaiting = true;
+            if (programEnds)
+                QCoreApplication::exit(0);
+            else
+                QVERIFY(CancelLongReads());
+        });
+        stop.start();
+        QCoreApplication::exec();
+        QVERIFY(seenWaiting);
+        QCOMPARE(end, WorkEnd::Cancelled);
+        QVERIFY(!LongReadWaiting());
+    }
+
+    // A list of many pages says how many and asks first: "no" opens no
+    // preview; "yes" opens it on the first page, which is drawn at once,
+    // and the last page is drawn as soon as it is shown, while the pages
+    // left behind are let go.
+    void manyPagesAskFirstAndShowAsTheyCome()
+    {
+        DataGrid grid;
+        fillGrid(&grid, 6000);
+        test::SessionScope session;
+        StaffPrintReport = 1;
+        QStringList questions;
+        int answer = mrNo;
+        setMessageHook([&](const QString &t, int kind) {
+            questions << QStringLiteral("%1 %2").arg(kind).arg(t);
+            return answer;
+        });
+        bool previewShown = false;
+        {
+            QTimer closePreview; // were one to open
+            closePreview.setInterval(5);
+            QObject::connect(&closePreview, &QTimer::timeout, [&previewShown] {
+                if (auto *preview = qobject_cast<GridPreviewWindow *>(QApplication::activeModalWidget())) {
+                    previewShown = true;
+                    preview->reject();
+                }
+            });
+            closePreview.start();
+            PrintGrid(&grid, LoggedInGridOperator(), QStringLiteral("寄存明细"), {});
+        }
+        QCOMPARE(questions.size(), 1);
+        static const QRegularExpression asked(QStringLiteral("^2 要打印的列表共 (\\d+) 页，是否继续？$"));
+        const QRegularExpressionMatch match = asked.match(questions.first());
+        QVERIFY2(match.hasMatch(), qPrintable(questions.first()));
+        const int pages = match.captured(1).toInt();
+        QVERIFY(pages > kAskAbovePages);
+        QVERIFY(!previewShown);
+
+        questions.clear();
+        answer = mrYes;
+        bool firstDrawn = false;
+        bool lastDrawn = false;
+        bool firstLetGo = false;
+        test::whenModal<GridPreviewWindow>([&](GridPreviewWindow *preview) {
+            GridPageView *view = preview->pageView();
+            QCOMPARE(preview->pageCount(), pages);
+            QTRY_VERIFY(view->isDrawn(0));
+            firstDrawn = true;
+            view->showPage(pages - 1);
+            QTRY_VERIFY(view->isDrawn(pages - 1));
+            QCOMPARE(view->currentPage(), pages - 1);
+            lastDrawn = true;
+            // Paging on through many pages keeps the last ones seen, not all.
+            for (int page = 1; page < 50; ++page) {
+                view->showPage(page);
+                QTRY_VERIFY(view->isDrawn(page));
+            }
+            firstLetGo = !view->isDrawn(0);
+            preview->reject();
+        });
+        PrintGrid(&grid, LoggedInGridOperator(), QStringLiteral("寄存明细"), {});
+        QCOMPARE(questions.size(), 1);
+        QVERIFY(firstDrawn);
+        QVERIFY(lastDrawn);
+        QVERIFY(firstLetGo);
     }
 };
 

@@ -7,20 +7,20 @@
 #include "core/grid/GridExport.h"
 #include "core/grid/LongRead.h"
 #include "core/login/Rights.h"
+#include "core/controls/GridPreviewWindow.h"
 #include "core/controls/GridPrintPreview.h"
 #include "database/engine/SchemaGuard.h"
 #include "support/LongStatement.h"
+#include "support/LongWork.h"
 #include "support/SessionScope.h"
 #include "support/SlowList.h"
 #include "support/TestDatabase.h"
 #include "support/XlsxEntry.h"
 
-#include <QAbstractEventDispatcher>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
-#include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTableView>
@@ -40,72 +40,6 @@ using namespace dc;
 namespace {
 
 ExportProgress *progressWindow(const QString &text = {});
-
-// The longest stretch the GUI thread stayed away from its event loop: from
-// the moment the loop woke to the moment it next waited for events
-// (QAbstractEventDispatcher's awake and aboutToBlock), less the time the
-// machine kept the thread waiting for a processor meanwhile
-// (/proc/thread-self/schedstat). A wait on the database, or any other work
-// that holds up the loop, falls in such a stretch; a loaded machine that
-// wakes a sleeping loop late does not. A 10 ms timer keeps the loop turning.
-class GapRecorder {
-public:
-    GapRecorder()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (onTick)
-                onTick();
-        });
-        QAbstractEventDispatcher *loop = QAbstractEventDispatcher::instance();
-        QObject::connect(loop, &QAbstractEventDispatcher::awake, &m_timer, [this] {
-            m_awakeNs = m_clock.nsecsElapsed();
-            m_awakeQueuedNs = queuedNs();
-        });
-        QObject::connect(loop, &QAbstractEventDispatcher::aboutToBlock, &m_timer, [this] { stretchEnds(); });
-    }
-
-    void start()
-    {
-        m_clock.start();
-        m_longestNs = 0;
-        m_awakeNs = 0;
-        m_awakeQueuedNs = queuedNs();
-        m_timer.start();
-    }
-    void stop()
-    {
-        stretchEnds();
-        m_timer.stop();
-    }
-    bool isRunning() const { return m_timer.isActive(); }
-    qint64 longestMs() const { return m_longestNs / 1000000; }
-    // Looked at every tick (a look at the windows).
-    std::function<void()> onTick;
-
-private:
-    static qint64 queuedNs()
-    {
-        QFile f(QStringLiteral("/proc/thread-self/schedstat"));
-        if (!f.open(QIODevice::ReadOnly))
-            return 0;
-        return f.readAll().split(' ').value(1).toLongLong();
-    }
-
-    void stretchEnds()
-    {
-        if (!m_timer.isActive())
-            return;
-        const qint64 stretch = m_clock.nsecsElapsed() - m_awakeNs - (queuedNs() - m_awakeQueuedNs);
-        m_longestNs = std::max(m_longestNs, stretch);
-    }
-
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-    qint64 m_awakeNs = 0;
-    qint64 m_awakeQueuedNs = 0;
-    qint64 m_longestNs = 0;
-};
 
 // The progress window of a long read, when one shows (that of the read
 // showing `text`, when given).
@@ -256,7 +190,7 @@ class TstLongReads : public QObject {
         QTimer closePreview;
         closePreview.setInterval(20);
         QObject::connect(&closePreview, &QTimer::timeout, [&] {
-            if (auto *preview = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget())) {
+            if (auto *preview = qobject_cast<GridPreviewWindow *>(QApplication::activeModalWidget())) {
                 if (previewShown)
                     *previewShown = true;
                 preview->reject();
@@ -277,7 +211,10 @@ private Q_SLOTS:
         DC_OPEN_DB(m_db);
         m_pg = m_db.isPostgres();
         test::createSlowListTables(kRows);
-        setMessageHook([this](const QString &text, int) {
+        setMessageHook([this](const QString &text, int kind) {
+            // How many pages a long list prints: the operator goes on.
+            if (kind == 2 && text.startsWith(QStringLiteral("要打印的列表共")))
+                return int(mrYes);
             m_messages << text;
             return 1;
         });
@@ -306,7 +243,7 @@ private Q_SLOTS:
         showGrid(grid, test::slowList(QStringLiteral("t_long"), QStringLiteral("t_pad"), 200));
         const QString path = m_dir.filePath(operation + QStringLiteral(".xlsx"));
 
-        GapRecorder gaps;
+        test::GapRecorder gaps;
         bool progressShown = false;
         gaps.onTick = [&] { progressShown = progressShown || progressWindow(); };
         // The read is over once the grid has taken in every row: what follows

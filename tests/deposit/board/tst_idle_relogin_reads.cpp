@@ -1,5 +1,6 @@
 #include "core/MessageBox.h"
 #include "core/SqlRoutines.h"
+#include "core/controls/GridPreviewWindow.h"
 #include "core/controls/GridPrintPreview.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/ExportProgress.h"
@@ -14,7 +15,6 @@
 
 #include <QDialog>
 #include <QFile>
-#include <QPrintPreviewDialog>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -133,7 +133,7 @@ private Q_SLOTS:
             QWidget *modal = QApplication::activeModalWidget();
             if (qobject_cast<ExportProgress *>(modal) && listLoaded && !walkedAway)
                 idle = walkedAway = true;
-            if (auto *preview = qobject_cast<QPrintPreviewDialog *>(modal)) {
+            if (auto *preview = qobject_cast<GridPreviewWindow *>(modal)) {
                 previewShown = true;
                 preview->reject();
             }

@@ -37,6 +37,8 @@
 #include "deposit/reports/TForm_WineResidualConsignation.h"
 #include "deposit/reports/TFrm_WineResidualConsignationDetail.h"
 #include "deposit/search/TfrmConsignationSearch.h"
+#include "core/controls/GridPageView.h"
+#include "core/controls/GridPreviewWindow.h"
 #include "deposit/stock/Tfrm_BatchToStock.h"
 #include "deposit/stock/Tfrm_OldConsignationToStorage.h"
 #include "deposit/takeout/TakeOutActions.h"
@@ -53,6 +55,7 @@
 #include "rooms/payments/TFrm_AlipayInfo.h"
 #include "rooms/payments/TFrm_NetPayMan.h"
 #include "support/CounterScreen.h"
+#include "support/ModalDialog.h"
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
 
@@ -375,6 +378,19 @@ private Q_SLOTS:
             look(&w, QStringLiteral("search"));
             w.suiPageControl1->setCurrentIndex(1);
             look(&w, QStringLiteral("search_goods"));
+            // The goods list's print preview, its first page drawn.
+            bool previewSeen = false;
+            test::whenModal<GridPreviewWindow>([&](GridPreviewWindow *preview) {
+                previewSeen = true;
+                QTRY_VERIFY(preview->pageView()->isDrawn(0));
+                look(preview, QStringLiteral("grid_print_preview"));
+                const QWidget *more = preview->findChild<QWidget *>(QStringLiteral("qt_toolbarext_button"));
+                QVERIFY2(!more || !more->isVisible(), "the preview's tool bar is cut");
+                preview->reject();
+            });
+            w.btn_WM_ShowAllClick();
+            w.btn_WM_PrintVoucherClick();
+            QVERIFY(previewSeen);
         }
         {
             Tfrm_ChangeEndDate w(m_t.db(), ts, &main);

@@ -5,7 +5,9 @@
 #include "core/controls/LookupEdit.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridExport.h"
+#include "core/grid/BackgroundWork.h"
 #include "core/grid/GridPrinting.h"
+#include "core/grid/GridSnapshot.h"
 #include "core/grid/TitleLayout.h"
 #include "deposit/reports/DateSearchRules.h"
 #include "deposit/reports/MovementReportRules.h"
@@ -35,7 +37,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
-#include <QXmlStreamReader>
 #include <QtTest>
 
 using namespace dc;
@@ -52,7 +53,6 @@ QStringList column(const DataGrid *grid, const QString &field)
     return out;
 }
 
-using test::unzipEntry;
 
 // The in/out report over the fixture's business days.
 void presetMay(TFrm_ConsignationInOut &w)
@@ -144,31 +144,12 @@ QStringList printedRows(const QString &pdf, const DataGrid *grid)
 // grid's rows and footer, each as its cells' texts (figures to the hundredth).
 QStringList exportedRows(const QString &xlsx, const DataGrid *grid)
 {
-    QStringList strings;
-    QXmlStreamReader shared(unzipEntry(xlsx, QStringLiteral("xl/sharedStrings.xml")));
-    while (!shared.atEnd())
-        if (shared.readNext() == QXmlStreamReader::StartElement && shared.name() == QLatin1String("si"))
-            strings << shared.readElementText(QXmlStreamReader::IncludeChildElements);
-    QMap<int, QStringList> rows;
-    QXmlStreamReader sheet(unzipEntry(xlsx, QStringLiteral("xl/worksheets/sheet1.xml")));
-    int row = 0;
-    bool isString = false;
-    while (!sheet.atEnd()) {
-        sheet.readNext();
-        if (!sheet.isStartElement())
-            continue;
-        if (sheet.name() == QLatin1String("c")) {
-            row = sheet.attributes().value(QStringLiteral("r")).toString().remove(QRegularExpression(QStringLiteral("^[A-Z]+"))).toInt();
-            isString = sheet.attributes().value(QStringLiteral("t")) == QLatin1String("s");
-        } else if (sheet.name() == QLatin1String("v")) {
-            const QString v = sheet.readElementText();
-            rows[row] << (isString ? strings.value(v.toInt()) : v);
-        }
+    QStringList out;
+    for (QStringList cells : test::sheetRows(xlsx)) {
+        cells.removeAll(QString()); // blanks left out, as rowTexts() leaves them
+        out << cells.join(QLatin1Char(' '));
     }
     // The rows and the footer are the last ones.
-    QStringList out;
-    for (const QStringList &cells : rows)
-        out << cells.join(QLatin1Char(' '));
     return figures(out.mid(std::max<qsizetype>(0, out.size() - grid->rowCount() - 1)));
 }
 
@@ -610,10 +591,12 @@ private Q_SLOTS:
             QPrinter printer(QPrinter::HighResolution);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(pdf);
-            const GridPrintJob job(*grid, QStringLiteral("星光KTV寄存报表"), QStringLiteral("查询时间：从2024/5/1至2024/5/31"),
-                                   PrintFooterLine(QDateTime(QDate(2024, 6, 4), QTime(9, 30)), QStringLiteral("张三")));
-            job.choosePageOrientation(&printer);
-            job.render(&printer);
+            const std::shared_ptr<const GridSnapshot> rows = grid->snapshot();
+            ChoosePageOrientation(*rows, &printer);
+            const GridPages pages(rows, printer, QStringLiteral("星光KTV寄存报表"), QStringLiteral("查询时间：从2024/5/1至2024/5/31"),
+                                  PrintFooterLine(QDateTime(QDate(2024, 6, 4), QTime(9, 30)), QStringLiteral("张三")));
+            BackgroundJob job;
+            QCOMPARE(PrintPages(pages, &printer, 0, pages.count() - 1, job), PrintEnd::Printed);
         }
         const QStringList printed = printedRows(pdf, grid);
         QStringList shown;

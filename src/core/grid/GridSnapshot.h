@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/grid/GridColumn.h"
+#include "core/grid/GridFilter.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+#include <mutex>
+
+namespace dc {
+
+// A shown column of the grid, as a snapshot holds it.
+struct SnapshotColumn {
+    GridColumn column;
+    int field = -1;                   // its field in the rows; -1 when unbound
+    FieldKind kind = FieldKind::Other;
+    int printedWidth = 0;             // DataGrid::printedWidth, in screen pixels
+};
+
+// The rows of a grid as shown (filtered and sorted) in its shown columns,
+// taken on the GUI thread at one moment and read from any thread afterwards,
+// so that print and export work away from the GUI thread while the grid
+// goes on. The rows are shared with the grid, not copied: whichever side
+// changes them first gets its own copy.
+class GridSnapshot {
+public:
+    // `order`: the held row shown at each place; empty when shown as held.
+    GridSnapshot(QList<SnapshotColumn> columns, QVector<QVector<QVariant>> rows, QVector<int> order, int footerRowCount);
+    GridSnapshot(const GridSnapshot &) = delete;
+    GridSnapshot &operator=(const GridSnapshot &) = delete;
+
+    const QList<SnapshotColumn> &columns() const { return m_columns; }
+    int columnCount() const { return int(m_columns.size()); }
+    int rowCount() const { return m_order.isEmpty() ? int(m_rows.size()) : int(m_order.size()); }
+    QVariant value(int row, int column) const;   // the field's own value
+    QString text(int row, int column) const;     // as the grid's cell shows it
+    int footerRowCount() const { return m_footerRowCount; }
+    // As the grid's footer shows it. The sums go over every row the first
+    // time a footer is asked for, on whichever thread asks.
+    QString footerText(int footerRow, int column) const;
+
+private:
+    QList<SnapshotColumn> m_columns;
+    QVector<QVector<QVariant>> m_rows;
+    QVector<int> m_order;
+    int m_footerRowCount = 0;
+    mutable std::once_flag m_footersSummed;
+    mutable QList<QStringList> m_footers;   // [footer row][column]
+};
+
+} // namespace dc
