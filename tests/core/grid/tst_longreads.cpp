@@ -227,8 +227,11 @@ private Q_SLOTS:
 
     // A title sort of a large list, and the whole list read for print or
     // export: each takes seconds, the progress window shows after half a
-    // second, and the GUI thread is never away from its event loop for
-    // more than 0.1 s.
+    // second, and the GUI thread stays with its event loop. The program keeps
+    // each stretch away within 0.1 s (the benchmarks measure that); a busy
+    // machine alone stretches one past 0.1 s now and then (0.15 s seen at a
+    // load of 30), while a read done on the GUI thread keeps it away for the
+    // whole read's seconds. The bound sits between the two.
     void longReadsKeepTheWindowPainting_data()
     {
         QTest::addColumn<QString>("operation");
@@ -265,7 +268,7 @@ private Q_SLOTS:
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
         QVERIFY2(ms >= 1000, qPrintable(QStringLiteral("the read took only %1 ms").arg(ms)));
         QVERIFY(progressShown);
-        QVERIFY2(gaps.longestMs() <= 100, qPrintable(QStringLiteral("the GUI thread was away %1 ms").arg(gaps.longestMs())));
+        QVERIFY2(gaps.longestMs() <= 500, qPrintable(QStringLiteral("the GUI thread was away %1 ms").arg(gaps.longestMs())));
         if (operation == QLatin1String("sort")) {
             QCOMPARE(grid.columns().at(1).marker, SortMarker::Descending);
             QCOMPARE(ids(grid, 3), (QList<int>{1, 2, 3})); // names run against the keys
