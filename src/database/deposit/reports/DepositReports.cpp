@@ -1,11 +1,14 @@
 #include "database/deposit/reports/DepositReports.h"
 
+#include "database/deposit/reports/ReportSql.h"
 #include "database/engine/BatchStatements.h"
 #include "database/engine/Dialect.h"
 #include "database/engine/ServerClock.h"
 #include "database/engine/SortRuns.h"
 
 namespace dc::db {
+
+using namespace reportsql;
 
 namespace {
 
@@ -14,27 +17,17 @@ const QString kNullInt = QStringLiteral("CAST(NULL AS INTEGER)");
 // the unit.
 const QString kBookingName = QStringLiteral("CASE WHEN e.EntryKey < 0 THEN '补录转出' ELSE '补录转入' END");
 
-// A deposit counts for no storage unit until the moment of its stock
-// document (`a`, joined to its header `c`), and for its unit from then on:
-// a deposit booked when it was registered counts for its unit from its own
-// moment; one booked later moves what its lines hold at the booking from
-// none to the unit, and what happened before stays where it was.
-const QString kStockDocument = QStringLiteral(" LEFT JOIN BL_TBL_MaterialInOut a ON a.MaterialInOutID = c.MaterialInOutID");
 // The unit of a movement at `moment` (an SQL expression).
 QString unitAt(const QString &moment)
 {
     return QStringLiteral("CASE WHEN a.OperationDatetime <= ") + moment + QStringLiteral(" THEN c.StorageUnitID END");
 }
-// The unit that holds the line when a period ending at the bound moment ends.
-const QString kUnitAtEnd = QStringLiteral("CASE WHEN a.OperationDatetime < ? THEN c.StorageUnitID END");
 // The unit that holds the deposit `c` now.
 const QString kUnitNow = QStringLiteral("CASE WHEN c.MaterialInOutID IS NULL THEN NULL ELSE c.StorageUnitID END");
 // What a movement shows of its deposit `c` and line `d`, carried along so
 // that a statement's rows need not look them up again.
 const QString kDepositColumns = QStringLiteral("c.ClientName, c.RoomID, c.DealWithPerson, c.ConsignationVoucher, "
                                                "d.DetailType");
-// What the line `d` holds now (its running sums, see the deposit schema).
-const QString kHeldNow = QStringLiteral("(d.OperationNumber + d.DrawNumber + d.StoreNumber)");
 // What the line `d` held when its deposit was booked (`a`): what it holds
 // now and what left it since.
 const QString kHeldAtBooking = QStringLiteral("(d.OperationNumber + d.DrawNumber + d.StoreNumber + COALESCE((SELECT "
@@ -412,17 +405,6 @@ BoundSql periodFigures(const MovementFilter &f)
 // What a row of periodFigures held when its period began.
 const QString kOpening = QStringLiteral("x.Closing - x.InQty + x.PopQty + x.StoreQty - x.BookIn + x.BookOut");
 
-ProcResult readRows(const QSqlDatabase &db, const BoundSql &q, const QString &procedure)
-{
-    try {
-        QSqlQuery rows = exec(db, q.sql, q.args);
-        ProcResult r;
-        r.rows = readAll(rows);
-        return r;
-    } catch (const SqlFailure &f) {
-        return databaseFailure(f, procedure);
-    }
-}
 
 // The rows of a report that sums a period's movements, read along the
 // indexes of the period's rows (see BatchReadTransaction).
@@ -581,154 +563,6 @@ ProcResult BL_HV_GetConsignCirculate(const QSqlDatabase &db, const ConsignCircul
     BoundSql q = ConsignCirculateStatement(in);
     q.sql += QStringLiteral(" ORDER BY e.OperationDatetime, e.ConsignationDetailID, e.EntryKey");
     return readRows(db, q, QStringLiteral("BL_HV_GetConsignCirculate"));
-}
-
-namespace {
-
-// What the balance report's marks are worked out against: the period's
-// end, or the server's time for a period not over yet (the expiry mark of a
-// line is its state now), and the days before the end date a line is
-// flagged. Throws SqlFailure.
-struct ResidualMarks {
-    QVariant asOf;
-    QVariant asOfDate;
-    int current = 0;
-    int alarmDays = 0;
-};
-
-ResidualMarks residualMarks(const QSqlDatabase &db, const QDateTime &end)
-{
-    const QDateTime now = serverNow(db);
-    bool ok = false;
-    int alarmDays = scalar(db, QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter WHERE ParameterName = ?"),
-                           {QStringLiteral("Consignation_AlarmDate")})
-                        .toString()
-                        .trimmed()
-                        .toInt(&ok);
-    if (!ok)
-        alarmDays = 0;
-    const bool current = end > now;
-    const QDateTime asOf = current ? now : end;
-    return {dateTimeParam(asOf), dateParam(asOf.date()), current ? 1 : 0, alarmDays};
-}
-
-// The balance report's rows over the lines `k` (the report's lines, each
-// with ConsignationDetailID, ConsignationID, WineMaterialID,
-// OperationNumber, EndDate, GoodsSign, HappenDate, HeldAtEnd, HeldAtBegin
-// and StorageUnitID): one row per take-out or transfer of a line in the
-// period, one for a line not moved in it.
-BoundSql residualRows(const SqlDialect &dia, const ResidualMarks &marks, const BoundSql &lines, const QVariant &b,
-                      const QVariant &e)
-{
-    const QString daysLeft = dia.daysBetween(dia.dateOf(QStringLiteral("?")), dia.dateOf(QStringLiteral("k.EndDate")));
-    const QString holding = QStringLiteral("ROUND(k.HeldAtEnd, 2) > 0");
-    const QString expired = QStringLiteral("(%1 AND (k.EndDate < ? OR (? = 1 AND k.GoodsSign = 2)))").arg(holding);
-    BoundSql q{
-        QStringLiteral("SELECT c.ConsignationVoucher, c.ClientName, r.RoomName, dw.StaffName AS DealWithPerson, c.HappenDate, "
-                       "sm.StaffName AS ServeManName, m.MaterName, m.MaterialUnit, k.OperationNumber AS CJOperationNumber, "
-                       "k.EndDate, k.GoodsSign, u.StorageName, ROUND(k.HeldAtEnd, 2) AS ResidualNum, "
-                       "w.POPHappenDate, w.OperationNumber AS QJOperationNumber, "
-                       "CASE w.GoodsSign WHEN 1 THEN '支取' WHEN 4 THEN '转入库' END AS GoodsSignName, "
-                       "pd.StaffName AS POPDealWithPerson, ps.StaffName AS POPServeManName, tu.StorageName AS ToStorageName, "
-                       "CASE WHEN %1 THEN '是' ELSE '否' END AS IfTimeOut, "
-                       "CASE WHEN %2 AND NOT %1 THEN %3 ELSE 0 END AS ResidualTime, "
-                       "CASE WHEN %2 AND NOT %1 AND %3 <= ? THEN 1 ELSE 0 END AS Flag, "
-                       "k.ConsignationDetailID, COALESCE(w.DrawDetailID, 0) AS DrawKey FROM (")
-                .arg(expired, holding, daysLeft)
-            + lines.sql
-            + QStringLiteral(") k JOIN BL_TBL_Consignation c ON c.ConsignationID = k.ConsignationID "
-                             "JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = k.WineMaterialID "
-                             "LEFT JOIN BL_TBL_Draw_Detail w ON w.ConsignationDetailID = k.ConsignationDetailID "
-                             "AND w.POPHappenDate >= ? AND w.POPHappenDate < ? "
-                             "LEFT JOIN RAZ_TBL_ROOM r ON r.RoomID = c.RoomID "
-                             "LEFT JOIN RAZ_TBL_STAFF dw ON dw.StaffID = c.DealWithPerson "
-                             "LEFT JOIN RAZ_TBL_STAFF sm ON sm.StaffID = c.ServeManID "
-                             "LEFT JOIN RAZ_TBL_STAFF pd ON pd.StaffID = w.POPDealWithPersonID "
-                             "LEFT JOIN RAZ_TBL_STAFF ps ON ps.StaffID = w.POPServeManID "
-                             "LEFT JOIN BL_TBL_StorageUnit u ON u.StorageUnitId = k.StorageUnitID "
-                             "LEFT JOIN BL_TBL_StorageUnit tu ON tu.StorageUnitId = w.ToStorageUnitID "
-                             "WHERE k.HappenDate >= ? OR ROUND(k.HeldAtBegin, 2) > 0"),
-        {}};
-    // The values in the order of their placeholders: IfTimeOut, ResidualTime, Flag; the lines; the movements; the rows.
-    q.args = {marks.asOf, marks.current,                                  // IfTimeOut
-              marks.asOf, marks.current, marks.asOfDate,                  // ResidualTime
-              marks.asOf, marks.current, marks.asOfDate, marks.alarmDays}; // Flag
-    q.args << lines.args << b << e << b;
-    return q;
-}
-
-// The lines of the balance report from the line whose HappenDate,
-// ConsignationVoucher and ConsignationDetailID `from` holds (empty: from
-// the first), at most `count` of them in that order: those deposited in the
-// period and those holding goods when it begins. What left each line since
-// the period began and since it ended is summed for the lines read only,
-// so the database reads them in order along the deposits' time index and
-// stops after `count`.
-BoundSql residualLinesFrom(const QVariant &b, const QVariant &e, const QVariantList &from, qint64 count)
-{
-    const QString leftSince = QStringLiteral("COALESCE((SELECT SUM(l.OperationNumber) FROM BL_TBL_Draw_Detail l "
-                                             "WHERE l.ConsignationDetailID = d.ConsignationDetailID AND l.POPHappenDate >= ?), 0)");
-    BoundSql q{QStringLiteral("SELECT d.ConsignationDetailID, d.ConsignationID, d.WineMaterialID, d.OperationNumber, d.EndDate, "
-                              "d.GoodsSign, c.HappenDate, %1 + %3 AS HeldAtEnd, %1 + %3 AS HeldAtBegin, %2 AS StorageUnitID "
-                              "FROM BL_TBL_Consignation c JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID")
-                       .arg(kHeldNow, kUnitAtEnd, leftSince)
-                   + kStockDocument
-                   + QStringLiteral(" WHERE c.HappenDate < ? AND (c.HappenDate >= ? OR ROUND(%1 + %2, 2) > 0)")
-                         .arg(kHeldNow, leftSince),
-               {e, b, e, e, b, b}};
-    if (!from.isEmpty()) {
-        Q_ASSERT(from.size() == 3);
-        q.sql += QStringLiteral(" AND c.HappenDate >= ? AND (c.HappenDate, c.ConsignationVoucher, d.ConsignationDetailID) >= (?, ?, ?)");
-        q.args << from.first() << from;
-    }
-    q.sql += QStringLiteral(" ORDER BY c.HappenDate, c.ConsignationVoucher, d.ConsignationDetailID LIMIT ?");
-    q.args << count;
-    return q;
-}
-
-} // namespace
-
-ResidualConsignationReads ResidualConsignationStatements(const QSqlDatabase &db, const QDateTime &begin, const QDateTime &end)
-{
-    const QVariant b = dateTimeParam(begin);
-    const QVariant e = dateTimeParam(end);
-    const ResidualMarks marks = residualMarks(db, end);
-    const SqlDialect dia = dialect(db);
-    // The lines held when the period begins or deposited in it: those
-    // deposited in it, those holding goods now and those moved since it
-    // began; each with what it holds when the period begins and ends (what
-    // it holds now and what left it since), summed for every line at once.
-    const BoundSql lines{
-        QStringLiteral("SELECT d.ConsignationDetailID, d.ConsignationID, d.WineMaterialID, d.OperationNumber, d.EndDate, "
-                       "d.GoodsSign, c.HappenDate, %1 + COALESCE(mv.SinceEnd, 0) AS HeldAtEnd, "
-                       "%1 + COALESCE(mv.SinceBegin, 0) AS HeldAtBegin, %2 AS StorageUnitID "
-                       "FROM BL_TBL_Consignation_Detail d JOIN BL_TBL_Consignation c ON c.ConsignationID = d.ConsignationID")
-                .arg(kHeldNow, kUnitAtEnd)
-            + kStockDocument
-            + QStringLiteral(" LEFT JOIN (SELECT ConsignationDetailID, SUM(OperationNumber) AS SinceBegin, "
-                             "SUM(CASE WHEN POPHappenDate >= ? THEN OperationNumber ELSE 0 END) AS SinceEnd "
-                             "FROM BL_TBL_Draw_Detail WHERE POPHappenDate >= ? GROUP BY ConsignationDetailID) mv "
-                             "ON mv.ConsignationDetailID = d.ConsignationDetailID "
-                             "WHERE c.HappenDate < ? AND (c.HappenDate >= ? OR %1 > 0 OR mv.ConsignationDetailID IS NOT NULL)")
-                  .arg(kHeldNow),
-        {e, e, b, e, b}};
-    return {residualRows(dia, marks, lines, b, e), [dia, marks, b, e](const QVariantList &after, qint64 rows) {
-                // From the line of the last row read: enough lines for
-                // `rows` rows after that row, each line giving one at least.
-                return residualRows(dia, marks, residualLinesFrom(b, e, after.mid(0, 3), rows + 1), b, e);
-            }};
-}
-
-ProcResult BL_HV_ResidualCONSIGNATION(const QSqlDatabase &db, const QDateTime &begin, const QDateTime &end)
-{
-    BoundSql q;
-    try {
-        q = ResidualConsignationStatements(db, begin, end).whole;
-    } catch (const SqlFailure &f) {
-        return databaseFailure(f, QStringLiteral("BL_HV_ResidualCONSIGNATION"));
-    }
-    q.sql += QStringLiteral(" ORDER BY c.HappenDate, c.ConsignationVoucher, k.ConsignationDetailID, DrawKey");
-    return readRows(db, q, QStringLiteral("BL_HV_ResidualCONSIGNATION"));
 }
 
 ProcResult BL_HV_ConsignationTotal(const QSqlDatabase &db, const QDateTime &begin, const QDateTime &end,
