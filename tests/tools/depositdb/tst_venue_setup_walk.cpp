@@ -233,12 +233,13 @@ class TstVenueSetupWalk : public QObject {
 
     // "物品寄存": 2 bottles of 长城干红 for 张先生 in A01, served by the cashier
     // found by the spell code add-staff gave him; the voucher is printed.
+    // The deposit's number, as saved (a save just after midnight numbers it
+    // afresh from the one shown).
     QString registerDeposit()
     {
         TFrm_Register_Register w(RegisterServices::installed());
         w.show();
         [&] { QVERIFY(QTest::qWaitForWindowActive(&w)); }();
-        const QString voucher = w.edt_vouchercode->text();
         w.suiEdit1->setText(QStringLiteral("张先生"));
         w.edt_Telephone->setText(QStringLiteral("13800138000"));
         typeLookup(w.gaedit_Name2, QStringLiteral("LSY"));
@@ -251,7 +252,7 @@ class TstVenueSetupWalk : public QObject {
         w.Btn_AddWineOrder->click();
         keepScreen(&w, QStringLiteral("registration"));
         w.btn_save->click();
-        return voucher;
+        return GetSQLString(QStringLiteral("SELECT MAX(ConsignationVoucher) FROM BL_TBL_Consignation"));
     }
 
     // "物品支取": one of the two bottles.
@@ -381,6 +382,7 @@ private Q_SLOTS:
         for (int right : {1201, 1202, 260102, 260111})
             QVERIFY(HasPopedom(right, CurrentStaffID));
         const QString voucher = registerDeposit();
+        messages.removeIf([](const QString &m) { return m.startsWith(QStringLiteral("寄存单号已改为：")); });
         QVERIFY2(messages.isEmpty(), qPrintable(messages.join(QLatin1Char('|'))));
         QCOMPARE(printed->files.size(), 1);
         const QString depositVoucher = test::pdfText(printed->files.last());
