@@ -155,20 +155,16 @@ ProcResult ProposeVoucher(const QSqlDatabase &db, const QDate &serverDate)
     const QString day = serverDate.toString(QStringLiteral("yyMMdd"));
     const int highest = highestSavedOfDay(db, day);
     if (highest >= 9999)
-        return ProcResult::refuse(1, QStringLiteral("今日寄存单号已用完（%1，共9999张），不能再生成新的寄存单号！").arg(day));
+        return VouchersUsedUp(day);
     ProcResult r;
     r.outputs.insert(QStringLiteral("ConsignationVoucher"),
                      day + QStringLiteral("%1").arg(highest + 1, 4, 10, QLatin1Char('0')));
     return r;
 }
 
-void LockVoucherNumbering(const QSqlDatabase &db)
+ProcResult VouchersUsedUp(const QString &day)
 {
-    // The key of this lock among the advisory locks of the venue's database;
-    // the program takes no other.
-    constexpr qint64 kVoucherNumbering = 0x44430001;
-    if (const QString lock = dialect(db).lockUntilEnd(); !lock.isEmpty())
-        exec(db, lock, {kVoucherNumbering});
+    return ProcResult::refuse(1, QStringLiteral("今日寄存单号已用完（%1，共9999张），不能再生成新的寄存单号！").arg(day));
 }
 
 ProcResult NextConsignationVoucher(const QSqlDatabase &db, const QDate &serverDate)

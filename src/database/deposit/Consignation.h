@@ -46,20 +46,15 @@ ProcResult MarkExpiryWhenDue(const QSqlDatabase &db, const BoardRefreshStart &st
 // ConsignationVoucher): yymmdd followed by, in four digits, one above the
 // highest ten-digit voucher saved that day ("0001" for the first). Only a
 // saved deposit uses a number up: a proposal never saved leaves no gap.
-// Read under the numbering lock (LockVoucherNumbering) inside a save, the
-// number is free until that save commits; read without it, another save may
-// take it first. Refused (ErrorCode 1) when the day's 9999 numbers are used
-// up. A database failure is thrown, for work inside a transaction.
+// Another save may take the number before this one is saved: a save
+// settles its number as it writes the deposit, on the day's row of
+// BL_TBL_VoucherDay (BL_HV_Consignation), at least this one. Refused
+// (ErrorCode 1) when the day's 9999 numbers are used up. A database failure
+// is thrown, for work inside a transaction.
 ProcResult ProposeVoucher(const QSqlDatabase &db, const QDate &serverDate);
 
-// Holds the venue's voucher numbering until the caller's transaction ends:
-// saves that settle a deposit's number take it, so each proposes and writes
-// its number after the one before it committed, and no two are given one
-// number. A save takes it after every row lock it takes (its cabinets come
-// last among those): one holding it waits for no row another save holds, so
-// no deadlock runs through it.
-// Nothing on SQLite, whose BEGIN IMMEDIATE runs one save at a time anyway.
-void LockVoucherNumbering(const QSqlDatabase &db);
+// The refusal of a number on the day `day` (yymmdd) once its 9999 are used up.
+ProcResult VouchersUsedUp(const QString &day);
 
 // The number a window shows as it opens (ProposeVoucher outside a
 // transaction): what the deposit will likely be numbered, which its save

@@ -113,13 +113,6 @@ QString SqlDialect::minutesBetween(const QString &from, const QString &to) const
     return QStringLiteral("(CAST(ROUND((julianday(%2) - julianday(%1)) * 86400) AS INTEGER) / 60)").arg(from, to);
 }
 
-QString SqlDialect::lockUntilEnd() const
-{
-    if (dialect != Dialect::Postgres)
-        return {};
-    return QStringLiteral("SELECT pg_advisory_xact_lock(CAST(? AS BIGINT))");
-}
-
 QString SqlDialect::forUpdate(const QString &alias) const
 {
     if (dialect != Dialect::Postgres)

@@ -46,12 +46,6 @@ struct SqlDialect {
     // transaction holds and then reads the row as that one left it.
     // Nothing on SQLite, where BEGIN IMMEDIATE keeps every other writer out.
     QString forUpdate(const QString &alias = {}) const;
-    // A statement taking the lock whose key it binds (a number from code)
-    // until the transaction ends, waiting while another transaction holds
-    // it: work that must run one at a time queues on it, as rows queue on
-    // forUpdate. PostgreSQL takes a transaction's advisory lock; nothing on
-    // SQLite, where BEGIN IMMEDIATE keeps every other writer out.
-    QString lockUntilEnd() const;
     // Starts a transaction that only reads and sees the database as it was
     // at its first read throughout, whatever other workstations commit
     // meanwhile (PostgreSQL: REPEATABLE READ; SQLite: a deferred BEGIN,

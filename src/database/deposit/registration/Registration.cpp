@@ -214,27 +214,67 @@ ProcResult checkLine(const PendingLine &l, int n, const DepositFacts &facts)
                        facts.firstMissingGoods != n, facts.now.date());
 }
 
-// Writes the deposit: its header (its time is the server's clock), its
-// lines, and the free cabinets among those used marked in use; the new
-// deposit's id. The cabinets are locked already (readFacts), so their
-// states are read here as they stand under the locks. PostgreSQL gets the
-// three writes in one statement, one round trip to the server instead of
-// three; a voucher already taken fails it as a unique violation either way.
-int writeDeposit(const QSqlDatabase &db, const ConsignationInput &in, const QString &voucher, const DepositFacts &facts,
-                 const QList<PendingLine> &lines)
+// How a save numbers its deposit. A proposed number and a typed one of the
+// day's own form move the day's row of BL_TBL_VoucherDay in the statement
+// that writes the deposit; any other typed number is kept as typed, its
+// uniqueness the voucher key's to answer.
+struct VoucherPlan {
+    QString typed;     // the number typed, kept as typed; empty: the day's next
+    QString day;       // yymmdd of the day's row to move; empty: none
+    int least = 0;     // the least number the row may say afterwards
+    int step = 0;      // 1: one above the row's; 0: the row raised to `least`
+    bool proposed() const { return typed.isEmpty(); }
+};
+
+// The day's row raised to the number this save takes: one above the row's
+// for the day's next, and at least one above the highest voucher saved that
+// day as read before (deposits saved before the row was kept, or by another
+// program); the typed number itself for one typed. The row is locked from
+// here to the commit: a save queuing on it reads it, once it gets it, as
+// the save before it committed it (whatever the statement's snapshot), and
+// a save rolled back leaves it as it was.
+const QString kRaiseVoucherDay = QStringLiteral(
+    "INSERT INTO BL_TBL_VoucherDay (VoucherDay, LastSaved) VALUES (?, ?) ON CONFLICT (VoucherDay) DO UPDATE SET "
+    "LastSaved = CASE WHEN BL_TBL_VoucherDay.LastSaved + ? > excluded.LastSaved "
+    "THEN BL_TBL_VoucherDay.LastSaved + ? ELSE excluded.LastSaved END RETURNING LastSaved");
+
+QVariantList raiseArgs(const VoucherPlan &plan)
+{
+    return {plan.day, plan.least, plan.step, plan.step};
+}
+
+struct Written {
+    int consignationId = 0;
+    QString voucher;  // empty when the day's numbers are used up
+};
+
+// Writes the deposit under the number `plan` gives: its header (its time is
+// the server's clock), its lines, and the free cabinets among those used
+// marked in use; the deposit's id and voucher. The cabinets are locked
+// already (readFacts), so their states are read here as they stand under
+// the locks. PostgreSQL gets the day's row and the three writes in one
+// statement, the save's last but its booking and an online order's
+// confirmation: saves queue on the day's row for that statement's end and
+// their commit only. A voucher already taken fails the write as a unique
+// violation either way.
+Written writeDeposit(const QSqlDatabase &db, const ConsignationInput &in, const VoucherPlan &plan,
+                     const DepositFacts &facts, const QList<PendingLine> &lines)
 {
     const QVariantList headerArgs{
-        voucher, dateTimeParam(facts.now), in.checkOutId, in.clientName, nullIfBlank(in.clientTelephone, 30),
+        dateTimeParam(facts.now), in.checkOutId, in.clientName, nullIfBlank(in.clientTelephone, 30),
         nullIfBlank(in.dealWithPerson, 10), nullIfBlank(in.serveManId, 10), nullIfBlank(in.sellManagerId, 10),
         nullIfBlank(in.roomId, 10), in.detail.trimmed(), std::max(in.memberId, 0),
         in.memberId > 0 ? facts.cardNum : QVariant(QMetaType::fromType<QString>()), std::max(in.clientId, 0),
         in.isqb == 1 ? 1 : 0, in.onlineBillId > 0 ? QVariant(in.onlineBillId) : QVariant(QMetaType::fromType<int>()),
         nullIfBlank(in.sureId, 10)};
-    const QString header = QStringLiteral(
-        "INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, CheckOutID, ClientName, "
-        "ClientTelephone, DealWithPerson, ServeManID, SellManagerID, RoomID, Detail, MemberID, CardNum, "
-        "ClientID, isqb, onlinebillid, SureID, PrintCount, WriteCardTime) "
-        "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0) RETURNING ConsignationID");
+    // The header's insert, its voucher given by the SQL `voucher`.
+    const auto header = [](const QString &voucher) {
+        return QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, CheckOutID, ClientName, "
+                              "ClientTelephone, DealWithPerson, ServeManID, SellManagerID, RoomID, Detail, MemberID, CardNum, "
+                              "ClientID, isqb, onlinebillid, SureID, PrintCount, WriteCardTime) "
+                              "VALUES (%1,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,0,0) RETURNING ConsignationID, ConsignationVoucher")
+            .arg(voucher);
+    };
     // The lines' insert, each line's deposit id given by the SQL `deposit`
     // (with the value `depositId` bound for it, when valid).
     const auto insertLines = [&](const QString &deposit, const QVariant &depositId, QVariantList *args) {
@@ -258,45 +298,71 @@ int writeDeposit(const QSqlDatabase &db, const ConsignationInput &in, const QStr
               .arg(placeholders(cabinetArgs.size()));
 
     if (dialectOf(db) == Dialect::Postgres) {
-        QVariantList args = headerArgs;
+        // The header reads its number from the day's row, so the row is
+        // held before the voucher goes into its key: a save waiting there
+        // for another's voucher holds no day's row that one needs. A number
+        // past 9999 (the day's last taken since it was read) leaves the
+        // header without one, which its column refuses.
+        QString withDay;
+        QString voucher = QStringLiteral("?");
+        QVariantList args;
+        if (!plan.day.isEmpty()) {
+            withDay = QStringLiteral("n AS (%1), ").arg(kRaiseVoucherDay);
+            args << raiseArgs(plan);
+            voucher = plan.proposed() ? QStringLiteral("(SELECT CAST(? AS TEXT) || LPAD(CAST(LastSaved AS TEXT), 4, '0') "
+                                                       "FROM n WHERE LastSaved <= 9999)")
+                                      : QStringLiteral("(SELECT CAST(? AS TEXT) FROM n)");
+        }
+        args << (plan.proposed() ? plan.day : plan.typed) << headerArgs;
         const QString linesSql = insertLines(QStringLiteral("(SELECT ConsignationID FROM h)"), {}, &args);
         QSqlQuery q = exec(db,
-                           QStringLiteral("WITH h AS (%1), l AS (%2), c AS (%3) SELECT ConsignationID FROM h")
-                               .arg(header, linesSql, cabinets),
+                           QStringLiteral("WITH %1h AS (%2), l AS (%3), c AS (%4) SELECT ConsignationID, ConsignationVoucher FROM h")
+                               .arg(withDay, header(voucher), linesSql, cabinets),
                            args + cabinetArgs);
         q.next();
-        return q.value(0).toInt();
+        return {q.value(0).toInt(), q.value(1).toString()};
     }
-    QSqlQuery h = exec(db, header, headerArgs);
+    QString voucher = plan.typed;
+    if (!plan.day.isEmpty()) {
+        QSqlQuery day = exec(db, kRaiseVoucherDay, raiseArgs(plan));
+        day.next();
+        const int number = day.value(0).toInt();
+        if (plan.proposed()) {
+            if (number > 9999)
+                return {};
+            voucher = plan.day + QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0'));
+        }
+    }
+    QSqlQuery h = exec(db, header(QStringLiteral("?")), QVariantList{voucher} + headerArgs);
     h.next();
     const int consignationId = h.value(0).toInt();
     QVariantList args;
     const QString linesSql = insertLines(QStringLiteral("?"), consignationId, &args);
     exec(db, linesSql, args);
     exec(db, cabinets, cabinetArgs);
-    return consignationId;
+    return {consignationId, voucher};
 }
 
-// The number the deposit is saved under, on the server's day `today`, settled
-// under the numbering lock: the number proposed afresh, or the one typed,
-// which 999 answers when it is taken. The lock comes after the save's row
-// locks (its cabinets, in readFacts) and its rules, and holds to the commit:
-// saves queue on it for their few last statements only.
-ProcResult settleVoucher(const QSqlDatabase &db, const std::optional<QString> &typed, const QDate &today)
+// How the deposit is numbered on the server's day `today`: the day's next
+// (no number typed, or a ten-digit one of another day, which would go on
+// with that day's sequence), or the number typed. The highest voucher saved
+// that day is read here, before the save waits for the day's row: it
+// covers the deposits the row has not counted.
+ProcResult planVoucher(const QSqlDatabase &db, const std::optional<QString> &typed, const QDate &today, VoucherPlan *plan)
 {
     const QString voucher = typed.value_or(QString()).trimmed();
     if (typed && (voucher.isEmpty() || voucher.size() > 10))
         return ProcResult::refuse(1, QStringLiteral("寄存单号必须为1到10个字符"));
-    LockVoucherNumbering(db);
-    // A ten-digit number of another day would go on with that day's
-    // sequence: the deposit gets today's next instead.
-    if (!typed || (isTenDigits(voucher) && voucher.left(6) != today.toString(QStringLiteral("yyMMdd"))))
-        return ProposeVoucher(db, today);
-    if (scalar(db, QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation WHERE ConsignationVoucher = ?"), {voucher}).toInt() > 0)
-        return voucherTaken();
-    ProcResult r;
-    r.outputs.insert(QStringLiteral("ConsignationVoucher"), voucher);
-    return r;
+    const QString day = today.toString(QStringLiteral("yyMMdd"));
+    if (!typed || (isTenDigits(voucher) && voucher.left(6) != day)) {
+        const ProcResult proposal = ProposeVoucher(db, today);
+        if (!proposal.ok())
+            return proposal;
+        *plan = {QString(), day, proposal.outputs.value(QStringLiteral("ConsignationVoucher")).toString().right(4).toInt(), 1};
+        return {};
+    }
+    *plan = {voucher, isTenDigits(voucher) ? day : QString(), voucher.right(4).toInt(), 0};
+    return {};
 }
 
 // Makes the deposit of `lines` within the caller's transaction: the
@@ -329,26 +395,27 @@ ProcResult createDeposit(const QSqlDatabase &db, const ConsignationInput &in, co
             return ProcResult::refuse(1, QStringLiteral("寄存人与挂靠会员不是同一人，请重新选择寄存人"));
     }
 
-    const ProcResult numbered = settleVoucher(db, in.voucher, facts.now.date());
-    if (!numbered.ok())
-        return numbered;
-    const QString voucher = numbered.outputs.value(QStringLiteral("ConsignationVoucher")).toString();
-
+    VoucherPlan plan;
+    if (const ProcResult refused = planVoucher(db, in.voucher, facts.now.date(), &plan); !refused.ok())
+        return refused;
+    Written written;
+    try {
+        written = writeDeposit(db, in, plan, facts, lines);
+    } catch (const SqlFailure &f) {
+        // Saves number one at a time on the day's row: only a number typed,
+        // or written by another program, can be taken here.
+        if (f.isUniqueViolation())
+            return voucherTaken();
+        throw;
+    }
+    if (written.voucher.isEmpty())
+        return VouchersUsedUp(plan.day);
+    const int consignationId = written.consignationId;
+    const QString &voucher = written.voucher;
     if (in.onlineBillId > 0) {
         const ProcResult confirmed = ConfirmPendingOrder(db, in.onlineBillId, in.sureId, voucher);
         if (!confirmed.ok())
             return confirmed;
-    }
-
-    int consignationId = 0;
-    try {
-        consignationId = writeDeposit(db, in, voucher, facts, lines);
-    } catch (const SqlFailure &f) {
-        // Saves settle their numbers one at a time: only a number written
-        // without the numbering lock (another program) can still be here.
-        if (f.isUniqueViolation())
-            return voucherTaken();
-        throw;
     }
     if (!facts.storageUnit.isNull())
         BookDepositInto(db, consignationId, facts.storageUnit.toInt());

@@ -69,14 +69,16 @@ struct ConsignationInput {
 // there is no pending line, a line's cabinet is missing or disabled, a
 // quantity is 0 or less, an end date lies before today, the member is not a
 // living member or the depositor's member number names someone else, or the
-// online order is not pending. The number is settled in the save, under the
-// numbering lock (LockVoucherNumbering), once every rule has passed: without
-// a typed number the day's next (ProposeVoucher), which no other save can
-// take meanwhile; a typed ten-digit number of another server day also gets
-// the day's next; any other typed number is kept as typed, and ErrorCode 999
-// answers it when it is taken. Outputs ConsignationVoucher (the number
-// saved) and ConsignationID. A refusal for a line also gives RefusedLine,
-// its number counted from 1.
+// online order is not pending. The number is settled in the save, once
+// every rule has passed, by the statement that writes the deposit: without
+// a typed number the day's next (one above the day's highest saved, which
+// the day's row of BL_TBL_VoucherDay keeps and which saves take one at a
+// time, holding it to their commit); a typed ten-digit number of another
+// server day also gets the day's next; any other typed number is kept as
+// typed (one of the day's own form raises the day's row to it), and
+// ErrorCode 999 answers it when it is taken. Outputs ConsignationVoucher
+// (the number saved) and ConsignationID. A refusal for a line also gives
+// RefusedLine, its number counted from 1.
 ProcResult BL_HV_Consignation(const QSqlDatabase &db, const ConsignationInput &in);
 
 // The registration's way: the deposit of `lines` as BL_HV_Consignation
