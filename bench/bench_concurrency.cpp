@@ -9,7 +9,11 @@
 //    took. Without think time beside it, in the same run on the same
 //    database: the minimal 2-line deposit (header, lines, cabinet, commit)
 //    from 8 threads of this program and, on PostgreSQL, from pgbench with 8
-//    clients, and the ratios. At 20-60 s the numbers are also saved as the
+//    clients, and the ratios; on PostgreSQL also, from pgbench, the same
+//    deposit numbered gap-free as the save numbers it (a day's row raised in
+//    the one statement that writes the deposit, held to the commit): what
+//    numbering one save after the other allows on this machine at this
+//    load. At 20-60 s the numbers are also saved as the
 //    window did before, as shown when it opened, for comparison;
 //  - taking out 1 of each of 2 lines per event, once on 20 lines all
 //    stations share and once on lines of their own: take-outs per second.
@@ -73,6 +77,7 @@ struct Run {
     int databaseErrors = 0;
     double ownAnchor = -1; // the minimal deposit from 8 threads here, per second
     double pgbench = -1;   // the same from pgbench, where measured
+    double pgbenchNumbered = -1;  // pgbench's, numbered on a day's row
 };
 
 // The minimal 2-line deposit of pgbench's script, from 8 threads of this
@@ -180,6 +185,25 @@ Run registrations(const Think &think, Numbering numbering, bool withAnchors)
                                     .arg(kStations)
                                     .arg(goods);
         run.pgbench = bench::pgbenchTps(t.db(), deposit, kStations, think.perStation);
+        // The same deposit in one statement, numbered on a day's row held to
+        // the commit.
+        const QString numbered = QStringLiteral(
+            "\\set cab %1 + :client_id % %2\n"
+            "BEGIN;\n"
+            "WITH n AS (INSERT INTO BL_TBL_VoucherDay (VoucherDay, LastSaved) VALUES ('pgb', 1) "
+            "ON CONFLICT (VoucherDay) DO UPDATE SET LastSaved = BL_TBL_VoucherDay.LastSaved + 1 RETURNING LastSaved), "
+            "h AS (INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, ClientName) "
+            "VALUES ((SELECT 'N' || LastSaved FROM n), now(), 'pgbench') RETURNING ConsignationID), "
+            "l AS (INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, "
+            "OperationNumber, EndDate) VALUES ((SELECT ConsignationID FROM h), %3, :cab, 1, now() + interval '30 days'), "
+            "((SELECT ConsignationID FROM h), %3, :cab, 2, now() + interval '30 days')), "
+            "c AS (UPDATE BL_TBL_ConsignCabinet SET CabinetState = 2 WHERE CabinetID = :cab AND CabinetState = 1) "
+            "SELECT ConsignationID FROM h;\n"
+            "END;\n")
+                                     .arg(cabinets.first())
+                                     .arg(kStations)
+                                     .arg(goods);
+        run.pgbenchNumbered = bench::pgbenchTps(t.db(), numbered, kStations, think.perStation);
     }
     return run;
 }
@@ -231,7 +255,7 @@ Run takeOuts(int perStation, bool shared)
 template <typename F>
 void report(const QString &what, int runs, F &&once)
 {
-    QList<double> rates, own, pgbench, ownRatios, pgbenchRatios;
+    QList<double> rates, own, pgbench, ownRatios, pgbenchRatios, pgbenchNumbered, pgbenchNumberedRatios;
     int done = 0, saves = 0, clashes = 0, firstClashes = 0, maxAttempts = 0, errors = 0, runsWithErrors = 0;
     for (int i = 0; i < runs; ++i) {
         const Run r = once();
@@ -243,6 +267,10 @@ void report(const QString &what, int runs, F &&once)
         if (r.pgbench > 0) {
             pgbench << r.pgbench;
             pgbenchRatios << r.perSecond / r.pgbench;
+        }
+        if (r.pgbenchNumbered > 0) {
+            pgbenchNumbered << r.pgbenchNumbered;
+            pgbenchNumberedRatios << r.perSecond / r.pgbenchNumbered;
         }
         done += r.done;
         saves += r.saves;
@@ -281,6 +309,13 @@ void report(const QString &what, int runs, F &&once)
                    .arg(bench::median(pgbench), 0, 'f', 0)
                    .arg(bench::median(rates) / bench::median(pgbench), 0, 'f', 2)
                    .arg(bench::median(pgbenchRatios), 0, 'f', 2);
+    if (!pgbenchNumbered.isEmpty())
+        out << QStringLiteral("    pgbench, the same deposit numbered on a day's row in one statement, 8 clients: %1/s (median), "
+                              "%2 of pgbench's minimal; ratio to it %3 (median of the runs' ratios: %4)\n")
+                   .arg(bench::median(pgbenchNumbered), 0, 'f', 0)
+                   .arg(bench::median(pgbench) > 0 ? bench::median(pgbenchNumbered) / bench::median(pgbench) : 0.0, 0, 'f', 2)
+                   .arg(bench::median(rates) / bench::median(pgbenchNumbered), 0, 'f', 2)
+                   .arg(bench::median(pgbenchNumberedRatios), 0, 'f', 2);
     out << "    " << bench::loadAverage() << "\n";
     out.flush();
 }

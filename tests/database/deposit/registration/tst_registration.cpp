@@ -111,6 +111,31 @@ private Q_SLOTS:
         QCOMPARE(voucherOf(db::RegisterDeposit(d, deposit(), {line(cabinet, goods, 4, later)})), day + QStringLiteral("0051"));
     }
 
+    // The day's row counts the numbers the saves gave; a number written
+    // past it (by another program, or before the row was kept) is counted
+    // too, and once the day's 9999 are taken a save is refused with nothing
+    // written.
+    void numbersWrittenPastTheDaysRowAreCounted()
+    {
+        const QSqlDatabase d = t->db();
+        const db::ServerClockPin clock(f->serverNow());  // midnight cannot fall between the saves
+        const QString day = f->serverNow().date().toString(QStringLiteral("yyMMdd"));
+        const auto save = [&](int quantity) { return db::RegisterDeposit(d, deposit(), {line(cabinet, goods, quantity, later)}); };
+        const auto writtenElsewhere = [&](const QString &number) {
+            db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate) VALUES (?, ?)"),
+                     {day + number, db::dateTimeParam(f->serverNow())});
+        };
+        QCOMPARE(save(1).outputs.value(QStringLiteral("ConsignationVoucher")).toString(), day + QStringLiteral("0001"));
+        writtenElsewhere(QStringLiteral("0007"));
+        QCOMPARE(save(2).outputs.value(QStringLiteral("ConsignationVoucher")).toString(), day + QStringLiteral("0008"));
+
+        writtenElsewhere(QStringLiteral("9999"));
+        const db::ProcResult usedUp = save(3);
+        QCOMPARE(usedUp.ErrorCode, 1);
+        QVERIFY(usedUp.ErrorMessage.contains(QStringLiteral("9999")));
+        QCOMPARE(f->count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation_Detail")), 2);
+    }
+
     void savesHeaderAndLinesAndEmptiesPending()
     {
         const QSqlDatabase d = t->db();

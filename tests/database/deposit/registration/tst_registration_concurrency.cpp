@@ -99,6 +99,59 @@ private Q_SLOTS:
                      0);
         }
     }
+
+    // Half the stations keep the number their window showed, as one typed
+    // (a taken one is answered 999 and saved again without it), beside
+    // stations that leave the number to the save. A number typed is of the
+    // day's own form, so the save that keeps it moves the day's numbering
+    // on past it: a save numbered by the day's row never meets a taken
+    // number, and the day's numbers still run without a gap or a repeat.
+    void typedNumbersBesideNumberedSavesLeaveNoGap()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::DepositFixture f(t.db());
+        const int goods = f.goods(QStringLiteral("1001"), QStringLiteral("干红"));
+        QList<int> cabinets;
+        for (int i = 0; i < 8; ++i)
+            cabinets << f.cabinet(QStringLiteral("B%1").arg(i));
+        const QDateTime end = f.serverNow().addDays(30);
+        const db::ServerClockPin clock(f.serverNow());  // the day's numbers stay one day's
+
+        constexpr int kStations = 8;
+        constexpr int kDeposits = 30;
+        std::atomic<int> typedClashes = 0;
+        const QStringList failures = test::runWorkstations(t, kStations, QStringLiteral("10.0.3."), [&](const test::Workstation &w) {
+            QRandomGenerator pauses(quint32(w.index + 1));
+            const QList<db::PendingLine> lines = {{cabinets.at(w.index), goods, Fixed2::fromWhole(1), end, {}, {}}};
+            for (int n = 0; n < kDeposits; ++n) {
+                db::ConsignationInput in;
+                in.ip = w.ip;
+                in.clientName = w.name;
+                if (w.index % 2 == 1)
+                    in.voucher = db::NextConsignationVoucher(w.db).outputs.value(QStringLiteral("ConsignationVoucher")).toString();
+                QThread::usleep(pauses.bounded(2000));
+                db::ProcResult r = db::RegisterDeposit(w.db, in, lines);
+                if (in.voucher && r.ErrorCode == db::kVoucherTaken) {
+                    ++typedClashes;
+                    in.voucher.reset();
+                    r = db::RegisterDeposit(w.db, in, lines);
+                }
+                if (!r.ok()) {
+                    w.fail(QStringLiteral("%1 (%2)").arg(r.ErrorMessage).arg(r.ErrorCode));
+                    break;
+                }
+            }
+        });
+        qInfo("typed numbers taken first by another save: %d", typedClashes.load());
+        QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(DISTINCT ConsignationVoucher) FROM BL_TBL_Consignation")),
+                 kStations * kDeposits);
+        QSqlQuery numbers = db::exec(t.db(), QStringLiteral("SELECT ConsignationVoucher FROM BL_TBL_Consignation "
+                                                           "ORDER BY ConsignationVoucher"));
+        for (int n = 1; numbers.next(); ++n)
+            QCOMPARE(numbers.value(0).toString().right(4).toInt(), n);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstRegistrationConcurrency)
