@@ -19,6 +19,7 @@
 // only), its first rows beside the same sort read raw; the
 // payment list only so, into its window's grid (its first batch, then read
 // whole as print and export read it).
+// Then the in/out report of every goods item over two booking days.
 // DC_BENCH_ONLY="summary report,payment list" measures only those;
 // DC_BENCH_DB=pg (or sqlite) runs on that database only. A tenth of the
 // venue (50,000 lines) is measured first, so that a report whose cost grows
@@ -540,6 +541,15 @@ void run(const QString &label)
         const db::AlipayInfoFilter payments{begin, end, {}, -999, {}, -999};
         measurePaymentList(QStringLiteral("payment list, ") + p.name, rooms::paymentListBatches(d, payments));
     }
+    // Two days of the last week, when the deposits of two days before are
+    // booked (see addStockDocuments), every goods item shown.
+    db::ConsignationInOutQuery bookingDays;
+    bookingDays.BeginTime = now.date().addDays(-3);
+    bookingDays.EndTime = now.date().addDays(-2);
+    bookingDays.DayStart = QTime(8, 0);
+    bookingDays.ShowAllMaterial = false;
+    measureShown(d, QStringLiteral("in/out report all goods, booking days"),
+                 [&](const QSqlDatabase &c) { return db::BL_HV_GetConsignationInOut(c, bookingDays); });
 }
 
 // Milliseconds of processor time the PostgreSQL server of `d` has spent

@@ -66,22 +66,24 @@ BoundSql bookedDepositKeys(const QDateTime &from, const QDateTime &to)
     return q;
 }
 
-// Keeps the lines `d` of `q` to those whose deposit's key lies between the
-// smallest and the largest of `keys`, which selects the keys of every
-// deposit whose lines `q` keeps. A venue numbers its deposits as it saves
-// them, so the keys of a period's deposits, and mostly of those booked in
-// it, lie together: the lines are then read by the range of their
-// deposits' keys, about the period's own lines, where finding them through
-// their deposits one by one, or by hashing every line, or along a goods
-// item's lines, grows with the venue's history. (The keys are selected with
-// a unary plus: PostgreSQL would otherwise look for the smallest along the
-// key's own index, through every older deposit.)
-void restrictToKeysOf(BoundSql &q, const BoundSql &keys)
+// Joins to the lines `d` the range `r` of the keys (DepositKey) `keys`
+// selects, from the smallest to the largest, keeping the lines whose
+// deposit's key lies in it: `keys` selects the keys of every deposit whose
+// lines the statement keeps. A venue numbers its deposits as it saves them,
+// so the keys of a period's deposits, and mostly of those booked in it, lie
+// together: the lines are then read by the range of their deposits' keys,
+// about the period's own lines, where finding them through their deposits
+// one by one, or by hashing every line, or along a goods item's lines,
+// grows with the venue's history. Both ends are found in one pass over the
+// keys, the longest part of a long period's statement. (The keys are
+// selected with a unary plus: PostgreSQL would otherwise look for the
+// smallest along the key's own index, through every older deposit.)
+BoundSql keyRangeOf(const BoundSql &keys)
 {
-    q.sql += QStringLiteral(" AND d.ConsignationID >= (SELECT MIN(k.DepositKey) FROM (%1) k) "
-                            "AND d.ConsignationID <= (SELECT MAX(k.DepositKey) FROM (%1) k)")
-                 .arg(keys.sql);
-    q.args << keys.args << keys.args;
+    return {QStringLiteral(" JOIN (SELECT MIN(k.DepositKey) AS LowKey, MAX(k.DepositKey) AS HighKey FROM (%1) k) r "
+                           "ON d.ConsignationID >= r.LowKey AND d.ConsignationID <= r.HighKey")
+                .arg(keys.sql),
+            keys.args};
 }
 
 // The lines `d` of the deposits `c` booked (`a`) from `from` (when set) up
@@ -89,30 +91,37 @@ void restrictToKeysOf(BoundSql &q, const BoundSql &keys)
 BoundSql bookedLines(const QDateTime &from, const QDateTime &to)
 {
     const BoundSql keys = bookedDepositKeys(from, to);
-    BoundSql q{QStringLiteral("FROM BL_TBL_Consignation c "
-                              "JOIN BL_TBL_MaterialInOut a ON a.MaterialInOutID = c.MaterialInOutID "
-                              "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID "
-                              "WHERE c.ConsignationID IN (")
-                   + keys.sql + QLatin1Char(')'),
-               keys.args};
-    restrictToKeysOf(q, keys);
-    return q;
+    const BoundSql range = keyRangeOf(keys);
+    return {QStringLiteral("FROM BL_TBL_Consignation c "
+                           "JOIN BL_TBL_MaterialInOut a ON a.MaterialInOutID = c.MaterialInOutID "
+                           "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID")
+                + range.sql + QStringLiteral(" WHERE c.ConsignationID IN (") + keys.sql + QLatin1Char(')'),
+            range.args + keys.args};
 }
 
 // The same lines in the order of their bookings' time, for a list read in
 // batches: read from the stock documents by their time, each deposit
 // through the document it names once booked; `join` joins more to each
 // line. (Summed whole, the lines read from the deposits are cheaper on
-// SQLite.)
-BoundSql bookedLinesInTimeOrder(const QDateTime &from, const QDateTime &to, const QString &join)
+// SQLite.) For one goods item (`oneGoods`) its lines in the range are read
+// first, along the index on goods and deposit, and their bookings looked up
+// by key: SQLite, which keeps the order written around a CROSS JOIN, would
+// otherwise read every booking of the period to find the item's few.
+BoundSql bookedLinesInTimeOrder(const QDateTime &from, const QDateTime &to, const QString &join, bool oneGoods)
 {
-    BoundSql q{QStringLiteral("FROM BL_TBL_MaterialInOut a "
-                              "JOIN BL_TBL_Consignation c ON c.MaterialInOutID = a.MaterialInOutID "
-                              "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID")
-                   + join + QStringLiteral(" WHERE a.InOutType = 'A'"),
-               {}};
+    const BoundSql range = keyRangeOf(bookedDepositKeys(from, to));
+    BoundSql q = oneGoods ? BoundSql{QStringLiteral("FROM BL_TBL_Consignation_Detail d") + range.sql
+                                         + QStringLiteral(" CROSS JOIN BL_TBL_Consignation c CROSS JOIN BL_TBL_MaterialInOut a")
+                                         + join
+                                         + QStringLiteral(" WHERE c.ConsignationID = d.ConsignationID "
+                                                          "AND a.MaterialInOutID = c.MaterialInOutID AND a.InOutType = 'A'"),
+                                     range.args}
+                          : BoundSql{QStringLiteral("FROM BL_TBL_MaterialInOut a "
+                                                    "JOIN BL_TBL_Consignation c ON c.MaterialInOutID = a.MaterialInOutID "
+                                                    "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID")
+                                         + range.sql + join + QStringLiteral(" WHERE a.InOutType = 'A'"),
+                                     range.args};
     restrictMoments(q, QStringLiteral("a.OperationDatetime"), from, to);
-    restrictToKeysOf(q, bookedDepositKeys(from, to));
     return q;
 }
 
@@ -208,6 +217,7 @@ QList<BoundSql> movementParts(const MovementFilter &f)
     const auto add = [&](const BoundSql &part) { parts << part; };
     if (anyDeposit || none) {
         const QString unit = unitAt(QStringLiteral("c.HappenDate"));
+        const BoundSql range = keyRangeOf(depositKeys(f.from, f.to));
         BoundSql a{QStringLiteral("SELECT c.HappenDate AS OperationDatetime, 'A' AS InOutType, d.OperationNumber AS InOutNumber, "
                                   "d.WineMaterialID, d.IsInt, %2 AS StorageUnitID, %1 AS ToStorageUnitID, "
                                   "d.ConsignationDetailID, c.ConsignationID, %1 AS DrawDetailID, 0 AS EntryKey, "
@@ -216,10 +226,9 @@ QList<BoundSql> movementParts(const MovementFilter &f)
                                   "FROM BL_TBL_Consignation c "
                                   "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID")
                            .arg(kNullInt, unit, kDepositColumns)
-                       + kStockDocument + QStringLiteral(" WHERE 1 = 1"),
-                   {}};
+                       + range.sql + kStockDocument + QStringLiteral(" WHERE 1 = 1"),
+                   range.args};
         restrictTime(a, QStringLiteral("c.HappenDate"), f);
-        restrictToKeysOf(a, depositKeys(f.from, f.to));
         restrictLines(a, f, unit);
         if (none)
             a.sql += QStringLiteral(" AND 1 = 0");
@@ -233,7 +242,8 @@ QList<BoundSql> movementParts(const MovementFilter &f)
         const QString into = QStringLiteral("k.EntryKey = 0");
         const QString unit = QStringLiteral("CASE WHEN %1 THEN c.StorageUnitID END").arg(into);
         const BoundSql lines =
-            bookedLinesInTimeOrder(f.from, f.to, QStringLiteral(" CROSS JOIN (SELECT -1 AS EntryKey UNION ALL SELECT 0) k"));
+            bookedLinesInTimeOrder(f.from, f.to, QStringLiteral(" CROSS JOIN (SELECT -1 AS EntryKey UNION ALL SELECT 0) k"),
+                                   f.goods.kind == KeyFilter::Key);
         // Named, as it may be the first part of the union.
         BoundSql b{QStringLiteral("SELECT a.OperationDatetime, 'B' AS InOutType, CASE WHEN %4 THEN %2 ELSE -%2 END AS InOutNumber, "
                                   "d.WineMaterialID, d.IsInt, %3 AS StorageUnitID, "
@@ -377,12 +387,13 @@ BoundSql periodFigures(const MovementFilter &f)
                 bookedLines(f.to, {}), {QStringLiteral(" AND c.HappenDate < ?"), {end}}, false);
     // The deposits of the period.
     const QString depositUnit = unitAt(QStringLiteral("c.HappenDate"));
-    BoundSql deposits{QStringLiteral("SELECT d.WineMaterialID, %1, %2, 0, SUM(d.OperationNumber), 0, 0, 0, 0, COUNT(*) "
-                                     "FROM BL_TBL_Consignation c JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID")
-                          .arg(depositUnit, kind)
-                      + kStockDocument + QStringLiteral(" WHERE c.HappenDate >= ? AND c.HappenDate < ?"),
-                  {begin, end}};
-    restrictToKeysOf(deposits, depositKeys(f.from, f.to));
+    const BoundSql range = keyRangeOf(depositKeys(f.from, f.to));
+    const BoundSql deposits{QStringLiteral("SELECT d.WineMaterialID, %1, %2, 0, SUM(d.OperationNumber), 0, 0, 0, 0, COUNT(*) "
+                                           "FROM BL_TBL_Consignation c JOIN BL_TBL_Consignation_Detail d "
+                                           "ON d.ConsignationID = c.ConsignationID")
+                                .arg(depositUnit, kind)
+                                + range.sql + kStockDocument + QStringLiteral(" WHERE c.HappenDate >= ? AND c.HappenDate < ?"),
+                            range.args + QVariantList{begin, end}};
     add(deposits, depositUnit, {});
     // The take-outs and transfers of the period, from the keys each keeps
     // (see the movement schema), grouped in the order of their index: no
@@ -406,8 +417,10 @@ BoundSql periodFigures(const MovementFilter &f)
 const QString kOpening = QStringLiteral("x.Closing - x.InQty + x.PopQty + x.StoreQty - x.BookIn + x.BookOut");
 
 
-// The rows of a report that sums a period's movements, read along the
-// indexes of the period's rows (see BatchReadTransaction).
+// The rows of a report that sums a period's movements, or lists one goods
+// item's few, read along the indexes of the period's rows (see
+// BatchReadTransaction): planned for the whole statement, a long period's
+// are found by hashing every line of the venue.
 ProcResult readPeriodSums(const QSqlDatabase &db, const BoundSql &q, const QString &procedure)
 {
     try {
@@ -562,7 +575,8 @@ ProcResult BL_HV_GetConsignCirculate(const QSqlDatabase &db, const ConsignCircul
 {
     BoundSql q = ConsignCirculateStatement(in);
     q.sql += QStringLiteral(" ORDER BY e.OperationDatetime, e.ConsignationDetailID, e.EntryKey");
-    return readRows(db, q, QStringLiteral("BL_HV_GetConsignCirculate"));
+    const QString procedure = QStringLiteral("BL_HV_GetConsignCirculate");
+    return in.MaterialID.kind == KeyFilter::Key ? readPeriodSums(db, q, procedure) : readRows(db, q, procedure);
 }
 
 ProcResult BL_HV_ConsignationTotal(const QSqlDatabase &db, const QDateTime &begin, const QDateTime &end,
