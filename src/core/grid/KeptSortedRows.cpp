@@ -1,7 +1,5 @@
 #include "core/grid/KeptSortedRows.h"
 
-#include "database/engine/Dialect.h"
-
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -10,24 +8,18 @@
 namespace dc {
 
 KeptSortedRows::KeptSortedRows(QString tableName)
-    : m_table{std::move(tableName), QStringLiteral("dc_place")}
+    : m_table{std::move(tableName)}
 {
     Q_ASSERT(IsPlainIdentifier(m_table.table));
 }
 
-void KeptSortedRows::sort(const QSqlDatabase &db, const GridBatchQuery &query, const QString &sortField,
-                          Qt::SortOrder order, qint64 batchRows, db::ReadJob &job)
+void KeptSortedRows::copy(const QSqlDatabase &db, const GridBatchQuery &query, db::ReadJob &job)
 {
     create(db, query);
-    {
-        db::exec(db, db::dialect(db).beginSnapshotRead());
-        db::TransactionScope snapshot(db);
-        const db::BoundSql count = query.totals();
-        job.setTotal(db::scalar(db, count.sql, count.args).toLongLong());
-        fill(db, query, sortField, order, batchRows, job);
-        snapshot.commit();
-    }
-    dropCopy(db);
+    job.checkCancelled();
+    const db::BoundSql copy = m_table.copyRows({query.sql, query.args});
+    job.addDone(db::exec(db, copy.sql, copy.args).numRowsAffected());
+    job.checkCancelled();
 }
 
 void KeptSortedRows::create(const QSqlDatabase &db, const GridBatchQuery &query)
@@ -51,51 +43,24 @@ void KeptSortedRows::create(const QSqlDatabase &db, const GridBatchQuery &query)
         columns << (name + QLatin1Char(' ') + db::KeptTable::columnType(db, record.field(i).metaType().id())).trimmed();
     }
     m_held = true;
-    const db::BatchOrder keys = query.orderOf({}, query.keyOrder);
-    db::exec(db, m_table.createCopy(columns));
-    db::exec(db, m_table.indexCopyKeys(keys));
     db::exec(db, m_table.create(columns));
-    db::exec(db, m_table.indexPlaces());
 }
 
-void KeptSortedRows::fill(const QSqlDatabase &db, const GridBatchQuery &query, const QString &sortField,
-                          Qt::SortOrder order, qint64 batchRows, db::ReadJob &job)
+db::BoundSql KeptSortedRows::batch(const GridBatchQuery &query, const QString &sortField, Qt::SortOrder order,
+                                   const QVariantList &after, qint64 limit) const
 {
-    const db::BatchOrder keys = query.orderOf({}, query.keyOrder);
-    QVariantList after;
-    for (;;) {
-        job.checkCancelled();
-        const db::BoundSql copy = m_table.copyBatch(query.batch({}, query.keyOrder, after, batchRows));
-        QSqlQuery q = db::exec(db, copy.sql, copy.args);
-        const qint64 copied = q.numRowsAffected();
-        job.addDone(copied);
-        if (copied < batchRows)
-            break;
-        QSqlQuery last = db::exec(db, m_table.lastCopiedKey(keys));
-        last.next();
-        after.clear();
-        for (int i = 0; i < keys.keyFields.size(); ++i)
-            after << last.value(i);
-    }
-    job.checkCancelled();
-    db::exec(db, m_table.fill(query.orderOf(sortField, order)));
+    return db::batchAfter({m_table.rows(m_fields)}, query.orderOf(sortField, order), after, limit);
 }
 
-void KeptSortedRows::dropCopy(const QSqlDatabase &db)
+db::BoundSql KeptSortedRows::totals() const
 {
-    db::exec(db, m_table.dropCopy());
-}
-
-db::BoundSql KeptSortedRows::batch(qint64 after, qint64 limit) const
-{
-    return m_table.batch(m_fields, after, limit);
+    return db::batchTotals(m_table.rows(m_fields), {});
 }
 
 void KeptSortedRows::drop(const QSqlDatabase &db)
 {
     if (!m_held)
         return;
-    db::exec(db, m_table.dropCopy());
     db::exec(db, m_table.drop());
     m_held = false;
 }
