@@ -389,6 +389,10 @@ void measureSortedBatches(const QSqlDatabase &d, const QString &name, const Grid
         columns << GridColumn::make(field, field);
     grid.setColumns(columns);
     grid.loadInBatches(query);
+    // The list's pages read once before the first click, as the anchors
+    // after each click find them.
+    if (!sortFields.isEmpty())
+        bench::runRaw(d, {query.batch(sortFields.first(), Qt::DescendingOrder, {}, query.batchSize)});
     bool copied = false;
     for (int c = 0; c < sortFields.size(); ++c) {
         const QString &field = sortFields.at(c);
