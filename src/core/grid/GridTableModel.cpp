@@ -203,7 +203,7 @@ GridTableModel::FirstBatch GridTableModel::readFirstBatch(const QSqlDatabase &db
                                                           const GridFields *fields)
 {
     if (readsKept(plan) && !plan.kept->isHeld())
-        plan.kept->copy(db, plan.query, job);
+        plan.kept->copy(db, plan.query, wholeReadRows(plan.query), job);
     QSqlQuery q(db);
     db::BatchReadTransaction read(db, readPlan(plan));
     execBatch(db, q, plan, {}, plan.query.batchSize);

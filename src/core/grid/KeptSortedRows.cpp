@@ -1,5 +1,7 @@
 #include "core/grid/KeptSortedRows.h"
 
+#include "database/engine/Dialect.h"
+
 #include <QSqlDriver>
 #include <QSqlField>
 #include <QSqlQuery>
@@ -13,13 +15,16 @@ KeptSortedRows::KeptSortedRows(QString tableName)
     Q_ASSERT(IsPlainIdentifier(m_table.table));
 }
 
-void KeptSortedRows::copy(const QSqlDatabase &db, const GridBatchQuery &query, db::ReadJob &job)
+void KeptSortedRows::copy(const QSqlDatabase &db, const GridBatchQuery &query, qint64 batchRows, db::ReadJob &job)
 {
+    // PostgreSQL makes no table in a transaction that only reads.
     create(db, query);
-    job.checkCancelled();
-    const db::BoundSql copy = m_table.copyRows({query.sql, query.args});
-    job.addDone(db::exec(db, copy.sql, copy.args).numRowsAffected());
-    job.checkCancelled();
+    db::exec(db, db::dialect(db).beginSnapshotRead());
+    db::TransactionScope snapshot(db);
+    const db::BoundSql count = query.totals();
+    job.setTotal(db::scalar(db, count.sql, count.args).toLongLong());
+    fill(db, query, batchRows, job);
+    snapshot.commit();
 }
 
 void KeptSortedRows::create(const QSqlDatabase &db, const GridBatchQuery &query)
@@ -44,6 +49,28 @@ void KeptSortedRows::create(const QSqlDatabase &db, const GridBatchQuery &query)
     }
     m_held = true;
     db::exec(db, m_table.create(columns));
+    db::exec(db, m_table.indexKeys(query.orderOf({}, query.keyOrder)));
+}
+
+void KeptSortedRows::fill(const QSqlDatabase &db, const GridBatchQuery &query, qint64 batchRows, db::ReadJob &job)
+{
+    const db::BatchOrder keys = query.orderOf({}, query.keyOrder);
+    QVariantList after;
+    for (;;) {
+        job.checkCancelled();
+        const db::BoundSql copy = m_table.copyBatch(query.batch({}, query.keyOrder, after, batchRows));
+        QSqlQuery q = db::exec(db, copy.sql, copy.args);
+        const qint64 copied = q.numRowsAffected();
+        job.addDone(copied);
+        if (copied < batchRows)
+            break;
+        QSqlQuery last = db::exec(db, m_table.lastCopiedKey(keys));
+        last.next();
+        after.clear();
+        for (int i = 0; i < keys.keyFields.size(); ++i)
+            after << last.value(i);
+    }
+    job.checkCancelled();
 }
 
 db::BoundSql KeptSortedRows::batch(const GridBatchQuery &query, const QString &sortField, Qt::SortOrder order,

@@ -21,10 +21,9 @@ namespace dc {
 // batch one statement after the last row read. Working the rows out again
 // for every title clicked would cost the whole result each time.
 //
-// The rows are copied by one statement, worked out together as the
-// database works them out for any sort of the whole result: the first rows
-// in any order need every row worked out, and working them out batch by
-// batch along their keys costs many times that.
+// The rows are copied batch by batch along their keys (each statement well
+// within the server's time limit, however many rows there are), in a
+// transaction that sees one state of the database.
 //
 // The copy is the result as it was when copied; a new search makes a new
 // one. The table is the connection's own and goes with it: a copy is read
@@ -34,10 +33,11 @@ public:
     // `tableName`: a plain identifier written in code, unique on the connection.
     explicit KeptSortedRows(QString tableName);
 
-    // Copies every row of `query` into the table, in one statement (one
-    // state of the database). `job` hears the rows copied. Throws
+    // Copies every row of `query` into the table, `batchRows` rows per
+    // statement, in a transaction that sees one state of the database.
+    // `job` hears the rows copied out of those there are. Throws
     // db::SqlFailure, db::ReadCancelled.
-    void copy(const QSqlDatabase &db, const GridBatchQuery &query, db::ReadJob &job);
+    void copy(const QSqlDatabase &db, const GridBatchQuery &query, qint64 batchRows, db::ReadJob &job);
 
     // At most `limit` rows of the copy sorted by `sortField` (then by the
     // query's keys), after the row whose sort value and key values `after`
@@ -52,6 +52,7 @@ public:
 
 private:
     void create(const QSqlDatabase &db, const GridBatchQuery &query);
+    void fill(const QSqlDatabase &db, const GridBatchQuery &query, qint64 batchRows, db::ReadJob &job);
 
     db::KeptTable m_table;
     QStringList m_fields; // of the table now held

@@ -183,9 +183,24 @@ QString KeptTable::create(const QStringList &columns) const
     return QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(table, columns.join(QStringLiteral(", ")));
 }
 
-BoundSql KeptTable::copyRows(const BoundSql &source) const
+QString KeptTable::indexKeys(const BatchOrder &order) const
 {
-    return {QStringLiteral("INSERT INTO %1 SELECT * FROM (").arg(table) + source.sql + QStringLiteral(") copied"), source.args};
+    return QStringLiteral("CREATE INDEX %1_keys ON %1 (%2)").arg(table, order.keyFields.join(QStringLiteral(", ")));
+}
+
+BoundSql KeptTable::copyBatch(const BoundSql &batch) const
+{
+    return {QStringLiteral("INSERT INTO %1 SELECT * FROM (").arg(table) + batch.sql + QStringLiteral(") batch"), batch.args};
+}
+
+QString KeptTable::lastCopiedKey(const BatchOrder &order) const
+{
+    // The keys' order turned round: the last row first.
+    BatchOrder backwards = order;
+    backwards.sortField.clear();
+    backwards.keyOrder = order.keyOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
+    return QStringLiteral("SELECT %1 FROM %2").arg(order.keyFields.join(QStringLiteral(", ")), table)
+           + batchOrderBy(backwards) + QStringLiteral(" LIMIT 1");
 }
 
 BoundSql KeptTable::rows(const QStringList &fields) const

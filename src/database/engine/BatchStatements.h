@@ -80,8 +80,9 @@ private:
 };
 
 // A result kept as read: a temporary table of the connection holding a
-// copy of its rows, for reading again in other orders without working the
-// rows out again.
+// copy of its rows, filled batch by batch in the order of their keys (each
+// batch a statement well within any time limit), for reading again in other
+// orders without working the rows out again.
 struct KeptTable {
     QString table; // a plain identifier, unique on the connection
 
@@ -89,8 +90,11 @@ struct KeptTable {
     static QString columnType(const QSqlDatabase &db, int metaType);
     // Creates the table of `columns` ("name type", names quoted).
     QString create(const QStringList &columns) const;
-    // Adds the rows of `source` (a statement of the result's rows) to the table.
-    BoundSql copyRows(const BoundSql &source) const;
+    QString indexKeys(const BatchOrder &order) const;
+    // Adds the rows of `batch` (a statement of the result's rows) to the table.
+    BoundSql copyBatch(const BoundSql &batch) const;
+    // The key values of the last row copied, in `order`'s keys.
+    QString lastCopiedKey(const BatchOrder &order) const;
     // Every row held, `fields` only, in no order: a source for batchAfter.
     BoundSql rows(const QStringList &fields) const;
     QString drop() const;
