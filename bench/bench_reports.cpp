@@ -370,12 +370,12 @@ void measureBatched(const QSqlDatabase &d, const QString &name, const GridBatchQ
 }
 
 // A list read in batches sorted by a title click on each of `sortFields`
-// (DC_BENCH_SORTS=A,B: those only), a first click sorting down: the click,
-// until its first rows are shown, beside its anchor, the list's own
+// (DC_BENCH_SORTS=A,B: those only), each clicked twice (down, then up): each
+// click until its first rows are shown, beside its anchor, the list's own
 // statement sorted by that field and read raw for as many rows (ORDER BY ...
-// LIMIT), and how it reads (along an index, or the whole result sorted once
-// into a kept copy); then the next 10 batches of the last field, each beside
-// its statement read raw.
+// LIMIT), and how it reads (along an index; or from the copy of the list
+// kept for its sorts, made by the first such click, the list's first); then
+// the next 10 batches of the last field, each beside its statement read raw.
 void measureSortedBatches(const QSqlDatabase &d, const QString &name, const GridBatchQuery &query,
                           QStringList sortFields)
 {
@@ -390,21 +390,34 @@ void measureSortedBatches(const QSqlDatabase &d, const QString &name, const Grid
         columns << GridColumn::make(field, field);
     grid.setColumns(columns);
     grid.loadInBatches(query);
+    // The list's pages read once before the first click, as the anchors
+    // after each click find them.
+    if (!sortFields.isEmpty())
+        bench::runRaw(d, {query.batch(sortFields.first(), Qt::DescendingOrder, {}, query.batchSize)});
+    bool copied = false;
     for (int c = 0; c < sortFields.size(); ++c) {
         const QString &field = sortFields.at(c);
         try {
-            const Figure click = bench::measure(1, [&](int) { grid.sortByColumn(c); });
+            const bool seeks = query.seeksSortField(field);
+            const QString reads = seeks ? QStringLiteral("along its index")
+                                        : copied ? QStringLiteral("from the kept copy")
+                                                 : QStringLiteral("copying the list, then from the copy");
+            copied = copied || !seeks;
+            const Figure down = bench::measure(1, [&](int) { grid.sortByColumn(c); });
+            const Figure up = bench::measure(1, [&](int) { grid.sortByColumn(c); });
             const db::BoundSql anchor = query.batch(field, Qt::DescendingOrder, {}, query.batchSize);
             const double anchorMs = bench::runRaw(d, {anchor});
-            out << QStringLiteral("  %1: title click on %2 down, first rows %3 ms (anchor: ORDER BY %2 LIMIT %4 read "
-                                  "raw %5 ms, x%6), %7, %8 rows, %9\n")
+            out << QStringLiteral("  %1: title click on %2 down %3 ms (%4), again up %5 ms (from the kept copy or "
+                                  "its index); anchor ORDER BY %2 LIMIT %6 read raw %7 ms (x%8, x%9), %10 rows, %11\n")
                        .arg(name, -34)
                        .arg(field)
-                       .arg(click.ms, 0, 'f', 1)
+                       .arg(down.ms, 0, 'f', 1)
+                       .arg(reads)
+                       .arg(up.ms, 0, 'f', 1)
                        .arg(query.batchSize)
                        .arg(anchorMs, 0, 'f', 1)
-                       .arg(anchorMs > 0 ? click.ms / anchorMs : 0.0, 0, 'f', 2)
-                       .arg(query.seeksSortField(field) ? QStringLiteral("along its index") : QStringLiteral("sorted copy"))
+                       .arg(anchorMs > 0 ? down.ms / anchorMs : 0.0, 0, 'f', 2)
+                       .arg(anchorMs > 0 ? up.ms / anchorMs : 0.0, 0, 'f', 2)
                        .arg(grid.rowCount())
                        .arg(bench::loadAverage());
         } catch (const db::SqlFailure &f) {

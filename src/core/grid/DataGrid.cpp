@@ -415,7 +415,7 @@ void DataGrid::sortByColumn(int column)
     const Qt::SortOrder order = ascending ? Qt::AscendingOrder : Qt::DescendingOrder;
     const QString field = columns().at(column).fieldName;
     if (m_table->isBatched()) {
-        // Sorted on the database: read along an index, or sorted once.
+        // Sorted on the database: read along an index, or from the list's kept copy.
         QApplication::setOverrideCursor(Qt::WaitCursor);
         const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
         bool sorted = false;

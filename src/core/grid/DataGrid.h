@@ -52,9 +52,9 @@ class MultiLevelHeader;
 //
 // A result that may be too large to hold (a search with no condition) loads
 // with loadInBatches(): when its first batch comes back full, the rows come
-// in batches as the view scrolls, a click on a title has the database sort
-// the whole result once, into a copy the batches then read in that order
-// (KeptSortedRows.h), and loadAllRows() reads the whole list once
+// in batches as the view scrolls, a click on a title the database cannot
+// read in order copies the whole result once, into a copy that this and
+// every later click's batches read in their order (KeptSortedRows.h), and loadAllRows() reads the whole list once
 // more, consistently and batch by batch, before printing or export. While rows remain unread,
 // footers count and sum the whole result as the database had it when it was
 // loaded; once every row is read, the rows shown.

@@ -46,7 +46,8 @@ struct GridBatchQuery {
     // (a column of a table, or of a table joined by key, in each part that
     // holds it): a title sort on one of them reads each batch on from the
     // last row read (db::SeekingBatch), as the list's own order does. A sort
-    // on any other field keeps the whole result sorted once (KeptSortedRows).
+    // on any other field reads a copy of the whole result, made once for
+    // the result (KeptSortedRows).
     QStringList seekableSortFields{};
     // A whole-number key field that tells each part's rows apart and that
     // each part reads its rows by through an index: a seeking batch reads

@@ -75,11 +75,11 @@ int GridFields::indexOf(const QString &name) const
     return -1;
 }
 
-GridFields readFields(const QSqlQuery &query, const QHash<QString, FieldKind> &declared, int extraFields)
+GridFields readFields(const QSqlQuery &query, const QHash<QString, FieldKind> &declared)
 {
     const QSqlRecord rec = query.record();
     GridFields fields;
-    for (int i = 0; i < rec.count() - extraFields; ++i) {
+    for (int i = 0; i < rec.count(); ++i) {
         const QString name = rec.fieldName(i);
         fields.names << name;
         fields.kinds << declared.value(name.toLower(), kindOfType(rec.field(i).metaType().id()));

@@ -31,11 +31,10 @@ struct GridRows {
     QVariantList lastKey;
 };
 
-// The fields of an executed query, but its last `extraFields` (the place of
-// a kept sorted copy). A field's kind: as `declared` names it, else as the
+// The fields of an executed query. A field's kind: as `declared` names it, else as the
 // driver types it; settleKinds() then looks at the values of those the
 // driver could not type.
-GridFields readFields(const QSqlQuery &query, const QHash<QString, FieldKind> &declared, int extraFields = 0);
+GridFields readFields(const QSqlQuery &query, const QHash<QString, FieldKind> &declared);
 // A field the driver gives only as text or untyped (SQLite: NUMERIC columns,
 // expressions) takes its kind from all its values: whole numbers only,
 // numbers, or text.

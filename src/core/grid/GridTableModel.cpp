@@ -109,11 +109,14 @@ void GridTableModel::dropQuietly(const QSqlDatabase &db, const KeptCopies &copie
     }
 }
 
+bool GridTableModel::readsKept(const BatchPlan &plan)
+{
+    return !plan.sortField.isEmpty() && !plan.query.seeksSortField(plan.sortField);
+}
+
 std::shared_ptr<KeptSortedRows> GridTableModel::keptCopyFor(const BatchPlan &plan)
 {
-    if (plan.sortField.isEmpty() || plan.query.seeksSortField(plan.sortField))
-        return nullptr;
-    return std::make_shared<KeptSortedRows>(nextKeptTableName());
+    return readsKept(plan) ? std::make_shared<KeptSortedRows>(nextKeptTableName()) : nullptr;
 }
 
 GridTableModel::KeptCopies GridTableModel::keptNow() const
@@ -171,15 +174,12 @@ bool GridTableModel::loadQuery(const QString &sql, const QVariantList &args)
 
 db::BatchReadTransaction::Plan GridTableModel::readPlan(const BatchPlan &plan)
 {
-    return !plan.kept && plan.query.seeksSortField(plan.sortField) ? db::BatchReadTransaction::Plan::SeekingSortField
-                                                                   : db::BatchReadTransaction::Plan::AlongKeys;
+    return plan.query.seeksSortField(plan.sortField) ? db::BatchReadTransaction::Plan::SeekingSortField
+                                                     : db::BatchReadTransaction::Plan::AlongKeys;
 }
 
 QVector<int> GridTableModel::keyColumns(const BatchPlan &plan, const GridFields &fields)
 {
-    // A kept sorted copy adds each row's place after the fields.
-    if (plan.kept)
-        return {int(fields.names.size())};
     QStringList order = plan.query.keyFields;
     if (!plan.sortField.isEmpty())
         order.prepend(plan.sortField);
@@ -192,8 +192,8 @@ QVector<int> GridTableModel::keyColumns(const BatchPlan &plan, const GridFields 
 void GridTableModel::execBatch(const QSqlDatabase &db, QSqlQuery &query, const BatchPlan &plan, const QVariantList &after,
                                qint64 limit)
 {
-    const db::BoundSql statement = plan.kept ? plan.kept->batch(after.value(0).toLongLong(), limit)
-                                             : plan.query.readBatch(db, plan.sortField, plan.order, after, limit);
+    const db::BoundSql statement = readsKept(plan) ? plan.kept->batch(plan.query, plan.sortField, plan.order, after, limit)
+                                                   : plan.query.readBatch(db, plan.sortField, plan.order, after, limit);
     query.setForwardOnly(true);
     db::execOn(query, statement.sql, statement.args);
 }
@@ -202,13 +202,13 @@ GridTableModel::FirstBatch GridTableModel::readFirstBatch(const QSqlDatabase &db
                                                           const QHash<QString, FieldKind> &declared,
                                                           const GridFields *fields)
 {
-    if (plan.kept)
-        plan.kept->sort(db, plan.query, plan.sortField, plan.order, wholeReadRows(plan.query), job);
+    if (readsKept(plan) && !plan.kept->isHeld())
+        plan.kept->copy(db, plan.query, wholeReadRows(plan.query), job);
     QSqlQuery q(db);
     db::BatchReadTransaction read(db, readPlan(plan));
     execBatch(db, q, plan, {}, plan.query.batchSize);
     FirstBatch first;
-    first.fields = fields ? *fields : readFields(q, declared, plan.kept ? 1 : 0);
+    first.fields = fields ? *fields : readFields(q, declared);
     first.rows = readGridRows(q, first.fields, keyColumns(plan, first.fields), job, job.done());
     q.finish();
     read.commit();
@@ -275,25 +275,24 @@ bool GridTableModel::sortBatches(const QString &fieldName, Qt::SortOrder order)
     const int f = fieldIndex(fieldName);
     if (!m_batch || fieldName.isEmpty() || f < 0 || !IsPlainIdentifier(m_fields.names.at(f)))
         return false;
-    BatchPlan plan{m_batch->query, m_fields.names.at(f), order, {}};
-    plan.kept = keptCopyFor(plan);
+    // The list's rows, once copied, serve every later sort of the list.
+    BatchPlan plan{m_batch->query, m_fields.names.at(f), order, m_batch->kept};
+    const KeptCopies made = plan.kept ? KeptCopies{} : KeptCopies{plan.kept = keptCopyFor(plan)};
     const GridFields fields = m_fields;
-    const KeptCopies replaced = keptNow();
     FirstBatch first;
     ReadEnd end = ReadEnd::Cancelled;
     try {
         end = read(kSorting, [&](const QSqlDatabase &db, db::ReadJob &job) {
             first = readFirstBatch(db, job, plan, {}, &fields);
             job.checkCancelled();
-            dropQuietly(db, replaced);
         });
     } catch (const db::SqlFailure &) {
         // Not a guard: the rows stay in their order; the caller's guard reports.
-        m_stale << plan.kept;
+        m_stale << made;
         throw;
     }
     if (end != ReadEnd::Done) {
-        m_stale << plan.kept;
+        m_stale << made;
         return false;
     }
     beginReplacingRows();
@@ -318,52 +317,35 @@ GridTableModel::ReadEnd GridTableModel::loadEveryRow()
 {
     if (!m_batch)
         return ReadEnd::Done;
-    BatchPlan plan{m_batch->query, m_batch->sortField, m_batch->order, {}};
-    plan.kept = keptCopyFor(plan);
+    const BatchPlan plan = *m_batch;
     const GridFields fields = m_fields;
-    // Every row is read here: the copy the batches read is no longer needed.
-    const KeptCopies replaced = keptNow() << plan.kept;
     const qint64 batchRows = wholeReadRows(plan.query);
     QVector<QVector<QVariant>> every;
-    ReadEnd end = ReadEnd::Cancelled;
-    try {
-        end = read(kReadingAll, [&](const QSqlDatabase &db, db::ReadJob &job) {
-            if (plan.kept)
-                plan.kept->create(db, plan.query);
-            db::exec(db, db::dialect(db).beginSnapshotRead());
-            db::TransactionScope snapshot(db);
-            const db::BoundSql count = plan.query.totals();
-            const qint64 total = db::scalar(db, count.sql, count.args).toLongLong();
-            // A sorted copy's rows are read twice: copied, then in its order.
-            job.setTotal(plan.kept ? 2 * total : total);
-            if (plan.kept)
-                plan.kept->fill(db, plan.query, plan.sortField, plan.order, batchRows, job);
-            const QVector<int> keys = keyColumns(plan, fields);
-            QVariantList after;
-            for (bool more = true; more;) {
-                job.checkCancelled();
-                QSqlQuery q(db);
-                execBatch(db, q, plan, after, batchRows);
-                GridRows batch = readGridRows(q, fields, keys, job, job.done());
-                more = batch.rows.size() >= batchRows;
-                every.append(std::move(batch.rows));
-                after = std::move(batch.lastKey);
-            }
-            snapshot.commit();
-            dropQuietly(db, replaced);
-        });
-    } catch (const db::SqlFailure &) {
-        m_stale << plan.kept;
-        throw;
-    }
-    if (end != ReadEnd::Done) {
-        m_stale << plan.kept;
+    const ReadEnd end = read(kReadingAll, [&](const QSqlDatabase &db, db::ReadJob &job) {
+        // A sort of the kept rows reads them again: the list as that sort
+        // shows it, one state of the database, without working it out again.
+        db::exec(db, db::dialect(db).beginSnapshotRead());
+        db::TransactionScope snapshot(db);
+        const db::BoundSql count = readsKept(plan) ? plan.kept->totals() : plan.query.totals();
+        job.setTotal(db::scalar(db, count.sql, count.args).toLongLong());
+        const QVector<int> keys = keyColumns(plan, fields);
+        QVariantList after;
+        for (bool more = true; more;) {
+            job.checkCancelled();
+            QSqlQuery q(db);
+            execBatch(db, q, plan, after, batchRows);
+            GridRows batch = readGridRows(q, fields, keys, job, job.done());
+            more = batch.rows.size() >= batchRows;
+            every.append(std::move(batch.rows));
+            after = std::move(batch.lastKey);
+        }
+        snapshot.commit();
+    });
+    if (end != ReadEnd::Done)
         return end;
-    }
     beginReplacingRows();
     m_rows = std::move(every);
     m_moreRows = false;
-    m_batch->kept.reset();
     endReplacingRows();
     return ReadEnd::Done;
 }

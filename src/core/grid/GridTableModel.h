@@ -29,8 +29,8 @@ namespace dc {
 // Every read of the database runs on the model's own reader thread and
 // connection (ReaderThread.h), the GUI thread waiting without stopping
 // (LongRead.h): the rows shown change only once a read is over, and a read
-// the operator cancels changes nothing. A sorted copy kept for the batches
-// lives on that connection.
+// the operator cancels changes nothing. A copy of the rows kept for the
+// sorts lives on that connection.
 //
 // One read at a time: a read begun while another waits (one a timer or a
 // reply begins inside that one's wait) takes over, and the older one,
@@ -66,8 +66,8 @@ public:
     // loadQuery() does. `sortField` (a plain identifier or empty) sorts the
     // batches: each reads on from the last row when the database reads that
     // field in order (GridBatchQuery::seekableSortFields), else the whole
-    // result is sorted once, into a kept copy that the batches read
-    // (KeptSortedRows). In batch mode the same read counts the whole result
+    // result is copied once, into a kept copy that the batches of this and
+    // every later sort of the result read (KeptSortedRows). In batch mode the same read counts the whole result
     // and sums `sumFields` over it (wholeCount, wholeSum) when `counted` or
     // there are such fields. False when the operator cancelled (the rows
     // stay). Throws db::SqlFailure.
@@ -86,8 +86,10 @@ public:
     // as a new search would show: rows recorded or removed by another
     // workstation among those already read are not missed or shown twice.
     // Read batch by batch, each statement well within the server's time
-    // limit however long the list. Anything but Done leaves the rows as they
-    // were. Throws db::SqlFailure.
+    // limit however long the list. A sort that reads the kept copy reads it
+    // again instead: the list as that sort shows it, as the database had it
+    // when it was copied. Anything but Done leaves the rows as they were.
+    // Throws db::SqlFailure.
     ReadEnd loadEveryRow();
     // Batch mode: rows of the result are still unread.
     bool hasMoreRows() const { return m_moreRows; }
@@ -123,7 +125,7 @@ public:
 
 private:
     // What a read of the rows in batch mode starts from: the query and its
-    // order, with the kept sorted copy of that order, if any.
+    // order, with the kept copy of its rows, if any.
     struct BatchPlan {
         GridBatchQuery query;
         QString sortField;
@@ -144,15 +146,17 @@ private:
     // Runs a read on the reader, dropping first the kept copies no longer
     // read, after cancelling any read of the grid still waiting.
     ReadEnd read(const QString &text, db::ReaderThread::Work work);
-    // A new sorted copy when `plan`'s sort needs one.
+    // True when `plan`'s sort reads the kept copy of the rows.
+    static bool readsKept(const BatchPlan &plan);
+    // A new kept copy when `plan`'s sort reads one.
     static std::shared_ptr<KeptSortedRows> keptCopyFor(const BatchPlan &plan);
     // The kept copy the rows are read from now, if any (replaced by the next read).
     KeptCopies keptNow() const;
     // On the reader: drops `copies` without troubling the operator (they
     // go with the connection anyway).
     static void dropQuietly(const QSqlDatabase &db, const KeptCopies &copies);
-    // On the reader: the first batch of `plan` (sorting it into its kept
-    // copy first), in `fields` when given, else in the fields it reads.
+    // On the reader: the first batch of `plan` (copying the rows first when
+    // its sort reads a kept copy not yet made), in `fields` when given, else in the fields it reads.
     static FirstBatch readFirstBatch(const QSqlDatabase &db, db::ReadJob &job, const BatchPlan &plan,
                                      const QHash<QString, FieldKind> &declared, const GridFields *fields);
     static void execBatch(const QSqlDatabase &db, QSqlQuery &query, const BatchPlan &plan, const QVariantList &after,

@@ -10,24 +10,21 @@
 namespace dc {
 
 KeptSortedRows::KeptSortedRows(QString tableName)
-    : m_table{std::move(tableName), QStringLiteral("dc_place")}
+    : m_table{std::move(tableName)}
 {
     Q_ASSERT(IsPlainIdentifier(m_table.table));
 }
 
-void KeptSortedRows::sort(const QSqlDatabase &db, const GridBatchQuery &query, const QString &sortField,
-                          Qt::SortOrder order, qint64 batchRows, db::ReadJob &job)
+void KeptSortedRows::copy(const QSqlDatabase &db, const GridBatchQuery &query, qint64 batchRows, db::ReadJob &job)
 {
+    // PostgreSQL makes no table in a transaction that only reads.
     create(db, query);
-    {
-        db::exec(db, db::dialect(db).beginSnapshotRead());
-        db::TransactionScope snapshot(db);
-        const db::BoundSql count = query.totals();
-        job.setTotal(db::scalar(db, count.sql, count.args).toLongLong());
-        fill(db, query, sortField, order, batchRows, job);
-        snapshot.commit();
-    }
-    dropCopy(db);
+    db::exec(db, db::dialect(db).beginSnapshotRead());
+    db::TransactionScope snapshot(db);
+    const db::BoundSql count = query.totals();
+    job.setTotal(db::scalar(db, count.sql, count.args).toLongLong());
+    fill(db, query, batchRows, job);
+    snapshot.commit();
 }
 
 void KeptSortedRows::create(const QSqlDatabase &db, const GridBatchQuery &query)
@@ -51,15 +48,11 @@ void KeptSortedRows::create(const QSqlDatabase &db, const GridBatchQuery &query)
         columns << (name + QLatin1Char(' ') + db::KeptTable::columnType(db, record.field(i).metaType().id())).trimmed();
     }
     m_held = true;
-    const db::BatchOrder keys = query.orderOf({}, query.keyOrder);
-    db::exec(db, m_table.createCopy(columns));
-    db::exec(db, m_table.indexCopyKeys(keys));
     db::exec(db, m_table.create(columns));
-    db::exec(db, m_table.indexPlaces());
+    db::exec(db, m_table.indexKeys(query.orderOf({}, query.keyOrder)));
 }
 
-void KeptSortedRows::fill(const QSqlDatabase &db, const GridBatchQuery &query, const QString &sortField,
-                          Qt::SortOrder order, qint64 batchRows, db::ReadJob &job)
+void KeptSortedRows::fill(const QSqlDatabase &db, const GridBatchQuery &query, qint64 batchRows, db::ReadJob &job)
 {
     const db::BatchOrder keys = query.orderOf({}, query.keyOrder);
     QVariantList after;
@@ -78,24 +71,23 @@ void KeptSortedRows::fill(const QSqlDatabase &db, const GridBatchQuery &query, c
             after << last.value(i);
     }
     job.checkCancelled();
-    db::exec(db, m_table.fill(query.orderOf(sortField, order)));
 }
 
-void KeptSortedRows::dropCopy(const QSqlDatabase &db)
+db::BoundSql KeptSortedRows::batch(const GridBatchQuery &query, const QString &sortField, Qt::SortOrder order,
+                                   const QVariantList &after, qint64 limit) const
 {
-    db::exec(db, m_table.dropCopy());
+    return db::batchAfter({m_table.rows(m_fields)}, query.orderOf(sortField, order), after, limit);
 }
 
-db::BoundSql KeptSortedRows::batch(qint64 after, qint64 limit) const
+db::BoundSql KeptSortedRows::totals() const
 {
-    return m_table.batch(m_fields, after, limit);
+    return db::batchTotals(m_table.rows(m_fields), {});
 }
 
 void KeptSortedRows::drop(const QSqlDatabase &db)
 {
     if (!m_held)
         return;
-    db::exec(db, m_table.dropCopy());
     db::exec(db, m_table.drop());
     m_held = false;
 }

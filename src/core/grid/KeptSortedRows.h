@@ -8,54 +8,52 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 #include <Qt>
 
 namespace dc {
 
-// A batched result sorted once by a column the database cannot read in
-// order (a name joined from another table, a figure worked out per row):
-// the rows are copied, in that order, into a temporary table of the
-// connection with each row's place, and every batch reads the next places
-// through an index. Sorting the whole result again for every batch would
-// cost as much as the first batch each time.
+// The rows of a batched result kept for title sorts on fields the database
+// cannot read in order (a name joined from another table, a figure worked
+// out per row): the rows are copied once, as they are, into a temporary
+// table of the connection, and every sort then reads that copy alone, each
+// batch one statement after the last row read. Working the rows out again
+// for every title clicked would cost the whole result each time.
 //
-// The rows are first copied as they are, batch by batch along their keys
-// (each statement well within the server's time limit, however many rows
-// there are), then sorted by one statement over that copy alone.
+// The rows are copied batch by batch along their keys (each statement well
+// within the server's time limit, however many rows there are), in a
+// transaction that sees one state of the database.
 //
-// The copy is the result as it was when sorted; a new search or sort makes
-// a new one. The tables are the connection's own and go with it: a copy is
-// read on the connection that made it (a grid's reader, ReaderThread.h).
+// The copy is the result as it was when copied; a new search makes a new
+// one. The table is the connection's own and goes with it: a copy is read
+// on the connection that made it (a grid's reader, ReaderThread.h).
 class KeptSortedRows {
 public:
     // `tableName`: a plain identifier written in code, unique on the connection.
     explicit KeptSortedRows(QString tableName);
 
-    // Sorts every row of `query` by `sortField`, then by its keys, into the
-    // table, in a transaction that sees one state of the database, copying
-    // `batchRows` rows per statement. `job` hears the rows copied out of
-    // those there are. Throws db::SqlFailure, db::ReadCancelled.
-    void sort(const QSqlDatabase &db, const GridBatchQuery &query, const QString &sortField, Qt::SortOrder order,
-              qint64 batchRows, db::ReadJob &job);
-    // The same in steps, for a caller whose own transaction is to see the
-    // rows: the tables are made before it begins (PostgreSQL makes none in
-    // a transaction that only reads), filled in it (`job` hears the rows
-    // copied, adding to what it heard before), and the copy as read dropped
-    // after it.
-    void create(const QSqlDatabase &db, const GridBatchQuery &query);
-    void fill(const QSqlDatabase &db, const GridBatchQuery &query, const QString &sortField, Qt::SortOrder order,
-              qint64 batchRows, db::ReadJob &job);
-    void dropCopy(const QSqlDatabase &db);
+    // Copies every row of `query` into the table, `batchRows` rows per
+    // statement, in a transaction that sees one state of the database.
+    // `job` hears the rows copied out of those there are. Throws
+    // db::SqlFailure, db::ReadCancelled.
+    void copy(const QSqlDatabase &db, const GridBatchQuery &query, qint64 batchRows, db::ReadJob &job);
 
-    // At most `limit` rows after the place `after` (0: from the first), in
-    // order: the query's fields, then the place.
-    db::BoundSql batch(qint64 after, qint64 limit) const;
-    // Drops the tables if they are there. Throws db::SqlFailure.
+    // At most `limit` rows of the copy sorted by `sortField` (then by the
+    // query's keys), after the row whose sort value and key values `after`
+    // holds (empty: from the first), as GridBatchQuery::batch orders them.
+    db::BoundSql batch(const GridBatchQuery &query, const QString &sortField, Qt::SortOrder order,
+                       const QVariantList &after, qint64 limit) const;
+    // How many rows the copy holds.
+    db::BoundSql totals() const;
+    // Drops the table if it is there. Throws db::SqlFailure.
     void drop(const QSqlDatabase &db);
     bool isHeld() const { return m_held; }
 
 private:
+    void create(const QSqlDatabase &db, const GridBatchQuery &query);
+    void fill(const QSqlDatabase &db, const GridBatchQuery &query, qint64 batchRows, db::ReadJob &job);
+
     db::KeptTable m_table;
     QStringList m_fields; // of the table now held
     bool m_held = false;

@@ -125,15 +125,6 @@ BoundSql batchTotals(const BoundSql &source, const QStringList &sumFields)
             source.args};
 }
 
-BoundSql placedRows(const BoundSql &source, const BatchOrder &order, const QString &placeField)
-{
-    Q_ASSERT(IsPlainIdentifier(placeField));
-    return {QStringLiteral("SELECT batched.*, ROW_NUMBER() OVER (%1) AS %2 FROM (")
-                    .arg(batchOrderBy(order).trimmed(), placeField)
-                + source.sql + QStringLiteral(") batched"),
-            source.args};
-}
-
 BatchReadTransaction::BatchReadTransaction(const QSqlDatabase &db, Plan plan)
 {
     if (dialectOf(db) != Dialect::Postgres)
@@ -188,35 +179,18 @@ QString KeptTable::columnType(const QSqlDatabase &db, int metaType)
 
 QString KeptTable::create(const QStringList &columns) const
 {
-    Q_ASSERT(IsPlainIdentifier(table) && IsPlainIdentifier(placeField));
-    return QStringLiteral("CREATE TEMPORARY TABLE %1 (%2, %3 BIGINT)").arg(table, columns.join(QStringLiteral(", ")), placeField);
-}
-
-QString KeptTable::indexPlaces() const
-{
-    return QStringLiteral("CREATE INDEX %1_place ON %1 (%2)").arg(table, placeField);
-}
-
-QString KeptTable::copyTable() const
-{
     Q_ASSERT(IsPlainIdentifier(table));
-    return table + QStringLiteral("_copy");
+    return QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(table, columns.join(QStringLiteral(", ")));
 }
 
-QString KeptTable::createCopy(const QStringList &columns) const
+QString KeptTable::indexKeys(const BatchOrder &order) const
 {
-    return QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(copyTable(), columns.join(QStringLiteral(", ")));
-}
-
-QString KeptTable::indexCopyKeys(const BatchOrder &order) const
-{
-    return QStringLiteral("CREATE INDEX %1_keys ON %1 (%2)").arg(copyTable(), order.keyFields.join(QStringLiteral(", ")));
+    return QStringLiteral("CREATE INDEX %1_keys ON %1 (%2)").arg(table, order.keyFields.join(QStringLiteral(", ")));
 }
 
 BoundSql KeptTable::copyBatch(const BoundSql &batch) const
 {
-    return {QStringLiteral("INSERT INTO %1 SELECT * FROM (").arg(copyTable()) + batch.sql + QStringLiteral(") batch"),
-            batch.args};
+    return {QStringLiteral("INSERT INTO %1 SELECT * FROM (").arg(table) + batch.sql + QStringLiteral(") batch"), batch.args};
 }
 
 QString KeptTable::lastCopiedKey(const BatchOrder &order) const
@@ -225,31 +199,18 @@ QString KeptTable::lastCopiedKey(const BatchOrder &order) const
     BatchOrder backwards = order;
     backwards.sortField.clear();
     backwards.keyOrder = order.keyOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    return QStringLiteral("SELECT %1 FROM %2").arg(order.keyFields.join(QStringLiteral(", ")), copyTable())
+    return QStringLiteral("SELECT %1 FROM %2").arg(order.keyFields.join(QStringLiteral(", ")), table)
            + batchOrderBy(backwards) + QStringLiteral(" LIMIT 1");
 }
 
-QString KeptTable::fill(const BatchOrder &order) const
+BoundSql KeptTable::rows(const QStringList &fields) const
 {
-    return QStringLiteral("INSERT INTO %1 ").arg(table)
-           + placedRows({QStringLiteral("SELECT * FROM %1").arg(copyTable()), {}}, order, placeField).sql;
-}
-
-BoundSql KeptTable::batch(const QStringList &fields, qint64 after, qint64 limit) const
-{
-    return {QStringLiteral("SELECT %1, %2 FROM %3 WHERE %2 > ? ORDER BY %2 LIMIT ?")
-                .arg(fields.join(QStringLiteral(", ")), placeField, table),
-            {after, limit}};
+    return {QStringLiteral("SELECT %1 FROM %2").arg(fields.join(QStringLiteral(", ")), table), {}};
 }
 
 QString KeptTable::drop() const
 {
     return QStringLiteral("DROP TABLE IF EXISTS %1").arg(table);
-}
-
-QString KeptTable::dropCopy() const
-{
-    return QStringLiteral("DROP TABLE IF EXISTS %1").arg(copyTable());
 }
 
 } // namespace dc::db

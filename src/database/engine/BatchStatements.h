@@ -51,9 +51,6 @@ BoundSql batchAfter(const QList<BoundSql> &sources, const BatchOrder &order, con
 
 // How many rows `source` has, then the sum of each of `sumFields` over them.
 BoundSql batchTotals(const BoundSql &source, const QStringList &sumFields);
-// Every row of `source`, its fields and then `placeField`: its place
-// (1, 2, ...) in `order`.
-BoundSql placedRows(const BoundSql &source, const BatchOrder &order, const QString &placeField);
 
 // The transaction one batch is read in, from its statement to its last
 // row. On PostgreSQL the batch's statement is planned without parallel
@@ -82,37 +79,25 @@ private:
     std::optional<TransactionScope> m_scope;
 };
 
-// A result kept sorted: a temporary table of the connection holding each
-// row with its place. It is made from a copy of the rows as read, in a
-// second temporary table: the rows are copied batch by batch in the order
-// of their keys, each batch a statement well within any time limit, and
-// then placed in the order wanted by one statement over the copy alone.
+// A result kept as read: a temporary table of the connection holding a
+// copy of its rows, filled batch by batch in the order of their keys (each
+// batch a statement well within any time limit), for reading again in other
+// orders without working the rows out again.
 struct KeptTable {
-    QString table;      // a plain identifier, unique on the connection
-    QString placeField; // the place of a row, from 1
+    QString table; // a plain identifier, unique on the connection
 
     // The column type that holds a field of this kind (a QMetaType id) as read.
     static QString columnType(const QSqlDatabase &db, int metaType);
-    // Creates the table of `columns` ("name type", names quoted) and the place.
+    // Creates the table of `columns` ("name type", names quoted).
     QString create(const QStringList &columns) const;
-    QString indexPlaces() const;
-    // Creates the copy with the same columns, and its index on the keys.
-    QString createCopy(const QStringList &columns) const;
-    QString indexCopyKeys(const BatchOrder &order) const;
-    // Adds the rows of `batch` (a statement of the result's rows) to the copy.
+    QString indexKeys(const BatchOrder &order) const;
+    // Adds the rows of `batch` (a statement of the result's rows) to the table.
     BoundSql copyBatch(const BoundSql &batch) const;
     // The key values of the last row copied, in `order`'s keys.
     QString lastCopiedKey(const BatchOrder &order) const;
-    // Fills the table with every row of the copy and its place in `order`.
-    QString fill(const BatchOrder &order) const;
-    // At most `limit` rows after the place `after` (0: from the first), in
-    // order: `fields`, then the place.
-    BoundSql batch(const QStringList &fields, qint64 after, qint64 limit) const;
+    // Every row held, `fields` only, in no order: a source for batchAfter.
+    BoundSql rows(const QStringList &fields) const;
     QString drop() const;
-    QString dropCopy() const;
-
-private:
-    QString copyTable() const;
 };
 
 } // namespace dc::db

@@ -7,8 +7,12 @@
 #include "support/ReportFixture.h"
 #include "support/TestDatabase.h"
 
+#include <QSet>
 #include <QTableView>
 #include <QtTest>
+
+#include <algorithm>
+#include <numeric>
 
 using namespace dc;
 using namespace dc::deposit;
@@ -28,6 +32,41 @@ QStringList rowsOf(qsizetype count, const QString &entry, const QString &figure,
                    .arg(value(r, QStringLiteral("ConsignationDetailID")).toString(), value(r, entry).toString(),
                         Fixed2::fromVariant(value(r, figure)).toString2());
     return out;
+}
+
+// The report fixture, with V4 booked later: two rows of one line at one
+// moment (out of no unit, into 吧台) that only the entry tells apart.
+void fillVenue(const QSqlDatabase &db)
+{
+    ReportFixture f(db);
+    const db::ServerClockPin booking(ReportFixture::at("2024-05-10 12:00:00"));
+    QVERIFY(db::BL_HV_OldConsignationToStorage(db, QStringLiteral("7")).ok());
+}
+
+// Nulls below every value; numbers by value (PostgreSQL's driver gives
+// exact decimals as text).
+bool valueBelow(const QVariant &a, const QVariant &b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() && !b.isNull();
+    bool numberA = false;
+    bool numberB = false;
+    const double x = a.toDouble(&numberA);
+    const double y = b.toDouble(&numberB);
+    if (numberA && numberB)
+        return x < y;
+    return QVariant::compare(a, b) == QPartialOrdering::Less;
+}
+
+const QDateTime kBegin = ReportFixture::at("2024-04-01 08:00:00");
+const QDateTime kEnd = ReportFixture::at("2024-06-01 08:00:00");
+
+db::ConsignCirculateQuery statementOfPeriod()
+{
+    db::ConsignCirculateQuery statement;
+    statement.BeginDate = kBegin;
+    statement.EndDate = kEnd.addSecs(-1);
+    return statement;
 }
 
 } // namespace
@@ -54,18 +93,10 @@ private Q_SLOTS:
         test::TestDatabase t;
         DC_OPEN_DB(t);
         const db::ServerClockPin pin(ReportFixture::at("2024-06-20 12:00:00"));
-        ReportFixture f(t.db());
-        {
-            // V4 booked later: two rows of one line at one moment (out of no
-            // unit, into 吧台) that only the entry tells apart.
-            const db::ServerClockPin booking(ReportFixture::at("2024-05-10 12:00:00"));
-            QVERIFY(db::BL_HV_OldConsignationToStorage(t.db(), QStringLiteral("7")).ok());
-        }
-        const QDateTime begin = ReportFixture::at("2024-04-01 08:00:00");
-        const QDateTime end = ReportFixture::at("2024-06-01 08:00:00");
-        db::ConsignCirculateQuery statement;
-        statement.BeginDate = begin;
-        statement.EndDate = end.addSecs(-1);
+        fillVenue(t.db());
+        const QDateTime begin = kBegin;
+        const QDateTime end = kEnd;
+        const db::ConsignCirculateQuery statement = statementOfPeriod();
         const bool isStatement = report == Statement;
         const db::ProcResult whole = isStatement ? db::BL_HV_GetConsignCirculate(t.db(), statement)
                                                  : db::BL_HV_ResidualCONSIGNATION(t.db(), begin, end);
@@ -97,6 +128,101 @@ private Q_SLOTS:
                  }),
                  expected);
         QCOMPARE(grid.footerText(0, 1), total.toString2());
+    }
+
+    // Title clicks on worked-out fields list the whole report in their
+    // order, across batches: nulls below every value, ties in the report's
+    // own order, both ways, the first rows as one statement sorting the
+    // whole report lists them. The first click keeps the report's rows:
+    // a later click on another title, and print or export after it, read
+    // those (a change made since shows in none of them), and a new search
+    // reads the report anew.
+    void titleClicksListTheWholeReport_data()
+    {
+        QTest::addColumn<int>("report");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("second");
+        QTest::newRow("statement") << int(Statement) << QStringLiteral("ToStorageName") << QStringLiteral("InOutNumber");
+        QTest::newRow("balance") << int(Balance) << QStringLiteral("ResidualNum") << QStringLiteral("POPHappenDate");
+        QTest::newRow("balance, days left") << int(Balance) << QStringLiteral("ResidualTime") << QStringLiteral("StorageName");
+    }
+    void titleClicksListTheWholeReport()
+    {
+        QFETCH(int, report);
+        QFETCH(QString, first);
+        QFETCH(QString, second);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        const db::ServerClockPin pin(ReportFixture::at("2024-06-20 12:00:00"));
+        fillVenue(t.db());
+        const bool isStatement = report == Statement;
+        const db::ProcResult whole = isStatement ? db::BL_HV_GetConsignCirculate(t.db(), statementOfPeriod())
+                                                 : db::BL_HV_ResidualCONSIGNATION(t.db(), kBegin, kEnd);
+        QVERIFY2(whole.ok(), qPrintable(whole.ErrorMessage));
+        const QString entry = isStatement ? QStringLiteral("EntryKey") : QStringLiteral("DrawKey");
+        const QString figure = isStatement ? QStringLiteral("InOutNumber") : QStringLiteral("ResidualNum");
+        // The whole report, in its own order (its keys), sorted by a field.
+        const auto sortedBy = [&](const QString &field, bool down) {
+            QList<qsizetype> order(whole.rows.size());
+            std::iota(order.begin(), order.end(), 0);
+            std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+                const QVariant va = whole.rows.record(a).value(field);
+                const QVariant vb = whole.rows.record(b).value(field);
+                return down ? valueBelow(vb, va) : valueBelow(va, vb);
+            });
+            return rowsOf(order.size(), entry, figure, [&](qsizetype r, const QString &f) {
+                return whole.rows.record(order.at(r)).value(f);
+            });
+        };
+        const auto shown = [&](const DataGrid &grid) {
+            return rowsOf(grid.rowCount(), entry, figure, [&](qsizetype r, const QString &f) {
+                return grid.fieldValue(int(r), f);
+            });
+        };
+        QSet<QString> clients;
+        for (const QSqlRecord &row : whole.rows)
+            clients << row.value(QStringLiteral("ClientName")).toString();
+
+        DataGrid grid;
+        grid.setColumns({GridColumn::make(QStringLiteral("ConsignationDetailID"), QStringLiteral("行")),
+                         GridColumn::make(figure, QStringLiteral("数量")), GridColumn::make(first, first),
+                         GridColumn::make(second, second), GridColumn::make(QStringLiteral("ClientName"), QStringLiteral("客户"))});
+        const auto load = [&] {
+            grid.loadInBatches(isStatement ? circulationBatches(statementOfPeriod(), 3) : residualBatches(kBegin, kEnd, 3));
+        };
+        load();
+        QVERIFY(grid.isBatched());
+        QAbstractItemModel *model = grid.view()->model();
+        const auto readOn = [&] {
+            while (model->canFetchMore({}))
+                model->fetchMore({});
+        };
+        const auto clientsShown = [&] {
+            QSet<QString> names;
+            for (int r = 0; r < grid.rowCount(); ++r)
+                names << grid.fieldValue(r, QStringLiteral("ClientName")).toString();
+            return names;
+        };
+
+        grid.sortByColumn(2);
+        QCOMPARE(shown(grid), sortedBy(first, true).mid(0, 3));
+        readOn();
+        QCOMPARE(shown(grid), sortedBy(first, true));
+        // Changed after the rows were kept.
+        db::exec(t.db(), QStringLiteral("UPDATE BL_TBL_Consignation SET ClientName = ?"), {QStringLiteral("改名")});
+        grid.sortByColumn(2);
+        readOn();
+        QCOMPARE(shown(grid), sortedBy(first, false));
+        grid.sortByColumn(3);
+        QCOMPARE(shown(grid), sortedBy(second, true).mid(0, 3));
+        QVERIFY(grid.loadAllRows());
+        QCOMPARE(shown(grid), sortedBy(second, true));
+        QCOMPARE(clientsShown(), clients);
+
+        load(); // keeps the order, reads the report anew
+        readOn();
+        QCOMPARE(shown(grid), sortedBy(second, true));
+        QCOMPARE(clientsShown(), QSet<QString>{QStringLiteral("改名")});
     }
 };
 
