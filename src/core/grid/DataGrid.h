@@ -55,7 +55,8 @@ class MultiLevelHeader;
 // in batches as the view scrolls, a click on a title has the database sort
 // the whole result once, into a copy the batches then read in that order
 // (KeptSortedRows.h), and loadAllRows() reads the whole list once
-// more, consistently and batch by batch, before printing or export. While rows remain unread,
+// more, consistently and batch by batch, before printing or export; a print
+// or export after it takes the rows then held. While rows remain unread,
 // footers count and sum the whole result as the database had it when it was
 // loaded; once every row is read, the rows shown.
 class DataGrid : public QWidget {
