@@ -2,9 +2,11 @@
 // bench_search (500,000 deposit lines: about 1,050,000 rows), through the
 // search window's own print and export. SQLite, then PostgreSQL when
 // DC_TEST_PG_HOST names a server; DC_BENCH_RUNS runs each (3), the machine's
-// load average beside every figure. Each print or export reads every row
-// again, as the window does; the figures run from the moment the grid has
-// taken them in:
+// load average beside every figure. The print reads every row again, as the
+// window does; the export that follows takes the rows the grid then holds
+// (a second print or export of a list held whole reads nothing). The
+// figures run from the moment the grid has taken the rows in, or from the
+// click when it reads none:
 //  - print: the preview's first page (goal 2 s; anchor: the same page drawn
 //    alone), its last page once asked for (anchor: drawn alone), and
 //    DC_BENCH_PAGES pages (500) printed to a PDF file on their thread
@@ -14,7 +16,8 @@
 //  - both: the GUI thread's longest stretch away from its event loop (goal
 //    0.1 s; anchor: the same loop idle as long), and the process's peak
 //    memory over the program holding the rows and over the idle program
-//    (goal 500 MB; the idle program: the window showing its first batch).
+//    (goal 500 MB; the idle program: the window showing its first batch),
+//    during the read and after it.
 // DC_BENCH_SCALE=1 runs a tenth of the venue instead (a quick look);
 // DC_BENCH_DB=pg (or sqlite) runs on that database only; DC_BENCH_KEEP=folder
 // keeps the venue for the next run (and shares it with bench_search).
@@ -71,31 +74,62 @@ qint64 peakMb()
 }
 
 // What one print or export shows, from the moment the grid has taken in
-// every row.
+// every row (from the click when it holds them already).
 struct Stage {
+    QElapsedTimer clicked;
     QElapsedTimer sinceRead;        // started when the rows are in
     qint64 readMs = 0;              // the read, from the click
     test::GapRecorder readGaps;     // during the read
     test::GapRecorder gaps;         // from the rows read to the end
+    qint64 readPeakMb = 0;          // the process's peak during the read
     qint64 rowsMb = 0;              // the process with the rows
     qint64 rows = 0;
+    bool read = false;
 
     // Watches `grid` for its rows: the clock, the recorders, the peak.
-    void watch(DataGrid *grid, const QElapsedTimer &clicked)
+    void watch(DataGrid *grid)
     {
-        QObject::connect(grid->view()->model(), &QAbstractItemModel::modelReset, grid, [this, grid, &clicked] {
-            if (sinceRead.isValid() || !grid->isVisible() || grid->rowCount() < 10000)
+        QObject::connect(grid->view()->model(), &QAbstractItemModel::modelReset, grid, [this, grid] {
+            if (read || !grid->isVisible() || grid->rowCount() < 10000)
                 return;
+            read = true;
             readMs = clicked.elapsed();
             readGaps.stop();
-            rows = grid->rowCount();
-            bench::resetPeak();
-            rowsMb = rssMb();
-            sinceRead.start();
-            gaps.start();
+            takeRows(grid);
         });
     }
+    // Just before the click: until rows are read, the figures run from here.
+    void click(DataGrid *grid)
+    {
+        bench::resetPeak();
+        readGaps.start();
+        clicked.start();
+        takeRows(grid);
+    }
+
+private:
+    void takeRows(DataGrid *grid)
+    {
+        readPeakMb = peakMb();
+        rows = grid->rowCount();
+        bench::resetPeak();
+        rowsMb = rssMb();
+        sinceRead.start();
+        gaps.start();
+    }
 };
+
+// How the read went, or that there was none.
+QString readLine(const Stage &stage, qint64 idleMb)
+{
+    if (!stage.read)
+        return QStringLiteral("    no read: %1 rows held, taking %2 MB over the idle program's %3 MB, %4\n")
+            .arg(stage.rows).arg(stage.rowsMb - idleMb).arg(idleMb).arg(bench::loadAverage());
+    return QStringLiteral("    read %1 rows in %2 ms (GUI away at most %3 ms), peak +%4 MB over the idle program during "
+                          "the read, the rows take %5 MB over the idle program's %6 MB, %7\n")
+        .arg(stage.rows).arg(stage.readMs).arg(stage.readGaps.longestMs()).arg(stage.readPeakMb - idleMb)
+        .arg(stage.rowsMb - idleMb).arg(idleMb).arg(bench::loadAverage());
+}
 
 // The GUI thread's loop left idle for `ms`: what a loaded machine alone
 // keeps it from its events.
@@ -196,9 +230,8 @@ double writtenAloneMs(const GridSnapshot &rows, const QString &path)
 void printRun(TfrmConsignationSearch &w, qint64 idleMb, int pagesToPrint, const QString &folder)
 {
     DataGrid *grid = w.dbg_WineMaterial;
-    QElapsedTimer clicked;
     Stage stage;
-    stage.watch(grid, clicked);
+    stage.watch(grid);
     double firstPageMs = -1;
     double lastPageMs = -1;
     double printMs = -1;
@@ -229,17 +262,13 @@ void printRun(TfrmConsignationSearch &w, qint64 idleMb, int pagesToPrint, const 
                                               w.goodsPrintCondition(), QString());
         preview->reject();
     });
-    stage.readGaps.start();
-    clicked.start();
+    stage.click(grid);
     w.btn_WM_PrintVoucherClick();
     stage.gaps.stop();
     const qint64 peak = peakMb();
     const qint64 idleGap = idleGapMs(1000);
     const int printed = std::min(pagesToPrint, pages);
-    out << QStringLiteral("    read %1 rows in %2 ms (GUI away at most %3 ms), the rows take %4 MB over the idle "
-                          "program's %5 MB, %6\n")
-               .arg(stage.rows).arg(stage.readMs).arg(stage.readGaps.longestMs()).arg(stage.rowsMb - idleMb).arg(idleMb)
-               .arg(bench::loadAverage());
+    out << readLine(stage, idleMb);
     if (!laidOut) {
         out << "    print: no preview\n";
         out.flush();
@@ -272,13 +301,11 @@ void printRun(TfrmConsignationSearch &w, qint64 idleMb, int pagesToPrint, const 
 void exportRun(TfrmConsignationSearch &w, qint64 idleMb, const QString &folder)
 {
     DataGrid *grid = w.dbg_WineMaterial;
-    QElapsedTimer clicked;
     Stage stage;
-    stage.watch(grid, clicked);
+    stage.watch(grid);
     const QString path = QDir(folder).filePath(QStringLiteral("goods.xlsx"));
     QFile::remove(path);
-    stage.readGaps.start();
-    clicked.start();
+    stage.click(grid);
     ExportGridToExcel(grid, LoggedInGridOperator(), QStringLiteral("寄存物品报表"), -1, 0, path);
     const double exportMs = double(stage.sinceRead.nsecsElapsed()) / 1e6;
     stage.gaps.stop();
@@ -286,8 +313,7 @@ void exportRun(TfrmConsignationSearch &w, qint64 idleMb, const QString &folder)
     const qint64 idleGap = idleGapMs(1000);
     const qint64 fileMb = QFileInfo(path).size() / (1024 * 1024);
     const double aloneMs = writtenAloneMs(*grid->snapshot(), QDir(folder).filePath(QStringLiteral("alone.xlsx")));
-    out << QStringLiteral("    read %1 rows in %2 ms (GUI away at most %3 ms), %4\n")
-               .arg(stage.rows).arg(stage.readMs).arg(stage.readGaps.longestMs()).arg(bench::loadAverage());
+    out << readLine(stage, idleMb);
     out << QStringLiteral("    export: %1 ms from the rows read to the file of %2 MB (anchor: libxlsxwriter writing the "
                           "same rows alone %3 ms, x%4, goal x1.5); GUI away at most %5 ms (goal 100; anchor: the loop "
                           "idle %6 ms); peak +%7 MB over the rows read, +%8 MB over the idle program, %9\n")

@@ -54,8 +54,10 @@ class MultiLevelHeader;
 // with loadInBatches(): when its first batch comes back full, the rows come
 // in batches as the view scrolls, a click on a title the database cannot
 // read in order copies the whole result once, into a copy that this and
-// every later click's batches read in their order (KeptSortedRows.h), and loadAllRows() reads the whole list once
-// more, consistently and batch by batch, before printing or export. While rows remain unread,
+// every later click's batches read in their order (KeptSortedRows.h), and
+// loadAllRows() reads the whole list once more, consistently and batch by
+// batch, before printing or export; a print or export after it takes the
+// rows then held. While rows remain unread,
 // footers count and sum the whole result as the database had it when it was
 // loaded; once every row is read, the rows shown.
 class DataGrid : public QWidget {

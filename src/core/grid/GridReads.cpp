@@ -1,6 +1,5 @@
 #include "core/grid/GridReads.h"
 
-#include "database/engine/ResultRows.h"
 #include "database/engine/Sql.h"
 
 #include <QSqlField>
@@ -34,14 +33,14 @@ FieldKind kindOfType(int metaType)
     }
 }
 
-FieldKind kindFromValues(FieldKind driverKind, const QVector<QVector<QVariant>> &rows, int field)
+FieldKind kindFromValues(FieldKind driverKind, const PackedRows &rows, int field)
 {
     if (driverKind != FieldKind::Text && driverKind != FieldKind::Other)
         return driverKind;
     bool any = false;
     bool fraction = false;
-    for (const QVector<QVariant> &row : rows) {
-        const QVariant &v = row.at(field);
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const QVariant v = rows.value(r, field);
         if (v.isNull())
             continue;
         switch (v.metaType().id()) {
@@ -87,43 +86,43 @@ GridFields readFields(const QSqlQuery &query, const QHash<QString, FieldKind> &d
     return fields;
 }
 
-void settleKinds(GridFields &fields, const QHash<QString, FieldKind> &declared, const QVector<QVector<QVariant>> &rows)
+void settleKinds(GridFields &fields, const QHash<QString, FieldKind> &declared, const PackedRows &rows)
 {
     for (int i = 0; i < fields.kinds.size(); ++i)
         if (!declared.contains(fields.names.at(i).toLower()))
             fields.kinds[i] = kindFromValues(fields.kinds.at(i), rows, i);
 }
 
-GridRows readGridRows(QSqlQuery &query, const GridFields &fields, const QVector<int> &keyColumns, db::ReadJob &job,
-                      qint64 doneBefore)
+qsizetype readGridRows(QSqlQuery &query, const GridFields &fields, const QVector<int> &keyColumns, db::ReadJob &job,
+                       GridRows &into, qint64 doneBefore)
 {
     // The bar moves, and a cancel is looked at, every so many rows.
     constexpr int kStep = 1000;
     const qsizetype count = fields.names.size();
-    GridRows read;
-    db::SharedTexts shared(count);
+    if (into.rows.isEmpty())
+        into.rows = PackedRows(int(count));
+    QVector<QVariant> row(count);
+    qsizetype read = 0;
     while (query.next()) {
-        QVector<QVariant> row(count);
         for (int i = 0; i < count; ++i) {
             QVariant v = query.value(i);
             if (fields.kinds.at(i) == FieldKind::DateTime && !v.isNull())
                 v = db::toDateTime(v);
-            shared.share(i, v);
             row[i] = std::move(v);
         }
-        read.rows.append(std::move(row));
-        if (read.rows.size() % kStep == 0) {
-            job.setDone(doneBefore + read.rows.size());
+        into.rows.append(row);
+        if (++read % kStep == 0) {
+            job.setDone(doneBefore + read);
             job.checkCancelled();
         }
         if (!keyColumns.isEmpty()) {
-            read.lastKey.clear();
+            into.lastKey.clear();
             for (const int c : keyColumns)
-                read.lastKey << query.value(c);
+                into.lastKey << query.value(c);
         }
     }
     db::requireWholeRead(query);
-    job.setDone(doneBefore + read.rows.size());
+    job.setDone(doneBefore + read);
     return read;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/grid/GridFilter.h"
+#include "core/grid/PackedRows.h"
 #include "database/engine/ReaderThread.h"
 
 #include <QHash>
@@ -25,7 +26,7 @@ struct GridFields {
 // Rows as one read gives them, on a grid's reader thread, for the grid to
 // take in on the GUI thread.
 struct GridRows {
-    QVector<QVector<QVariant>> rows;
+    PackedRows rows;
     // The order values of the last row read (as read: a date-time as the
     // database's own text), where the next batch starts.
     QVariantList lastKey;
@@ -38,13 +39,14 @@ GridFields readFields(const QSqlQuery &query, const QHash<QString, FieldKind> &d
 // A field the driver gives only as text or untyped (SQLite: NUMERIC columns,
 // expressions) takes its kind from all its values: whole numbers only,
 // numbers, or text.
-void settleKinds(GridFields &fields, const QHash<QString, FieldKind> &declared, const QVector<QVector<QVariant>> &rows);
+void settleKinds(GridFields &fields, const QHash<QString, FieldKind> &declared, const PackedRows &rows);
 
-// Reads every row of an executed query in `fields` (date-times as such,
-// texts that repeat held once), keeping the values of `keyColumns` of the
-// last row. `job` hears the rows read, counted from `doneBefore`. Throws
-// db::SqlFailure when the rows end on an error, db::ReadCancelled.
-GridRows readGridRows(QSqlQuery &query, const GridFields &fields, const QVector<int> &keyColumns, db::ReadJob &job,
-                      qint64 doneBefore = 0);
+// Reads every row of an executed query in `fields` (date-times as such)
+// after the rows `into` holds, keeping in it the values of `keyColumns` of
+// the last row. `job` hears the rows read, counted from `doneBefore`.
+// Answers how many rows the query gave. Throws db::SqlFailure when the rows
+// end on an error, db::ReadCancelled.
+qsizetype readGridRows(QSqlQuery &query, const GridFields &fields, const QVector<int> &keyColumns, db::ReadJob &job,
+                       GridRows &into, qint64 doneBefore = 0);
 
 } // namespace dc

@@ -2,6 +2,7 @@
 
 #include "core/grid/GridColumn.h"
 #include "core/grid/GridFilter.h"
+#include "core/grid/PackedRows.h"
 
 #include <QList>
 #include <QString>
@@ -24,12 +25,11 @@ struct SnapshotColumn {
 // The rows of a grid as shown (filtered and sorted) in its shown columns,
 // taken on the GUI thread at one moment and read from any thread afterwards,
 // so that print and export work away from the GUI thread while the grid
-// goes on. The rows are shared with the grid, not copied: whichever side
-// changes them first gets its own copy.
+// goes on. The rows are shared with the grid, not copied (PackedRows.h).
 class GridSnapshot {
 public:
     // `order`: the held row shown at each place; empty when shown as held.
-    GridSnapshot(QList<SnapshotColumn> columns, QVector<QVector<QVariant>> rows, QVector<int> order, int footerRowCount);
+    GridSnapshot(QList<SnapshotColumn> columns, PackedRows rows, QVector<int> order, int footerRowCount);
     GridSnapshot(const GridSnapshot &) = delete;
     GridSnapshot &operator=(const GridSnapshot &) = delete;
 
@@ -45,7 +45,7 @@ public:
 
 private:
     QList<SnapshotColumn> m_columns;
-    QVector<QVector<QVariant>> m_rows;
+    PackedRows m_rows;
     QVector<int> m_order;
     int m_footerRowCount = 0;
     mutable std::once_flag m_footersSummed;

@@ -129,6 +129,7 @@ void GridTableModel::endBatches()
     m_stale << keptNow();
     m_batch.reset();
     m_moreRows = false;
+    m_heldWhole = false;
 }
 
 void GridTableModel::setFieldKind(const QString &fieldName, FieldKind kind)
@@ -156,7 +157,7 @@ bool GridTableModel::loadQuery(const QString &sql, const QVariantList &args)
         q.setForwardOnly(true); // the driver keeps no second copy of the rows
         db::execOn(q, sql, args);
         fields = readFields(q, declared);
-        rows = readGridRows(q, fields, {}, job);
+        readGridRows(q, fields, {}, job, rows);
         settleKinds(fields, declared, rows.rows);
         q.finish();
         dropQuietly(db, replaced);
@@ -166,6 +167,7 @@ bool GridTableModel::loadQuery(const QString &sql, const QVariantList &args)
     beginReplacingRows();
     m_batch.reset();
     m_moreRows = false;
+    m_heldWhole = false;
     takeFields(std::move(fields));
     m_rows = std::move(rows.rows);
     endReplacingRows();
@@ -209,7 +211,7 @@ GridTableModel::FirstBatch GridTableModel::readFirstBatch(const QSqlDatabase &db
     execBatch(db, q, plan, {}, plan.query.batchSize);
     FirstBatch first;
     first.fields = fields ? *fields : readFields(q, declared);
-    first.rows = readGridRows(q, first.fields, keyColumns(plan, first.fields), job, job.done());
+    readGridRows(q, first.fields, keyColumns(plan, first.fields), job, first.rows, job.done());
     q.finish();
     read.commit();
     if (!fields)
@@ -260,6 +262,7 @@ bool GridTableModel::loadFirstBatch(const GridBatchQuery &query, const QString &
     m_rows = std::move(first.rows.rows);
     m_lastKey = std::move(first.rows.lastKey);
     m_moreRows = m_rows.size() >= query.batchSize;
+    m_heldWhole = false;
     m_wholeCount = first.wholeCount;
     m_wholeSums = std::move(first.wholeSums);
     if (m_moreRows)
@@ -299,28 +302,29 @@ bool GridTableModel::sortBatches(const QString &fieldName, Qt::SortOrder order)
     m_rows = std::move(first.rows.rows);
     m_lastKey = std::move(first.rows.lastKey);
     m_moreRows = m_rows.size() >= plan.query.batchSize;
+    m_heldWhole = false;
     m_batch = std::move(plan);
     endReplacingRows();
     return true;
 }
 
-void GridTableModel::appendRows(QVector<QVector<QVariant>> rows)
+void GridTableModel::appendRows(const PackedRows &rows)
 {
     if (rows.isEmpty())
         return;
     beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
-    m_rows.append(std::move(rows));
+    m_rows.appendRowsOf(rows);
     endInsertRows();
 }
 
 GridTableModel::ReadEnd GridTableModel::loadEveryRow()
 {
-    if (!m_batch)
+    if (!m_batch || m_heldWhole)
         return ReadEnd::Done;
     const BatchPlan plan = *m_batch;
     const GridFields fields = m_fields;
     const qint64 batchRows = wholeReadRows(plan.query);
-    QVector<QVector<QVariant>> every;
+    GridRows every;
     const ReadEnd end = read(kReadingAll, [&](const QSqlDatabase &db, db::ReadJob &job) {
         // A sort of the kept rows reads them again: the list as that sort
         // shows it, one state of the database, without working it out again.
@@ -334,18 +338,17 @@ GridTableModel::ReadEnd GridTableModel::loadEveryRow()
             job.checkCancelled();
             QSqlQuery q(db);
             execBatch(db, q, plan, after, batchRows);
-            GridRows batch = readGridRows(q, fields, keys, job, job.done());
-            more = batch.rows.size() >= batchRows;
-            every.append(std::move(batch.rows));
-            after = std::move(batch.lastKey);
+            more = readGridRows(q, fields, keys, job, every, job.done()) >= batchRows;
+            after = every.lastKey;
         }
         snapshot.commit();
     });
     if (end != ReadEnd::Done)
         return end;
     beginReplacingRows();
-    m_rows = std::move(every);
+    m_rows = std::move(every.rows);
     m_moreRows = false;
+    m_heldWhole = true;
     endReplacingRows();
     return ReadEnd::Done;
 }
@@ -373,7 +376,7 @@ void GridTableModel::fetchMore(const QModelIndex &parent)
             QSqlQuery q(db);
             db::BatchReadTransaction read(db, readPlan(plan));
             execBatch(db, q, plan, after, plan.query.batchSize);
-            rows = readGridRows(q, fields, keyColumns(plan, fields), job);
+            readGridRows(q, fields, keyColumns(plan, fields), job, rows);
             q.finish();
             read.commit();
         });
@@ -385,7 +388,7 @@ void GridTableModel::fetchMore(const QModelIndex &parent)
         }
         m_lastKey = std::move(rows.lastKey);
         m_moreRows = rows.rows.size() >= plan.query.batchSize;
-        appendRows(std::move(rows.rows));
+        appendRows(rows.rows);
     });
 }
 
@@ -396,9 +399,12 @@ void GridTableModel::setRows(const QStringList &fieldNames, const QVector<QVecto
     GridFields fields{fieldNames, {}};
     for (const QString &name : fieldNames)
         fields.kinds << m_declaredKinds.value(name.toLower(), FieldKind::Other);
-    settleKinds(fields, m_declaredKinds, rows);
+    PackedRows packed(int(fieldNames.size()));
+    for (const QVector<QVariant> &row : rows)
+        packed.append(row);
+    settleKinds(fields, m_declaredKinds, packed);
     takeFields(std::move(fields));
-    m_rows = rows;
+    m_rows = std::move(packed);
     endReplacingRows();
 }
 
@@ -406,7 +412,7 @@ void GridTableModel::clearRows()
 {
     beginReplacingRows();
     endBatches();
-    m_rows.clear();
+    m_rows = PackedRows();
     endReplacingRows();
 }
 
@@ -448,7 +454,7 @@ FieldKind GridTableModel::fieldKind(const QString &fieldName) const
 QVariant GridTableModel::columnValue(int row, int column) const
 {
     const int f = fieldIndex(m_columns.at(column).fieldName);
-    return f < 0 || m_columns.at(column).fieldName.isEmpty() ? QVariant() : m_rows.at(row).at(f);
+    return f < 0 || m_columns.at(column).fieldName.isEmpty() ? QVariant() : m_rows.value(row, f);
 }
 
 QString GridTableModel::displayText(const QVariant &value, const GridColumn &column)

@@ -22,9 +22,10 @@ class QWidget;
 
 namespace dc {
 
-// The rows of a query held in memory, shown through the grid's columns: a
-// column shows the value of its field (case-insensitive name), an unbound
-// column shows nothing. Two columns may show the same field.
+// The rows of a query held in memory (packed, PackedRows.h), shown through
+// the grid's columns: a column shows the value of its field
+// (case-insensitive name), an unbound column shows nothing. Two columns may
+// show the same field.
 //
 // Every read of the database runs on the model's own reader thread and
 // connection (ReaderThread.h), the GUI thread waiting without stopping
@@ -88,8 +89,9 @@ public:
     // Read batch by batch, each statement well within the server's time
     // limit however long the list. A sort that reads the kept copy reads it
     // again instead: the list as that sort shows it, as the database had it
-    // when it was copied. Anything but Done leaves the rows as they were.
-    // Throws db::SqlFailure.
+    // when it was copied. Rows held whole from such a read are not read
+    // again (Done at once) until new rows replace them. Anything but Done
+    // leaves the rows as they were. Throws db::SqlFailure.
     ReadEnd loadEveryRow();
     // Batch mode: rows of the result are still unread.
     bool hasMoreRows() const { return m_moreRows; }
@@ -111,9 +113,10 @@ public:
     int fieldIndex(const QString &fieldName) const;
     FieldKind fieldKind(const QString &fieldName) const;
     QStringList fieldNames() const { return m_fields.names; }
-    QVariant fieldValue(int row, int field) const { return m_rows.at(row).at(field); }
-    // Every row as held, in the order read: a copy shares them until one side changes.
-    const QVector<QVector<QVariant>> &rows() const { return m_rows; }
+    QVariant fieldValue(int row, int field) const { return m_rows.value(row, field); }
+    // Every row as held, in the order read: a copy shares them, and reads
+    // them on any thread while the grid goes on.
+    const PackedRows &rows() const { return m_rows; }
     QVariant columnValue(int row, int column) const;
     // The value as a cell of `column` shows it.
     static QString displayText(const QVariant &value, const GridColumn &column);
@@ -166,7 +169,7 @@ private:
     // Leaves batch mode; the copy it read is dropped at the next read.
     void endBatches();
     void takeFields(GridFields fields);
-    void appendRows(QVector<QVector<QVariant>> rows);
+    void appendRows(const PackedRows &rows);
     // Around taking in rows that replace those shown.
     void beginReplacingRows();
     void endReplacingRows();
@@ -175,9 +178,10 @@ private:
     GridFields m_fields;
     QHash<QString, int> m_fieldIndex;               // lower-case name -> field
     QHash<QString, FieldKind> m_declaredKinds;      // lower-case name -> kind
-    QVector<QVector<QVariant>> m_rows;
+    PackedRows m_rows;
     std::optional<BatchPlan> m_batch;               // batch mode
     bool m_moreRows = false;
+    bool m_heldWhole = false;                       // batch mode: every row, from one whole read
     QVariantList m_lastKey;                         // batch mode: where the next batch starts
     qint64 m_wholeCount = 0;                        // batch mode: the whole result's rows
     QHash<QString, QVariant> m_wholeSums;           // and sums, by field name in lower case

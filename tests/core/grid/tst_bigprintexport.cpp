@@ -180,6 +180,81 @@ private Q_SLOTS:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("big.xlsx")});
     }
 
+    // The workbook holds the rows as the operator set the grid: sorted on a
+    // title (a copy sorted by the database) and filtered in the grid, with
+    // the footer counting the rows shown.
+    void exportFollowsTheGridsSortAndFilter()
+    {
+        DataGrid grid;
+        showGrid(grid);
+        grid.sortByColumn(1); // the code, descending
+        GridCondition qty;
+        qty.fieldName = QStringLiteral("Qty");
+        qty.kind = FieldKind::Integer;
+        qty.value = QStringLiteral("3");
+        grid.setFilter({{qty}});
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sorted.xlsx"));
+        TDBGridEhToExcel exporter;
+        exporter.DBGridEh = &grid;
+        exporter.TitleName = QStringLiteral("寄存物品报表");
+        exporter.FileName = path;
+        QVERIFY(exporter.ExportToExcel());
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+
+        QStringList codes;
+        for (int id = 3; id <= kRows; id += 7)
+            codes << codeOf(id);
+        std::sort(codes.begin(), codes.end(), std::greater<>());
+        const QList<QStringList> sheet = test::sheetRows(path, 1);
+        QCOMPARE(sheet.size(), 2 + codes.size() + 1);
+        for (int i = 0; i < codes.size(); ++i) {
+            const QStringList expected{codes.at(i).mid(1), codes.at(i), "3"};
+            if (sheet.at(2 + i) != expected)
+                QFAIL(qPrintable(QStringLiteral("row %1: %2, not %3").arg(i + 1)
+                                     .arg(sheet.at(2 + i).join(','), expected.join(','))));
+        }
+        QCOMPARE(sheet.last(), (QStringList{"合计", "", QString::number(codes.size())}));
+    }
+
+    // Once the grid holds the whole list, a second print and a second
+    // export take the rows held: they read nothing (the table is gone
+    // meanwhile) and show the same rows.
+    void listHeldWholeIsNotReadAgain()
+    {
+        DataGrid grid;
+        showGrid(grid);
+        QTemporaryDir dir;
+        const QString first = dir.filePath(QStringLiteral("first.xlsx"));
+        ExportGridToExcel(&grid, LoggedInGridOperator(), QStringLiteral("寄存物品报表"), -1, 0, first);
+        QVERIFY(QFile::exists(first));
+        ExecSQLText(QStringLiteral("ALTER TABLE t_big RENAME TO t_big_away"));
+        const auto restore = qScopeGuard([] { ExecSQLText(QStringLiteral("ALTER TABLE t_big_away RENAME TO t_big")); });
+
+        const QString second = dir.filePath(QStringLiteral("second.xlsx"));
+        ExportGridToExcel(&grid, LoggedInGridOperator(), QStringLiteral("寄存物品报表"), -1, 0, second);
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+        QCOMPARE(test::sheetRows(second, 2), test::sheetRows(first, 2));
+
+        int pages = 0;
+        QString lastPageText;
+        test::whenModal<GridPreviewWindow>([&](GridPreviewWindow *preview) {
+            pages = preview->pageCount();
+            QPrinter *printer = preview->printer();
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(dir.filePath(QStringLiteral("last.pdf")));
+            printer->setPrintRange(QPrinter::PageRange);
+            printer->setFromTo(pages, pages);
+            QVERIFY(preview->printPages());
+            preview->reject();
+        });
+        PrintGrid(&grid, LoggedInGridOperator(), QStringLiteral("寄存物品"), {});
+        QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
+        QVERIFY(pages > kRows / 100);
+        lastPageText = test::pdfText(dir.filePath(QStringLiteral("last.pdf")));
+        QVERIFY2(test::pdfHas(lastPageText, codeOf(kRows)), qPrintable(lastPageText.right(200)));
+    }
+
     // Stopped half-way, by "取消" or by the grid's window closing, the
     // export leaves no file and says nothing.
     void stoppedExportLeavesNoFile_data()
