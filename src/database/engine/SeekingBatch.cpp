@@ -202,16 +202,22 @@ private:
     // walk's budget (one of a few areas or states): reading a large group
     // through the field's index costs a look-up of each of its rows, walking
     // the keys a fraction of that per row. A group too sparse for the walk
-    // is read through the field's index after the rows walked, and when it
-    // holds groupCap rows or more there, walked on to the end.
+    // is read through the field's index, and when it holds groupCap rows or
+    // more, walked along the keys all the same.
     void readGroup(const QVariant &value, const QVariantList &afterKeys)
     {
         if (left() <= 0 || readSmallGroup(value, afterKeys, SeekingBatch::probeCap(m_limit)))
             return;
-        const std::optional<QVariantList> walked = walkGroup(value, afterKeys, WalkFor::WhileDense);
-        if (!walked || readSmallGroup(value, *walked, SeekingBatch::groupCap(m_limit)))
+        const qsizetype before = m_positions.size();
+        if (walkGroup(value, afterKeys, WalkFor::WhileDense))
             return;
-        walkGroup(value, *walked, WalkFor::ToTheEnd);
+        // The few rows walked come again below: read from where the walk
+        // started, the group is found through the field's index alone (a
+        // range of the keys beside it could lead the planner to read the
+        // rows in the keys' order instead).
+        m_positions.resize(before);
+        if (!readSmallGroup(value, afterKeys, SeekingBatch::groupCap(m_limit)))
+            walkGroup(value, afterKeys, WalkFor::ToTheEnd);
     }
 
     // The rows holding `value` after the keys `afterKeys`, read through the
@@ -249,10 +255,10 @@ private:
 
     // Walks the part in the order of its keys after `afterKeys`, a statement
     // at a time, keeping the rows that hold `value`, until the room is full
-    // or the part ends (then none), or, walking while dense, until the rows
-    // held so far say that filling the room would walk more than the budget:
-    // then the keys of the last row walked.
-    std::optional<QVariantList> walkGroup(const QVariant &value, QVariantList afterKeys, WalkFor walk)
+    // or the part ends: then true. Walking while dense, it stops sooner, and
+    // answers false, once the rows held so far say that filling the room
+    // would walk more than the budget.
+    bool walkGroup(const QVariant &value, QVariantList afterKeys, WalkFor walk)
     {
         // A first short statement tells a dense group from a sparse one cheaply.
         qint64 rows = walk == WalkFor::WhileDense ? SeekingBatch::firstWalkRows(m_limit) : SeekingBatch::walkRows(m_limit);
@@ -276,16 +282,16 @@ private:
                     ++held;
                     m_positions << p;
                     if (left() <= 0)
-                        return std::nullopt;
+                        return true;
                 }
                 afterKeys = p.keys;
             }
             if (read < rows)
-                return std::nullopt;
+                return true;
             walked += read;
             // At the density seen so far, the rows still to walk: left * walked / held.
             if (walk == WalkFor::WhileDense && left() * walked > held * SeekingBatch::walkBudget(m_limit))
-                return afterKeys;
+                return false;
             rows = SeekingBatch::walkRows(m_limit);
         }
     }

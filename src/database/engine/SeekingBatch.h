@@ -66,11 +66,11 @@ public:
     // A group of fewer rows than this is read through the field's index and
     // sorted at once; a larger one is walked along the keys while dense.
     static qint64 probeCap(qint64 limit) { return std::max<qint64>(1, limit / 4); }
-    // A group too sparse for the walk, of at least this many rows after the
-    // rows walked, is walked on along the keys all the same.
+    // A group too sparse for the walk, of at least this many rows, is walked
+    // along the keys all the same.
     static qint64 groupCap(qint64 limit) { return 25 * limit; }
     // Rows of the part read by the walk's first statement, and by each after it.
-    static qint64 firstWalkRows(qint64 limit) { return 2 * limit; }
+    static qint64 firstWalkRows(qint64 limit) { return std::max<qint64>(1, limit / 2); }
     static qint64 walkRows(qint64 limit) { return 10 * limit; }
     // The most rows a walk while dense expects to read to fill a batch.
     static qint64 walkBudget(qint64 limit) { return 20 * limit; }
