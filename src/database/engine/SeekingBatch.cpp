@@ -196,12 +196,35 @@ private:
 
     // The rows holding `value` (null: the nulls) after the keys `afterKeys`
     // (empty: from the first), in the order of the keys, as far as there is
-    // room. A group of fewer than groupCap rows is read through the field's
-    // index and sorted; a larger one along the keys.
+    // room. A group of a few rows is read through the field's index and
+    // sorted. A larger one is walked along the keys, the list's own order,
+    // while its rows come often enough there to fill the room within the
+    // walk's budget (one of a few areas or states): reading a large group
+    // through the field's index costs a look-up of each of its rows, walking
+    // the keys a fraction of that per row. A group too sparse for the walk
+    // is read through the field's index, and when it holds groupCap rows or
+    // more, walked along the keys all the same.
     void readGroup(const QVariant &value, const QVariantList &afterKeys)
     {
-        if (left() <= 0)
+        if (left() <= 0 || readSmallGroup(value, afterKeys, SeekingBatch::probeCap(m_limit)))
             return;
+        const qsizetype before = m_positions.size();
+        if (walkGroup(value, afterKeys, WalkFor::WhileDense))
+            return;
+        // The few rows walked come again below: read from where the walk
+        // started, the group is found through the field's index alone (a
+        // range of the keys beside it could lead the planner to read the
+        // rows in the keys' order instead).
+        m_positions.resize(before);
+        if (!readSmallGroup(value, afterKeys, SeekingBatch::groupCap(m_limit)))
+            walkGroup(value, afterKeys, WalkFor::ToTheEnd);
+    }
+
+    // The rows holding `value` after the keys `afterKeys`, read through the
+    // field's index and sorted, when there are fewer than `cap` of them
+    // there: then true. False, with nothing read, when there are more.
+    bool readSmallGroup(const QVariant &value, const QVariantList &afterKeys, qint64 cap)
+    {
         QVariantList args;
         QStringList terms{holdingInIndex(value, args)};
         if (!afterKeys.isEmpty())
@@ -211,7 +234,6 @@ private:
             outer << QStringLiteral("dc_key%1").arg(i);
         BatchOrder byPlaces = m_order;
         byPlaces.keyFields = outer;
-        const qint64 cap = SeekingBatch::groupCap(m_limit);
         // The window counts the rows the inner statement read, at most the cap.
         QSqlQuery q = run(QStringLiteral("SELECT dc_value, %1, COUNT(*) OVER () AS dc_group FROM (SELECT %2%3 WHERE %4 "
                                          "LIMIT ?) grouped ORDER BY %5 LIMIT ?")
@@ -219,46 +241,58 @@ private:
                                    terms.join(QStringLiteral(" AND ")), keyOrderTerms(byPlaces)),
                           args << cap << left());
         if (!q.next())
-            return;
+            return true;
         const int keys = int(m_order.keyFields.size());
-        if (q.value(keys + 1).toLongLong() < cap) {
-            do
-                m_positions << positionOf(q, keys);
-            while (left() > 0 && q.next());
-            return;
-        }
-        q.finish();
-        readGroupAlongKeys(value, afterKeys);
+        if (q.value(keys + 1).toLongLong() >= cap)
+            return false;
+        do
+            m_positions << positionOf(q, keys);
+        while (left() > 0 && q.next());
+        return true;
     }
 
-    // A large group's rows: the part read in the order of its keys, a
-    // statement at a time, keeping the rows that hold `value`.
-    void readGroupAlongKeys(const QVariant &value, QVariantList afterKeys)
+    enum class WalkFor { WhileDense, ToTheEnd };
+
+    // Walks the part in the order of its keys after `afterKeys`, a statement
+    // at a time, keeping the rows that hold `value`, until the room is full
+    // or the part ends: then true. Walking while dense, it stops sooner, and
+    // answers false, once the rows held so far say that filling the room
+    // would walk more than the budget.
+    bool walkGroup(const QVariant &value, QVariantList afterKeys, WalkFor walk)
     {
-        const qint64 rows = SeekingBatch::walkRows(m_limit);
+        // A first short statement tells a dense group from a sparse one cheaply.
+        qint64 rows = walk == WalkFor::WhileDense ? SeekingBatch::firstWalkRows(m_limit) : SeekingBatch::walkRows(m_limit);
+        qint64 walked = 0;
+        qint64 held = 0;
+        const int keys = int(m_order.keyFields.size());
         for (;;) {
             QVariantList heldArgs;
-            const QString held = holding(value, heldArgs);
+            const QString holds = holding(value, heldArgs);
             QVariantList args;
             const QString after = afterKeys.isEmpty() ? QString()
                                                       : QStringLiteral(" WHERE ") + keysAfterCondition(m_order, afterKeys, args);
             QSqlQuery q = run(QStringLiteral("SELECT %1, CASE WHEN %2 THEN 1 ELSE 0 END AS dc_held%3%4 ORDER BY %5 LIMIT ?")
-                                  .arg(m_fields, held, fromPart(), after, keyOrderTerms(m_order)),
+                                  .arg(m_fields, holds, fromPart(), after, keyOrderTerms(m_order)),
                               args << rows, heldArgs);
-            const int keys = int(m_order.keyFields.size());
             qint64 read = 0;
             while (q.next()) {
                 ++read;
                 const Position p = positionOf(q, keys);
                 if (q.value(keys + 1).toInt() == 1) {
+                    ++held;
                     m_positions << p;
                     if (left() <= 0)
-                        return;
+                        return true;
                 }
                 afterKeys = p.keys;
             }
             if (read < rows)
-                return;
+                return true;
+            walked += read;
+            // At the density seen so far, the rows still to walk: left * walked / held.
+            if (walk == WalkFor::WhileDense && left() * walked > held * SeekingBatch::walkBudget(m_limit))
+                return false;
+            rows = SeekingBatch::walkRows(m_limit);
         }
     }
 

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QVariantList>
 
+#include <algorithm>
+
 namespace dc::db {
 
 // How one part of a batched result holds the sort field.
@@ -38,9 +40,11 @@ struct SeekPart {
 // the batch ends at; the values before it are fewer rows than the batch and
 // are read sorted. A value shared by many rows (one of a few areas or
 // states, the quantity 1) is one group in the order of the keys: a group of
-// fewer than `groupCap` rows is read through the field's index and sorted,
-// a larger one is found by reading the part in the order of its keys (the
-// list's own order) and keeping its rows, so no batch sorts a large group.
+// a few rows is read through the field's index and sorted; a larger one is
+// found by reading the part in the order of its keys (the list's own order)
+// and keeping its rows while they come often enough there, so a batch reads
+// about a batch of rows whatever the group's size; a group too sparse for
+// that is read through the field's index, unless it is large.
 //
 // Then the rows themselves, by their row keys (a key field telling each
 // part's rows apart, which the part reads by its index), merged and sorted
@@ -59,10 +63,17 @@ public:
     // SqlFailure.
     BoundSql read(const QSqlDatabase &db, const QVariantList &after, qint64 limit) const;
 
-    // A group of at least this many rows is read along the keys.
+    // A group of fewer rows than this is read through the field's index and
+    // sorted at once; a larger one is walked along the keys while dense.
+    static qint64 probeCap(qint64 limit) { return std::max<qint64>(1, limit / 4); }
+    // A group too sparse for the walk, of at least this many rows, is walked
+    // along the keys all the same.
     static qint64 groupCap(qint64 limit) { return 25 * limit; }
-    // Rows of the part read per statement while looking for a large group's rows.
+    // Rows of the part read by the walk's first statement, and by each after it.
+    static qint64 firstWalkRows(qint64 limit) { return std::max<qint64>(1, limit / 2); }
     static qint64 walkRows(qint64 limit) { return 10 * limit; }
+    // The most rows a walk while dense expects to read to fill a batch.
+    static qint64 walkBudget(qint64 limit) { return 20 * limit; }
 
 private:
     QList<SeekPart> m_parts;

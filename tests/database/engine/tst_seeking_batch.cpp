@@ -36,20 +36,43 @@ void fill(const QSqlDatabase &d)
     }
 }
 
+// 400 rows whose groups lie unevenly along the keys (K, then ID): "early"
+// on most rows of IDs up to 200, "late" on every row after 200 (none where
+// a walk along the keys starts, then a group larger than a batch holds
+// through the index), "rare" on one row in ten up to 200, and nulls.
+void fillUneven(const QSqlDatabase &d)
+{
+    db::exec(d, QStringLiteral("CREATE TABLE t_uneven (ID INTEGER PRIMARY KEY, K VARCHAR(4) NOT NULL, Name VARCHAR(20), "
+                               "Qty INTEGER NOT NULL)"));
+    for (int id = 1; id <= 400; ++id) {
+        QVariant name(QMetaType::fromType<QString>());
+        if (id > 200)
+            name = QStringLiteral("late");
+        else if (id % 10 == 0)
+            name = QStringLiteral("rare");
+        else if (id % 10 != 5)
+            name = QStringLiteral("early");
+        db::exec(d, QStringLiteral("INSERT INTO t_uneven VALUES (?, ?, ?, ?)"),
+                 {id, QStringLiteral("k%1").arg(id % 4), name, id > 200 ? 1 : 2});
+    }
+}
+
 const QString kColumns = QStringLiteral("ID, K, Name, Qty");
 
 // The parts a result is read in: the whole table; its odd and even IDs;
 // the odd ones and the even ones as a part that lacks Name.
-QList<db::SeekPart> partsOf(const QString &layout, const QString &field, db::PartNulls nulls)
+QList<db::SeekPart> partsOf(const QString &layout, const QString &field, db::PartNulls nulls,
+                            const QString &table = QStringLiteral("t_seek"))
 {
-    const QString all = QStringLiteral("SELECT %1 FROM t_seek").arg(kColumns);
-    const QString odd = QStringLiteral("SELECT %1 FROM t_seek WHERE ID % 2 = 1").arg(kColumns);
-    const QString even = QStringLiteral("SELECT %1 FROM t_seek WHERE ID % 2 = 0").arg(kColumns);
+    const QString all = QStringLiteral("SELECT %1 FROM %2").arg(kColumns, table);
+    const QString odd = QStringLiteral("SELECT %1 FROM %2 WHERE ID % 2 = 1").arg(kColumns, table);
+    const QString even = QStringLiteral("SELECT %1 FROM %2 WHERE ID % 2 = 0").arg(kColumns, table);
     if (layout == QLatin1String("one"))
         return {{{all, {}}, nulls}};
     if (layout == QLatin1String("two"))
         return {{{odd, {}}, nulls}, {{even, {}}, nulls}};
-    const QString lacking = QStringLiteral("SELECT ID, K, CAST(NULL AS VARCHAR(20)) AS Name, Qty FROM t_seek WHERE ID % 2 = 0");
+    const QString lacking =
+        QStringLiteral("SELECT ID, K, CAST(NULL AS VARCHAR(20)) AS Name, Qty FROM %1 WHERE ID % 2 = 0").arg(table);
     return {{{odd, {}}, nulls}, {{lacking, {}}, field == QLatin1String("Name") ? db::PartNulls::Every : nulls}};
 }
 
@@ -67,6 +90,31 @@ QList<int> sortedAtOnce(const QSqlDatabase &d, const QList<db::SeekPart> &parts,
     return ids;
 }
 
+// Every row of `parts` in `order`, read batch by batch of `limit` rows,
+// each batch on from the last row of the one before.
+QList<int> readInBatches(const QSqlDatabase &d, const QList<db::SeekPart> &parts, const db::BatchOrder &order, int limit)
+{
+    const db::SeekingBatch seeking(parts, order, QStringLiteral("ID"));
+    QList<int> read;
+    QVariantList after;
+    for (;;) {
+        db::BatchReadTransaction transaction(d, db::BatchReadTransaction::Plan::SeekingSortField);
+        const db::BoundSql batch = seeking.read(d, after, limit);
+        QSqlQuery q = db::exec(d, batch.sql, batch.args);
+        int rows = 0;
+        while (q.next()) {
+            ++rows;
+            read << q.value(QStringLiteral("ID")).toInt();
+            after = {q.value(order.sortField), q.value(QStringLiteral("K")), q.value(QStringLiteral("ID"))};
+        }
+        transaction.commit();
+        if (rows > limit)
+            return {-1}; // never equal to a sorted result
+        if (rows < limit)
+            return read;
+    }
+}
+
 } // namespace
 
 // Batches read along the sort field's index list the rows the database
@@ -80,6 +128,7 @@ private Q_SLOTS:
     {
         DC_OPEN_DB(m_db);
         fill(m_db.db());
+        fillUneven(m_db.db());
     }
 
     // Both ways, at batch sizes that end batches inside groups of ties, a
@@ -106,25 +155,33 @@ private Q_SLOTS:
         const QList<db::SeekPart> parts = partsOf(layout, field, nulls);
         for (const Qt::SortOrder direction : {Qt::DescendingOrder, Qt::AscendingOrder}) {
             const db::BatchOrder order{field, direction, {QStringLiteral("K"), QStringLiteral("ID")}, Qt::AscendingOrder};
-            const db::SeekingBatch seeking(parts, order, QStringLiteral("ID"));
-            QList<int> read;
-            QVariantList after;
-            for (;;) {
-                db::BatchReadTransaction transaction(d, db::BatchReadTransaction::Plan::SeekingSortField);
-                const db::BoundSql batch = seeking.read(d, after, limit);
-                QSqlQuery q = db::exec(d, batch.sql, batch.args);
-                int rows = 0;
-                while (q.next()) {
-                    ++rows;
-                    read << q.value(QStringLiteral("ID")).toInt();
-                    after = {q.value(field), q.value(QStringLiteral("K")), q.value(QStringLiteral("ID"))};
-                }
-                transaction.commit();
-                QVERIFY(rows <= limit);
-                if (rows < limit)
-                    break;
-            }
-            QCOMPARE(read, sortedAtOnce(d, parts, order));
+            QCOMPARE(readInBatches(d, parts, order, limit), sortedAtOnce(d, parts, order));
+        }
+    }
+
+    // Groups that are dense along the keys in one place and absent in
+    // another: a group the walk along the keys meets too seldom where it
+    // starts and then reads through the index (a small one) or walks on
+    // (one larger than the batch holds there), each spanning several
+    // batches, both ways, with nulls, in one part or two.
+    void unevenGroupsListTheWholeSortedResult_data()
+    {
+        QTest::addColumn<QString>("layout");
+        QTest::addColumn<int>("limit");
+        for (const char *layout : {"one", "two", "lacking"})
+            for (const int limit : {3, 7})
+                QTest::addRow("%s, %d a batch", layout, limit) << QString::fromLatin1(layout) << limit;
+    }
+    void unevenGroupsListTheWholeSortedResult()
+    {
+        QFETCH(QString, layout);
+        QFETCH(int, limit);
+        const QSqlDatabase d = m_db.db();
+        const QString field = QStringLiteral("Name");
+        const QList<db::SeekPart> parts = partsOf(layout, field, db::PartNulls::Some, QStringLiteral("t_uneven"));
+        for (const Qt::SortOrder direction : {Qt::DescendingOrder, Qt::AscendingOrder}) {
+            const db::BatchOrder order{field, direction, {QStringLiteral("K"), QStringLiteral("ID")}, Qt::AscendingOrder};
+            QCOMPARE(readInBatches(d, parts, order, limit), sortedAtOnce(d, parts, order));
         }
     }
 };
