@@ -204,8 +204,11 @@ GridTableModel::FirstBatch GridTableModel::readFirstBatch(const QSqlDatabase &db
                                                           const QHash<QString, FieldKind> &declared,
                                                           const GridFields *fields)
 {
-    if (readsKept(plan) && !plan.kept->isHeld())
-        plan.kept->copy(db, plan.query, wholeReadRows(plan.query), job);
+    if (readsKept(plan)) {
+        if (!plan.kept->isHeld())
+            plan.kept->copy(db, plan.query, job);
+        plan.kept->indexFor(db, plan.query, plan.sortField, plan.order);
+    }
     QSqlQuery q(db);
     db::BatchReadTransaction read(db, readPlan(plan));
     execBatch(db, q, plan, {}, plan.query.batchSize);
