@@ -23,9 +23,10 @@ namespace dc {
 // for every title clicked would cost the whole result each time.
 //
 // The rows are copied by one statement, which sees one state of the
-// database and works the result out once, as reading it would; each order
-// read from the copy gets its own index, so its batches are read along it
-// rather than sorting the whole copy for each.
+// database and works the result out once, as reading it would. An order's
+// first rows are one scan of the copy; an order read on past them gets its
+// own index, so its later batches are read along it rather than each
+// sorting the whole copy.
 //
 // The copy is the result as it was when copied; a new search makes a new
 // one. The table is the connection's own and goes with it: a copy is read
