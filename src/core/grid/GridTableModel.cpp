@@ -191,6 +191,15 @@ QVector<int> GridTableModel::keyColumns(const BatchPlan &plan, const GridFields 
     return columns;
 }
 
+void GridTableModel::indexKeptOrder(const QSqlDatabase &db, const BatchPlan &plan)
+{
+    // The first rows of an order are one scan of the copy; the index that
+    // reads every later batch along it costs a sort of all of it, so it is
+    // made once the list is read on past them.
+    if (readsKept(plan))
+        plan.kept->indexFor(db, plan.query, plan.sortField, plan.order);
+}
+
 void GridTableModel::execBatch(const QSqlDatabase &db, QSqlQuery &query, const BatchPlan &plan, const QVariantList &after,
                                qint64 limit)
 {
@@ -205,7 +214,7 @@ GridTableModel::FirstBatch GridTableModel::readFirstBatch(const QSqlDatabase &db
                                                           const GridFields *fields)
 {
     if (readsKept(plan) && !plan.kept->isHeld())
-        plan.kept->copy(db, plan.query, wholeReadRows(plan.query), job);
+        plan.kept->copy(db, plan.query, job);
     QSqlQuery q(db);
     db::BatchReadTransaction read(db, readPlan(plan));
     execBatch(db, q, plan, {}, plan.query.batchSize);
@@ -328,6 +337,7 @@ GridTableModel::ReadEnd GridTableModel::loadEveryRow()
     const ReadEnd end = read(kReadingAll, [&](const QSqlDatabase &db, db::ReadJob &job) {
         // A sort of the kept rows reads them again: the list as that sort
         // shows it, one state of the database, without working it out again.
+        indexKeptOrder(db, plan);
         db::exec(db, db::dialect(db).beginSnapshotRead());
         db::TransactionScope snapshot(db);
         const db::BoundSql count = readsKept(plan) ? plan.kept->totals() : plan.query.totals();
@@ -373,6 +383,7 @@ void GridTableModel::fetchMore(const QModelIndex &parent)
     GuardDatabase(kSource, [&] {
         GridRows rows;
         const ReadEnd end = read(kReading, [&](const QSqlDatabase &db, db::ReadJob &job) {
+            indexKeptOrder(db, plan);
             QSqlQuery q(db);
             db::BatchReadTransaction read(db, readPlan(plan));
             execBatch(db, q, plan, after, plan.query.batchSize);

@@ -162,6 +162,7 @@ private:
     // its sort reads a kept copy not yet made), in `fields` when given, else in the fields it reads.
     static FirstBatch readFirstBatch(const QSqlDatabase &db, db::ReadJob &job, const BatchPlan &plan,
                                      const QHash<QString, FieldKind> &declared, const GridFields *fields);
+    static void indexKeptOrder(const QSqlDatabase &db, const BatchPlan &plan);
     static void execBatch(const QSqlDatabase &db, QSqlQuery &query, const BatchPlan &plan, const QVariantList &after,
                           qint64 limit);
     static QVector<int> keyColumns(const BatchPlan &plan, const GridFields &fields);

@@ -15,62 +15,53 @@ KeptSortedRows::KeptSortedRows(QString tableName)
     Q_ASSERT(IsPlainIdentifier(m_table.table));
 }
 
-void KeptSortedRows::copy(const QSqlDatabase &db, const GridBatchQuery &query, qint64 batchRows, db::ReadJob &job)
+QStringList KeptSortedRows::fieldsOf(const QSqlDatabase &db, const QString &sql, const QVariantList &args) const
 {
-    // PostgreSQL makes no table in a transaction that only reads.
-    create(db, query);
-    db::exec(db, db::dialect(db).beginSnapshotRead());
-    db::TransactionScope snapshot(db);
-    const db::BoundSql count = query.totals();
-    job.setTotal(db::scalar(db, count.sql, count.args).toLongLong());
-    fill(db, query, batchRows, job);
-    snapshot.commit();
-}
-
-void KeptSortedRows::create(const QSqlDatabase &db, const GridBatchQuery &query)
-{
-    drop(db);
     // The fields and their kinds, from the statement itself (no row read).
-    QSqlRecord record;
-    {
-        const db::BoundSql none = query.batch({}, Qt::AscendingOrder, {}, 0);
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        db::execOn(q, none.sql, none.args);
-        record = q.record();
-    }
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    db::execOn(q, sql, args);
+    const QSqlRecord record = q.record();
     // Field names come from the result of our own statement, quoted as identifiers.
     QStringList columns;
-    m_fields.clear();
     for (int i = 0; i < record.count(); ++i) {
         const QString name = db.driver()->escapeIdentifier(record.fieldName(i), QSqlDriver::FieldName);
-        m_fields << name;
         columns << (name + QLatin1Char(' ') + db::KeptTable::columnType(db, record.field(i).metaType().id())).trimmed();
     }
-    m_held = true;
-    db::exec(db, m_table.create(columns));
-    db::exec(db, m_table.indexKeys(query.orderOf({}, query.keyOrder)));
+    return columns;
 }
 
-void KeptSortedRows::fill(const QSqlDatabase &db, const GridBatchQuery &query, qint64 batchRows, db::ReadJob &job)
+void KeptSortedRows::copy(const QSqlDatabase &db, const GridBatchQuery &query, db::ReadJob &job)
 {
-    const db::BatchOrder keys = query.orderOf({}, query.keyOrder);
-    QVariantList after;
-    for (;;) {
-        job.checkCancelled();
-        const db::BoundSql copy = m_table.copyBatch(query.batch({}, query.keyOrder, after, batchRows));
-        QSqlQuery q = db::exec(db, copy.sql, copy.args);
-        const qint64 copied = q.numRowsAffected();
-        job.addDone(copied);
-        if (copied < batchRows)
-            break;
-        QSqlQuery last = db::exec(db, m_table.lastCopiedKey(keys));
-        last.next();
-        after.clear();
-        for (int i = 0; i < keys.keyFields.size(); ++i)
-            after << last.value(i);
-    }
+    drop(db);
     job.checkCancelled();
+    const bool postgres = db::dialectOf(db) == db::Dialect::Postgres;
+    m_held = true;
+    if (!postgres) {
+        const db::BoundSql none = query.batch({}, Qt::AscendingOrder, {}, 0);
+        db::exec(db, m_table.create(fieldsOf(db, none.sql, none.args)));
+    }
+    const db::BoundSql copy = m_table.copyAll(db, {query.sql, query.args});
+    QSqlQuery copied = db::exec(db, copy.sql, copy.args);
+    job.addDone(postgres ? (copied.next() ? copied.value(0).toLongLong() : 0) : copied.numRowsAffected());
+    copied.finish();
+    m_fields.clear();
+    for (const QString &column : fieldsOf(db, m_table.fields(), {}))
+        m_fields << column.section(QLatin1Char(' '), 0, 0);
+    m_indexed.clear();
+    db::exec(db, m_table.indexKeys(query.orderOf({}, query.keyOrder)));
+    job.checkCancelled();
+}
+
+void KeptSortedRows::indexFor(const QSqlDatabase &db, const GridBatchQuery &query, const QString &sortField,
+                              Qt::SortOrder order)
+{
+    const db::BatchOrder wanted = query.orderOf(sortField, order);
+    const QString statement = m_table.indexOrder(db, wanted);
+    if (m_indexed.contains(statement))
+        return;
+    db::exec(db, statement);
+    m_indexed.insert(statement);
 }
 
 db::BoundSql KeptSortedRows::batch(const GridBatchQuery &query, const QString &sortField, Qt::SortOrder order,

@@ -5,6 +5,7 @@
 #include "database/engine/ReaderThread.h"
 #include "database/engine/Sql.h"
 
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -21,9 +22,11 @@ namespace dc {
 // batch one statement after the last row read. Working the rows out again
 // for every title clicked would cost the whole result each time.
 //
-// The rows are copied batch by batch along their keys (each statement well
-// within the server's time limit, however many rows there are), in a
-// transaction that sees one state of the database.
+// The rows are copied by one statement, which sees one state of the
+// database and works the result out once, as reading it would. An order's
+// first rows are one scan of the copy; an order read on past them gets its
+// own index, so its later batches are read along it rather than each
+// sorting the whole copy.
 //
 // The copy is the result as it was when copied; a new search makes a new
 // one. The table is the connection's own and goes with it: a copy is read
@@ -33,11 +36,12 @@ public:
     // `tableName`: a plain identifier written in code, unique on the connection.
     explicit KeptSortedRows(QString tableName);
 
-    // Copies every row of `query` into the table, `batchRows` rows per
-    // statement, in a transaction that sees one state of the database.
-    // `job` hears the rows copied out of those there are. Throws
-    // db::SqlFailure, db::ReadCancelled.
-    void copy(const QSqlDatabase &db, const GridBatchQuery &query, qint64 batchRows, db::ReadJob &job);
+    // Copies every row of `query` into the table; `job` hears the rows
+    // copied. Throws db::SqlFailure, db::ReadCancelled.
+    void copy(const QSqlDatabase &db, const GridBatchQuery &query, db::ReadJob &job);
+    // Indexes the copy in the order batch() reads for `sortField` and
+    // `order`, once for each. Throws db::SqlFailure.
+    void indexFor(const QSqlDatabase &db, const GridBatchQuery &query, const QString &sortField, Qt::SortOrder order);
 
     // At most `limit` rows of the copy sorted by `sortField` (then by the
     // query's keys), after the row whose sort value and key values `after`
@@ -51,11 +55,11 @@ public:
     bool isHeld() const { return m_held; }
 
 private:
-    void create(const QSqlDatabase &db, const GridBatchQuery &query);
-    void fill(const QSqlDatabase &db, const GridBatchQuery &query, qint64 batchRows, db::ReadJob &job);
+    QStringList fieldsOf(const QSqlDatabase &db, const QString &sql, const QVariantList &args) const;
 
     db::KeptTable m_table;
     QStringList m_fields; // of the table now held
+    QSet<QString> m_indexed; // the orders indexed on the table now held
     bool m_held = false;
 };
 

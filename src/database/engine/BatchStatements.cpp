@@ -183,29 +183,74 @@ QString KeptTable::create(const QStringList &columns) const
     return QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(table, columns.join(QStringLiteral(", ")));
 }
 
+namespace {
+
+// `sql` with its value marks "?" numbered "$1", "$2", ... as PostgreSQL
+// writes them; marks inside quotes are text, not marks.
+QString numberedMarks(const QString &sql)
+{
+    QString out;
+    out.reserve(sql.size() + 16);
+    QChar quote;
+    int mark = 0;
+    for (const QChar c : sql) {
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+        } else if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            quote = c;
+        } else if (c == QLatin1Char('?')) {
+            out += QLatin1Char('$') + QString::number(++mark);
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+BoundSql KeptTable::copyAll(const QSqlDatabase &db, const BoundSql &source) const
+{
+    Q_ASSERT(IsPlainIdentifier(table));
+    if (dialectOf(db) != Dialect::Postgres)
+        return {QStringLiteral("INSERT INTO %1 SELECT * FROM (").arg(table) + source.sql + QStringLiteral(") copied"), source.args};
+    // The server finds each value's type from the statement itself; a "$"
+    // of the statement's own would be taken for a mark.
+    Q_ASSERT(!source.sql.contains(QLatin1Char('$')));
+    BoundSql copy{QStringLiteral("SELECT dc_keep_rows(?, ?, ARRAY[%1]::TEXT[])").arg(placeholders(source.args.size())),
+                  {table, numberedMarks(source.sql)}};
+    copy.args << source.args;
+    return copy;
+}
+
 QString KeptTable::indexKeys(const BatchOrder &order) const
 {
     return QStringLiteral("CREATE INDEX %1_keys ON %1 (%2)").arg(table, order.keyFields.join(QStringLiteral(", ")));
 }
 
-BoundSql KeptTable::copyBatch(const BoundSql &batch) const
+QString KeptTable::indexOrder(const QSqlDatabase &db, const BatchOrder &order) const
 {
-    return {QStringLiteral("INSERT INTO %1 SELECT * FROM (").arg(table) + batch.sql + QStringLiteral(") batch"), batch.args};
-}
-
-QString KeptTable::lastCopiedKey(const BatchOrder &order) const
-{
-    // The keys' order turned round: the last row first.
-    BatchOrder backwards = order;
-    backwards.sortField.clear();
-    backwards.keyOrder = order.keyOrder == Qt::AscendingOrder ? Qt::DescendingOrder : Qt::AscendingOrder;
-    return QStringLiteral("SELECT %1 FROM %2").arg(order.keyFields.join(QStringLiteral(", ")), table)
-           + batchOrderBy(backwards) + QStringLiteral(" LIMIT 1");
+    Q_ASSERT(IsPlainIdentifier(order.sortField));
+    // The terms of batchOrderBy, each a column of the index. SQLite takes
+    // no NULLS in an index and sorts nulls as the lowest value, which is
+    // where those terms put them.
+    QString terms = batchOrderBy(order).mid(QStringLiteral(" ORDER BY ").size());
+    if (dialectOf(db) != Dialect::Postgres)
+        terms.remove(QStringLiteral(" NULLS FIRST")).remove(QStringLiteral(" NULLS LAST"));
+    return QStringLiteral("CREATE INDEX IF NOT EXISTS %1_%2_%3 ON %1 (%4)")
+        .arg(table, order.sortField.toLower(), order.order == Qt::AscendingOrder ? QStringLiteral("up") : QStringLiteral("down"),
+             terms);
 }
 
 BoundSql KeptTable::rows(const QStringList &fields) const
 {
     return {QStringLiteral("SELECT %1 FROM %2").arg(fields.join(QStringLiteral(", ")), table), {}};
+}
+
+QString KeptTable::fields() const
+{
+    return QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(table);
 }
 
 QString KeptTable::drop() const

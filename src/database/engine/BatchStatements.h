@@ -80,23 +80,29 @@ private:
 };
 
 // A result kept as read: a temporary table of the connection holding a
-// copy of its rows, filled batch by batch in the order of their keys (each
-// batch a statement well within any time limit), for reading again in other
+// copy of its rows, made by one statement, for reading again in other
 // orders without working the rows out again.
 struct KeptTable {
     QString table; // a plain identifier, unique on the connection
 
     // The column type that holds a field of this kind (a QMetaType id) as read.
     static QString columnType(const QSqlDatabase &db, int metaType);
-    // Creates the table of `columns` ("name type", names quoted).
+    // Creates the table of `columns` ("name type", names quoted), for copyAll on SQLite.
     QString create(const QStringList &columns) const;
+    // Copies every row of `source` (a statement written in code, its values
+    // bound) in one statement: on SQLite into the table create() made; on
+    // PostgreSQL the statement creates the table from the rows, so that the
+    // rows are worked out with parallel workers (an INSERT ... SELECT is
+    // planned without them).
+    BoundSql copyAll(const QSqlDatabase &db, const BoundSql &source) const;
     QString indexKeys(const BatchOrder &order) const;
-    // Adds the rows of `batch` (a statement of the result's rows) to the table.
-    BoundSql copyBatch(const BoundSql &batch) const;
-    // The key values of the last row copied, in `order`'s keys.
-    QString lastCopiedKey(const BatchOrder &order) const;
+    // An index in `order` (a sort field, then the keys), for reading the
+    // rows in that order a batch at a time without sorting all of them.
+    QString indexOrder(const QSqlDatabase &db, const BatchOrder &order) const;
     // Every row held, `fields` only, in no order: a source for batchAfter.
     BoundSql rows(const QStringList &fields) const;
+    // No row, every field: the table's fields and their names.
+    QString fields() const;
     QString drop() const;
 };
 

@@ -197,8 +197,9 @@ private Q_SLOTS:
         for (int b = 0; b < 2; ++b) {
             const quint64 before = db::statementsRun();
             nextBatch(grid);
+            // Reading on past the first rows indexes the copy in this order, once.
             if (!seeking)
-                QCOMPARE(db::statementsRun() - before, statementsABatch());
+                QCOMPARE(db::statementsRun() - before, statementsABatch() + (b == 0 ? 1 : 0));
         }
         // Grp: 1->1 2->2 3->0 4->null 5->2 6->0 7->1 8->null 9->0 10->1
         QCOMPARE(ids(grid), (QList<int>{2, 5, 1, 7, 10, 3, 6, 9, 4, 8}));
@@ -242,6 +243,25 @@ private Q_SLOTS:
         QVERIFY(m_messages.isEmpty());
     }
 
+    // The copy holds the rows the list's statement reads with its values
+    // bound, whatever their kinds: a "?" in quoted text is text, not a value.
+    void keptCopyBindsTheListsValues()
+    {
+        fillTable(10);
+        DataGrid grid;
+        showGrid(grid);
+        grid.loadInBatches({QStringLiteral("SELECT ID, Name, Grp, '?' AS Mark FROM t_batch "
+                                           "WHERE ID > ? AND Name <> ? AND Name LIKE ?"),
+                            {2, QStringLiteral("n05"), QStringLiteral("n%")},
+                            {QStringLiteral("ID")},
+                            4});
+        Q_EMIT grid.view()->horizontalHeader()->sectionClicked(1); // 名称, descending
+        nextBatch(grid);
+        QCOMPARE(ids(grid), (QList<int>{10, 9, 8, 7, 6, 4, 3}));
+        QCOMPARE(grid.fieldValue(0, QStringLiteral("Mark")).toString(), QStringLiteral("?"));
+        QVERIFY(m_messages.isEmpty());
+    }
+
     // A title sort reads the whole result once, into a copy the batches then
     // read on from: rows recorded or removed meanwhile by another workstation
     // neither shift nor repeat rows of that order; a new search reads them
@@ -257,10 +277,10 @@ private Q_SLOTS:
             QCOMPARE(ids(grid), (QList<int>{10, 9, 8, 7}));
             ExecSQLText(QStringLiteral("INSERT INTO t_batch VALUES (11, 'n99', 1)")); // would come first
             ExecSQLText(QStringLiteral("DELETE FROM t_batch WHERE ID IN (5, 9)"));    // one unread, one read
+            nextBatch(grid); // indexes the copy in this order
             const quint64 before = db::statementsRun();
             nextBatch(grid);
             QCOMPARE(db::statementsRun() - before, statementsABatch()); // a batch is one statement
-            nextBatch(grid);
             QCOMPARE(ids(grid), (QList<int>{10, 9, 8, 7, 6, 5, 4, 3, 2, 1}));
 
             grid.loadInBatches(batches(4)); // a new search, in the same order

@@ -1,0 +1,2 @@
+-- SQLite copies a list's rows for its title sorts with one INSERT ... SELECT
+-- of its own: nothing to add.
