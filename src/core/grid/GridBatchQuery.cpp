@@ -40,6 +40,11 @@ db::BoundSql GridBatchQuery::readBatch(const QSqlDatabase &db, const QString &so
             nulls = db::PartNulls::None;
         seekParts << db::SeekPart{all.at(i), nulls};
     }
+    for (const auto &[field, byKey] : nullsByKey)
+        if (field.compare(sortField, Qt::CaseInsensitive) == 0)
+            for (db::SeekPart &part : seekParts)
+                if (part.nulls == db::PartNulls::Some)
+                    part.nullsByKey = byKey;
     return db::SeekingBatch(seekParts, orderOf(sortField, order), rowKeyField).read(db, after, limit);
 }
 

@@ -13,6 +13,7 @@
 #include <Qt>
 
 #include <functional>
+#include <utility>
 
 namespace dc {
 
@@ -61,6 +62,10 @@ struct GridBatchQuery {
     // (a column that part lacks). A seek reads such a part in the order of
     // its keys alone.
     QList<QStringList> partNullFields{};
+    // Those of them that are a name joined by a key, with the key and the
+    // statement of the keys that name nobody (db::NullsByKey): a seek finds
+    // their nulls through the key's index.
+    QList<std::pair<QString, db::NullsByKey>> nullsByKey{};
     // When the first rows of `sql` cost as much as all of them (a figure
     // worked out for every row before any can be ordered): given the key
     // of the last row read (empty: none yet) and a number of rows, the

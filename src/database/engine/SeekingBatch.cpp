@@ -186,12 +186,35 @@ private:
     // many rows a value has on average, reads a field of a few values (a
     // state) along another table for "= ?", every row of it when the value
     // is rare; a range it reads along the field's own index.
-    QString holdingInIndex(const QVariant &value, QVariantList &args) const
+    QString holdingInIndex(const QVariant &value, QVariantList &args)
     {
         if (value.isNull())
-            return holding(value, args);
+            return m_part.nullsByKey ? nullsThroughKey(args) : holding(value, args);
         args << value << value;
         return QStringLiteral("%1 >= ? AND %1 <= ?").arg(field());
+    }
+
+    // The nulls of a name joined by a key (NullsByKey), as conditions on
+    // the key its index reads.
+    QString nullsThroughKey(QVariantList &args)
+    {
+        const NullsByKey &byKey = *m_part.nullsByKey;
+        if (!m_unnamedKeys) {
+            m_unnamedKeys = QVariantList{};
+            QSqlQuery q(m_db);
+            q.setForwardOnly(true);
+            execOn(q, byKey.unnamedKeys.sql, byKey.unnamedKeys.args);
+            while (q.next())
+                *m_unnamedKeys << q.value(0);
+            requireWholeRead(q);
+        }
+        QString condition = byKey.keyField + QStringLiteral(" IS NULL");
+        if (!m_unnamedKeys->isEmpty()) {
+            condition = QStringLiteral("(%1 OR %2 IN (%3))")
+                            .arg(condition, byKey.keyField, placeholders(m_unnamedKeys->size(), QStringLiteral("?")));
+            args << *m_unnamedKeys;
+        }
+        return condition;
     }
 
     // The rows holding `value` (null: the nulls) after the keys `afterKeys`
@@ -314,6 +337,7 @@ private:
     const qint64 m_limit;
     QString m_fields; // the sort value and the keys, as dc_value, dc_key0...
     QList<Position> m_positions;
+    std::optional<QVariantList> m_unnamedKeys; // read once, at the first null group
 };
 
 // On PostgreSQL, the statements of the positions are planned with every

@@ -9,6 +9,7 @@
 #include <QVariantList>
 
 #include <algorithm>
+#include <optional>
 
 namespace dc::db {
 
@@ -19,9 +20,21 @@ enum class PartNulls {
     Every, // every row holds null: a column the part lacks
 };
 
+// A sort field that is a name joined by a key (a staff member's by the key
+// a row holds) is null where the key is null or names nobody, and no index
+// finds such rows by the name: a planner reads every row for them. They are
+// found through the key's index instead, as the rows whose key is null or
+// one of those `unnamedKeys` lists (a statement of one column: the keys
+// held that name nobody, few or none).
+struct NullsByKey {
+    QString keyField;
+    BoundSql unnamedKeys;
+};
+
 struct SeekPart {
     BoundSql rows; // the part's statement, no ORDER BY
     PartNulls nulls = PartNulls::Some;
+    std::optional<NullsByKey> nullsByKey{};
 };
 
 // One batch of a result sorted by a field the database reads in its order

@@ -12,6 +12,18 @@ namespace {
 const QStringList kGoodsOrder{QStringLiteral("ConsignationVoucher"), QStringLiteral("ConsignationDetailID"),
                               QStringLiteral("RowKind"), QStringLiteral("SourceRowID")};
 
+// The keys `column` of `table` holds that name no staff member, read along
+// the column's index one key at a time (a handful of look-ups, not a scan).
+BoundSql keysNamingNoStaff(const QString &table, const QString &column)
+{
+    return {QStringLiteral("WITH RECURSIVE held(k) AS (SELECT MIN(%2) FROM %1 UNION ALL "
+                           "SELECT (SELECT MIN(%2) FROM %1 WHERE %2 > held.k) FROM held WHERE held.k IS NOT NULL) "
+                           "SELECT k FROM held WHERE k IS NOT NULL "
+                           "AND NOT EXISTS (SELECT 1 FROM RAZ_TBL_STAFF s WHERE s.StaffID = held.k)")
+                .arg(table, column),
+            {}};
+}
+
 BoundSql ordered(BoundSql rows, const QStringList &fields)
 {
     rows.sql += QStringLiteral(" ORDER BY ") + fields.join(QStringLiteral(", "));
@@ -139,6 +151,18 @@ GridBatchQuery goodsSearchBatches(const GoodsSearchFilter &f, int batchSize)
     batches.partNullFields = {{QStringLiteral("POPDealWithPersonName"), QStringLiteral("POPServeManName"),
                                QStringLiteral("POPHappenDate"), QStringLiteral("POPDetail")},
                               {}};
+    // A staff name is null where its key names nobody (a staff member
+    // removed): found through the key's index, not by reading every row.
+    const QString deposits = QStringLiteral("BL_TBL_Consignation");
+    const QString movements = QStringLiteral("BL_TBL_Draw_Detail");
+    batches.nullsByKey = {
+        {QStringLiteral("DealWithPersonName"),
+         {QStringLiteral("DealWithPerson"), keysNamingNoStaff(deposits, QStringLiteral("DealWithPerson"))}},
+        {QStringLiteral("ServeManName"), {QStringLiteral("ServeManID"), keysNamingNoStaff(deposits, QStringLiteral("ServeManID"))}},
+        {QStringLiteral("POPDealWithPersonName"),
+         {QStringLiteral("POPDealWithPersonID"), keysNamingNoStaff(movements, QStringLiteral("POPDealWithPersonID"))}},
+        {QStringLiteral("POPServeManName"),
+         {QStringLiteral("POPServeManID"), keysNamingNoStaff(movements, QStringLiteral("POPServeManID"))}}};
     return batches;
 }
 

@@ -57,6 +57,32 @@ void fillUneven(const QSqlDatabase &d)
     }
 }
 
+// 300 rows naming a staff member by key, as the search's rows do: most by
+// a key of the staff, one in ten by no key, one in ten by a key that names
+// nobody in t_staff_some (a member removed) but somebody in t_staff_all.
+void fillStaffKeys(const QSqlDatabase &d)
+{
+    for (const QString &table : {QStringLiteral("t_staff_some"), QStringLiteral("t_staff_all")}) {
+        db::exec(d, QStringLiteral("CREATE TABLE %1 (StaffID VARCHAR(10) NOT NULL PRIMARY KEY, StaffName VARCHAR(20) NOT NULL)")
+                        .arg(table));
+        QStringList keys{QStringLiteral("S0"), QStringLiteral("S1"), QStringLiteral("S2")};
+        if (table == QLatin1String("t_staff_all"))
+            keys << QStringLiteral("X1") << QStringLiteral("X2");
+        for (const QString &key : keys)
+            db::exec(d, QStringLiteral("INSERT INTO %1 VALUES (?, ?)").arg(table), {key, QStringLiteral("n") + key});
+    }
+    db::exec(d, QStringLiteral("CREATE TABLE t_staffed (ID INTEGER PRIMARY KEY, K VARCHAR(4) NOT NULL, StaffKey VARCHAR(10))"));
+    db::exec(d, QStringLiteral("CREATE INDEX IX_Staffed_Key ON t_staffed (StaffKey)"));
+    for (int id = 1; id <= 300; ++id) {
+        QVariant key(QMetaType::fromType<QString>());
+        if (id % 10 == 5)
+            key = QStringLiteral("X%1").arg(id % 3 == 0 ? 1 : 2);
+        else if (id % 10 != 0)
+            key = QStringLiteral("S%1").arg(id % 3);
+        db::exec(d, QStringLiteral("INSERT INTO t_staffed VALUES (?, ?, ?)"), {id, QStringLiteral("k%1").arg(id % 4), key});
+    }
+}
+
 const QString kColumns = QStringLiteral("ID, K, Name, Qty");
 
 // The parts a result is read in: the whole table; its odd and even IDs;
@@ -129,6 +155,7 @@ private Q_SLOTS:
         DC_OPEN_DB(m_db);
         fill(m_db.db());
         fillUneven(m_db.db());
+        fillStaffKeys(m_db.db());
     }
 
     // Both ways, at batch sizes that end batches inside groups of ties, a
@@ -181,6 +208,46 @@ private Q_SLOTS:
         const QList<db::SeekPart> parts = partsOf(layout, field, db::PartNulls::Some, QStringLiteral("t_uneven"));
         for (const Qt::SortOrder direction : {Qt::DescendingOrder, Qt::AscendingOrder}) {
             const db::BatchOrder order{field, direction, {QStringLiteral("K"), QStringLiteral("ID")}, Qt::AscendingOrder};
+            QCOMPARE(readInBatches(d, parts, order, limit), sortedAtOnce(d, parts, order));
+        }
+    }
+
+    // A staff name's nulls found through its key (no key, or one naming
+    // nobody; with every key naming somebody, no key alone), in batches
+    // that end inside the nulls, both ways, in one part or two.
+    void staffNamesByKeyListTheWholeSortedResult_data()
+    {
+        QTest::addColumn<QString>("staff");
+        QTest::addColumn<bool>("twoParts");
+        QTest::addColumn<int>("limit");
+        for (const char *staff : {"t_staff_some", "t_staff_all"})
+            for (const bool twoParts : {false, true})
+                for (const int limit : {3, 7})
+                    QTest::addRow("%s, %s, %d a batch", staff, twoParts ? "two parts" : "one part", limit)
+                        << QString::fromLatin1(staff) << twoParts << limit;
+    }
+    void staffNamesByKeyListTheWholeSortedResult()
+    {
+        QFETCH(QString, staff);
+        QFETCH(bool, twoParts);
+        QFETCH(int, limit);
+        const QSqlDatabase d = m_db.db();
+        const QString rows = QStringLiteral("SELECT r.ID, r.K, r.StaffKey, s.StaffName AS Name FROM t_staffed r "
+                                            "LEFT JOIN %1 s ON s.StaffID = r.StaffKey")
+                                 .arg(staff);
+        const db::NullsByKey byKey{
+            QStringLiteral("StaffKey"),
+            {QStringLiteral("SELECT DISTINCT StaffKey FROM t_staffed r WHERE StaffKey IS NOT NULL "
+                            "AND NOT EXISTS (SELECT 1 FROM %1 s WHERE s.StaffID = r.StaffKey)")
+                 .arg(staff),
+             {}}};
+        QList<db::SeekPart> parts{{{rows, {}}, db::PartNulls::Some, byKey}};
+        if (twoParts)
+            parts = {{{rows + QStringLiteral(" WHERE r.ID % 2 = 1"), {}}, db::PartNulls::Some, byKey},
+                     {{rows + QStringLiteral(" WHERE r.ID % 2 = 0"), {}}, db::PartNulls::Some, byKey}};
+        for (const Qt::SortOrder direction : {Qt::DescendingOrder, Qt::AscendingOrder}) {
+            const db::BatchOrder order{QStringLiteral("Name"), direction, {QStringLiteral("K"), QStringLiteral("ID")},
+                                       Qt::AscendingOrder};
             QCOMPARE(readInBatches(d, parts, order, limit), sortedAtOnce(d, parts, order));
         }
     }
