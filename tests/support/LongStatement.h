@@ -45,4 +45,17 @@ inline bool runsOnServer(const QSqlDatabase &db, int pid)
     return q.next() && q.value(0).toInt() > 0;
 }
 
+// PostgreSQL: how many other sessions of `db`'s database run a statement
+// now (a test's grids read on sessions of their own), asked on `db`. The
+// activity view shows a prepared statement as its EXECUTE, without the
+// text it was prepared from: a test cannot tell its statements by a
+// table's name.
+inline int othersRunningOnServer(const QSqlDatabase &db)
+{
+    QSqlQuery q = db::exec(db, QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' "
+                                              "AND datname = current_database() AND backend_type = 'client backend' "
+                                              "AND pid <> pg_backend_pid()"));
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
 } // namespace dc::test

@@ -60,4 +60,25 @@ inline GridBatchQuery slowList(const QString &table, const QString &pad, int bat
             batchSize};
 }
 
+// The same rows, the group (Grp, five values over the rows in turn) read
+// along an index of its own, and a cost in the list's condition for the
+// rows of the middle groups (1 to 3) alone: a title click on the group
+// finds the first or last group's rows at once through the index and walks
+// that group along the keys, where the other groups' rows lie between its
+// own. The walk's statements are what take seconds.
+inline GridBatchQuery slowTiedList(const QString &table, const QString &pad, int batchSize)
+{
+    ExecSQLText(QStringLiteral("CREATE INDEX IF NOT EXISTS ix_%1_grp ON %1 (Grp)").arg(table));
+    GridBatchQuery query{QStringLiteral("SELECT t.ID, t.Name, t.Grp, 0 AS Cost FROM %1 t WHERE t.ID > ? "
+                                        "AND (t.Grp IN (0, 4) OR (SELECT COUNT(*) FROM %2 p WHERE p.n % 7 <> t.ID % 7) > 0)")
+                             .arg(table, pad),
+                         {0},
+                         {QStringLiteral("ID")},
+                         batchSize};
+    query.seekableSortFields = {QStringLiteral("Grp")};
+    query.notNullSortFields = {QStringLiteral("Grp")};
+    query.rowKeyField = QStringLiteral("ID");
+    return query;
+}
+
 } // namespace dc::test

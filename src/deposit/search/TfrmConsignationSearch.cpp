@@ -341,6 +341,10 @@ void TfrmConsignationSearch::buildGoodsPage(QWidget *page)
                                  column("Cisqb", QStringLiteral("寄存来源"), 60),
                                  column("PopTypeName", QStringLiteral("支取来源"), 60)};
     columns[18].visible = false;
+    // The cost total is worked out by the database: a binary fraction on
+    // SQLite (0.3 of 155.20 comes as 46.559999999999995), four decimals on
+    // PostgreSQL. It shows in hundredths, as money is kept.
+    columns[19].decimals = 2;
     dbg_WineMaterial = NewReadOnlyGrid(QStringLiteral("dbg_WineMaterial"), columns);
     shadeByState(dbg_WineMaterial);
     auto *titleSelect = new QAction(QStringLiteral("标题选择"), dbg_WineMaterial);

@@ -142,16 +142,6 @@ class TstLongReads : public QObject {
         QVERIFY(grid.isBatched());
     }
 
-    // Statements of this test's database that mention `text` and run on the
-    // server now (other tests may share the server).
-    int runningOnServer(const QString &text)
-    {
-        return GetSQLInt(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' "
-                                        "AND datname = current_database() AND query LIKE ? "
-                                        "AND pid <> pg_backend_pid()"),
-                         {QLatin1Char('%') + text + QLatin1Char('%')});
-    }
-
     // Waits up to a second from `since` for the reader's backend to end
     // its statement; the milliseconds it took, -1 when it still runs.
     static qint64 goneFromServer(int backend, const QElapsedTimer &since)
@@ -199,11 +189,23 @@ class TstLongReads : public QObject {
         closePreview.start();
         if (operation == QLatin1String("sort"))
             grid.sortByColumn(1); // 名称: descending
+        else if (operation == QLatin1String("tie sort"))
+            grid.sortByColumn(2); // 组: one group walked along the keys
         else if (operation == QLatin1String("print"))
             PrintGrid(&grid, LoggedInGridOperator(), QStringLiteral("寄存物品"), {});
         else
             ExportGridToExcel(&grid, LoggedInGridOperator(), QStringLiteral("寄存物品报表"), -1, 0, path);
     }
+
+    // The list a test of cancelling `operation` reads (one that takes
+    // minutes), and the column its title click marks.
+    static GridBatchQuery minutesLongList(const QString &operation)
+    {
+        if (operation == QLatin1String("tie sort"))
+            return test::slowTiedList(QStringLiteral("t_long"), QStringLiteral("t_pad_big"), 50);
+        return test::slowList(QStringLiteral("t_long"), QStringLiteral("t_pad_big"), 20);
+    }
+    static int sortedColumn(const QString &operation) { return operation == QLatin1String("tie sort") ? 2 : 1; }
 
 private Q_SLOTS:
     void initTestCase()
@@ -289,6 +291,7 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("operation");
         QTest::newRow("title sort") << QStringLiteral("sort");
+        QTest::newRow("title sort, group walked") << QStringLiteral("tie sort");
         QTest::newRow("print") << QStringLiteral("print");
         QTest::newRow("export") << QStringLiteral("export");
     }
@@ -296,7 +299,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, operation);
         DataGrid grid;
-        showGrid(grid, test::slowList(QStringLiteral("t_long"), QStringLiteral("t_pad_big"), 20));
+        showGrid(grid, minutesLongList(operation));
         grid.setCurrentRow(5);
         const QList<int> before = ids(grid, grid.rowCount());
         const QString path = m_dir.filePath(QStringLiteral("cancelled.xlsx"));
@@ -326,19 +329,19 @@ private Q_SLOTS:
         QVERIFY2(cancelled.elapsed() < 30000, qPrintable(QString::number(cancelled.elapsed())));
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
         QCOMPARE(ids(grid, grid.rowCount()), before);
-        QCOMPARE(grid.columns().at(1).marker, SortMarker::None);
+        QCOMPARE(grid.columns().at(sortedColumn(operation)).marker, SortMarker::None);
         QCOMPARE(grid.currentRow(), 5);
         QVERIFY(grid.isBatched());
         QVERIFY(!previewShown);
         QVERIFY(!QFile::exists(path));
         if (m_pg) {
-            // The statement no longer runs on the server, as the server's
-            // activity view shows it once it has taken in the cancel.
-            QTRY_COMPARE_WITH_TIMEOUT(runningOnServer(QStringLiteral("t_pad_big")), 0, 2000);
+            // No statement runs on the server any more, as the server's
+            // activity view shows once it has taken in the cancel.
+            QTRY_COMPARE_WITH_TIMEOUT(test::othersRunningOnServer(acnRAZCharge()), 0, 2000);
         }
         // The grid reads on as before.
         grid.view()->model()->fetchMore({});
-        QCOMPARE(grid.rowCount(), before.size() + 20);
+        QCOMPARE(grid.rowCount(), 2 * before.size());
         QVERIFY(m_messages.isEmpty());
     }
 
@@ -546,7 +549,7 @@ private Q_SLOTS:
         window.setObjectName(QStringLiteral("frmLong"));
         auto *grid = new DataGrid(&window);
         (new QVBoxLayout(&window))->addWidget(grid);
-        showGrid(*grid, test::slowList(QStringLiteral("t_long"), QStringLiteral("t_pad_big"), 20));
+        showGrid(*grid, minutesLongList(operation));
         const QString path = m_dir.filePath(QStringLiteral("closed.xlsx"));
 
         bool progressShown = false;
@@ -573,10 +576,10 @@ private Q_SLOTS:
         QVERIFY(!previewShown);
         QVERIFY(!QFile::exists(path));
         QVERIFY2(m_messages.isEmpty(), qPrintable(m_messages.join(QLatin1Char('\n'))));
-        QCOMPARE(grid->columns().at(1).marker, SortMarker::None);
+        QCOMPARE(grid->columns().at(sortedColumn(operation)).marker, SortMarker::None);
         QVERIFY(grid->isBatched());
         if (m_pg)
-            QTRY_COMPARE_WITH_TIMEOUT(runningOnServer(QStringLiteral("t_pad_big")), 0, 1000);
+            QTRY_COMPARE_WITH_TIMEOUT(test::othersRunningOnServer(acnRAZCharge()), 0, 1000);
     }
 
     // A list reloaded while a read of it waits (the payment list's own
@@ -643,7 +646,7 @@ private Q_SLOTS:
                                                                     : QString();
         QCOMPARE(m_messages, said.isEmpty() ? QStringList() : QStringList{said});
         if (m_pg)
-            QTRY_COMPARE_WITH_TIMEOUT(runningOnServer(QStringLiteral("t_pad")), 0, 1000);
+            QTRY_COMPARE_WITH_TIMEOUT(test::othersRunningOnServer(acnRAZCharge()), 0, 1000);
         // The grid reads on from the rows it holds.
         const int shown = grid.rowCount();
         QVERIFY(grid.view()->model()->canFetchMore({}));

@@ -9,6 +9,7 @@
 #include "core/printing/DesktopOpen.h"
 #include "core/settings/SystemParameters.h"
 #include "deposit/board/TfrmRegisterMain.h"
+#include "support/LongStatement.h"
 #include "support/SessionScope.h"
 #include "support/SlowList.h"
 #include "support/TestDatabase.h"
@@ -34,14 +35,6 @@ class TstIdleReloginReads : public QObject {
     test::TestDatabase m_db;
     QTemporaryDir m_dir;
     QStringList m_messages;
-
-    int runningOnServer()
-    {
-        return GetSQLInt(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE state = 'active' "
-                                        "AND datname = current_database() AND query LIKE ? "
-                                        "AND pid <> pg_backend_pid()"),
-                         {QStringLiteral("%t_pad%")});
-    }
 
 private Q_SLOTS:
     void initTestCase()
@@ -147,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(operationOver);
         QVERIFY(reportClosed);
         if (m_db.isPostgres())
-            QTRY_COMPARE_WITH_TIMEOUT(runningOnServer(), 0, 1000);
+            QTRY_COMPARE_WITH_TIMEOUT(test::othersRunningOnServer(m_db.db()), 0, 1000);
         // Nothing of the previous operator's comes afterwards.
         QTest::qWait(500);
         QVERIFY(!previewShown);

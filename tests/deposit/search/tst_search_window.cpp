@@ -195,6 +195,30 @@ private Q_SLOTS:
         QVERIFY(!w->isVisible());
     }
 
+    // A line's cost total is money: hundredths as the grid shows and prints
+    // it, whatever the database's arithmetic leaves of the product.
+    void costTotalInHundredths()
+    {
+        db::exec(t->db(), QStringLiteral("UPDATE BL_TBL_MaterialCode SET PurchasePrice = 155.2"));
+        db::exec(t->db(), QStringLiteral("UPDATE BL_TBL_Consignation_Detail SET OperationNumber = 0.3, DrawNumber = 0, "
+                                         "StoreNumber = 0"));
+        open();
+        QTest::keyClick(w->edt_Voucher, Qt::Key_2, Qt::AltModifier);
+        DataGrid *goods = w->dbg_WineMaterial;
+        QVERIFY(goods->rowCount() > 0);
+        int column = 0;
+        while (goods->columns().at(column).fieldName != QLatin1String("TotalPurchasePrice"))
+            ++column;
+        int lines = 0; // rows of a line rather than of a movement
+        for (int r = 0; r < goods->rowCount(); ++r) {
+            if (!qFuzzyCompare(goods->fieldValue(r, QStringLiteral("OperationNumber")).toDouble(), 0.3))
+                continue;
+            ++lines;
+            QCOMPARE(goods->text(r, column), QStringLiteral("46.56"));
+        }
+        QVERIFY(lines > 0);
+    }
+
     // Titles sort where they are sort buttons only.
     void titlesThatSort()
     {
