@@ -6,10 +6,12 @@
 #include "database/engine/ReaderThread.h"
 #include "database/engine/ResultRows.h"
 
+#include <QHash>
 #include <QVariantList>
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 class QTableView;
 
@@ -161,6 +163,15 @@ private:
     MultiLevelHeader *m_header;
     GridFooterBar *m_footer;
     int m_footerRows = 0;
+    // The footer texts as worked out for the rows shown, by footer row and
+    // column: a sum goes over every row shown once per change of the rows,
+    // not at every paint of the footers.
+    struct FooterTexts {
+        bool wholeResult = false;
+        int rows = -1;
+        QHash<std::pair<int, int>, QString> texts;
+    };
+    mutable FooterTexts m_footerTexts;
     bool m_applyingColumns = false;
     QString m_sortField;                     // the column last sorted by
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;
