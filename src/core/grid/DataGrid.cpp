@@ -330,7 +330,45 @@ bool DataGrid::loadAllRows()
         return true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    return m_table->loadEveryRow(filter()) == GridTableModel::ReadEnd::Done;
+    return readEveryRow() == GridTableModel::ReadEnd::Done;
+}
+
+GridTableModel::ReadEnd DataGrid::readEveryRow()
+{
+    struct Sum {
+        std::pair<int, int> cell; // footer row, column
+        int field;
+        FooterSum sum;
+    };
+    QList<Sum> sums;
+    for (int c = 0; c < columnCount(); ++c) {
+        const GridColumn &col = columns().at(c);
+        for (int f = 0; f < m_footerRows; ++f)
+            if (col.footers.value(f).kind == GridFooter::Sum)
+                sums.append({{f, c}, col.fieldName.isEmpty() ? -1 : m_table->fieldIndex(col.fieldName),
+                             FooterSum(fieldKind(col.fieldName))});
+    }
+    bool added = false;
+    const GridTableModel::ReadEnd end =
+        m_table->loadEveryRow(filter(), [&](const PackedRows &rows, const QVector<int> *passing) {
+            // As footerText() adds them: the value of each row shown, null where the column shows no field.
+            const auto add = [&](qsizetype row) {
+                for (Sum &s : sums)
+                    s.sum.add(s.field < 0 ? QVariant() : rows.value(row, s.field));
+            };
+            if (passing)
+                std::for_each(passing->cbegin(), passing->cend(), add);
+            else
+                for (qsizetype r = 0; r < rows.size(); ++r)
+                    add(r);
+            added = true;
+        });
+    if (end == GridTableModel::ReadEnd::Done && added) {
+        m_footerTexts = {footersShowWholeResult(), rowCount(), {}};
+        for (const Sum &s : std::as_const(sums))
+            m_footerTexts.texts.insert(s.cell, s.sum.text(columns().at(s.cell.second)));
+    }
+    return end;
 }
 
 bool DataGrid::readWholeListFor(const QString &action)
@@ -340,7 +378,7 @@ bool DataGrid::readWholeListFor(const QString &action)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     GridTableModel::ReadEnd end = GridTableModel::ReadEnd::Cancelled;
-    if (!GuardDatabase(window()->objectName(), [&] { end = m_table->loadEveryRow(filter()); }))
+    if (!GuardDatabase(window()->objectName(), [&] { end = readEveryRow(); }))
         return false;
     // A new read of the list (a refresh) came first: what it reads now is
     // not what the operator asked for.

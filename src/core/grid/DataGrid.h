@@ -3,6 +3,7 @@
 #include "core/grid/GridBatchQuery.h"
 #include "core/grid/GridColumn.h"
 #include "core/grid/GridFilter.h"
+#include "core/grid/GridTableModel.h"
 #include "database/engine/ReaderThread.h"
 #include "database/engine/ResultRows.h"
 
@@ -18,7 +19,6 @@ class QTableView;
 namespace dc {
 
 class GridSnapshot;
-class GridTableModel;
 class GridRowsProxy;
 class GridFooterBar;
 class MultiLevelHeader;
@@ -156,6 +156,9 @@ private:
     void refreshFooter();
     void reapplySort();
     bool footersShowWholeResult() const;
+    // Batch mode: every row, the footers' sums over the rows shown added on
+    // the reader with them.
+    GridTableModel::ReadEnd readEveryRow();
 
     GridTableModel *m_table;
     GridRowsProxy *m_rows;

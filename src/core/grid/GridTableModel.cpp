@@ -326,7 +326,7 @@ void GridTableModel::appendRows(const PackedRows &rows)
     endInsertRows();
 }
 
-GridTableModel::ReadEnd GridTableModel::loadEveryRow(const GridFilter &shownBy)
+GridTableModel::ReadEnd GridTableModel::loadEveryRow(const GridFilter &shownBy, const RowsWork &alsoOnReader)
 {
     if (!m_batch || m_heldWhole)
         return ReadEnd::Done;
@@ -357,6 +357,8 @@ GridTableModel::ReadEnd GridTableModel::loadEveryRow(const GridFilter &shownBy)
         snapshot.commit();
         if (!shownBy.isEmpty())
             passing = shownBy.rowsPassing(every.rows, filterFields);
+        if (alsoOnReader)
+            alsoOnReader(every.rows, shownBy.isEmpty() ? nullptr : &passing);
     });
     if (end != ReadEnd::Done)
         return end;

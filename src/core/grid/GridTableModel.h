@@ -14,6 +14,7 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -93,9 +94,11 @@ public:
     // leaves the rows as they were. Throws db::SqlFailure.
     // The rows that pass `shownBy` (the grid's filter) are worked out on
     // the reader as well, for the grid to take with the rows
-    // (takeRowsPassing), so that taking in a million rows costs the GUI
-    // thread nothing per row.
-    ReadEnd loadEveryRow(const GridFilter &shownBy = {});
+    // (takeRowsPassing), and `alsoOnReader` runs there over the rows and
+    // those passing (null: every row) before they are taken in: taking in
+    // a million rows costs the GUI thread nothing per row.
+    using RowsWork = std::function<void(const PackedRows &rows, const QVector<int> *passing)>;
+    ReadEnd loadEveryRow(const GridFilter &shownBy = {}, const RowsWork &alsoOnReader = {});
     // The rows just taken in that pass `filter`, when they were worked out
     // with them; at most once, and only until other rows come.
     std::optional<QVector<int>> takeRowsPassing(const GridFilter &filter);
