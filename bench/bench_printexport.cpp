@@ -17,7 +17,11 @@
 //    0.1 s; anchor: the same loop idle as long), and the process's peak
 //    memory over the program holding the rows and over the idle program
 //    (goal 500 MB; the idle program: the window showing its first batch),
-//    during the read and after it.
+//    during the read and after it;
+//  - then the list held whole replaced by new rows, odd runs by a title
+//    click (the voucher), even runs by a new search: the GUI thread's
+//    longest stretch from the click to the first rows shown (goal 0.1 s;
+//    anchor: the loop idle).
 // DC_BENCH_SCALE=1 runs a tenth of the venue instead (a quick look);
 // DC_BENCH_DB=pg (or sqlite) runs on that database only; DC_BENCH_KEEP=folder
 // keeps the venue for the next run (and shares it with bench_search).
@@ -329,6 +333,33 @@ void exportRun(TfrmConsignationSearch &w, qint64 idleMb, const QString &folder)
     out.flush();
 }
 
+// The list held whole replaced by its first rows again: a title click
+// sorting it by the voucher, or a new search.
+void replaceRun(TfrmConsignationSearch &w, bool titleClick)
+{
+    DataGrid *grid = w.dbg_WineMaterial;
+    const qint64 held = grid->rowCount();
+    int voucher = 0;
+    while (voucher < grid->columnCount() && grid->columns().at(voucher).fieldName != QLatin1String("ConsignationVoucher"))
+        ++voucher;
+    test::GapRecorder gaps;
+    QElapsedTimer t;
+    gaps.start();
+    t.start();
+    if (titleClick)
+        grid->sortByColumn(voucher);
+    else
+        w.btn_WM_ShowAllClick();
+    const qint64 ms = t.elapsed();
+    gaps.stop();
+    const qint64 idleGap = idleGapMs(1000);
+    out << QStringLiteral("    %1 replacing %2 rows held whole: %3 rows shown in %4 ms; GUI away at most %5 ms (goal "
+                          "100; anchor: the loop idle %6 ms), %7\n")
+               .arg(titleClick ? QStringLiteral("title click (voucher)") : QStringLiteral("new search"))
+               .arg(held).arg(grid->rowCount()).arg(ms).arg(gaps.longestMs()).arg(idleGap).arg(bench::loadAverage());
+    out.flush();
+}
+
 void run(const QString &label, int lines)
 {
     const QString onlyDb = qEnvironmentVariable("DC_BENCH_DB");
@@ -364,6 +395,7 @@ void run(const QString &label, int lines)
         out.flush();
         printRun(w, idleMb, pagesToPrint, folder.path());
         exportRun(w, idleMb, folder.path());
+        replaceRun(w, r % 2 == 1);
     }
 }
 

@@ -4,6 +4,7 @@
 #include "core/failures/DatabaseGuard.h"
 #include "core/grid/ColumnFit.h"
 #include "core/grid/GridFooters.h"
+#include "core/grid/GridRowsProxy.h"
 #include "core/grid/GridSnapshot.h"
 #include "core/grid/GridTableModel.h"
 #include "core/grid/MultiLevelHeader.h"
@@ -73,11 +74,10 @@ private:
 DataGrid::DataGrid(QWidget *parent)
     : QWidget(parent)
     , m_table(new GridTableModel(this))
-    , m_rows(new GridRowsProxy(this))
+    , m_rows(new GridRowsProxy(m_table, this))
     , m_view(new QTableView(this))
     , m_header(new MultiLevelHeader(m_table, m_view))
 {
-    m_rows->setSourceModel(m_table);
     m_view->setHorizontalHeader(m_header);
     m_view->setModel(m_rows);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -209,14 +209,7 @@ std::shared_ptr<const GridSnapshot> DataGrid::snapshot() const
             shown.append({col, col.fieldName.isEmpty() ? -1 : m_table->fieldIndex(col.fieldName), fieldKind(col.fieldName),
                           printedWidth(c)});
     }
-    // Rows neither sorted nor filtered out here are shown as held.
-    QVector<int> order;
-    if (m_rows->sortColumn() >= 0 || rowCount() != m_table->rowCount()) {
-        order.reserve(rowCount());
-        for (int r = 0; r < rowCount(); ++r)
-            order << m_rows->mapToSource(m_rows->index(r, 0)).row();
-    }
-    return std::make_shared<const GridSnapshot>(std::move(shown), m_table->rows(), std::move(order), m_footerRows);
+    return std::make_shared<const GridSnapshot>(std::move(shown), m_table->rows(), m_rows->shownOrder(), m_footerRows);
 }
 
 void DataGrid::setColumnTitle(int column, const QString &title)
@@ -241,15 +234,22 @@ void DataGrid::setSortMarker(int column, SortMarker marker)
 void DataGrid::setFooterRowCount(int count)
 {
     m_footerRows = std::max(0, count);
+    m_footerTexts = {};
     m_footer->fitHeight();
     m_footer->setVisible(m_footerRows > 0);
 }
 
 QString DataGrid::footerText(int footerRow, int column) const
 {
-    const GridColumn &col = columns().at(column);
     const bool whole = footersShowWholeResult();
-    return FooterCellText(col, footerRow, fieldKind(col.fieldName), whole ? m_table->wholeCount() : rowCount(),
+    if (m_footerTexts.wholeResult != whole || m_footerTexts.rows != rowCount())
+        m_footerTexts = {whole, rowCount(), {}};
+    const std::pair<int, int> cell{footerRow, column};
+    const auto known = m_footerTexts.texts.constFind(cell);
+    if (known != m_footerTexts.texts.cend())
+        return *known;
+    const GridColumn &col = columns().at(column);
+    const QString text = FooterCellText(col, footerRow, fieldKind(col.fieldName), whole ? m_table->wholeCount() : rowCount(),
                           [&](FooterSum &sum) {
                               if (whole) {
                                   sum.add(m_table->wholeSum(col.fieldName));
@@ -258,6 +258,8 @@ QString DataGrid::footerText(int footerRow, int column) const
                               for (int r = 0; r < rowCount(); ++r)
                                   sum.add(value(r, column));
                           });
+    m_footerTexts.texts.insert(cell, text);
+    return text;
 }
 
 bool DataGrid::footersShowWholeResult() const
@@ -267,12 +269,14 @@ bool DataGrid::footersShowWholeResult() const
 
 void DataGrid::refreshFooter()
 {
+    m_footerTexts = {};
     m_footer->update();
 }
 
 void DataGrid::setFieldKind(const QString &fieldName, FieldKind kind)
 {
     m_table->setFieldKind(fieldName, kind);
+    refreshFooter(); // sums add whole numbers or hundredths by the kind
 }
 
 FieldKind DataGrid::fieldKind(const QString &fieldName) const
@@ -326,7 +330,45 @@ bool DataGrid::loadAllRows()
         return true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
-    return m_table->loadEveryRow() == GridTableModel::ReadEnd::Done;
+    return readEveryRow() == GridTableModel::ReadEnd::Done;
+}
+
+GridTableModel::ReadEnd DataGrid::readEveryRow()
+{
+    struct Sum {
+        std::pair<int, int> cell; // footer row, column
+        int field;
+        FooterSum sum;
+    };
+    QList<Sum> sums;
+    for (int c = 0; c < columnCount(); ++c) {
+        const GridColumn &col = columns().at(c);
+        for (int f = 0; f < m_footerRows; ++f)
+            if (col.footers.value(f).kind == GridFooter::Sum)
+                sums.append({{f, c}, col.fieldName.isEmpty() ? -1 : m_table->fieldIndex(col.fieldName),
+                             FooterSum(fieldKind(col.fieldName))});
+    }
+    bool added = false;
+    const GridTableModel::ReadEnd end =
+        m_table->loadEveryRow(filter(), [&](const PackedRows &rows, const QVector<int> *passing) {
+            // As footerText() adds them: the value of each row shown, null where the column shows no field.
+            const auto add = [&](qsizetype row) {
+                for (Sum &s : sums)
+                    s.sum.add(s.field < 0 ? QVariant() : rows.value(row, s.field));
+            };
+            if (passing)
+                std::for_each(passing->cbegin(), passing->cend(), add);
+            else
+                for (qsizetype r = 0; r < rows.size(); ++r)
+                    add(r);
+            added = true;
+        });
+    if (end == GridTableModel::ReadEnd::Done && added) {
+        m_footerTexts = {footersShowWholeResult(), rowCount(), {}};
+        for (const Sum &s : std::as_const(sums))
+            m_footerTexts.texts.insert(s.cell, s.sum.text(columns().at(s.cell.second)));
+    }
+    return end;
 }
 
 bool DataGrid::readWholeListFor(const QString &action)
@@ -336,7 +378,7 @@ bool DataGrid::readWholeListFor(const QString &action)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const auto restore = qScopeGuard([] { QApplication::restoreOverrideCursor(); });
     GridTableModel::ReadEnd end = GridTableModel::ReadEnd::Cancelled;
-    if (!GuardDatabase(window()->objectName(), [&] { end = m_table->loadEveryRow(); }))
+    if (!GuardDatabase(window()->objectName(), [&] { end = readEveryRow(); }))
         return false;
     // A new read of the list (a refresh) came first: what it reads now is
     // not what the operator asked for.

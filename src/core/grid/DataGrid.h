@@ -3,20 +3,22 @@
 #include "core/grid/GridBatchQuery.h"
 #include "core/grid/GridColumn.h"
 #include "core/grid/GridFilter.h"
+#include "core/grid/GridTableModel.h"
 #include "database/engine/ReaderThread.h"
 #include "database/engine/ResultRows.h"
 
+#include <QHash>
 #include <QVariantList>
 #include <QWidget>
 
 #include <memory>
+#include <utility>
 
 class QTableView;
 
 namespace dc {
 
 class GridSnapshot;
-class GridTableModel;
 class GridRowsProxy;
 class GridFooterBar;
 class MultiLevelHeader;
@@ -154,6 +156,9 @@ private:
     void refreshFooter();
     void reapplySort();
     bool footersShowWholeResult() const;
+    // Batch mode: every row, the footers' sums over the rows shown added on
+    // the reader with them.
+    GridTableModel::ReadEnd readEveryRow();
 
     GridTableModel *m_table;
     GridRowsProxy *m_rows;
@@ -161,6 +166,15 @@ private:
     MultiLevelHeader *m_header;
     GridFooterBar *m_footer;
     int m_footerRows = 0;
+    // The footer texts as worked out for the rows shown, by footer row and
+    // column: a sum goes over every row shown once per change of the rows,
+    // not at every paint of the footers.
+    struct FooterTexts {
+        bool wholeResult = false;
+        int rows = -1;
+        QHash<std::pair<int, int>, QString> texts;
+    };
+    mutable FooterTexts m_footerTexts;
     bool m_applyingColumns = false;
     QString m_sortField;                     // the column last sorted by
     Qt::SortOrder m_sortOrder = Qt::DescendingOrder;

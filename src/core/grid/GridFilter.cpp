@@ -94,4 +94,17 @@ bool GridCondition::accepts(const QVariant &fieldValue) const
     return true;
 }
 
+QVector<int> GridFilter::rowsPassing(const PackedRows &rows, const QVector<int> &fields, qsizetype from) const
+{
+    QVector<int> passing;
+    for (qsizetype r = from; r < rows.size(); ++r) {
+        bool passes = true;
+        for (qsizetype c = 0; c < conditions.size() && passes; ++c)
+            passes = fields.at(c) >= 0 && conditions.at(c).accepts(rows.value(r, fields.at(c)));
+        if (passes)
+            passing << int(r);
+    }
+    return passing;
+}
+
 } // namespace dc

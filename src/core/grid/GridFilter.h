@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/grid/PackedRows.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVector>
 
 namespace dc {
 
@@ -26,12 +29,22 @@ struct GridCondition {
     // What the conditions list shows: the value, or ">=a,<=b", ">=a", "<=b".
     QString valueText() const;
     bool accepts(const QVariant &fieldValue) const;
+
+    friend bool operator==(const GridCondition &, const GridCondition &) = default;
 };
 
 // All conditions must hold (they were joined with AND).
 struct GridFilter {
     QList<GridCondition> conditions;
     bool isEmpty() const { return conditions.isEmpty(); }
+
+    // The rows from `from` on that every condition accepts, in their order.
+    // `fields` holds each condition's field among the rows' (-1: a field the
+    // rows lack, which no row passes). Pure: the grid works it out on its
+    // reader thread for a list it takes in whole.
+    QVector<int> rowsPassing(const PackedRows &rows, const QVector<int> &fields, qsizetype from = 0) const;
+
+    friend bool operator==(const GridFilter &, const GridFilter &) = default;
 };
 
 } // namespace dc

@@ -7,7 +7,6 @@
 #include "database/engine/Dialect.h"
 #include "database/engine/Sql.h"
 
-#include <QCollator>
 #include <QScopeGuard>
 #include <QWidget>
 
@@ -90,7 +89,17 @@ bool GridTableModel::runRead(const QString &text, db::ReaderThread::Work work)
 void GridTableModel::beginReplacingRows()
 {
     ++m_rowsReplaced;
+    m_rowsPassing.reset();
     beginResetModel();
+}
+
+std::optional<QVector<int>> GridTableModel::takeRowsPassing(const GridFilter &filter)
+{
+    std::optional<RowsPassing> taken;
+    taken.swap(m_rowsPassing);
+    if (!taken || taken->filter != filter)
+        return std::nullopt;
+    return std::move(taken->rows);
 }
 
 void GridTableModel::endReplacingRows()
@@ -326,14 +335,18 @@ void GridTableModel::appendRows(const PackedRows &rows)
     endInsertRows();
 }
 
-GridTableModel::ReadEnd GridTableModel::loadEveryRow()
+GridTableModel::ReadEnd GridTableModel::loadEveryRow(const GridFilter &shownBy, const RowsWork &alsoOnReader)
 {
     if (!m_batch || m_heldWhole)
         return ReadEnd::Done;
     const BatchPlan plan = *m_batch;
     const GridFields fields = m_fields;
     const qint64 batchRows = wholeReadRows(plan.query);
+    QVector<int> filterFields;
+    for (const GridCondition &c : shownBy.conditions)
+        filterFields << fieldIndex(c.fieldName);
     GridRows every;
+    QVector<int> passing;
     const ReadEnd end = read(kReadingAll, [&](const QSqlDatabase &db, db::ReadJob &job) {
         // A sort of the kept rows reads them again: the list as that sort
         // shows it, one state of the database, without working it out again.
@@ -352,6 +365,10 @@ GridTableModel::ReadEnd GridTableModel::loadEveryRow()
             after = every.lastKey;
         }
         snapshot.commit();
+        if (!shownBy.isEmpty())
+            passing = shownBy.rowsPassing(every.rows, filterFields);
+        if (alsoOnReader)
+            alsoOnReader(every.rows, shownBy.isEmpty() ? nullptr : &passing);
     });
     if (end != ReadEnd::Done)
         return end;
@@ -359,6 +376,8 @@ GridTableModel::ReadEnd GridTableModel::loadEveryRow()
     m_rows = std::move(every.rows);
     m_moreRows = false;
     m_heldWhole = true;
+    if (!shownBy.isEmpty())
+        m_rowsPassing = RowsPassing{shownBy, std::move(passing)};
     endReplacingRows();
     return ReadEnd::Done;
 }
@@ -514,48 +533,6 @@ QVariant GridTableModel::headerData(int section, Qt::Orientation orientation, in
     if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_columns.size())
         return m_columns.at(section).title;
     return QAbstractTableModel::headerData(section, orientation, role);
-}
-
-GridTableModel *GridRowsProxy::table() const
-{
-    return static_cast<GridTableModel *>(sourceModel());
-}
-
-void GridRowsProxy::setFilter(const GridFilter &filter)
-{
-    m_filter = filter;
-    invalidateFilter();
-}
-
-bool GridRowsProxy::filterAcceptsRow(int sourceRow, const QModelIndex &) const
-{
-    for (const GridCondition &c : m_filter.conditions) {
-        const int f = table()->fieldIndex(c.fieldName);
-        if (f < 0 || !c.accepts(table()->fieldValue(sourceRow, f)))
-            return false;
-    }
-    return true;
-}
-
-bool GridRowsProxy::lessThan(const QModelIndex &left, const QModelIndex &right) const
-{
-    const QVariant a = left.data(Qt::EditRole);
-    const QVariant b = right.data(Qt::EditRole);
-    if (a.isNull() || b.isNull())
-        return a.isNull() && !b.isNull();
-    switch (table()->fieldKind(table()->columns().at(left.column()).fieldName)) {
-    case FieldKind::Integer:
-        return a.toLongLong() < b.toLongLong();
-    case FieldKind::Number:
-        return a.toString().toDouble() < b.toString().toDouble();
-    case FieldKind::DateTime:
-        return a.toDateTime() < b.toDateTime();
-    default: {
-        // Chinese text in the order people look it up (pinyin), not by code point.
-        static const QCollator collator(QLocale(QLocale::Chinese, QLocale::China));
-        return collator.compare(a.toString(), b.toString()) < 0;
-    }
-    }
 }
 
 } // namespace dc

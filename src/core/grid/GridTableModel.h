@@ -9,12 +9,12 @@
 
 #include <QAbstractTableModel>
 #include <QHash>
-#include <QSortFilterProxyModel>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -92,7 +92,16 @@ public:
     // when it was copied. Rows held whole from such a read are not read
     // again (Done at once) until new rows replace them. Anything but Done
     // leaves the rows as they were. Throws db::SqlFailure.
-    ReadEnd loadEveryRow();
+    // The rows that pass `shownBy` (the grid's filter) are worked out on
+    // the reader as well, for the grid to take with the rows
+    // (takeRowsPassing), and `alsoOnReader` runs there over the rows and
+    // those passing (null: every row) before they are taken in: taking in
+    // a million rows costs the GUI thread nothing per row.
+    using RowsWork = std::function<void(const PackedRows &rows, const QVector<int> *passing)>;
+    ReadEnd loadEveryRow(const GridFilter &shownBy = {}, const RowsWork &alsoOnReader = {});
+    // The rows just taken in that pass `filter`, when they were worked out
+    // with them; at most once, and only until other rows come.
+    std::optional<QVector<int>> takeRowsPassing(const GridFilter &filter);
     // Batch mode: rows of the result are still unread.
     bool hasMoreRows() const { return m_moreRows; }
     // Not while a read waits: the view asks for the next batch afterwards.
@@ -192,25 +201,12 @@ private:
     quint64 m_readsBegun = 0;
     int m_readsWaiting = 0;                         // reads the GUI thread waits for, nested
     quint64 m_rowsReplaced = 0;                     // times rows replacing those shown were taken in
-};
-
-// Filters the rows by the filter builder's conditions and sorts them by one
-// column; the view, the footers, printing and export all read through it.
-class GridRowsProxy : public QSortFilterProxyModel {
-    Q_OBJECT
-public:
-    using QSortFilterProxyModel::QSortFilterProxyModel;
-
-    void setFilter(const GridFilter &filter);
-    const GridFilter &filter() const { return m_filter; }
-
-protected:
-    bool filterAcceptsRow(int sourceRow, const QModelIndex &sourceParent) const override;
-    bool lessThan(const QModelIndex &left, const QModelIndex &right) const override;
-
-private:
-    GridTableModel *table() const;
-    GridFilter m_filter;
+    // The rows just taken in that pass the filter, worked out with them.
+    struct RowsPassing {
+        GridFilter filter;
+        QVector<int> rows;
+    };
+    std::optional<RowsPassing> m_rowsPassing;
 };
 
 } // namespace dc

@@ -319,6 +319,46 @@ private Q_SLOTS:
         QVERIFY(m_messages.isEmpty());
     }
 
+    // With a filter set in the grid, each batch shows only its rows that
+    // pass, the operator's row staying where it was; the whole list read
+    // for print or export then shows the passing rows of the whole result,
+    // the footers counting and summing them. Clearing the filter shows
+    // every row again.
+    void filteredListTakesInBatchesAndTheWholeList()
+    {
+        fillTable(10); // Grp: 1 2 0 null 2 0 1 null 0 1
+        DataGrid grid;
+        GridColumn id = GridColumn::make(QStringLiteral("ID"), QStringLiteral("号"));
+        id.footers = {{GridFooter::Count, {}}};
+        GridColumn idSum = GridColumn::make(QStringLiteral("ID"), QStringLiteral("号和"));
+        idSum.footers = {{GridFooter::Sum, {}}};
+        grid.setColumns({id, GridColumn::make(QStringLiteral("Grp"), QStringLiteral("组")), idSum});
+        grid.setFooterRowCount(1);
+        grid.setFieldKind(QStringLiteral("ID"), FieldKind::Integer);
+        grid.loadInBatches(batches(3)); // not shown: no view asks for batches on its own
+        GridCondition ones;
+        ones.fieldName = QStringLiteral("Grp");
+        ones.kind = FieldKind::Integer;
+        ones.value = QStringLiteral("1");
+        grid.setFilter({{ones}});
+        QCOMPARE(ids(grid), (QList<int>{1}));
+        grid.setCurrentRow(0);
+        nextBatch(grid); // 4 5 6: none passes
+        QCOMPARE(ids(grid), (QList<int>{1}));
+        nextBatch(grid); // 7 8 9
+        QCOMPARE(ids(grid), (QList<int>{1, 7}));
+        QCOMPARE(grid.currentRow(), 0);
+        QCOMPARE(grid.footerText(0, 0), QStringLiteral("2"));
+        QVERIFY(grid.loadAllRows());
+        QCOMPARE(ids(grid), (QList<int>{1, 7, 10}));
+        QCOMPARE(grid.footerText(0, 0), QStringLiteral("3"));
+        QCOMPARE(grid.footerText(0, 2), QStringLiteral("18"));
+        grid.setFilter({});
+        QCOMPARE(ids(grid), (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+        QCOMPARE(grid.footerText(0, 2), QStringLiteral("55"));
+        QVERIFY(m_messages.isEmpty());
+    }
+
     // Reading every row for print or export after a title click on a field
     // read along its index lists the whole result in that order, both ways:
     // nulls last going down and first going up, ties by the key, across the

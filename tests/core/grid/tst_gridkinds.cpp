@@ -67,6 +67,43 @@ private Q_SLOTS:
         QCOMPARE(column(1), (QStringList{"阿明", "李四", "王五", "张三"})); // by pinyin
     }
 
+    // A sort or a filter moves rows, not the operator: the current row stays
+    // on the row it was on. A title click keeps ties in the order they were
+    // shown in, so a second title sorts within the first; a new filter
+    // sorts its rows from the order held.
+    void sortAndFilterKeepTheOperatorsRow()
+    {
+        DataGrid grid;
+        grid.setColumns({GridColumn::make(QStringLiteral("ID"), QStringLiteral("号")),
+                         GridColumn::make(QStringLiteral("Grp"), QStringLiteral("组"))});
+        grid.setFieldKind(QStringLiteral("ID"), FieldKind::Integer);
+        grid.setFieldKind(QStringLiteral("Grp"), FieldKind::Integer);
+        grid.setRows({QStringLiteral("ID"), QStringLiteral("Grp")}, {{1, 2}, {2, 1}, {3, 2}, {4, 1}, {5, 2}});
+        const auto ids = [&] {
+            QList<int> out;
+            for (int r = 0; r < grid.rowCount(); ++r)
+                out << grid.fieldValue(r, QStringLiteral("ID")).toInt();
+            return out;
+        };
+        grid.setCurrentRow(2); // ID 3
+        grid.sortByColumn(0);  // ID descending
+        QCOMPARE(ids(), (QList<int>{5, 4, 3, 2, 1}));
+        QCOMPARE(grid.currentRow(), 2);
+        grid.sortByColumn(1); // Grp descending, ties as shown: by ID descending
+        QCOMPARE(ids(), (QList<int>{5, 3, 1, 4, 2}));
+        QCOMPARE(grid.currentRow(), 1);
+        GridCondition twos;
+        twos.fieldName = QStringLiteral("Grp");
+        twos.kind = FieldKind::Integer;
+        twos.value = QStringLiteral("2");
+        grid.setFilter({{twos}});
+        QCOMPARE(ids(), (QList<int>{1, 3, 5}));
+        QCOMPARE(grid.currentRow(), 1);
+        grid.setFilter({});
+        QCOMPARE(ids(), (QList<int>{1, 3, 5, 2, 4}));
+        QCOMPARE(grid.currentRow(), 1);
+    }
+
     void exportWritesItsOperatorLogRow()
     {
         DataGrid grid;
