@@ -5,6 +5,8 @@
 #include <QAbstractProxyModel>
 #include <QVector>
 
+#include <optional>
+
 namespace dc {
 
 class GridTableModel;
@@ -30,8 +32,8 @@ public:
     const GridFilter &filter() const { return m_filter; }
     // -1: as held.
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
-    // The held rows shown, in the order shown; empty when every row is shown as held.
-    QVector<int> shownOrder() const { return m_asHeld ? QVector<int>() : m_order; }
+    // The held rows shown, in the order shown; none when every row is shown as held.
+    std::optional<QVector<int>> shownOrder() const { return m_asHeld ? std::nullopt : std::optional(m_order); }
 
     QModelIndex mapToSource(const QModelIndex &proxyIndex) const override;
     QModelIndex mapFromSource(const QModelIndex &sourceIndex) const override;

@@ -5,7 +5,7 @@
 
 namespace dc {
 
-GridSnapshot::GridSnapshot(QList<SnapshotColumn> columns, PackedRows rows, QVector<int> order,
+GridSnapshot::GridSnapshot(QList<SnapshotColumn> columns, PackedRows rows, std::optional<QVector<int>> order,
                            int footerRowCount)
     : m_columns(std::move(columns))
     , m_rows(std::move(rows))
@@ -19,7 +19,7 @@ QVariant GridSnapshot::value(int row, int column) const
     const int field = m_columns.at(column).field;
     if (field < 0)
         return {};
-    return m_rows.value(m_order.isEmpty() ? row : m_order.at(row), field);
+    return m_rows.value(m_order ? m_order->at(row) : row, field);
 }
 
 QString GridSnapshot::text(int row, int column) const

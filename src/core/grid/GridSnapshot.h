@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <mutex>
+#include <optional>
 
 namespace dc {
 
@@ -28,14 +29,15 @@ struct SnapshotColumn {
 // goes on. The rows are shared with the grid, not copied (PackedRows.h).
 class GridSnapshot {
 public:
-    // `order`: the held row shown at each place; empty when shown as held.
-    GridSnapshot(QList<SnapshotColumn> columns, PackedRows rows, QVector<int> order, int footerRowCount);
+    // `order`: the held row shown at each place; none when shown as held
+    // (an empty order is a filter that lets no row through).
+    GridSnapshot(QList<SnapshotColumn> columns, PackedRows rows, std::optional<QVector<int>> order, int footerRowCount);
     GridSnapshot(const GridSnapshot &) = delete;
     GridSnapshot &operator=(const GridSnapshot &) = delete;
 
     const QList<SnapshotColumn> &columns() const { return m_columns; }
     int columnCount() const { return int(m_columns.size()); }
-    int rowCount() const { return m_order.isEmpty() ? int(m_rows.size()) : int(m_order.size()); }
+    int rowCount() const { return m_order ? int(m_order->size()) : int(m_rows.size()); }
     QVariant value(int row, int column) const;   // the field's own value
     QString text(int row, int column) const;     // as the grid's cell shows it
     int footerRowCount() const { return m_footerRowCount; }
@@ -46,7 +48,7 @@ public:
 private:
     QList<SnapshotColumn> m_columns;
     PackedRows m_rows;
-    QVector<int> m_order;
+    std::optional<QVector<int>> m_order;
     int m_footerRowCount = 0;
     mutable std::once_flag m_footersSummed;
     mutable QList<QStringList> m_footers;   // [footer row][column]

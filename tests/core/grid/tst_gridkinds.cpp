@@ -2,6 +2,7 @@
 #include "core/SqlRoutines.h"
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridExport.h"
+#include "core/grid/GridSnapshot.h"
 #include "core/login/Rights.h"
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
@@ -102,6 +103,29 @@ private Q_SLOTS:
         grid.setFilter({});
         QCOMPARE(ids(), (QList<int>{1, 3, 5, 2, 4}));
         QCOMPARE(grid.currentRow(), 1);
+    }
+
+    // What print and export read: the rows shown, so a filter that lets no
+    // row through leaves them nothing, sorted or not.
+    void snapshotHoldsTheRowsShown()
+    {
+        DataGrid grid;
+        grid.setColumns({GridColumn::make(QStringLiteral("Grp"), QStringLiteral("组"))});
+        grid.setFieldKind(QStringLiteral("Grp"), FieldKind::Integer);
+        grid.setRows({QStringLiteral("Grp")}, {{2}, {1}, {2}});
+        QCOMPARE(grid.snapshot()->rowCount(), 3);
+        GridCondition none;
+        none.fieldName = QStringLiteral("Grp");
+        none.kind = FieldKind::Integer;
+        none.value = QStringLiteral("7");
+        grid.setFilter({{none}});
+        QCOMPARE(grid.snapshot()->rowCount(), 0);
+        grid.sortByColumn(0);
+        QCOMPARE(grid.snapshot()->rowCount(), 0);
+        none.value = QStringLiteral("2");
+        grid.setFilter({{none}});
+        QCOMPARE(grid.snapshot()->rowCount(), 2);
+        QCOMPARE(grid.snapshot()->text(1, 0), QStringLiteral("2"));
     }
 
     void exportWritesItsOperatorLogRow()
