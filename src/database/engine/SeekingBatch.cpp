@@ -75,6 +75,15 @@ private:
     QString later() const { return ascending() ? QStringLiteral(" > ?") : QStringLiteral(" < ?"); }
     QString earlier() const { return ascending() ? QStringLiteral(" < ?") : QStringLiteral(" > ?"); }
     QString fromPart() const { return QStringLiteral(" FROM (") + m_part.rows.sql + QStringLiteral(") batched"); }
+    // The order, its keys named as an inner statement's places dc_key0...
+    BatchOrder byPlaces() const
+    {
+        BatchOrder places = m_order;
+        places.keyFields.clear();
+        for (int i = 0; i < m_order.keyFields.size(); ++i)
+            places.keyFields << QStringLiteral("dc_key%1").arg(i);
+        return places;
+    }
 
     // Runs `sql` over the part: `before` binds the placeholders ahead of the
     // part's own, `args` those after them.
@@ -103,7 +112,9 @@ private:
 
     // The sort value of the row `offset` rows on (0: the next one) among the
     // values later than `beyond`, or from the first value; none when there
-    // are not so many rows.
+    // are not so many rows. The rows up to it are read along the field's
+    // index by a statement of its own: asked for one row past an offset,
+    // SQLite may read and sort every row of the part instead.
     std::optional<QVariant> valueAt(const std::optional<QVariant> &beyond, qint64 offset) const
     {
         QVariantList args;
@@ -114,9 +125,10 @@ private:
         } else {
             where = dialect(m_db).holdsValue(field());
         }
-        QSqlQuery q = run(QStringLiteral("SELECT %1%2 WHERE %3 ORDER BY %1%4 LIMIT 1 OFFSET ?")
+        QSqlQuery q = run(QStringLiteral("SELECT dc_value FROM (SELECT %1 AS dc_value%2 WHERE %3 ORDER BY %1%4 LIMIT ?) sought "
+                                         "ORDER BY dc_value%4 LIMIT 1 OFFSET ?")
                               .arg(field(), fromPart(), where, ascending() ? QStringLiteral(" ASC") : QStringLiteral(" DESC")),
-                          args << offset);
+                          args << offset + 1 << offset);
         if (!q.next())
             return std::nullopt;
         return q.value(0);
@@ -124,7 +136,10 @@ private:
 
     // The rows whose values are later than `beyond` (or from `first` on)
     // and earlier than `before`, each bound that is given, sorted: fewer than
-    // the rows left to read, which the callers make sure of.
+    // the rows left to read, which the callers make sure of. They are read
+    // in the order of the field alone, which its index gives, and then
+    // sorted by their keys: asked for both orders at once, SQLite may read
+    // and sort every row of the part instead.
     void readRange(const std::optional<QVariant> &beyond, const std::optional<QVariant> &first,
                    const std::optional<QVariant> &before)
     {
@@ -143,9 +158,11 @@ private:
             args << *before;
         }
         Q_ASSERT(!terms.isEmpty());
-        QSqlQuery q = run(QStringLiteral("SELECT %1%2 WHERE %3 ORDER BY %4%5, %6 LIMIT ?")
-                              .arg(m_fields, fromPart(), terms.join(QStringLiteral(" AND ")), field(),
-                                   ascending() ? QStringLiteral(" ASC") : QStringLiteral(" DESC"), keyOrderTerms(m_order)),
+        const QString direction = ascending() ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+        QSqlQuery q = run(QStringLiteral("SELECT * FROM (SELECT %1%2 WHERE %3 ORDER BY %4%5 LIMIT ?) ranged "
+                                         "ORDER BY dc_value%5, %6")
+                              .arg(m_fields, fromPart(), terms.join(QStringLiteral(" AND ")), field(), direction,
+                                   keyOrderTerms(byPlaces())),
                           args << left());
         take(q);
     }
@@ -252,16 +269,12 @@ private:
         QStringList terms{holdingInIndex(value, args)};
         if (!afterKeys.isEmpty())
             terms << keysAfterCondition(m_order, afterKeys, args);
-        QStringList outer;
-        for (int i = 0; i < m_order.keyFields.size(); ++i)
-            outer << QStringLiteral("dc_key%1").arg(i);
-        BatchOrder byPlaces = m_order;
-        byPlaces.keyFields = outer;
+        const BatchOrder places = byPlaces();
         // The window counts the rows the inner statement read, at most the cap.
         QSqlQuery q = run(QStringLiteral("SELECT dc_value, %1, COUNT(*) OVER () AS dc_group FROM (SELECT %2%3 WHERE %4 "
                                          "LIMIT ?) grouped ORDER BY %5 LIMIT ?")
-                              .arg(outer.join(QStringLiteral(", ")), m_fields, fromPart(),
-                                   terms.join(QStringLiteral(" AND ")), keyOrderTerms(byPlaces)),
+                              .arg(places.keyFields.join(QStringLiteral(", ")), m_fields, fromPart(),
+                                   terms.join(QStringLiteral(" AND ")), keyOrderTerms(places)),
                           args << cap << left());
         if (!q.next())
             return true;

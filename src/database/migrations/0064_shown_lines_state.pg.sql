@@ -1,0 +1,2 @@
+-- PostgreSQL reads the listed lines' state along IX_Detail_ShownSignName
+-- (0051), which holds only the lines the goods search shows.
