@@ -45,6 +45,13 @@ inline bool runsOnServer(const QSqlDatabase &db, int pid)
     return q.next() && q.value(0).toInt() > 0;
 }
 
+// How long the server may take, after a cancel reached it, to end the
+// statement it stopped: milliseconds on an idle machine, seconds when the
+// server is busy with other sessions' work (a cancelled copy waits for its
+// parallel workers to end). A cancel that never reached the server leaves
+// the tests' statements running for minutes.
+constexpr int kCancelTakenWithinMs = 10000;
+
 // PostgreSQL: how many other sessions of `db`'s database run a statement
 // now (a test's grids read on sessions of their own), asked on `db`. The
 // activity view shows a prepared statement as its EXECUTE, without the

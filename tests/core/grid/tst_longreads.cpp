@@ -337,7 +337,7 @@ private Q_SLOTS:
         if (m_pg) {
             // No statement runs on the server any more, as the server's
             // activity view shows once it has taken in the cancel.
-            QTRY_COMPARE_WITH_TIMEOUT(test::othersRunningOnServer(acnRAZCharge()), 0, 2000);
+            QTRY_COMPARE_WITH_TIMEOUT(test::othersRunningOnServer(acnRAZCharge()), 0, test::kCancelTakenWithinMs);
         }
         // The grid reads on as before.
         grid.view()->model()->fetchMore({});
@@ -579,7 +579,7 @@ private Q_SLOTS:
         QCOMPARE(grid->columns().at(sortedColumn(operation)).marker, SortMarker::None);
         QVERIFY(grid->isBatched());
         if (m_pg)
-            QTRY_COMPARE_WITH_TIMEOUT(test::othersRunningOnServer(acnRAZCharge()), 0, 1000);
+            QTRY_COMPARE_WITH_TIMEOUT(test::othersRunningOnServer(acnRAZCharge()), 0, test::kCancelTakenWithinMs);
     }
 
     // A list reloaded while a read of it waits (the payment list's own
@@ -646,7 +646,7 @@ private Q_SLOTS:
                                                                     : QString();
         QCOMPARE(m_messages, said.isEmpty() ? QStringList() : QStringList{said});
         if (m_pg)
-            QTRY_COMPARE_WITH_TIMEOUT(test::othersRunningOnServer(acnRAZCharge()), 0, 1000);
+            QTRY_COMPARE_WITH_TIMEOUT(test::othersRunningOnServer(acnRAZCharge()), 0, test::kCancelTakenWithinMs);
         // The grid reads on from the rows it holds.
         const int shown = grid.rowCount();
         QVERIFY(grid.view()->model()->canFetchMore({}));

@@ -140,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(operationOver);
         QVERIFY(reportClosed);
         if (m_db.isPostgres())
-            QTRY_COMPARE_WITH_TIMEOUT(test::othersRunningOnServer(m_db.db()), 0, 1000);
+            QTRY_COMPARE_WITH_TIMEOUT(test::othersRunningOnServer(m_db.db()), 0, test::kCancelTakenWithinMs);
         // Nothing of the previous operator's comes afterwards.
         QTest::qWait(500);
         QVERIFY(!previewShown);
