@@ -14,6 +14,11 @@ DECLARE
     body TEXT;
     copied BIGINT;
 BEGIN
+    -- A prepared statement outlives the transaction that made it: one left
+    -- by a copy cancelled between its PREPARE and DEALLOCATE goes first.
+    IF EXISTS (SELECT 1 FROM pg_prepared_statements WHERE name = kept) THEN
+        EXECUTE format('DEALLOCATE %I', kept);
+    END IF;
     EXECUTE format('PREPARE %I AS %s', kept, source);
     SELECT parameter_types INTO types FROM pg_prepared_statements WHERE name = kept;
     EXECUTE format('DEALLOCATE %I', kept);

@@ -4,6 +4,7 @@
 #include "core/grid/DataGrid.h"
 #include "core/grid/GridExport.h"
 #include "core/login/Rights.h"
+#include "database/engine/BatchStatements.h"
 #include "database/engine/Dialect.h"
 #include "support/SessionScope.h"
 #include "support/TestDatabase.h"
@@ -260,6 +261,24 @@ private Q_SLOTS:
         QCOMPARE(ids(grid), (QList<int>{10, 9, 8, 7, 6, 4, 3}));
         QCOMPARE(grid.fieldValue(0, QStringLiteral("Mark")).toString(), QStringLiteral("?"));
         QVERIFY(m_messages.isEmpty());
+    }
+
+    // PostgreSQL keeps a prepared statement past the transaction that made
+    // it: a copy cancelled while its statement was prepared under the kept
+    // table's name leaves that name taken, and the next copy must not fail
+    // on it.
+    void keptCopyOutlivesAStatementLeftPrepared()
+    {
+        if (!m_db.isPostgres())
+            QSKIP("PostgreSQL copies through a prepared statement");
+        fillTable(5);
+        const db::KeptTable kept{QStringLiteral("dc_kept_left_prepared")};
+        db::exec(m_db.db(), QStringLiteral("PREPARE dc_kept_left_prepared AS SELECT 1"));
+        const db::BoundSql copy = kept.copyAll(m_db.db(), {QStringLiteral("SELECT ID, Name FROM t_batch WHERE ID > ?"), {2}});
+        QSqlQuery copied = db::exec(m_db.db(), copy.sql, copy.args);
+        QVERIFY(copied.next());
+        QCOMPARE(copied.value(0).toLongLong(), 3);
+        db::exec(m_db.db(), kept.drop());
     }
 
     // A title sort reads the whole result once, into a copy the batches then
