@@ -3,20 +3,11 @@
 # Builds only what the demo runs; scripts/run-tests.sh builds the rest.
 set -euo pipefail
 
-# What the demo runs: the program, the database tool and the libraries the
-# program loads at run time (stand-ins for the venue's own, when there are).
-demo_targets=(
-  deposit-counter
-  depositdb
-  dc_standin_checkupdate
-  dc_standin_msgtostb
-  dc_standin_kvlc
-  dc_standin_paymentgateway
-)
-
 here="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$here/scripts/install-packages.sh"
-bash "$here/scripts/build.sh" "${demo_targets[@]}"
+# What the demo runs: what a venue's workstation runs (see build.sh) and the
+# stand-in payment gateway the demo starts beside the program.
+bash "$here/scripts/build.sh" workstation dc_standin_paymentgateway
 demo="$here/build/demo"
 mkdir -p "$demo"
 if [ ! -f "$demo/Oravel.ini" ]; then
