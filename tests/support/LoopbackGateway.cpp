@@ -208,6 +208,12 @@ void LoopbackGateway::handle(QTcpSocket *socket, const QByteArray &rawPath, cons
         case Script::ErrcodeThenPaid:
             charge(order);
             return answer(refusal(2003, QStringLiteral("系统繁忙")));
+        case Script::ErrcodeAsText:
+        case Script::ErrcodeNotWhole:
+            charge(order);
+            return answer({{QStringLiteral("errcode"),
+                            s == Script::ErrcodeAsText ? QStringLiteral("2003") : QStringLiteral("2003.0")},
+                           {QStringLiteral("errmsg"), QStringLiteral("系统繁忙")}});
         case Script::TimeOutThenUnknown:
             m_held << socket;   // never answered
             return;

@@ -28,6 +28,9 @@ public:
         Refuse,             // refuses the payment or refund for good (errcode 1001, final_refusal)
         ErrcodeThenPaid,    // charges (or refunds), but answers "system busy"
                             // (errcode 2003, not final); queries say paid
+        ErrcodeAsText,      // as ErrcodeThenPaid for a payment, its errcode as text ("2003")
+        ErrcodeNotWhole,    // charges a payment, answering an errcode of text that is
+                            // no whole number ("2003.0")
         TimeOut,            // never answers
         BadSignature,       // answers with a wrong signature
         Malformed,          // answers with something that is not the protocol

@@ -100,6 +100,10 @@ private Q_SLOTS:
                                        << QStringLiteral("余额不足");
         QTest::newRow("system busy") << int(Script::ErrcodeThenPaid) << kWxKey << int(GatewayAnswered) << 2003 << false
                                      << QStringLiteral("系统繁忙");
+        QTest::newRow("errcode as text") << int(Script::ErrcodeAsText) << kWxKey << int(GatewayAnswered) << 2003 << false
+                                         << QStringLiteral("系统繁忙");
+        QTest::newRow("errcode no whole number") << int(Script::ErrcodeNotWhole) << kWxKey << int(GatewayMalformed) << 0
+                                                 << false << malformed;
         QTest::newRow("bad signature") << int(Script::BadSignature) << kWxKey << int(GatewayBadSignature) << 0 << false
                                        << badSignature;
         QTest::newRow("malformed") << int(Script::Malformed) << kWxKey << int(GatewayMalformed) << 0 << false << malformed;
