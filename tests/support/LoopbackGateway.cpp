@@ -214,6 +214,9 @@ void LoopbackGateway::handle(QTcpSocket *socket, const QByteArray &rawPath, cons
             return answer({{QStringLiteral("errcode"),
                             s == Script::ErrcodeAsText ? QStringLiteral("2003") : QStringLiteral("2003.0")},
                            {QStringLiteral("errmsg"), QStringLiteral("系统繁忙")}});
+        case Script::ErrcodeTooWide:
+            charge(order);
+            return answer({{QStringLiteral("errcode"), 3e9}, {QStringLiteral("errmsg"), QStringLiteral("系统繁忙")}});
         case Script::TimeOutThenUnknown:
             m_held << socket;   // never answered
             return;

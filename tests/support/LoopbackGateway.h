@@ -31,6 +31,7 @@ public:
         ErrcodeAsText,      // as ErrcodeThenPaid for a payment, its errcode as text ("2003")
         ErrcodeNotWhole,    // charges a payment, answering an errcode of text that is
                             // no whole number ("2003.0")
+        ErrcodeTooWide,     // charges a payment, answering an errcode past 32 bits (3e9)
         TimeOut,            // never answers
         BadSignature,       // answers with a wrong signature
         Malformed,          // answers with something that is not the protocol

@@ -14,6 +14,8 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <cmath>
+#include <limits>
 #include <memory>
 
 namespace dc::rooms {
@@ -77,8 +79,9 @@ bool intField(const QJsonObject &o, const char *key, int *out)
 {
     const QJsonValue v = o.value(QLatin1String(key));
     if (v.isDouble()) {
+        // Range first: converting a double past int's range is undefined.
         const double d = v.toDouble();
-        if (d != static_cast<double>(static_cast<int>(d)))
+        if (d < std::numeric_limits<int>::min() || d > std::numeric_limits<int>::max() || d != std::trunc(d))
             return false;
         *out = static_cast<int>(d);
         return true;

@@ -104,6 +104,8 @@ private Q_SLOTS:
                                          << QStringLiteral("系统繁忙");
         QTest::newRow("errcode no whole number") << int(Script::ErrcodeNotWhole) << kWxKey << int(GatewayMalformed) << 0
                                                  << false << malformed;
+        QTest::newRow("errcode past 32 bits") << int(Script::ErrcodeTooWide) << kWxKey << int(GatewayMalformed) << 0
+                                              << false << malformed;
         QTest::newRow("bad signature") << int(Script::BadSignature) << kWxKey << int(GatewayBadSignature) << 0 << false
                                        << badSignature;
         QTest::newRow("malformed") << int(Script::Malformed) << kWxKey << int(GatewayMalformed) << 0 << false << malformed;
