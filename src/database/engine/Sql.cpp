@@ -134,6 +134,12 @@ bool SqlFailure::isUniqueViolation() const
         || m_nativeCode == QLatin1String("1555");
 }
 
+bool SqlFailure::isNotNullViolation() const
+{
+    // 23502 not-null violation (PostgreSQL); 1299 NOT NULL constraint (SQLite).
+    return m_nativeCode == QLatin1String("23502") || m_nativeCode == QLatin1String("1299");
+}
+
 bool SqlFailure::isStalePreparation() const
 {
     return m_nativeCode == QLatin1String("26000")

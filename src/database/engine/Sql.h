@@ -34,6 +34,8 @@ public:
     bool isContention() const;
     // A UNIQUE key or primary key refused the row.
     bool isUniqueViolation() const;
+    // A NOT NULL column was given no value.
+    bool isNotNullViolation() const;
     // The connection to the server failed or was lost.
     bool isConnectionLoss() const;
     // PostgreSQL no longer runs a kept preparation as it was made: a changed

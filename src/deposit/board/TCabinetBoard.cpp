@@ -650,9 +650,12 @@ void TCabinetBoard::areaPageStep(int delta)
 
 void TCabinetBoard::setRightPanelShown(bool shown)
 {
+    // The button going away hides before the other shows: with both shown
+    // for a moment, the bottom line would ask for more than the screen's
+    // width, and the window would grow to it and stay wider.
+    (shown ? btn_PnlPop : btn_PnlPush)->hide();
+    (shown ? btn_PnlPush : btn_PnlPop)->show();
     pnl_Right->setVisible(shown);
-    btn_PnlPush->setVisible(shown);
-    btn_PnlPop->setVisible(!shown);
     {
         // The tile area takes its new width at once; the board is laid out
         // and loaded for it here, once.

@@ -127,7 +127,10 @@ std::optional<SaveCheckFailure> checkMemberSave(const MemberFormValues &v, const
         return fail(QString(), F::Phone);
     if (v.cardToolId < 0)
         return fail(QStringLiteral("请选择卡具类型!"), F::CardTool);
-    if (v.editMode == 0 && v.validUntil <= todayStart)
+    // Only a day before today's is refused: the clock reads whole seconds,
+    // so a form opened in the day's first second proposes the day's start
+    // itself, a valid-until of today.
+    if (v.editMode == 0 && v.validUntil < todayStart)
         return fail(QStringLiteral("卡有效期不能小于当前时间！"), F::Validity);
     if (v.receiveSms < 0)
         return fail(QStringLiteral("请选择是否接收群发短信"), F::Sms);

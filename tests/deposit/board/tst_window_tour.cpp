@@ -281,6 +281,15 @@ private Q_SLOTS:
         board->PanelSetFocus(fullest);
         QVERIFY(most > 0);
         look(&main, QStringLiteral("main_window"));
+        // The side panel hidden and shown again, twice over: the window
+        // stays on the screen, the panel whole in it.
+        for (int round = 0; round < 2; ++round) {
+            board->btn_PnlPush->click();
+            QCoreApplication::processEvents();
+            board->btn_PnlPop->click();
+            QCoreApplication::processEvents();
+        }
+        look(&main, QStringLiteral("main_window_panel_toggled"));
         QVERIFY(main.toolButton(1)->isEnabled() && main.toolButton(2)->isEnabled());
         QVERIFY(main.toolButton(3)->isEnabled());
 

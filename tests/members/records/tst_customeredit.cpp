@@ -96,6 +96,12 @@ private Q_SLOTS:
     {
         t.reset(new test::TestDatabase);
         DC_OPEN_DB(*t);
+        // Every form opens and saves at one moment, the server's as the first
+        // test began. With no validity set up, a form proposes a card valid
+        // until the moment it opened, which the rule refuses once that day
+        // is over.
+        if (!pinnedClock)
+            pinnedClock.emplace(db::serverNow(t->db()));
         seed(t->db());
         session.emplace();
         session->staff(QStringLiteral("S01"));
@@ -551,6 +557,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<test::TestDatabase> t;
     std::optional<test::SessionScope> session;
+    std::optional<db::ServerClockPin> pinnedClock;
     QStringList messages;
 };
 

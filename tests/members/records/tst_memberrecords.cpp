@@ -75,6 +75,7 @@ private Q_SLOTS:
         row("phone reuse declined", "phonedeclined", QString(), MemberField::Phone);
         row("tool", "notool", QStringLiteral("请选择卡具类型!"), MemberField::CardTool);
         row("validity", "expired", QStringLiteral("卡有效期不能小于当前时间！"), MemberField::Validity);
+        row("validity from the day's start passes", "valid-from-daystart", QString(), MemberField::None);
         row("validity not checked when saved", "mode1-expired", QString(), MemberField::None);
         row("sms", "nosms", QStringLiteral("请选择是否接收群发短信"), MemberField::Sms);
         row("wishes", "nowishes", QStringLiteral("请选择是否代发亲友生日祝福"), MemberField::Wishes);
@@ -107,7 +108,8 @@ private Q_SLOTS:
         if (change == QLatin1String("phonelock")) v.phoneLockNum = 5;
         if (change == QLatin1String("phonedeclined")) declinePhone = true;
         if (change == QLatin1String("notool")) { v.cardToolId = -1; }
-        if (change.endsWith(QLatin1String("expired"))) v.validUntil = today;
+        if (change.endsWith(QLatin1String("expired"))) v.validUntil = today.addSecs(-1);
+        if (change == QLatin1String("valid-from-daystart")) v.validUntil = today;
         if (change == QLatin1String("nosms")) v.receiveSms = -1;
         if (change == QLatin1String("nowishes")) v.birthdayWishes = -1;
 

@@ -245,7 +245,7 @@ QVariantList raiseArgs(const VoucherPlan &plan)
 
 struct Written {
     int consignationId = 0;
-    QString voucher;  // empty when the day's numbers are used up
+    QString voucher;  // empty when the day's numbers are used up (SQLite; PostgreSQL's write fails)
 };
 
 // Writes the deposit under the number `plan` gives: its header (its time is
@@ -302,7 +302,8 @@ Written writeDeposit(const QSqlDatabase &db, const ConsignationInput &in, const 
         // held before the voucher goes into its key: a save waiting there
         // for another's voucher holds no day's row that one needs. A number
         // past 9999 (the day's last taken since it was read) leaves the
-        // header without one, which its column refuses.
+        // header without one, which its column refuses: the whole statement
+        // fails, and the save is refused as the day's numbers used up.
         QString withDay;
         QString voucher = QStringLiteral("?");
         QVariantList args;
@@ -406,6 +407,10 @@ ProcResult createDeposit(const QSqlDatabase &db, const ConsignationInput &in, co
         // or written by another program, can be taken here.
         if (f.isUniqueViolation())
             return voucherTaken();
+        // Only the day's numbers running out leave a value missing here:
+        // every other one the header and its lines take is given.
+        if (plan.proposed() && f.isNotNullViolation())
+            return VouchersUsedUp(plan.day);
         throw;
     }
     if (written.voucher.isEmpty())

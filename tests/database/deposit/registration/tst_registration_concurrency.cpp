@@ -1,3 +1,4 @@
+#include "database/engine/Procedure.h"
 #include "database/engine/ServerClock.h"
 #include "database/engine/Sql.h"
 #include "database/deposit/Consignation.h"
@@ -7,6 +8,7 @@
 #include "support/Workstations.h"
 
 #include <QRandomGenerator>
+#include <QSemaphore>
 #include <QThread>
 #include <QtTest>
 
@@ -151,6 +153,82 @@ private Q_SLOTS:
                                                            "ORDER BY ConsignationVoucher"));
         for (int n = 1; numbers.next(); ++n)
             QCOMPARE(numbers.value(0).toString().right(4).toInt(), n);
+    }
+
+    // Two stations save at once with the day's numbers at 9998, each into
+    // its own cabinet. The first holds its transaction open until the second
+    // waits for the day's row (PostgreSQL; SQLite runs the saves one after
+    // the other): the second read 9998 as the day's highest, and finds the
+    // last number taken once it gets the row. The first keeps 9999; the
+    // second is refused with the day's numbers used up, nothing of it written.
+    void theDaysLastNumberRacedForGoesToOneSave()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        test::DepositFixture f(t.db());
+        const int goods = f.goods(QStringLiteral("1001"), QStringLiteral("干红"));
+        const int firstCabinet = f.cabinet(QStringLiteral("B1"));
+        const int secondCabinet = f.cabinet(QStringLiteral("B2"));
+        const QDateTime end = f.serverNow().addDays(30);
+        const db::ServerClockPin clock(f.serverNow());  // the day's numbers stay one day's
+        const QString day = f.serverNow().date().toString(QStringLiteral("yyMMdd"));
+        const auto save = [&](const QSqlDatabase &d, int cabinet, const std::optional<QString> &voucher) {
+            db::ConsignationInput in;
+            in.ip = QStringLiteral("10.0.4.1");
+            in.clientName = QStringLiteral("张三");
+            in.voucher = voucher;
+            return db::RegisterDeposit(d, in, {{cabinet, goods, Fixed2::fromWhole(1), end, {}, {}}});
+        };
+        QVERIFY(save(t.db(), firstCabinet, day + QStringLiteral("9998")).ok());
+
+        db::ProcResult first, second;
+        QSemaphore firstSaved, firstCommits;
+        const auto station = [&](const QString &name, const std::function<void(const QSqlDatabase &)> &work) {
+            return QThread::create([&t, name, work] {
+                work(t.openExtra(name));
+                QSqlDatabase::removeDatabase(name);
+            });
+        };
+        QThread *firstStation = station(QStringLiteral("first"), [&](const QSqlDatabase &d) {
+            first = db::runProcedure(d, [&] {
+                const db::ProcResult r = save(d, firstCabinet, std::nullopt);
+                firstSaved.release();
+                firstCommits.acquire();
+                return r;
+            });
+        });
+        QThread *secondStation
+            = station(QStringLiteral("second"), [&](const QSqlDatabase &d) { second = save(d, secondCabinet, std::nullopt); });
+        firstStation->start();
+        const bool firstHeld = firstSaved.tryAcquire(1, 30000);
+        secondStation->start();
+        bool secondWaited = !t.isPostgres();
+        for (int look = 0; look < 2000 && firstHeld && !secondWaited; ++look) {
+            QThread::msleep(5);
+            secondWaited = db::scalar(t.db(), QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE datname = "
+                                                             "current_database() AND wait_event_type = 'Lock'"))
+                               .toInt()
+                           > 0;
+        }
+        firstCommits.release();
+        for (QThread *th : {firstStation, secondStation}) {
+            th->wait();
+            delete th;
+        }
+        QVERIFY(firstHeld);
+        QVERIFY(secondWaited);
+
+        QVERIFY2(first.ok(), qPrintable(first.ErrorMessage));
+        QCOMPARE(first.outputs.value(QStringLiteral("ConsignationVoucher")).toString(), day + QStringLiteral("9999"));
+        QCOMPARE(second.ErrorCode, 1);
+        QCOMPARE(second.ErrorMessage,
+                 QStringLiteral("今日寄存单号已用完（%1，共9999张），不能再生成新的寄存单号！").arg(day));
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation")), 2);
+        QCOMPARE(f.count(QStringLiteral("SELECT COUNT(*) FROM BL_TBL_Consignation_Detail WHERE CabinetID = ?"), {secondCabinet}),
+                 0);
+        QCOMPARE(f.count(QStringLiteral("SELECT CabinetState FROM BL_TBL_ConsignCabinet WHERE CabinetID = ?"), {secondCabinet}),
+                 1);
+        QCOMPARE(f.count(QStringLiteral("SELECT LastSaved FROM BL_TBL_VoucherDay WHERE VoucherDay = ?"), {day}), 9999);
     }
 };
 
