@@ -2,17 +2,12 @@
 
 #include "core/grid/BackgroundWork.h"
 #include "core/grid/GridSnapshot.h"
+#include "core/grid/PartialFile.h"
 #include "core/grid/SheetPlan.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
-
-#include <filesystem>
-#include <system_error>
 
 namespace dc {
 
@@ -173,29 +168,20 @@ bool WriteWorkbookFile(const SheetPlan &plan, const GridSnapshot &rows, const QS
 ExportEnd WriteGridWorkbook(const SheetPlan &plan, std::shared_ptr<const GridSnapshot> rows, const QString &path,
                             QWidget *owner, int progressAfterMs, QString *error)
 {
-    const QFileInfo target(path);
-    // A name of its own beside the file: renamed over it once whole, in one step.
-    QTemporaryFile partial(target.dir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(target.fileName())));
-    if (!target.dir().exists() || !partial.open()) {
+    PartialFile partial(path);
+    if (!partial.create()) {
         *error = QStringLiteral("无法创建文件 %1").arg(path);
         return ExportEnd::Failed;
     }
-    partial.close();
     bool written = false;
     const WorkEnd end = RunBackgroundWork(owner, kWriting, progressAfterMs, [&](BackgroundJob &job) {
-        written = WriteWorkbookFile(plan, *rows, partial.fileName(), target.absolutePath(), job, error);
+        written = WriteWorkbookFile(plan, *rows, partial.path(), partial.folder(), job, error);
     });
     if (end == WorkEnd::Cancelled)
         return ExportEnd::Cancelled;
     if (!written)
         return ExportEnd::Failed;
-    // As any file the operator saves: readable by others, not only the program.
-    QFile::setPermissions(partial.fileName(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    std::error_code renamed;
-    std::filesystem::rename(QFile::encodeName(partial.fileName()).toStdString(),
-                            QFile::encodeName(target.absoluteFilePath()).toStdString(), renamed);
-    if (renamed) {
+    if (!partial.replaceTarget()) {
         *error = QStringLiteral("无法写入文件 %1").arg(path);
         return ExportEnd::Failed;
     }
