@@ -401,7 +401,9 @@ void DataGrid::setRows(const QStringList &fieldNames, const QVector<QVector<QVar
 
 void DataGrid::setRows(const db::ResultRows &rows)
 {
-    setRows(rows.fieldNames(), rows.values());
+    changeColumns([&] {
+        m_table->setRows(rows.header(), rows.values());
+    }, Changed::Rows);
 }
 
 int DataGrid::rowCount() const

@@ -109,7 +109,8 @@ public:
     // `text`. False when cancelled. Throws db::SqlFailure.
     bool runRead(const QString &text, db::ReaderThread::Work work);
     void setRows(const QStringList &fieldNames, const QVector<QVector<QVariant>> &rows);
-    // The rows of a procedure's result, shared with it rather than copied.
+    // The rows of a procedure's result, with the kinds and values a read of
+    // its statement would give (GridTableModel::setRows).
     void setRows(const db::ResultRows &rows);
     int rowCount() const;
     bool isEmpty() const { return rowCount() == 0; }

@@ -3,8 +3,8 @@
 #include "core/printing/PrintRoutines.h"
 #include "core/grid/BackgroundWork.h"
 #include "core/grid/GridSnapshot.h"
+#include "core/grid/PartialFile.h"
 
-#include <QFile>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
@@ -54,6 +54,28 @@ double sum(const QList<double> &values)
     for (const double v : values)
         total += v;
     return total;
+}
+
+// Pages `first` to `last` onto the printer as it is set; a cancel abandons
+// the printout.
+PrintEnd printOnto(const GridPages &pages, QPrinter *printer, int first, int last, BackgroundJob &job)
+{
+    QPainter p;
+    if (!p.begin(printer))
+        return PrintEnd::Failed;
+    job.setTotal(last - first + 1);
+    for (int page = first; page <= last; ++page) {
+        if (job.cancelled()) {
+            printer->abort();
+            p.end();
+            return PrintEnd::Cancelled;
+        }
+        if (page > first && !printer->newPage())
+            return PrintEnd::Failed;
+        pages.paint(p, page);
+        job.setDone(page - first + 1);
+    }
+    return p.end() ? PrintEnd::Printed : PrintEnd::Failed;
 }
 
 } // namespace
@@ -223,24 +245,18 @@ void GridPages::paint(QPainter &p, int page) const
 
 PrintEnd PrintPages(const GridPages &pages, QPrinter *printer, int first, int last, BackgroundJob &job)
 {
-    QPainter p;
-    if (!p.begin(printer))
+    const QString target = printer->outputFileName();
+    if (target.isEmpty())
+        return printOnto(pages, printer, first, last, job);
+    PartialFile partial(target);
+    if (!partial.create())
         return PrintEnd::Failed;
-    job.setTotal(last - first + 1);
-    for (int page = first; page <= last; ++page) {
-        if (job.cancelled()) {
-            printer->abort();
-            p.end();
-            if (!printer->outputFileName().isEmpty())
-                QFile::remove(printer->outputFileName());
-            return PrintEnd::Cancelled;
-        }
-        if (page > first && !printer->newPage())
-            return PrintEnd::Failed;
-        pages.paint(p, page);
-        job.setDone(page - first + 1);
-    }
-    return p.end() ? PrintEnd::Printed : PrintEnd::Failed;
+    printer->setOutputFileName(partial.path());
+    const PrintEnd end = printOnto(pages, printer, first, last, job);
+    printer->setOutputFileName(target);
+    if (end == PrintEnd::Printed && !partial.replaceTarget())
+        return PrintEnd::Failed;
+    return end;
 }
 
 void PrintQueryList(const QString &sql, const QVariantList &args, const GridFilter &filter, const QString &condition,

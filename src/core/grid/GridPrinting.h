@@ -93,7 +93,9 @@ enum class PrintEnd { Printed, Cancelled, Failed };
 
 // Prints pages `first` to `last` (from 0) onto `printer` on the calling
 // thread, telling `job` how many are done; stops once `job` is cancelled and
-// abandons the printout (a file printed to is removed).
+// abandons the printout. A printout to a file is written beside it and takes
+// its name only once whole (PartialFile.h): a cancelled or failed one leaves
+// a file that was there as it was, and no new file.
 PrintEnd PrintPages(const GridPages &pages, QPrinter *printer, int first, int last, BackgroundJob &job);
 
 } // namespace dc

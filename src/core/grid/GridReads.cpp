@@ -74,9 +74,8 @@ int GridFields::indexOf(const QString &name) const
     return -1;
 }
 
-GridFields readFields(const QSqlQuery &query, const QHash<QString, FieldKind> &declared)
+GridFields readFields(const QSqlRecord &rec, const QHash<QString, FieldKind> &declared)
 {
-    const QSqlRecord rec = query.record();
     GridFields fields;
     for (int i = 0; i < rec.count(); ++i) {
         const QString name = rec.fieldName(i);
@@ -84,6 +83,21 @@ GridFields readFields(const QSqlQuery &query, const QHash<QString, FieldKind> &d
         fields.kinds << declared.value(name.toLower(), kindOfType(rec.field(i).metaType().id()));
     }
     return fields;
+}
+
+QVariant heldValue(const QVariant &value, FieldKind kind)
+{
+    if (value.isNull())
+        return value;
+    if (kind == FieldKind::DateTime)
+        return db::toDateTime(value);
+    if (kind == FieldKind::Number && value.metaType().id() == QMetaType::QString) {
+        bool ok = false;
+        const double number = value.toString().toDouble(&ok);
+        if (ok)
+            return number;
+    }
+    return value;
 }
 
 void settleKinds(GridFields &fields, const QHash<QString, FieldKind> &declared, const PackedRows &rows)
@@ -104,12 +118,8 @@ qsizetype readGridRows(QSqlQuery &query, const GridFields &fields, const QVector
     QVector<QVariant> row(count);
     qsizetype read = 0;
     while (query.next()) {
-        for (int i = 0; i < count; ++i) {
-            QVariant v = query.value(i);
-            if (fields.kinds.at(i) == FieldKind::DateTime && !v.isNull())
-                v = db::toDateTime(v);
-            row[i] = std::move(v);
-        }
+        for (int i = 0; i < count; ++i)
+            row[i] = heldValue(query.value(i), fields.kinds.at(i));
         into.rows.append(row);
         if (++read % kStep == 0) {
             job.setDone(doneBefore + read);

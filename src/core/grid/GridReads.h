@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -32,10 +33,15 @@ struct GridRows {
     QVariantList lastKey;
 };
 
-// The fields of an executed query. A field's kind: as `declared` names it, else as the
-// driver types it; settleKinds() then looks at the values of those the
-// driver could not type.
-GridFields readFields(const QSqlQuery &query, const QHash<QString, FieldKind> &declared);
+// The fields of a result (an executed query's record, a procedure's
+// rows). A field's kind: as `declared` names it, else as the driver types
+// it; settleKinds() then looks at the values of those the driver could not type.
+GridFields readFields(const QSqlRecord &record, const QHash<QString, FieldKind> &declared);
+// A value of a field of `kind` as the grid holds it, whichever database
+// gave it: a date-time as such; a decimal the driver gives as its text
+// (PostgreSQL's NUMERIC) as the number SQLite gives, so that both show,
+// print and export it alike ("1.5", not "1.50"). Anything else as it is.
+QVariant heldValue(const QVariant &value, FieldKind kind);
 // A field the driver gives only as text or untyped (SQLite: NUMERIC columns,
 // expressions) takes its kind from all its values: whole numbers only,
 // numbers, or text.

@@ -7,6 +7,7 @@
 #include "database/engine/Dialect.h"
 #include "database/engine/Sql.h"
 
+#include <QLocale>
 #include <QScopeGuard>
 #include <QWidget>
 
@@ -165,7 +166,7 @@ bool GridTableModel::loadQuery(const QString &sql, const QVariantList &args)
         QSqlQuery q(db);
         q.setForwardOnly(true); // the driver keeps no second copy of the rows
         db::execOn(q, sql, args);
-        fields = readFields(q, declared);
+        fields = readFields(q.record(), declared);
         readGridRows(q, fields, {}, job, rows);
         settleKinds(fields, declared, rows.rows);
         q.finish();
@@ -228,7 +229,7 @@ GridTableModel::FirstBatch GridTableModel::readFirstBatch(const QSqlDatabase &db
     db::BatchReadTransaction read(db, readPlan(plan));
     execBatch(db, q, plan, {}, plan.query.batchSize);
     FirstBatch first;
-    first.fields = fields ? *fields : readFields(q, declared);
+    first.fields = fields ? *fields : readFields(q.record(), declared);
     readGridRows(q, first.fields, keyColumns(plan, first.fields), job, first.rows, job.done());
     q.finish();
     read.commit();
@@ -424,14 +425,29 @@ void GridTableModel::fetchMore(const QModelIndex &parent)
 
 void GridTableModel::setRows(const QStringList &fieldNames, const QVector<QVector<QVariant>> &rows)
 {
-    beginReplacingRows();
-    endBatches();
     GridFields fields{fieldNames, {}};
     for (const QString &name : fieldNames)
         fields.kinds << m_declaredKinds.value(name.toLower(), FieldKind::Other);
-    PackedRows packed(int(fieldNames.size()));
-    for (const QVector<QVariant> &row : rows)
-        packed.append(row);
+    takeRows(std::move(fields), rows);
+}
+
+void GridTableModel::setRows(const QSqlRecord &fields, const QVector<QVector<QVariant>> &rows)
+{
+    takeRows(readFields(fields, m_declaredKinds), rows);
+}
+
+void GridTableModel::takeRows(GridFields fields, const QVector<QVector<QVariant>> &rows)
+{
+    beginReplacingRows();
+    endBatches();
+    PackedRows packed(int(fields.names.size()));
+    QVector<QVariant> held;
+    for (const QVector<QVariant> &row : rows) {
+        held.resize(row.size());
+        for (int f = 0; f < row.size(); ++f)
+            held[f] = heldValue(row.at(f), fields.kinds.value(f, FieldKind::Other));
+        packed.append(held);
+    }
     settleKinds(fields, m_declaredKinds, packed);
     takeFields(std::move(fields));
     m_rows = std::move(packed);
@@ -499,6 +515,9 @@ QString GridTableModel::displayText(const QVariant &value, const GridColumn &col
         if (ok)
             return QString::number(d, 'f', column.decimals);
     }
+    // Otherwise as short as the figure allows, never in powers of ten: 1, 1.5, 1000000.
+    if (value.metaType().id() == QMetaType::Double)
+        return QString::number(value.toDouble(), 'f', QLocale::FloatingPointShortest);
     return value.toString();
 }
 

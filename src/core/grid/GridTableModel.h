@@ -57,6 +57,9 @@ public:
     // the operator cancelled the read (the rows stay). Throws db::SqlFailure.
     bool loadQuery(const QString &sql, const QVariantList &args);
     void setRows(const QStringList &fieldNames, const QVector<QVector<QVariant>> &rows);
+    // The rows of a procedure's result, `fields` its fields as the driver
+    // typed them: kinds and values as a read of the same statement holds them.
+    void setRows(const QSqlRecord &fields, const QVector<QVector<QVariant>> &rows);
     void setFieldKind(const QString &fieldName, FieldKind kind);
     void clearRows();
 
@@ -127,7 +130,10 @@ public:
     // them on any thread while the grid goes on.
     const PackedRows &rows() const { return m_rows; }
     QVariant columnValue(int row, int column) const;
-    // The value as a cell of `column` shows it.
+    // The value as a cell of `column` shows it, on screen, on paper and in
+    // a workbook's widths alike: a figure with the column's decimals when it
+    // sets them, else in its shortest form (1, 1.5, 12, 1288.5); a date-time
+    // as yyyy-MM-dd hh:mm:ss.
     static QString displayText(const QVariant &value, const GridColumn &column);
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -179,6 +185,7 @@ private:
     // Leaves batch mode; the copy it read is dropped at the next read.
     void endBatches();
     void takeFields(GridFields fields);
+    void takeRows(GridFields fields, const QVector<QVector<QVariant>> &rows);
     void appendRows(const PackedRows &rows);
     // Around taking in rows that replace those shown.
     void beginReplacingRows();

@@ -124,6 +124,14 @@ bool SheetPlan::keepsText(const QString &title, const QString &fieldName)
     return kTextTitles.contains(title) || kTextFields.contains(fieldName.toUpper());
 }
 
+QString SheetPlan::numberFormat(int column) const
+{
+    const int places = decimals.value(column, -1);
+    if (places < 0)
+        return {};
+    return places == 0 ? QStringLiteral("0") : QStringLiteral("0.") + QString(places, QLatin1Char('0'));
+}
+
 double SheetPlan::textWidth(const QString &text)
 {
     double w = 0;
@@ -141,6 +149,7 @@ SheetPlan SheetPlan::of(const GridSnapshot &rows, const QString &title)
     for (const SnapshotColumn &c : rows.columns()) {
         captions << QString(c.column.title).remove(QLatin1Char(' '));
         plan.keptAsText << keepsText(c.column.title, c.column.fieldName);
+        plan.decimals << c.column.decimals;
     }
     plan.columnCount = std::max(1, int(captions.size()));
     plan.titleWidths = QList<double>(plan.columnCount, 0.0);

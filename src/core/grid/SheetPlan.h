@@ -48,6 +48,7 @@ struct SheetPlan {
     QList<SheetCell> titleCells;    // the title rows' cells of one column and row
     QList<SheetMerge> merges;       // and those over several
     QList<bool> keptAsText;         // by column: keepsText()
+    QList<int> decimals;            // by column: the decimals its figures show, -1 as they come
     QList<double> titleWidths;      // by column: what its titles need, in characters
 
     // Rows and footer rows a sheet holds under its titles.
@@ -72,6 +73,9 @@ struct SheetPlan {
     // Whether a column keeps its values as text: phone, paper, card, member,
     // staff and goods codes, bar codes and order numbers.
     static bool keepsText(const QString &title, const QString &fieldName);
+    // The number format of a column's figures: "0.00" for two decimals;
+    // empty, the spreadsheet's own, for a column that sets none.
+    QString numberFormat(int column) const;
     // Width of a text in spreadsheet characters: wide (CJK) characters take two.
     static double textWidth(const QString &text);
 

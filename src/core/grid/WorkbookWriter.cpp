@@ -2,17 +2,13 @@
 
 #include "core/grid/BackgroundWork.h"
 #include "core/grid/GridSnapshot.h"
+#include "core/grid/PartialFile.h"
 #include "core/grid/SheetPlan.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
+#include <QHash>
 
 #include <xlsxwriter.h>
-
-#include <filesystem>
-#include <system_error>
 
 namespace dc {
 
@@ -45,7 +41,24 @@ struct Formats {
     lxw_format *centred = nullptr;
     lxw_format *text = nullptr;
     lxw_format *dateTime = nullptr;
+    QList<lxw_format *> figures;    // by column: its numbers' format, null for the spreadsheet's own
 };
+
+// A number shows in the workbook as in the grid: "0.00" in a column of two decimals.
+QList<lxw_format *> figureFormats(lxw_workbook *wb, const SheetPlan &plan)
+{
+    QHash<QString, lxw_format *> made;
+    QList<lxw_format *> formats;
+    for (int c = 0; c < plan.columnCount; ++c) {
+        const QString code = plan.numberFormat(c);
+        if (!code.isEmpty() && !made.contains(code)) {
+            made.insert(code, workbook_add_format(wb));
+            format_set_num_format(made.value(code), code.toLatin1().constData());
+        }
+        formats << made.value(code);
+    }
+    return formats;
+}
 
 lxw_error writeCell(lxw_worksheet *ws, const SheetCell &c, const Formats &formats)
 {
@@ -58,7 +71,7 @@ lxw_error writeCell(lxw_worksheet *ws, const SheetCell &c, const Formats &format
     case SheetCell::TextFormat:
         return worksheet_write_string(ws, row, col, c.value.toString().toUtf8().constData(), formats.text);
     case SheetCell::Number:
-        return worksheet_write_number(ws, row, col, c.value.toDouble(), nullptr);
+        return worksheet_write_number(ws, row, col, c.value.toDouble(), formats.figures.value(c.column));
     case SheetCell::DateTime: {
         lxw_datetime dt = toLxw(c.value.toDateTime());
         return worksheet_write_datetime(ws, row, col, &dt, formats.dateTime);
@@ -109,7 +122,8 @@ bool WriteWorkbookFile(const SheetPlan &plan, const GridSnapshot &rows, const QS
         *error = QStringLiteral("无法创建文件 %1").arg(path);
         return false;
     }
-    Formats formats{workbook_add_format(wb), workbook_add_format(wb), workbook_add_format(wb)};
+    Formats formats{workbook_add_format(wb), workbook_add_format(wb), workbook_add_format(wb),
+                    figureFormats(wb, plan)};
     format_set_align(formats.centred, LXW_ALIGN_CENTER);
     format_set_align(formats.centred, LXW_ALIGN_VERTICAL_CENTER);
     format_set_num_format(formats.text, "@");
@@ -173,29 +187,20 @@ bool WriteWorkbookFile(const SheetPlan &plan, const GridSnapshot &rows, const QS
 ExportEnd WriteGridWorkbook(const SheetPlan &plan, std::shared_ptr<const GridSnapshot> rows, const QString &path,
                             QWidget *owner, int progressAfterMs, QString *error)
 {
-    const QFileInfo target(path);
-    // A name of its own beside the file: renamed over it once whole, in one step.
-    QTemporaryFile partial(target.dir().filePath(QStringLiteral(".%1.XXXXXX.part").arg(target.fileName())));
-    if (!target.dir().exists() || !partial.open()) {
+    PartialFile partial(path);
+    if (!partial.create()) {
         *error = QStringLiteral("无法创建文件 %1").arg(path);
         return ExportEnd::Failed;
     }
-    partial.close();
     bool written = false;
     const WorkEnd end = RunBackgroundWork(owner, kWriting, progressAfterMs, [&](BackgroundJob &job) {
-        written = WriteWorkbookFile(plan, *rows, partial.fileName(), target.absolutePath(), job, error);
+        written = WriteWorkbookFile(plan, *rows, partial.path(), partial.folder(), job, error);
     });
     if (end == WorkEnd::Cancelled)
         return ExportEnd::Cancelled;
     if (!written)
         return ExportEnd::Failed;
-    // As any file the operator saves: readable by others, not only the program.
-    QFile::setPermissions(partial.fileName(),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    std::error_code renamed;
-    std::filesystem::rename(QFile::encodeName(partial.fileName()).toStdString(),
-                            QFile::encodeName(target.absoluteFilePath()).toStdString(), renamed);
-    if (renamed) {
+    if (!partial.replaceTarget()) {
         *error = QStringLiteral("无法写入文件 %1").arg(path);
         return ExportEnd::Failed;
     }

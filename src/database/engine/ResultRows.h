@@ -71,6 +71,8 @@ public:
 
     QStringList fieldNames() const;
     int fieldCount() const { return m_header.count(); }
+    // The fields as the driver typed them, without values.
+    const QSqlRecord &header() const { return m_header; }
     // Case-insensitive; -1 when the result has no such field.
     int indexOf(const QString &fieldName) const { return m_header.indexOf(fieldName); }
     const QVector<QVector<QVariant>> &values() const { return m_values; }

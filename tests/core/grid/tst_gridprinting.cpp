@@ -13,6 +13,7 @@
 #include "support/SessionScope.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPrinter>
 #include <QProcess>
@@ -331,20 +332,54 @@ private Q_SLOTS:
         QVERIFY(some.contains(QStringLiteral("JC%1").arg(3 * perPage, 4, 10, QLatin1Char('0'))));
     }
 
-    // A printout cancelled before its end is abandoned: no file is left.
-    void cancelledPrintLeavesNoFile()
+    // A printout to a file takes the file's name only once whole: cancelled,
+    // it leaves a file of that name as it was, or no file at all; printed,
+    // it replaces the file. No piece of it is left beside, and the printer
+    // still prints to the name the operator chose.
+    void printToFileReplacesOnlyWhenWhole_data()
     {
+        QTest::addColumn<bool>("fileThere");
+        QTest::addColumn<bool>("cancelled");
+        QTest::newRow("cancelled, new name") << false << true;
+        QTest::newRow("cancelled over a file") << true << true;
+        QTest::newRow("printed over a file") << true << false;
+    }
+    void printToFileReplacesOnlyWhenWhole()
+    {
+        QFETCH(bool, fileThere);
+        QFETCH(bool, cancelled);
         DataGrid grid;
         fillGrid(&grid, 200);
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("list.pdf"));
+        const QByteArray earlier("an earlier printout");
+        if (fileThere) {
+            QFile file(pdf);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(earlier);
+        }
         QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
-        const QString pdf = m_dir.filePath(QStringLiteral("cancelled.pdf"));
         printer.setOutputFileName(pdf);
         const GridPages pages(grid.snapshot(), printer, QStringLiteral("寄存明细"), {}, {});
         BackgroundJob job;
-        job.cancel();
-        QCOMPARE(PrintPages(pages, &printer, 0, pages.count() - 1, job), PrintEnd::Cancelled);
-        QVERIFY(!QFile::exists(pdf));
+        if (cancelled)
+            job.cancel();
+        QCOMPARE(PrintPages(pages, &printer, 0, pages.count() - 1, job),
+                 cancelled ? PrintEnd::Cancelled : PrintEnd::Printed);
+        QCOMPARE(printer.outputFileName(), pdf);
+        const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        if (!fileThere) {
+            QCOMPARE(left, QStringList());
+            return;
+        }
+        QCOMPARE(left, QStringList{QStringLiteral("list.pdf")});
+        QFile file(pdf);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        if (cancelled)
+            QCOMPARE(file.readAll(), earlier);
+        else
+            QVERIFY(pdfText(pdf).contains(QStringLiteral("JC0200")));
     }
 
     // Work the GUI thread waits for counts as a waiting read and stops with
