@@ -91,7 +91,7 @@ inline double median(QList<double> values)
 // Generating a venue's data is one transaction (and its statistics): on
 // PostgreSQL without the connection's statement time-out, which a busy
 // machine would otherwise reach while the millions of rows go in. The
-// measured work keeps the time-out.
+// measured work runs with the program's own session settings.
 inline void beginGeneration(const QSqlDatabase &d)
 {
     db::exec(d, db::dialect(d).begin());

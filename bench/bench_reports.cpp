@@ -495,6 +495,10 @@ void run(const QString &label)
     if (!bench::openVenue(t, label, QStringLiteral("dcbench_reports_timed_%1").arg(venueLines), out, generate))
         return;
     const QSqlDatabase d = t.db();
+    // The anchors read raw here what the windows read on a grid's reader,
+    // whose statements have no time limit: neither have theirs.
+    if (db::dialectOf(d) == db::Dialect::Postgres)
+        db::exec(d, QStringLiteral("SET statement_timeout = 0"));
     if (db::dialectOf(d) == db::Dialect::Sqlite) {
         // The page cache against the file: DC_BENCH_CACHE_MB sets another
         // than the program's default (SqliteCacheMB).

@@ -141,6 +141,15 @@ QSqlDatabase TestDatabase::openExtra(const QString &name) const
     return db::openConnection(name, s, &error);
 }
 
+bool TestDatabase::reopenWithStatementTimeLimit(std::chrono::milliseconds limit, QString *reason)
+{
+    if (!m_pg)
+        return true;
+    db::ConnectionSettings s = pgSettings(m_pgName);
+    s.statementTimeLimit = limit;
+    return db::openConnection(QLatin1String(kSharedConnection), s, reason).isOpen();
+}
+
 TestDatabase::~TestDatabase()
 {
     const QStringList names = QSqlDatabase::connectionNames();

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <chrono>
+
 namespace dc::test {
 
 // A fresh, migrated database for one test: SQLite in a temporary file, or
@@ -33,6 +35,10 @@ public:
     QString writeConfig() const;
     // Another connection to the same database (another workstation or thread).
     QSqlDatabase openExtra(const QString &name) const;
+    // Opens the shared connection again with a statement time limit of
+    // `limit` (PostgreSQL), which its clones keep too: a test that goes past
+    // the limit stays short. False with `reason` when it cannot be opened.
+    bool reopenWithStatementTimeLimit(std::chrono::milliseconds limit, QString *reason);
 
     static bool postgresRequired();
 

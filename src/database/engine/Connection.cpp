@@ -13,16 +13,22 @@ namespace dc::db {
 
 namespace {
 
-// One database per process: the cache size of the last SQLite connection
-// opened holds for its clones and reopenings too.
+// One database per process: the cache size and the statement time limit of
+// the last connection opened hold for its clones and reopenings too.
 std::atomic<int> g_sqliteCacheMiB{kDefaultSqliteCacheMiB};
+std::atomic<qint64> g_statementTimeLimitMs{kStatementTimeLimit.count()};
 
-bool prepareSession(QSqlDatabase &db, QString *error)
+// Whether the statements of a session keep the time limit.
+enum class StatementLimit { Kept, None };
+
+bool prepareSession(QSqlDatabase &db, StatementLimit limit, QString *error)
 {
     QSqlQuery q(db);
+    const qint64 timeLimitMs = limit == StatementLimit::Kept ? g_statementTimeLimitMs.load() : 0;
     const QStringList statements = db.driverName() == QLatin1String("QPSQL")
         ? QStringList{QStringLiteral("SET client_min_messages TO WARNING"),
-                      QStringLiteral("SET statement_timeout TO 60000"),
+                      // 0: none.
+                      QStringLiteral("SET statement_timeout TO %1").arg(timeLimitMs),
                       // A transaction stuck behind a lock gives up after 3 s
                       // instead of holding up the workstations queued behind
                       // it; the procedure runner tries it again.
@@ -47,7 +53,7 @@ bool prepareSession(QSqlDatabase &db, QString *error)
     return true;
 }
 
-bool openPrepared(QSqlDatabase &db, QString *error)
+bool openPrepared(QSqlDatabase &db, QString *error, StatementLimit limit = StatementLimit::Kept)
 {
     forgetStatements(db);
     db.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -56,11 +62,29 @@ bool openPrepared(QSqlDatabase &db, QString *error)
             *error = db.lastError().text();
         return false;
     }
-    if (!prepareSession(db, error)) {
+    if (!prepareSession(db, limit, error)) {
         db.close();
         return false;
     }
     return true;
+}
+
+QSqlDatabase cloneOnThisThread(const QString &sourceName, const QString &name, QString *error, StatementLimit limit)
+{
+    closeConnection(name);
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(sourceName, name);
+    if (!db.isValid()) {
+        if (error)
+            *error = QStringLiteral("the connection %1 is not open").arg(sourceName);
+        return db;
+    }
+    if (db.driverName() == QLatin1String("QSQLITE") && !QFileInfo::exists(db.databaseName())) {
+        if (error)
+            *error = QStringLiteral("the SQLite file %1 does not exist").arg(db.databaseName());
+        return db;
+    }
+    openPrepared(db, error, limit);
+    return db;
 }
 
 } // namespace
@@ -90,6 +114,8 @@ QSqlDatabase openConnection(const QString &name, const ConnectionSettings &s, QS
         g_sqliteCacheMiB = std::max(1, s.sqliteCacheMiB);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
     } else {
+        // At least a millisecond: 0 would be no limit at all.
+        g_statementTimeLimitMs = std::max<qint64>(1, s.statementTimeLimit.count());
         db.setHostName(s.host);
         db.setPort(s.port);
         db.setDatabaseName(s.database);
@@ -177,20 +203,12 @@ QSqlDatabase cloneConnection(const QSqlDatabase &source, const QString &name, QS
 
 QSqlDatabase cloneConnection(const QString &sourceName, const QString &name, QString *error)
 {
-    closeConnection(name);
-    QSqlDatabase db = QSqlDatabase::cloneDatabase(sourceName, name);
-    if (!db.isValid()) {
-        if (error)
-            *error = QStringLiteral("the connection %1 is not open").arg(sourceName);
-        return db;
-    }
-    if (db.driverName() == QLatin1String("QSQLITE") && !QFileInfo::exists(db.databaseName())) {
-        if (error)
-            *error = QStringLiteral("the SQLite file %1 does not exist").arg(db.databaseName());
-        return db;
-    }
-    openPrepared(db, error);
-    return db;
+    return cloneOnThisThread(sourceName, name, error, StatementLimit::Kept);
+}
+
+QSqlDatabase cloneReaderConnection(const QString &sourceName, const QString &name, QString *error)
+{
+    return cloneOnThisThread(sourceName, name, error, StatementLimit::None);
 }
 
 } // namespace dc::db

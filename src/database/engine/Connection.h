@@ -3,9 +3,17 @@
 #include <QSqlDatabase>
 #include <QString>
 
+#include <chrono>
+
 namespace dc::db {
 
 inline constexpr int kDefaultSqliteCacheMiB = 256;
+
+// How long one statement may run on PostgreSQL before the server stops it:
+// a write stuck there gives up rather than holding up the counter. The
+// connection of a reader thread (cloneReaderConnection) has no such limit:
+// the operator waiting on its read stops it.
+inline constexpr std::chrono::milliseconds kStatementTimeLimit{60000};
 
 // Where the database lives. SQLite needs only the file; PostgreSQL the rest.
 struct ConnectionSettings {
@@ -23,6 +31,9 @@ struct ConnectionSettings {
     QString database;
     QString user;
     QString password;
+    // The program keeps kStatementTimeLimit; a test lowers it to stay short.
+    // Held, as the cache size, for the connection's clones and reopenings.
+    std::chrono::milliseconds statementTimeLimit = kStatementTimeLimit;
 };
 
 // Opens (or reopens) the named connection. Returns an invalid-but-named
@@ -59,5 +70,9 @@ QSqlDatabase cloneConnection(const QSqlDatabase &source, const QString &name, QS
 // name (the source object belongs to its own thread). A SQLite file that is
 // gone is a failure, never a new empty database.
 QSqlDatabase cloneConnection(const QString &sourceName, const QString &name, QString *error = nullptr);
+// The same for a thread that only reads, for an operator who waits with a
+// cancel at hand: its statements run as long as they need, with no time
+// limit (nothing on such a connection writes the venue's tables).
+QSqlDatabase cloneReaderConnection(const QString &sourceName, const QString &name, QString *error = nullptr);
 
 } // namespace dc::db

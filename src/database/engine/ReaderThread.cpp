@@ -211,7 +211,7 @@ bool ReaderThread::openConnection(ReadJob &job)
     if (QSqlDatabase::contains(m_name) && QSqlDatabase::database(m_name, false).isOpen())
         return true;
     QString error;
-    const QSqlDatabase db = cloneConnection(m_source, m_name, &error);
+    const QSqlDatabase db = cloneReaderConnection(m_source, m_name, &error);
     if (!db.isOpen()) {
         // As a connection that was never there: the operator reads that the
         // server cannot be reached.

@@ -68,9 +68,10 @@ bool inTransaction(const QSqlDatabase &db);
 // ones find. The connection is opened at the first read and closed with the
 // thread.
 //
-// A cancelled read stops at once, also in the middle of a statement: the
-// statement is cancelled on the server (PostgreSQL's cancel request,
-// SQLite's interrupt).
+// A read runs as long as it needs: its connection sets no time limit on a
+// statement, a cancel stops it. A cancelled read stops at once, also in the
+// middle of a statement: the statement is cancelled on the server
+// (PostgreSQL's cancel request, SQLite's interrupt).
 class ReaderThread {
 public:
     using Work = std::function<void(const QSqlDatabase &, ReadJob &)>;

@@ -8,6 +8,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 using namespace dc;
@@ -115,6 +116,37 @@ private Q_SLOTS:
         QVERIFY(endsWithin(*running, 1000));
         QVERIFY(running->cancelled());
         QVERIFY(!ran);
+    }
+
+    // A read on the reader runs as long as it needs, past the time limit
+    // that the program's own connection keeps for its statements (its
+    // writes give up there).
+    void aReadOutlastsTheProgramsStatementTimeLimit()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        if (!t.isPostgres())
+            QSKIP("SQLite sets no time limit on a statement");
+        QString error;
+        QVERIFY2(t.reopenWithStatementTimeLimit(std::chrono::seconds(2), &error), qPrintable(error));
+        const QString pastTheLimit = QStringLiteral("SELECT 7 FROM pg_sleep(3)");
+        db::ReaderThread reader(t.db().connectionName());
+        int read = 0;
+        const auto job = reader.start([&](const QSqlDatabase &d, db::ReadJob &) {
+            QSqlQuery q = db::exec(d, pastTheLimit);
+            if (q.next())
+                read = q.value(0).toInt();
+        });
+        QVERIFY(endsWithin(*job, 30000));
+        QVERIFY2(!job->failure(), job->failure() ? qPrintable(job->failure()->databaseError()) : "");
+        QCOMPARE(read, 7);
+        QString endedWith;
+        try {
+            db::exec(t.db(), pastTheLimit);
+        } catch (const db::SqlFailure &f) {
+            endedWith = f.nativeCode();
+        }
+        QCOMPARE(endedWith, QStringLiteral("57014")); // query_canceled: the time limit
     }
 
     // The reader going (its grid's window destroyed) cancels the read it
