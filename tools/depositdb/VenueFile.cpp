@@ -34,7 +34,7 @@ public:
             QStringLiteral("room_areas"), QStringLiteral("rooms"),       QStringLiteral("pay_types"),
             QStringLiteral("card_tools"), QStringLiteral("workstations"), QStringLiteral("templates")};
         onlyKnown(root, sections, QStringLiteral("section"));
-        if (const toml::table *p = root["parameters"].as_table())
+        if (const toml::table *p = tableAt(root, "parameters"))
             for (auto &&[key, value] : *p)
                 v.parameters << parameter(fromUtf8(key.str()), value);
         if (const toml::table *s = tableAt(root, "shop")) {
@@ -149,17 +149,27 @@ private:
         const toml::node *n = field(t, key, required);
         if (!n)
             return otherwise;
-        if (const auto *i = n->as_integer()) {
-            if (std::llabs(i->get()) < 1'000'000'000'000LL)
-                return Fixed2::fromWhole(i->get());
-        } else if (const auto *f = n->as_floating_point()) {
-            const double hundredths = f->get() * 100.0;
-            if (std::isfinite(hundredths) && std::fabs(hundredths) < 1e14
-                && std::fabs(hundredths - std::round(hundredths)) < 1e-6)
-                return Fixed2::fromHundredths(static_cast<std::int64_t>(std::llround(hundredths)));
+        // Far beyond any column, and within what Fixed2 holds; the checks
+        // hold each amount to its own column.
+        constexpr double kBeyondAnyAmount = 1e12;
+        const auto *i = n->as_integer();
+        const auto *f = n->as_floating_point();
+        if (!i && !f) {
+            refuse(*n, QStringLiteral("%1 must be a number with at most two decimals, written without quotes")
+                           .arg(QLatin1String(key)));
+            return otherwise;
         }
-        refuse(*n, QStringLiteral("%1 must be a number with at most two decimals, written without quotes")
-                       .arg(QLatin1String(key)));
+        const double value = i ? static_cast<double>(i->get()) : f->get();
+        if (!std::isfinite(value) || std::fabs(value) >= kBeyondAnyAmount) {
+            refuse(*n, QStringLiteral("%1 is too large").arg(QLatin1String(key)));
+            return otherwise;
+        }
+        if (i)
+            return Fixed2::fromWhole(i->get());
+        const double hundredths = value * 100.0;
+        if (std::fabs(hundredths - std::round(hundredths)) < 1e-6)
+            return Fixed2::fromHundredths(static_cast<std::int64_t>(std::llround(hundredths)));
+        refuse(*n, QStringLiteral("%1 must be a number with at most two decimals").arg(QLatin1String(key)));
         return otherwise;
     }
 
@@ -184,7 +194,9 @@ private:
         const QString word = s ? fromUtf8(s->get()) : QString();
         if (s && words.contains(word))
             return words.value(word);
+        // The empty word stands for leaving the field out.
         QStringList known = words.keys();
+        known.removeAll(QString());
         known.sort();
         refuse(*n, QStringLiteral("%1 must be one of %2").arg(QLatin1String(key), known.join(u", ")));
         return otherwise;

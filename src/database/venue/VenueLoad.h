@@ -15,6 +15,9 @@ struct LoadSettings {
     QString printFolder;
     // The pinyin initials of a name, for the spell codes the file leaves out.
     std::function<QString(const QString &)> spellCode;
+
+    // The spell code a row is stored with: the one the file gives, or else the name's.
+    QString spellOf(const QString &name, const QString &given) const { return given.isEmpty() ? spellCode(name) : given; }
 };
 
 struct LoadOutcome {

@@ -127,6 +127,53 @@ private Q_SLOTS:
                                                           << QStringLiteral("[shop] # shop\nnumber = \"2\"")
                                                           << QStringLiteral("[shop] # shop")
                                                           << QStringLiteral("the program takes shop number \"1\"");
+        // What SQLite would take and PostgreSQL's columns would not: told in
+        // words on both, never as the database's failure.
+        QTest::newRow("a price beyond its column")
+            << QString() << QStringLiteral("\n[[goods]] # dear\ncode = \"4001\"\nname = \"罗曼尼康帝\"\ncategory = \"01\"\n"
+                                          "room_price = 12345678901\n")
+            << QStringLiteral("[[goods]] # dear") << QStringLiteral("room_price must be less than 10000000000");
+        QTest::newRow("a rebate beyond its column")
+            << QString() << QStringLiteral("\n[[grades]] # gold\nname = \"金卡\"\ngoods_rebate = 123456789\n")
+            << QStringLiteral("[[grades]] # gold") << QStringLiteral("goods_rebate must be less than 100000000");
+        QTest::newRow("a long name's spell code beyond its column")
+            << QString()
+            << QStringLiteral("\n[[goods]] # long\ncode = \"4001\"\n"
+                              "name = \"Heineken Premium Lager, twelve bottles of 330 ml in a crate\"\ncategory = \"03\"\n")
+            << QStringLiteral("[[goods]] # long")
+            << QStringLiteral("the goods spell code the name gives, \"Heineken Premium Lager, twelve bottles of 330 ml in a "
+                              "crate\", is longer than 50 characters");
+        QTest::newRow("cards of a shop number too long")
+            << QStringLiteral("CustomerSendCardPrint = \"0\"               # a card sale prints the card issue voucher\n\n"
+                              "# The shop the venue's member cards are made in: shop 1 unless ShopNo is set\n"
+                              "# (with MultipleShopMode \"0\").\n[shop]\nnumber = \"1\"\nname = \"星光KTV\"\n")
+            << QStringLiteral("MultipleShopMode = \"0\"\nShopNo = \"12345678901\" # shop\n")
+            << QStringLiteral("# shop")
+            << QStringLiteral("where MultipleShopMode is \"0\" the program takes ShopNo as the shop's number, and ShopNo "
+                              "\"12345678901\" is no number of 1 to 10 characters");
+        // What both would take, and the program would never use or could not choose between.
+        QTest::newRow("parameters written as rows") << QStringLiteral("[parameters]\n")
+                                                    << QStringLiteral("[[parameters]] # rows\n") << QStringLiteral("# rows")
+                                                    << QStringLiteral("parameters must be a table, written [parameters]");
+        QTest::newRow("money given below 0")
+            << QString()
+            << QStringLiteral("\n[[grades]]\nname = \"金卡\"\n[[grades.recharge_rules]] # rule\nfrom = 100\nto = 200\n"
+                              "present_money = -5\n")
+            << QStringLiteral("[[grades.recharge_rules]] # rule") << QStringLiteral("present_money must not be below 0");
+        QTest::newRow("recharge rules that overlap")
+            << QString()
+            << QStringLiteral("\n[[grades]]\nname = \"金卡\"\n[[grades.recharge_rules]]\nfrom = 100\nto = 500\n"
+                              "[[grades.recharge_rules]] # overlap\nfrom = 500\nto = 800\n")
+            << QStringLiteral("[[grades.recharge_rules]] # overlap")
+            << QStringLiteral("the recharge rule from 500 overlaps the rule from 100 to 500 (line");
+        QTest::newRow("a bill sort the program never prints")
+            << QString() << QStringLiteral("\n[[templates]] # own\nbill_sort = 99\nname = \"清单\"\nfile = \"QueryList.html\"\n")
+            << QStringLiteral("[[templates]] # own") << QStringLiteral("the program prints no bill sort 99 (it prints 10, 11,");
+        QTest::newRow("a hot key twice in the chooser")
+            << QStringLiteral("{ sort = \"member\", tool = 2 },\n    { sort = \"staff\", tool = 2 },")
+            << QStringLiteral("{ sort = \"member\", tool = 2, hot_key = \"F1\" },\n"
+                              "    { sort = \"member\", tool = 9, hot_key = \"F1\" }, # twice")
+            << QStringLiteral("# twice") << QStringLiteral("hot key of the member card tools \"F1\" is given twice");
     }
     void badRowRefusedWithItsLineAndNothingWritten()
     {
