@@ -1,5 +1,7 @@
 #include "VenueFile.h"
 
+#include "core/settings/SystemParameters.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -221,6 +223,8 @@ private:
             p.value = QString::number(i->get());
         else
             refuse(value, QStringLiteral("parameter %1 must be text in double quotes or a whole number").arg(name));
+        if (const QString problem = systemParameterValueProblem(name, p.value); !problem.isEmpty())
+            refuse(value, problem);
         return p;
     }
 

@@ -155,6 +155,9 @@ private Q_SLOTS:
         QTest::newRow("parameters written as rows") << QStringLiteral("[parameters]\n")
                                                     << QStringLiteral("[[parameters]] # rows\n") << QStringLiteral("# rows")
                                                     << QStringLiteral("parameters must be a table, written [parameters]");
+        QTest::newRow("a parameter read as a number holding none")
+            << QStringLiteral("ConsignInPrintCopies = 1 ") << QStringLiteral("ConsignInPrintCopies = \"一\" # copies")
+            << QStringLiteral("# copies") << QStringLiteral("ConsignInPrintCopies is read as a whole number, and \"一\" is none");
         QTest::newRow("money given below 0")
             << QString()
             << QStringLiteral("\n[[grades]]\nname = \"金卡\"\n[[grades.recharge_rules]] # rule\nfrom = 100\nto = 200\n"
