@@ -222,7 +222,8 @@ private:
         const Shop &shop = *m_venue.shop;
         text(shop.at, QStringLiteral("the shop's number"), shop.number, 10);
         text(shop.at, QStringLiteral("the shop's name"), shop.name, 50);
-        if (shop.number.trimmed() != taken)
+        // As typed: the cards are made in the number taken, which the shop row must match.
+        if (shop.number != taken)
             refuse(shop.at, QStringLiteral("the program takes shop number %1 for this venue, not %2 (it reads ShopNo only "
                                            "where MultipleShopMode is \"0\"): cards of shop %2 could not be sold here")
                                 .arg(quoted(taken), quoted(shop.number)));

@@ -127,6 +127,11 @@ private Q_SLOTS:
                                                           << QStringLiteral("[shop] # shop\nnumber = \"2\"")
                                                           << QStringLiteral("[shop] # shop")
                                                           << QStringLiteral("the program takes shop number \"1\"");
+        QTest::newRow("a shop number with a space") << QStringLiteral("[shop]\nnumber = \"1\"")
+                                                    << QStringLiteral("[shop] # shop\nnumber = \" 1\"")
+                                                    << QStringLiteral("[shop] # shop")
+                                                    << QStringLiteral("the program takes shop number \"1\" for this venue, "
+                                                                      "not \" 1\"");
         // What SQLite would take and PostgreSQL's columns would not: told in
         // words on both, never as the database's failure.
         QTest::newRow("a price beyond its column")
