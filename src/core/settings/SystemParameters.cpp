@@ -8,7 +8,6 @@
 #include <QSqlQuery>
 
 #include <algorithm>
-
 #include <optional>
 #include <variant>
 
