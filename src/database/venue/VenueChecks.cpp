@@ -61,7 +61,11 @@ private:
     const LoadSettings &m_settings;
     QList<Refusal> m_refusals;
 
-    void refuse(const Place &at, const QString &reason) { m_refusals.append({at, reason}); }
+    void refuse(const Place &at, const QString &reason)
+    {
+        if (!m_venue.rowsRefusedInFile.contains(at.line))
+            m_refusals.append({at, reason});
+    }
 
     // A text for a column of `width` characters: no control characters, no
     // half of a surrogate pair, not longer than the column, and not empty
@@ -525,6 +529,8 @@ private:
     {
         Once sorts(this, QStringLiteral("bill sort"));
         const QString folder = QDir::cleanPath(m_settings.printFolder);
+        // A link in the folder may lead anywhere: where it leads must lie inside too.
+        const QString realFolder = QFileInfo(folder).canonicalFilePath();
         for (const TemplateBinding &t : m_venue.templates) {
             sorts.see(t.at, QString::number(t.billSort));
             checkBillSort(t);
@@ -537,6 +543,10 @@ private:
                 refuse(t.at, QStringLiteral("the template %1 must be a file inside the print folder").arg(quoted(t.file)));
             else if (!QFileInfo(path).isFile())
                 refuse(t.at, QStringLiteral("no template file %1 in %2").arg(quoted(t.file), folder));
+            else if (const QString target = QFileInfo(path).canonicalFilePath();
+                     !target.startsWith(realFolder + QLatin1Char('/')))
+                refuse(t.at, QStringLiteral("the template %1 leads through a link to %2, outside the print folder")
+                                 .arg(quoted(t.file), target));
         }
     }
 };

@@ -9,8 +9,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <memory>
+
+#include <sys/stat.h>
 
 using namespace dc;
 
@@ -59,6 +64,24 @@ int lineOf(const QString &text, const QString &needle)
 {
     const qsizetype at = text.indexOf(needle);
     return at < 0 ? -1 : static_cast<int>(text.left(at).count(QLatin1Char('\n'))) + 1;
+}
+
+// depositdb started on the test's database, not waited for.
+std::unique_ptr<QProcess> startDepositDb(const test::TestDatabase &t, const QStringList &command)
+{
+    auto p = std::make_unique<QProcess>();
+    p->start(QStringLiteral(DEPOSITDB),
+             QStringList{QStringLiteral("--config"), t.writeConfig(), QStringLiteral("--home"), t.folder()} + command);
+    return p;
+}
+
+// What the database's own text would show of a failure on either database.
+const QRegularExpression &rawDatabaseText()
+{
+    static const QRegularExpression raw(QStringLiteral("duplicate key|violates|constraint|no such|does not exist|"
+                                                       "UNIQUE|SQL|BL_TBL|RAZ_TBL"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return raw;
 }
 
 } // namespace
@@ -208,6 +231,162 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(where + reason), qPrintable(run.err));
         QVERIFY2(run.err.contains(QStringLiteral("nothing written: 1 row refused")), qPrintable(run.err));
         QVERIFY(everyRow(t.db()) == before);
+    }
+
+    // What is no venue file is refused by its path before it is opened: a
+    // named pipe would wait for a writer for ever, a device or a huge file
+    // would be read into memory without end.
+    void unreadableFileRefusedBeforeItIsOpened_data()
+    {
+        QTest::addColumn<QString>("kind"); // the file the test makes
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a named pipe") << QStringLiteral("pipe") << QStringLiteral("a named pipe, not a file");
+        QTest::newRow("a folder whose venue.toml is a named pipe")
+            << QStringLiteral("folder of a pipe") << QStringLiteral("a named pipe, not a file");
+        QTest::newRow("a device") << QStringLiteral("device") << QStringLiteral("a device, not a file");
+        QTest::newRow("a file past the limit") << QStringLiteral("large")
+                                               << QStringLiteral("larger than 16 MiB: no venue file is");
+    }
+    void unreadableFileRefusedBeforeItIsOpened()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        QVERIFY(copyTemplates(t));
+        QDir().mkpath(t.folder() + QStringLiteral("/venue"));
+        const QString pipe = t.folder() + QStringLiteral("/venue/venue.toml");
+        QString argument = pipe;
+        QString refused = pipe;
+        if (kind == QLatin1String("device")) {
+            argument = refused = QStringLiteral("/dev/zero");
+        } else if (kind == QLatin1String("large")) {
+            // Sparse: a valid file's start, then nothing but zero bytes.
+            QFile f(writeVenue(t, exampleVenue()));
+            QVERIFY(f.resize(16 * 1024 * 1024 + 1));
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+            if (kind == QLatin1String("folder of a pipe"))
+                argument = t.folder() + QStringLiteral("/venue");
+        }
+        const test::TableRows before = everyRow(t.db());
+
+        const test::ToolRun run = test::runDepositDb(t, {QStringLiteral("load-venue"), argument});
+
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(refused + QStringLiteral(": ") + reason), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("nothing written")), qPrintable(run.err));
+        QVERIFY(everyRow(t.db()) == before);
+    }
+
+    // A template the print folder holds as a link to a file elsewhere is no
+    // template of that folder.
+    void templateLinkedOutOfThePrintFolderRefused()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        QVERIFY(copyTemplates(t));
+        QFile outside(t.folder() + QStringLiteral("/Oravel-copy.html"));
+        QVERIFY(outside.open(QIODevice::WriteOnly));
+        outside.close();
+        QVERIFY(QFile::link(outside.fileName(), t.folder() + QStringLiteral("/print/OwnCardBill.html")));
+        const QString venue = exampleVenue()
+            + QStringLiteral("\n[[templates]] # own\nbill_sort = 10\nname = \"发卡单\"\nfile = \"OwnCardBill.html\"\n");
+        const test::TableRows before = everyRow(t.db());
+
+        const test::ToolRun run = loadVenue(t, venue);
+
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("/venue/venue.toml:%1: the template \"OwnCardBill.html\" leads through a "
+                                                 "link to %2, outside the print folder")
+                                      .arg(lineOf(venue, QStringLiteral("# own")))
+                                      .arg(QFileInfo(outside).canonicalFilePath())),
+                 qPrintable(run.err));
+        QVERIFY(everyRow(t.db()) == before);
+    }
+
+    // A file with an error of its own and a row the database refuses tells
+    // both in one run; a row refused for its own field is told once.
+    void fileAndDatabaseRefusalsToldInOneRun()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        QVERIFY(copyTemplates(t));
+        const QString venue = exampleVenue()
+            + QStringLiteral("\n[[goods]] # days\ncode = \"4001\"\nname = \"干白\"\ncategory = \"01\"\nkeeping_days = \"30天\"\n"
+                             "\n[[goods]] # kind\ncode = \"4002\"\nname = \"干红\"\ncategory = 1\n"
+                             "\n[[goods]] # unknown\ncode = \"4003\"\nname = \"桃红\"\ncategory = \"09\"\n");
+        const test::TableRows before = everyRow(t.db());
+
+        const test::ToolRun run = loadVenue(t, venue);
+
+        QCOMPARE(run.exitCode, 1);
+        const QString file = t.folder() + QStringLiteral("/venue/venue.toml:");
+        QVERIFY2(run.err.contains(file + QString::number(lineOf(venue, QStringLiteral("keeping_days = \"30天\"")))
+                                  + QStringLiteral(": keeping_days must be a whole number")),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.contains(file + QString::number(lineOf(venue, QStringLiteral("category = 1")))
+                                  + QStringLiteral(": category must be text")),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.contains(file + QString::number(lineOf(venue, QStringLiteral("# unknown")))
+                                  + QStringLiteral(": no category with the code \"09\"")),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("nothing written: 3 rows refused")), qPrintable(run.err));
+        QVERIFY(everyRow(t.db()) == before);
+    }
+
+    // Two loads started together: the second waits for the first and then
+    // finds every row, so the venue is loaded once and both say so.
+    void twoLoadsAtOnceLoadOnce()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        QVERIFY(copyTemplates(t));
+        const QStringList command = {QStringLiteral("load-venue"), writeVenue(t, exampleVenue())};
+
+        std::unique_ptr<QProcess> loads[] = {startDepositDb(t, command), startDepositDb(t, command)};
+
+        int adding = 0;
+        for (const std::unique_ptr<QProcess> &load : loads) {
+            QVERIFY(load->waitForFinished(120000));
+            const QString out = QString::fromUtf8(load->readAllStandardOutput());
+            const QString err = QString::fromUtf8(load->readAllStandardError());
+            QVERIFY2(load->exitCode() == 0 && !err.contains(rawDatabaseText()), qPrintable(err));
+            if (out.contains(QRegularExpression(QStringLiteral("[1-9][0-9]* added"))))
+                ++adding;
+        }
+        QCOMPARE(adding, 1);
+        const test::TableRows loaded = everyRow(t.db());
+        const test::ToolRun again = loadVenue(t, exampleVenue());
+        QVERIFY2(again.exitCode == 0 && !again.out.contains(QRegularExpression(QStringLiteral("[1-9][0-9]* added"))),
+                 qPrintable(again.out + again.err));
+        QVERIFY(everyRow(t.db()) == loaded);
+    }
+
+    // A failure of the database is told in plain words, its own text kept
+    // in the error log.
+    void databaseFailureToldInPlainWords()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        QVERIFY(copyTemplates(t));
+        db::exec(t.db(), QStringLiteral("DROP TABLE BL_TBL_MachineCardDevice"));
+
+        const test::ToolRun run = loadVenue(t, exampleVenue());
+
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("nothing written: the database failed (details in the error log, %1/error/")
+                                      .arg(t.folder())),
+                 qPrintable(run.err));
+        QVERIFY2(!run.err.contains(rawDatabaseText()), qPrintable(run.err));
+        QString logged;
+        const QDir logs(t.folder() + QStringLiteral("/error"));
+        for (const QString &name : logs.entryList(QDir::Files)) {
+            QFile log(logs.filePath(name));
+            if (log.open(QIODevice::ReadOnly))
+                logged += QString::fromUtf8(log.readAll());
+        }
+        QVERIFY2(logged.contains(QStringLiteral("BL_TBL_MachineCardDevice")), qPrintable(logged));
     }
 
     // A second load of the same file finds every row by its key: nothing
