@@ -66,12 +66,14 @@ int lineOf(const QString &text, const QString &needle)
     return at < 0 ? -1 : static_cast<int>(text.left(at).count(QLatin1Char('\n'))) + 1;
 }
 
-// depositdb started on the test's database, not waited for.
-std::unique_ptr<QProcess> startDepositDb(const test::TestDatabase &t, const QStringList &command)
+// depositdb started on the test's database as `config` names it, not
+// waited for. The config is written once before: a process reading it while
+// another start rewrote it would find it empty.
+std::unique_ptr<QProcess> startDepositDb(const test::TestDatabase &t, const QString &config, const QStringList &command)
 {
     auto p = std::make_unique<QProcess>();
     p->start(QStringLiteral(DEPOSITDB),
-             QStringList{QStringLiteral("--config"), t.writeConfig(), QStringLiteral("--home"), t.folder()} + command);
+             QStringList{QStringLiteral("--config"), config, QStringLiteral("--home"), t.folder()} + command);
     return p;
 }
 
@@ -343,8 +345,9 @@ private Q_SLOTS:
         DC_OPEN_DB(t);
         QVERIFY(copyTemplates(t));
         const QStringList command = {QStringLiteral("load-venue"), writeVenue(t, exampleVenue())};
+        const QString config = t.writeConfig();
 
-        std::unique_ptr<QProcess> loads[] = {startDepositDb(t, command), startDepositDb(t, command)};
+        std::unique_ptr<QProcess> loads[] = {startDepositDb(t, config, command), startDepositDb(t, config, command)};
 
         int adding = 0;
         for (const std::unique_ptr<QProcess> &load : loads) {
