@@ -1,10 +1,13 @@
 #include "VenueFile.h"
 
+#include "core/settings/SystemParameters.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
 
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 #include <toml++/toml.h>
@@ -13,6 +16,9 @@ using namespace dc;
 using namespace dc::db::venue;
 
 namespace {
+
+// Far beyond any venue's file; a larger one is taken for the wrong file.
+constexpr qint64 kMostVenueFileBytes = 16 * 1024 * 1024;
 
 QString fromUtf8(std::string_view s)
 {
@@ -34,7 +40,7 @@ public:
             QStringLiteral("room_areas"), QStringLiteral("rooms"),       QStringLiteral("pay_types"),
             QStringLiteral("card_tools"), QStringLiteral("workstations"), QStringLiteral("templates")};
         onlyKnown(root, sections, QStringLiteral("section"));
-        if (const toml::table *p = root["parameters"].as_table())
+        if (const toml::table *p = tableAt(root, "parameters"))
             for (auto &&[key, value] : *p)
                 v.parameters << parameter(fromUtf8(key.str()), value);
         if (const toml::table *s = tableAt(root, "shop")) {
@@ -54,12 +60,14 @@ public:
         rows(root, "card_tools", v.cardTools, &Reader::cardToolRow);
         rows(root, "workstations", v.workstations, &Reader::workstation);
         rows(root, "templates", v.templates, &Reader::binding);
+        v.rowsRefusedInFile = m_rowsRefused;
         return v;
     }
 
 private:
     QString m_file;
     QList<Refusal> *m_refusals;
+    QList<int> m_rowsRefused;
 
     Place place(const toml::node &n) const { return {m_file, static_cast<int>(n.source().begin.line)}; }
     void refuse(const toml::node &n, const QString &reason) { m_refusals->append({place(n), reason}); }
@@ -96,9 +104,12 @@ private:
             return;
         }
         for (const toml::node &item : *a) {
-            if (const toml::table *row = item.as_table())
+            if (const toml::table *row = item.as_table()) {
+                const qsizetype refusedBefore = m_refusals->size();
                 out << (this->*readRow)(*row);
-            else
+                if (m_refusals->size() > refusedBefore)
+                    m_rowsRefused << place(*row).line;
+            } else
                 refuse(item, QStringLiteral("each row of %1 is a table of fields").arg(QLatin1String(key)));
         }
     }
@@ -149,17 +160,27 @@ private:
         const toml::node *n = field(t, key, required);
         if (!n)
             return otherwise;
-        if (const auto *i = n->as_integer()) {
-            if (std::llabs(i->get()) < 1'000'000'000'000LL)
-                return Fixed2::fromWhole(i->get());
-        } else if (const auto *f = n->as_floating_point()) {
-            const double hundredths = f->get() * 100.0;
-            if (std::isfinite(hundredths) && std::fabs(hundredths) < 1e14
-                && std::fabs(hundredths - std::round(hundredths)) < 1e-6)
-                return Fixed2::fromHundredths(static_cast<std::int64_t>(std::llround(hundredths)));
+        // Far beyond any column, and within what Fixed2 holds; the checks
+        // hold each amount to its own column.
+        constexpr double kBeyondAnyAmount = 1e12;
+        const auto *i = n->as_integer();
+        const auto *f = n->as_floating_point();
+        if (!i && !f) {
+            refuse(*n, QStringLiteral("%1 must be a number with at most two decimals, written without quotes")
+                           .arg(QLatin1String(key)));
+            return otherwise;
         }
-        refuse(*n, QStringLiteral("%1 must be a number with at most two decimals, written without quotes")
-                       .arg(QLatin1String(key)));
+        const double value = i ? static_cast<double>(i->get()) : f->get();
+        if (!std::isfinite(value) || std::fabs(value) >= kBeyondAnyAmount) {
+            refuse(*n, QStringLiteral("%1 is too large").arg(QLatin1String(key)));
+            return otherwise;
+        }
+        if (i)
+            return Fixed2::fromWhole(i->get());
+        const double hundredths = value * 100.0;
+        if (std::fabs(hundredths - std::round(hundredths)) < 1e-6)
+            return Fixed2::fromHundredths(static_cast<std::int64_t>(std::llround(hundredths)));
+        refuse(*n, QStringLiteral("%1 must be a number with at most two decimals").arg(QLatin1String(key)));
         return otherwise;
     }
 
@@ -184,7 +205,9 @@ private:
         const QString word = s ? fromUtf8(s->get()) : QString();
         if (s && words.contains(word))
             return words.value(word);
+        // The empty word stands for leaving the field out.
         QStringList known = words.keys();
+        known.removeAll(QString());
         known.sort();
         refuse(*n, QStringLiteral("%1 must be one of %2").arg(QLatin1String(key), known.join(u", ")));
         return otherwise;
@@ -209,6 +232,8 @@ private:
             p.value = QString::number(i->get());
         else
             refuse(value, QStringLiteral("parameter %1 must be text in double quotes or a whole number").arg(name));
+        if (const QString problem = systemParameterValueProblem(name, p.value); !problem.isEmpty())
+            refuse(value, problem);
         return p;
     }
 
@@ -443,17 +468,64 @@ private:
     }
 };
 
+QString tooLarge()
+{
+    return QStringLiteral("larger than %1 MiB: no venue file is").arg(kMostVenueFileBytes / (1024 * 1024));
+}
+
+// Why the file at `path` is no venue file to read, or nothing when it is a
+// regular file within the limit. Asked of the file's kind without opening
+// it: opening a named pipe for reading waits for a writer, and a device
+// never ends.
+QString unreadable(const QString &path)
+{
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path.toStdString(), error);
+    switch (status.type()) {
+    case std::filesystem::file_type::regular:
+        break;
+    case std::filesystem::file_type::not_found:
+        return QStringLiteral("no such file");
+    case std::filesystem::file_type::directory:
+        return QStringLiteral("a folder, not a file");
+    case std::filesystem::file_type::fifo:
+        return QStringLiteral("a named pipe, not a file");
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::block:
+        return QStringLiteral("a device, not a file");
+    case std::filesystem::file_type::socket:
+        return QStringLiteral("a socket, not a file");
+    default:
+        return QStringLiteral("cannot read the file: ") + QString::fromStdString(error.message());
+    }
+    const std::uintmax_t size = std::filesystem::file_size(path.toStdString(), error);
+    if (error)
+        return QStringLiteral("cannot read the file: ") + QString::fromStdString(error.message());
+    if (size > static_cast<std::uintmax_t>(kMostVenueFileBytes))
+        return tooLarge();
+    return {};
+}
+
 } // namespace
 
-Venue readVenueFile(const QString &path, QList<Refusal> *refusals)
+std::optional<Venue> readVenueFile(const QString &path, QList<Refusal> *refusals)
 {
     const QString file = QFileInfo(path).isDir() ? path + QStringLiteral("/venue.toml") : path;
+    if (const QString reason = unreadable(file); !reason.isEmpty()) {
+        refusals->append({{file, 0}, reason});
+        return std::nullopt;
+    }
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly)) {
         refusals->append({{file, 0}, QStringLiteral("cannot read the file: ") + f.errorString()});
-        return {};
+        return std::nullopt;
     }
-    const QByteArray bytes = f.readAll();
+    // One byte past the limit tells a file that grew since it was measured.
+    const QByteArray bytes = f.read(kMostVenueFileBytes + 1);
+    if (bytes.size() > kMostVenueFileBytes) {
+        refusals->append({{file, 0}, tooLarge()});
+        return std::nullopt;
+    }
     try {
         const toml::table root = toml::parse(std::string_view(bytes.constData(), static_cast<size_t>(bytes.size())),
                                              file.toStdString());
@@ -461,6 +533,6 @@ Venue readVenueFile(const QString &path, QList<Refusal> *refusals)
     } catch (const toml::parse_error &e) {
         refusals->append({{file, static_cast<int>(e.source().begin.line)},
                           QStringLiteral("not TOML as written: ") + fromUtf8(e.description())});
-        return {};
+        return std::nullopt;
     }
 }

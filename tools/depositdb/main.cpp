@@ -11,7 +11,9 @@
 #include "core/settings/Workstation.h"
 #include "core/text/Pinyin.h"
 #include "core/SqlRoutines.h"
+#include "core/failures/ErrorLog.h"
 #include "database/engine/Connection.h"
+#include "database/engine/FailureWords.h"
 #include "database/engine/Migrations.h"
 #include "database/demo/Demo.h"
 #include "database/members/cards/SimulatedReaders.h"
@@ -153,30 +155,60 @@ void loadSpellCodes(const QSqlDatabase &db)
     dc::loadPinyinTable(font);
 }
 
+// What a manager reads when the database fails a load: plain words for its
+// kind and where the details are. The database's own text goes to the error
+// log only.
+void tellLoadFailure(const dc::db::SqlFailure &failure)
+{
+    QString words;
+    switch (dc::db::failureKind(failure)) {
+    case dc::db::FailureKind::Unreachable:
+        words = QStringLiteral("the database cannot be reached");
+        break;
+    case dc::db::FailureKind::Contended:
+        words = QStringLiteral("a workstation or another load of a venue file held the rows too long; try again");
+        break;
+    case dc::db::FailureKind::Exists:
+        words = QStringLiteral("a row the file adds was added meanwhile by a workstation; try again");
+        break;
+    case dc::db::FailureKind::Other:
+        words = QStringLiteral("the database failed");
+        break;
+    }
+    err() << "nothing written: " << words << " (details in the error log, "
+          << dc::errorLogFileFor(QDate::currentDate()) << ")\n";
+}
+
 // Loads the venue file at `path`: every refused row is told with its file
 // and line, and then nothing is written.
 int loadVenueFile(const QSqlDatabase &db, const QString &path)
 {
+    // The load's own failures are logged where the program logs its own.
+    dc::db::setFailureLog([](const QString &procedure, const QString &statement, const QString &databaseError) {
+        dc::WriteErrorLog(statement, procedure, databaseError);
+    });
     QList<dc::db::venue::Refusal> refusals;
-    const dc::db::venue::Venue venue = readVenueFile(path, &refusals);
+    const std::optional<dc::db::venue::Venue> venue = readVenueFile(path, &refusals);
     dc::db::venue::LoadOutcome outcome;
-    if (refusals.isEmpty()) {
+    if (venue) {
         loadSpellCodes(db);
         outcome = dc::db::venue::loadVenue(
-            db, venue, {dc::AppPaths::inProgramFolder(QStringLiteral("print")), &dc::GetPinyinInitials});
-        refusals = outcome.refusals;
+            db, *venue, {dc::AppPaths::inProgramFolder(QStringLiteral("print")), &dc::GetPinyinInitials}, refusals);
+        // A load the database failed ran its checks to no end: the file's own refusals stand.
+        if (outcome.failure.ok())
+            refusals = outcome.refusals;
     }
     for (const dc::db::venue::Refusal &r : refusals) {
         // A file that cannot be read at all has no line to name.
         err() << r.at.file << (r.at.line > 0 ? QStringLiteral(":%1: ").arg(r.at.line) : QStringLiteral(": ")) << r.reason
               << "\n";
     }
-    if (!refusals.isEmpty()) {
-        err() << "nothing written: " << refusals.size() << (refusals.size() == 1 ? " row" : " rows") << " refused\n";
+    if (!outcome.failure.ok()) {
+        tellLoadFailure(outcome.failure.asFailure());
         return 1;
     }
-    if (!outcome.failure.ok()) {
-        err() << "nothing written: " << outcome.failure.ErrorMessage << "\n  (" << outcome.failure.logText() << ")\n";
+    if (!refusals.isEmpty()) {
+        err() << "nothing written: " << refusals.size() << (refusals.size() == 1 ? " row" : " rows") << " refused\n";
         return 1;
     }
     for (const QString &line : outcome.written)
@@ -488,9 +520,14 @@ int main(int argc, char *argv[])
         if (schemaFits(dc::db::checkSchema(db), upgrades))
             rc = runCommand(db, positional, machineOption(args));
     } catch (const dc::db::SqlFailure &f) {
-        err() << "failed: " << f.databaseError() << "\n  in: " << f.statement() << "\n";
-        if (upgrades)
-            reportVersionAfterFailure(db);
+        if (loadVenue) {
+            dc::WriteErrorLog(f.statement(), QStringLiteral("depositdb load-venue"), f.databaseError());
+            tellLoadFailure(f);
+        } else {
+            err() << "failed: " << f.databaseError() << "\n  in: " << f.statement() << "\n";
+            if (upgrades)
+                reportVersionAfterFailure(db);
+        }
     }
     out().flush();
     err().flush();

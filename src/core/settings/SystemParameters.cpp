@@ -7,6 +7,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <optional>
 #include <variant>
 
@@ -23,6 +24,16 @@ struct Parameter {
 };
 
 const QString kValueSql = db::systemParameterValueSql();
+
+const QList<Parameter> &catalogue()
+{
+    static const QList<Parameter> parameters = {
+#define DC_CATALOGUE_ENTRY(key, type, kind, initial) {#key, Kind::kind, &key},
+        DC_SYSTEM_PARAMETERS(DC_CATALOGUE_ENTRY)
+#undef DC_CATALOGUE_ENTRY
+    };
+    return parameters;
+}
 
 // The value of the key's row (NULL reads as empty); nothing without a row.
 std::optional<QString> rowValue(const QString &key)
@@ -160,6 +171,26 @@ void loadPaymentChannels()
 
 } // namespace
 
+QString systemParameterValueProblem(const QString &name, const QString &value)
+{
+    // LoginType is the workstation's global, loaded as RowInt where no workstation sets its own.
+    Kind kind = Kind::RowInt;
+    if (name != QLatin1String("LoginType")) {
+        const auto &all = catalogue();
+        const auto found =
+            std::find_if(all.cbegin(), all.cend(), [&](const Parameter &p) { return name == QLatin1String(p.key); });
+        if (found == all.cend() || !std::holds_alternative<int *>(found->target))
+            return {};
+        kind = found->kind;
+    }
+    const std::optional<int> v = wholeNumber(value);
+    if (!v)
+        return QStringLiteral("%1 is read as a whole number, and \"%2\" is none").arg(name, value);
+    if (kind == Kind::AtLeastZero && *v < 0)
+        return QStringLiteral("%1 is read as a whole number not below 0").arg(name);
+    return {};
+}
+
 void loadRowIntParameter(const QString &key, int *target)
 {
     loadInt(key, Kind::RowInt, target);
@@ -168,12 +199,7 @@ void loadRowIntParameter(const QString &key, int *target)
 void loadSystemParameters()
 {
     resetToInitialValues();
-    static const Parameter catalogue[] = {
-#define DC_CATALOGUE_ENTRY(key, type, kind, initial) {#key, Kind::kind, &key},
-        DC_SYSTEM_PARAMETERS(DC_CATALOGUE_ENTRY)
-#undef DC_CATALOGUE_ENTRY
-    };
-    for (const Parameter &p : catalogue) {
+    for (const Parameter &p : catalogue()) {
         const QString key = QLatin1String(p.key);
         if (auto *const *i = std::get_if<int *>(&p.target))
             loadInt(key, p.kind, *i);

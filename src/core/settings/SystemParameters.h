@@ -117,4 +117,10 @@ void loadSystemParameters();
 // lives elsewhere, such as LoginType).
 void loadRowIntParameter(const QString &key, int *target);
 
+// Why the program would not take `value` of the key `name` as written: a key
+// it reads as a whole number (not below 0 for the AtLeastZero kind) holding
+// anything else, which it would log, count as 0 or pass over. Empty when it
+// would, and for every key it reads as text or does not read here.
+QString systemParameterValueProblem(const QString &name, const QString &value);
+
 } // namespace dc

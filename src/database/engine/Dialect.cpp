@@ -113,6 +113,16 @@ QString SqlDialect::minutesBetween(const QString &from, const QString &to) const
     return QStringLiteral("(CAST(ROUND((julianday(%2) - julianday(%1)) * 86400) AS INTEGER) / 60)").arg(from, to);
 }
 
+QStringList SqlDialect::workAlone(int workKey) const
+{
+    if (dialect != Dialect::Postgres)
+        return {};
+    // Longer than the connection's lock_timeout, which is for the rows a
+    // workstation holds a moment: such work waits for the whole of another.
+    return {QStringLiteral("SET LOCAL lock_timeout TO 50000"),
+            QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(workKey)};
+}
+
 QString SqlDialect::forUpdate(const QString &alias) const
 {
     if (dialect != Dialect::Postgres)

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 namespace dc::db {
 
@@ -46,6 +47,13 @@ struct SqlDialect {
     // transaction holds and then reads the row as that one left it.
     // Nothing on SQLite, where BEGIN IMMEDIATE keeps every other writer out.
     QString forUpdate(const QString &alias = {}) const;
+    // The statements that begin work no two transactions may do at once:
+    // the transaction waits, up to 50 seconds, until no other that ran them
+    // with the same `workKey` (a constant of the code) is running, and keeps
+    // others waiting to its end. The wait is within the server's 60 s limit
+    // for a statement. Nothing on SQLite, whose BEGIN IMMEDIATE runs one
+    // writer at a time anyway.
+    QStringList workAlone(int workKey) const;
     // Starts a transaction that only reads and sees the database as it was
     // at its first read throughout, whatever other workstations commit
     // meanwhile (PostgreSQL: REPEATABLE READ; SQLite: a deferred BEGIN,

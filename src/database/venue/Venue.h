@@ -232,6 +232,10 @@ struct Venue {
     QList<CardTool> cardTools;
     QList<Workstation> workstations;
     QList<TemplateBinding> templates;
+    // The lines of the rows whose own fields the file reader refused: the
+    // checks tell nothing more of them, which would repeat the refusal
+    // (a code of the wrong kind read as empty is then no known code).
+    QList<int> rowsRefusedInFile;
 };
 
 } // namespace dc::db::venue

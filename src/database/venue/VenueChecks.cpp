@@ -2,6 +2,7 @@
 
 #include "database/engine/Sql.h"
 #include "database/shared/TextParam.h"
+#include "database/venue/ShippedTemplates.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,12 +10,22 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace dc::db::venue {
 
 namespace {
 
 // A range of cards beyond this is taken for a typing error.
 constexpr qint64 kMostCardsInOneRow = 10000;
+
+// The whole digits of the amount columns: NUMERIC(12,2) for money,
+// NUMERIC(10,2) for rebates and present numbers.
+constexpr int kMoneyDigits = 10;
+constexpr int kRateDigits = 8;
+
+// BL_TBL_MachineCardToolSet.CardSortID of member cards.
+constexpr int kMemberCardSort = 1;
 
 QString quoted(const QString &text)
 {
@@ -50,7 +61,11 @@ private:
     const LoadSettings &m_settings;
     QList<Refusal> m_refusals;
 
-    void refuse(const Place &at, const QString &reason) { m_refusals.append({at, reason}); }
+    void refuse(const Place &at, const QString &reason)
+    {
+        if (!m_venue.rowsRefusedInFile.contains(at.line))
+            m_refusals.append({at, reason});
+    }
 
     // A text for a column of `width` characters: no control characters, no
     // half of a surrogate pair, not longer than the column, and not empty
@@ -63,6 +78,34 @@ private:
             refuse(at, QStringLiteral("%1 holds a control character").arg(field));
         else if (value.size() > width)
             refuse(at, QStringLiteral("%1 is longer than %2 characters").arg(field).arg(width));
+    }
+
+    // A spell code for a column of `width` characters: the one given, or
+    // else the one the name gives, which a long name may make too long.
+    void spell(const Place &at, const QString &field, const QString &given, const QString &name, int width)
+    {
+        if (!given.isEmpty()) {
+            text(at, field, given, width, false);
+            return;
+        }
+        const QString derived = m_settings.spellOf(name, given);
+        if (derived.size() > width)
+            refuse(at, QStringLiteral("%1 the name gives, %2, is longer than %3 characters: write spell = \"...\" of at "
+                                      "most %3")
+                           .arg(field, quoted(derived))
+                           .arg(width));
+    }
+
+    // An amount for a column of `wholeDigits` digits before the point, 0 or more.
+    void amount(const Place &at, const QString &field, Fixed2 value, int wholeDigits)
+    {
+        std::int64_t limit = 100;
+        for (int i = 0; i < wholeDigits; ++i)
+            limit *= 10;
+        if (value.isNegative())
+            refuse(at, QStringLiteral("%1 must not be below 0").arg(field));
+        else if (value.hundredths() >= limit)
+            refuse(at, QStringLiteral("%1 must be less than %2").arg(field, Fixed2::fromHundredths(limit).toString()));
     }
 
     // Each key once in the file: a second row with a key already given is refused.
@@ -143,23 +186,48 @@ private:
         return stored.isValid() ? std::optional<QString>(stored.toString()) : std::nullopt;
     }
 
+    // The rows of the file that the shop number the program takes bears on:
+    // the two parameters it is read from, the shop, and the cards made in it.
+    QList<Place> shopRows() const
+    {
+        QList<Place> rows;
+        for (const QString &name : {QStringLiteral("ShopNo"), QStringLiteral("MultipleShopMode")})
+            for (const Parameter &p : m_venue.parameters)
+                if (p.name == name)
+                    rows << p.at;
+        if (m_venue.shop)
+            rows << m_venue.shop->at;
+        if (!m_venue.cards.isEmpty())
+            rows << m_venue.cards.first().at;
+        return rows;
+    }
+
     void checkParametersAndShop()
     {
         for (const Parameter &p : m_venue.parameters) {
             text(p.at, QStringLiteral("the parameter's name"), p.name, 100);
             text(p.at, QStringLiteral("the value of %1").arg(p.name), p.value, 4000, false);
         }
-        if (!m_venue.shop)
-            return;
-        const Shop &shop = *m_venue.shop;
-        text(shop.at, QStringLiteral("the shop's number"), shop.number, 10);
-        text(shop.at, QStringLiteral("the shop's name"), shop.name, 50);
         // The program takes ShopNo only where MultipleShopMode is "0", else
         // shop 1; cards of any other shop would never be sold here.
         const QString taken = parameterAfterLoad(QStringLiteral("MultipleShopMode")) == QStringLiteral("0")
                                   ? parameterAfterLoad(QStringLiteral("ShopNo")).value_or(QStringLiteral("1")).trimmed()
                                   : QStringLiteral("1");
-        if (shop.number.trimmed() != taken)
+        if (taken.isEmpty() || taken.size() > 10) {
+            const QList<Place> rows = shopRows();
+            if (!rows.isEmpty())
+                refuse(rows.first(), QStringLiteral("where MultipleShopMode is \"0\" the program takes ShopNo as the shop's "
+                                                    "number, and ShopNo %1 is no number of 1 to 10 characters")
+                                         .arg(quoted(taken)));
+            return;
+        }
+        if (!m_venue.shop)
+            return;
+        const Shop &shop = *m_venue.shop;
+        text(shop.at, QStringLiteral("the shop's number"), shop.number, 10);
+        text(shop.at, QStringLiteral("the shop's name"), shop.name, 50);
+        // As typed: the cards are made in the number taken, which the shop row must match.
+        if (shop.number != taken)
             refuse(shop.at, QStringLiteral("the program takes shop number %1 for this venue, not %2 (it reads ShopNo only "
                                            "where MultipleShopMode is \"0\"): cards of shop %2 could not be sold here")
                                 .arg(quoted(taken), quoted(shop.number)));
@@ -189,23 +257,24 @@ private:
             categories.see(c.at, c.code);
             text(c.at, QStringLiteral("the category's code"), c.code, 20);
             text(c.at, QStringLiteral("the category's name"), c.name, 50);
-            text(c.at, QStringLiteral("the category's spell code"), c.spell, 50, false);
+            spell(c.at, QStringLiteral("the category's spell code"), c.spell, c.name, 50);
         }
         Once codes(this, QStringLiteral("goods code"));
         for (const Goods &g : m_venue.goods) {
             codes.see(g.at, g.code);
             text(g.at, QStringLiteral("the goods code"), g.code, 30);
             text(g.at, QStringLiteral("the goods name"), g.name, 100);
-            text(g.at, QStringLiteral("the goods spell code"), g.spell, 50, false);
+            spell(g.at, QStringLiteral("the goods spell code"), g.spell, g.name, 50);
             text(g.at, QStringLiteral("the bar code"), g.barcode, 50, false);
             text(g.at, QStringLiteral("the unit"), g.unit, 20, false);
             if (g.keepingDays < 0)
                 refuse(g.at, QStringLiteral("the keeping days must not be below 0"));
-            for (const Fixed2 price : {g.purchasePrice, g.hallPrice, g.roomPrice, g.memberPrice, g.priceA, g.priceB, g.vipPrice})
-                if (price.isNegative()) {
-                    refuse(g.at, QStringLiteral("a price must not be below 0"));
-                    break;
-                }
+            const std::pair<const char *, Fixed2> prices[] = {
+                {"purchase_price", g.purchasePrice}, {"hall_price", g.hallPrice}, {"room_price", g.roomPrice},
+                {"member_price", g.memberPrice},     {"price_a", g.priceA},       {"price_b", g.priceB},
+                {"vip_price", g.vipPrice}};
+            for (const auto &[field, price] : prices)
+                amount(g.at, QLatin1String(field), price, kMoneyDigits);
             if (!categoryKnown(g.category))
                 refuse(g.at, QStringLiteral("no category with the code %1").arg(quoted(g.category)));
         }
@@ -246,6 +315,8 @@ private:
                 refuse(p.at, QStringLiteral("no goods with the code %1").arg(quoted(p.goods)));
             if (p.number <= Fixed2())
                 refuse(p.at, QStringLiteral("a present's number must be above 0"));
+            else
+                amount(p.at, QStringLiteral("a present's number"), p.number, kRateDigits);
         }
     }
 
@@ -255,14 +326,18 @@ private:
         for (const Grade &g : m_venue.grades) {
             names.see(g.at, g.name);
             text(g.at, QStringLiteral("the grade's name"), g.name, 40);
-            if (g.cardFee.isNegative() || g.minimumRecharge.isNegative())
-                refuse(g.at, QStringLiteral("the card fee and the minimum recharge must not be below 0"));
+            amount(g.at, QStringLiteral("card_fee"), g.cardFee, kMoneyDigits);
+            amount(g.at, QStringLiteral("minimum_recharge"), g.minimumRecharge, kMoneyDigits);
+            amount(g.at, QStringLiteral("goods_rebate"), g.goodsRebate, kRateDigits);
+            amount(g.at, QStringLiteral("room_rebate"), g.roomRebate, kRateDigits);
             checkPresentGoods(g.openingPresents);
             Once rules(this, QStringLiteral("recharge rule from"));
             for (const RechargeRule &r : g.rechargeRules) {
                 rules.see(r.at, r.from.toString());
                 if (r.from.isNegative() || r.to < r.from)
                     refuse(r.at, QStringLiteral("a recharge rule runs from 0 or more up to no less than its start"));
+                amount(r.at, QStringLiteral("to"), r.to, kMoneyDigits);
+                amount(r.at, QStringLiteral("present_money"), r.presentMoney, kMoneyDigits);
                 checkPresentGoods(r.goods);
                 Once tickets(this, QStringLiteral("present ticket"));
                 for (const PresentTicket &t : r.tickets) {
@@ -272,6 +347,31 @@ private:
                         refuse(t.at, QStringLiteral("a present's number must be above 0"));
                 }
             }
+            checkRulesApart(g.rechargeRules);
+        }
+    }
+
+    // A recharge takes the rule whose range holds it: two rules holding the
+    // same amount would leave the choice to the order they were stored in.
+    void checkRulesApart(const QList<RechargeRule> &rules)
+    {
+        QList<const RechargeRule *> byStart;
+        for (const RechargeRule &r : rules)
+            if (!(r.to < r.from))
+                byStart << &r;
+        std::sort(byStart.begin(), byStart.end(), [](const RechargeRule *a, const RechargeRule *b) {
+            return a->from < b->from || (a->from == b->from && a->at.line < b->at.line);
+        });
+        // Each rule against the one of those before it that reaches furthest.
+        const RechargeRule *furthest = nullptr;
+        for (const RechargeRule *next : byStart) {
+            // The same start is told as given twice.
+            if (furthest && next->from != furthest->from && next->from <= furthest->to)
+                refuse(next->at, QStringLiteral("the recharge rule from %1 overlaps the rule from %2 to %3 (line %4)")
+                                     .arg(next->from.toString(), furthest->from.toString(), furthest->to.toString())
+                                     .arg(furthest->at.line));
+            if (!furthest || furthest->to < next->to)
+                furthest = next;
         }
     }
 
@@ -341,7 +441,7 @@ private:
             names.see(r.at, r.name);
             text(r.at, QStringLiteral("the room's number"), r.id, 10);
             text(r.at, QStringLiteral("the room's name"), r.name, 40);
-            text(r.at, QStringLiteral("the room's spell code"), r.spell, 40, false);
+            spell(r.at, QStringLiteral("the room's spell code"), r.spell, r.name, 40);
             text(r.at, QStringLiteral("the room's type"), r.type, 40, false);
             text(r.at, QStringLiteral("the room's address"), r.address, 100, false);
             if (!areaKnown(r.area))
@@ -393,8 +493,13 @@ private:
             if (!w.callBoardArea.isEmpty() && !areaKnown(w.callBoardArea))
                 refuse(w.at, QStringLiteral("no room area named %1").arg(quoted(w.callBoardArea)));
             Once tools(this, QStringLiteral("card tool of that card sort"));
+            // The member card tools are offered in a chooser, where a key
+            // given twice would reach only one of them.
+            Once hotKeys(this, QStringLiteral("hot key of the member card tools"));
             for (const WorkstationCardTool &t : w.cardTools) {
                 tools.see(t.at, QStringLiteral("%1/%2").arg(t.cardSort).arg(t.tool));
+                if (t.cardSort == kMemberCardSort && !t.hotKey.isEmpty())
+                    hotKeys.see(t.at, t.hotKey);
                 text(t.at, QStringLiteral("the remark"), t.remark, 50, false);
                 if (!cardToolKnown(t.tool))
                     refuse(t.at, QStringLiteral("no card tool %1: name it under [[card_tools]]").arg(t.tool));
@@ -407,12 +512,28 @@ private:
         }
     }
 
+    // A binding of a sort the program never prints would be kept without a word.
+    void checkBillSort(const TemplateBinding &t)
+    {
+        QStringList printed;
+        for (const ShippedTemplate &shipped : shippedTemplates()) {
+            if (shipped.billSort == t.billSort)
+                return;
+            printed << QString::number(shipped.billSort);
+        }
+        refuse(t.at,
+               QStringLiteral("the program prints no bill sort %1 (it prints %2)").arg(t.billSort).arg(printed.join(u", ")));
+    }
+
     void checkTemplates()
     {
         Once sorts(this, QStringLiteral("bill sort"));
         const QString folder = QDir::cleanPath(m_settings.printFolder);
+        // A link in the folder may lead anywhere: where it leads must lie inside too.
+        const QString realFolder = QFileInfo(folder).canonicalFilePath();
         for (const TemplateBinding &t : m_venue.templates) {
             sorts.see(t.at, QString::number(t.billSort));
+            checkBillSort(t);
             text(t.at, QStringLiteral("the template's name"), t.name, 50);
             text(t.at, QStringLiteral("the template's file"), t.file, 200);
             // The program opens the file inside its print folder only.
@@ -422,6 +543,10 @@ private:
                 refuse(t.at, QStringLiteral("the template %1 must be a file inside the print folder").arg(quoted(t.file)));
             else if (!QFileInfo(path).isFile())
                 refuse(t.at, QStringLiteral("no template file %1 in %2").arg(quoted(t.file), folder));
+            else if (const QString target = QFileInfo(path).canonicalFilePath();
+                     !target.startsWith(realFolder + QLatin1Char('/')))
+                refuse(t.at, QStringLiteral("the template %1 leads through a link to %2, outside the print folder")
+                                 .arg(quoted(t.file), target));
         }
     }
 };

@@ -60,7 +60,7 @@ void VenueWriter::writeGoods()
         categories.count(writeRow(m_db,
                                   {QStringLiteral("BL_TBL_Material_Sort"), {QStringLiteral("MaterialSortCode")}, {c.code}},
                                   {QStringLiteral("MaterialSortName"), QStringLiteral("MaterialSortPy")},
-                                  {c.name, c.spell.isEmpty() ? m_settings.spellCode(c.name) : c.spell}));
+                                  {c.name, m_settings.spellOf(c.name, c.spell)}));
     m_written << categories.line(QStringLiteral("categories"));
     Tally goods;
     for (const Goods &g : m_venue.goods) {
@@ -73,7 +73,7 @@ void VenueWriter::writeGoods()
              QStringLiteral("IsConsignation"), QStringLiteral("PurchasePrice"), QStringLiteral("HallPrice"),
              QStringLiteral("RoomPrice"), QStringLiteral("MemberPrice"), QStringLiteral("PriceA"), QStringLiteral("PriceB"),
              QStringLiteral("VIPPrice")},
-            {g.name, g.spell.isEmpty() ? m_settings.spellCode(g.name) : g.spell, textOrNull(g.barcode), textOrNull(g.unit),
+            {g.name, m_settings.spellOf(g.name, g.spell), textOrNull(g.barcode), textOrNull(g.unit),
              category, g.keepingDays, g.deposit ? 1 : 0, g.purchasePrice.toParam(), g.hallPrice.toParam(),
              g.roomPrice.toParam(), g.memberPrice.toParam(), g.priceA.toParam(), g.priceB.toParam(), g.vipPrice.toParam()}));
     }
@@ -255,7 +255,7 @@ void VenueWriter::writeRooms()
         rooms.count(writeRow(m_db, {QStringLiteral("RAZ_TBL_ROOM"), {QStringLiteral("RoomID")}, {r.id}},
                              {QStringLiteral("RoomName"), QStringLiteral("RoomSpellCode"), QStringLiteral("AreaID"),
                               QStringLiteral("RoomPriceName"), QStringLiteral("RoomIP")},
-                             {r.name, r.spell.isEmpty() ? m_settings.spellCode(r.name) : r.spell, areaId(r.area),
+                             {r.name, m_settings.spellOf(r.name, r.spell), areaId(r.area),
                               textOrNull(r.type), textOrNull(r.address)}));
     m_written << rooms.line(QStringLiteral("rooms"));
 }

@@ -9,8 +9,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QtTest>
+
+#include <memory>
+
+#include <sys/stat.h>
 
 using namespace dc;
 
@@ -59,6 +64,26 @@ int lineOf(const QString &text, const QString &needle)
 {
     const qsizetype at = text.indexOf(needle);
     return at < 0 ? -1 : static_cast<int>(text.left(at).count(QLatin1Char('\n'))) + 1;
+}
+
+// depositdb started on the test's database as `config` names it, not
+// waited for. The config is written once before: a process reading it while
+// another start rewrote it would find it empty.
+std::unique_ptr<QProcess> startDepositDb(const test::TestDatabase &t, const QString &config, const QStringList &command)
+{
+    auto p = std::make_unique<QProcess>();
+    p->start(QStringLiteral(DEPOSITDB),
+             QStringList{QStringLiteral("--config"), config, QStringLiteral("--home"), t.folder()} + command);
+    return p;
+}
+
+// What the database's own text would show of a failure on either database.
+const QRegularExpression &rawDatabaseText()
+{
+    static const QRegularExpression raw(QStringLiteral("duplicate key|violates|constraint|no such|does not exist|"
+                                                       "UNIQUE|SQL|BL_TBL|RAZ_TBL"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    return raw;
 }
 
 } // namespace
@@ -127,6 +152,61 @@ private Q_SLOTS:
                                                           << QStringLiteral("[shop] # shop\nnumber = \"2\"")
                                                           << QStringLiteral("[shop] # shop")
                                                           << QStringLiteral("the program takes shop number \"1\"");
+        QTest::newRow("a shop number with a space") << QStringLiteral("[shop]\nnumber = \"1\"")
+                                                    << QStringLiteral("[shop] # shop\nnumber = \" 1\"")
+                                                    << QStringLiteral("[shop] # shop")
+                                                    << QStringLiteral("the program takes shop number \"1\" for this venue, "
+                                                                      "not \" 1\"");
+        // What SQLite would take and PostgreSQL's columns would not: told in
+        // words on both, never as the database's failure.
+        QTest::newRow("a price beyond its column")
+            << QString() << QStringLiteral("\n[[goods]] # dear\ncode = \"4001\"\nname = \"罗曼尼康帝\"\ncategory = \"01\"\n"
+                                          "room_price = 12345678901\n")
+            << QStringLiteral("[[goods]] # dear") << QStringLiteral("room_price must be less than 10000000000");
+        QTest::newRow("a rebate beyond its column")
+            << QString() << QStringLiteral("\n[[grades]] # gold\nname = \"金卡\"\ngoods_rebate = 123456789\n")
+            << QStringLiteral("[[grades]] # gold") << QStringLiteral("goods_rebate must be less than 100000000");
+        QTest::newRow("a long name's spell code beyond its column")
+            << QString()
+            << QStringLiteral("\n[[goods]] # long\ncode = \"4001\"\n"
+                              "name = \"Heineken Premium Lager, twelve bottles of 330 ml in a crate\"\ncategory = \"03\"\n")
+            << QStringLiteral("[[goods]] # long")
+            << QStringLiteral("the goods spell code the name gives, \"Heineken Premium Lager, twelve bottles of 330 ml in a "
+                              "crate\", is longer than 50 characters");
+        QTest::newRow("cards of a shop number too long")
+            << QStringLiteral("CustomerSendCardPrint = \"0\"               # a card sale prints the card issue voucher\n\n"
+                              "# The shop the venue's member cards are made in: shop 1 unless ShopNo is set\n"
+                              "# (with MultipleShopMode \"0\").\n[shop]\nnumber = \"1\"\nname = \"星光KTV\"\n")
+            << QStringLiteral("MultipleShopMode = \"0\"\nShopNo = \"12345678901\" # shop\n")
+            << QStringLiteral("# shop")
+            << QStringLiteral("where MultipleShopMode is \"0\" the program takes ShopNo as the shop's number, and ShopNo "
+                              "\"12345678901\" is no number of 1 to 10 characters");
+        // What both would take, and the program would never use or could not choose between.
+        QTest::newRow("parameters written as rows") << QStringLiteral("[parameters]\n")
+                                                    << QStringLiteral("[[parameters]] # rows\n") << QStringLiteral("# rows")
+                                                    << QStringLiteral("parameters must be a table, written [parameters]");
+        QTest::newRow("a parameter read as a number holding none")
+            << QStringLiteral("ConsignInPrintCopies = 1 ") << QStringLiteral("ConsignInPrintCopies = \"一\" # copies")
+            << QStringLiteral("# copies") << QStringLiteral("ConsignInPrintCopies is read as a whole number, and \"一\" is none");
+        QTest::newRow("money given below 0")
+            << QString()
+            << QStringLiteral("\n[[grades]]\nname = \"金卡\"\n[[grades.recharge_rules]] # rule\nfrom = 100\nto = 200\n"
+                              "present_money = -5\n")
+            << QStringLiteral("[[grades.recharge_rules]] # rule") << QStringLiteral("present_money must not be below 0");
+        QTest::newRow("recharge rules that overlap")
+            << QString()
+            << QStringLiteral("\n[[grades]]\nname = \"金卡\"\n[[grades.recharge_rules]]\nfrom = 100\nto = 500\n"
+                              "[[grades.recharge_rules]] # overlap\nfrom = 500\nto = 800\n")
+            << QStringLiteral("[[grades.recharge_rules]] # overlap")
+            << QStringLiteral("the recharge rule from 500 overlaps the rule from 100 to 500 (line");
+        QTest::newRow("a bill sort the program never prints")
+            << QString() << QStringLiteral("\n[[templates]] # own\nbill_sort = 99\nname = \"清单\"\nfile = \"QueryList.html\"\n")
+            << QStringLiteral("[[templates]] # own") << QStringLiteral("the program prints no bill sort 99 (it prints 10, 11,");
+        QTest::newRow("a hot key twice in the chooser")
+            << QStringLiteral("{ sort = \"member\", tool = 2 },\n    { sort = \"staff\", tool = 2 },")
+            << QStringLiteral("{ sort = \"member\", tool = 2, hot_key = \"F1\" },\n"
+                              "    { sort = \"member\", tool = 9, hot_key = \"F1\" }, # twice")
+            << QStringLiteral("# twice") << QStringLiteral("hot key of the member card tools \"F1\" is given twice");
     }
     void badRowRefusedWithItsLineAndNothingWritten()
     {
@@ -153,6 +233,163 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(where + reason), qPrintable(run.err));
         QVERIFY2(run.err.contains(QStringLiteral("nothing written: 1 row refused")), qPrintable(run.err));
         QVERIFY(everyRow(t.db()) == before);
+    }
+
+    // What is no venue file is refused by its path before it is opened: a
+    // named pipe would wait for a writer for ever, a device or a huge file
+    // would be read into memory without end.
+    void unreadableFileRefusedBeforeItIsOpened_data()
+    {
+        QTest::addColumn<QString>("kind"); // the file the test makes
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a named pipe") << QStringLiteral("pipe") << QStringLiteral("a named pipe, not a file");
+        QTest::newRow("a folder whose venue.toml is a named pipe")
+            << QStringLiteral("folder of a pipe") << QStringLiteral("a named pipe, not a file");
+        QTest::newRow("a device") << QStringLiteral("device") << QStringLiteral("a device, not a file");
+        QTest::newRow("a file past the limit") << QStringLiteral("large")
+                                               << QStringLiteral("larger than 16 MiB: no venue file is");
+    }
+    void unreadableFileRefusedBeforeItIsOpened()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        QVERIFY(copyTemplates(t));
+        QDir().mkpath(t.folder() + QStringLiteral("/venue"));
+        const QString pipe = t.folder() + QStringLiteral("/venue/venue.toml");
+        QString argument = pipe;
+        QString refused = pipe;
+        if (kind == QLatin1String("device")) {
+            argument = refused = QStringLiteral("/dev/zero");
+        } else if (kind == QLatin1String("large")) {
+            // Sparse: a valid file's start, then nothing but zero bytes.
+            QFile f(writeVenue(t, exampleVenue()));
+            QVERIFY(f.resize(16 * 1024 * 1024 + 1));
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+            if (kind == QLatin1String("folder of a pipe"))
+                argument = t.folder() + QStringLiteral("/venue");
+        }
+        const test::TableRows before = everyRow(t.db());
+
+        const test::ToolRun run = test::runDepositDb(t, {QStringLiteral("load-venue"), argument});
+
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(refused + QStringLiteral(": ") + reason), qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("nothing written")), qPrintable(run.err));
+        QVERIFY(everyRow(t.db()) == before);
+    }
+
+    // A template the print folder holds as a link to a file elsewhere is no
+    // template of that folder.
+    void templateLinkedOutOfThePrintFolderRefused()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        QVERIFY(copyTemplates(t));
+        QFile outside(t.folder() + QStringLiteral("/Oravel-copy.html"));
+        QVERIFY(outside.open(QIODevice::WriteOnly));
+        outside.close();
+        QVERIFY(QFile::link(outside.fileName(), t.folder() + QStringLiteral("/print/OwnCardBill.html")));
+        const QString venue = exampleVenue()
+            + QStringLiteral("\n[[templates]] # own\nbill_sort = 10\nname = \"发卡单\"\nfile = \"OwnCardBill.html\"\n");
+        const test::TableRows before = everyRow(t.db());
+
+        const test::ToolRun run = loadVenue(t, venue);
+
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("/venue/venue.toml:%1: the template \"OwnCardBill.html\" leads through a "
+                                                 "link to %2, outside the print folder")
+                                      .arg(lineOf(venue, QStringLiteral("# own")))
+                                      .arg(QFileInfo(outside).canonicalFilePath())),
+                 qPrintable(run.err));
+        QVERIFY(everyRow(t.db()) == before);
+    }
+
+    // A file with an error of its own and a row the database refuses tells
+    // both in one run; a row refused for its own field is told once.
+    void fileAndDatabaseRefusalsToldInOneRun()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        QVERIFY(copyTemplates(t));
+        const QString venue = exampleVenue()
+            + QStringLiteral("\n[[goods]] # days\ncode = \"4001\"\nname = \"干白\"\ncategory = \"01\"\nkeeping_days = \"30天\"\n"
+                             "\n[[goods]] # kind\ncode = \"4002\"\nname = \"干红\"\ncategory = 1\n"
+                             "\n[[goods]] # unknown\ncode = \"4003\"\nname = \"桃红\"\ncategory = \"09\"\n");
+        const test::TableRows before = everyRow(t.db());
+
+        const test::ToolRun run = loadVenue(t, venue);
+
+        QCOMPARE(run.exitCode, 1);
+        const QString file = t.folder() + QStringLiteral("/venue/venue.toml:");
+        QVERIFY2(run.err.contains(file + QString::number(lineOf(venue, QStringLiteral("keeping_days = \"30天\"")))
+                                  + QStringLiteral(": keeping_days must be a whole number")),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.contains(file + QString::number(lineOf(venue, QStringLiteral("category = 1")))
+                                  + QStringLiteral(": category must be text")),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.contains(file + QString::number(lineOf(venue, QStringLiteral("# unknown")))
+                                  + QStringLiteral(": no category with the code \"09\"")),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.contains(QStringLiteral("nothing written: 3 rows refused")), qPrintable(run.err));
+        QVERIFY(everyRow(t.db()) == before);
+    }
+
+    // Two loads started together: the second waits for the first and then
+    // finds every row, so the venue is loaded once and both say so.
+    void twoLoadsAtOnceLoadOnce()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        QVERIFY(copyTemplates(t));
+        const QStringList command = {QStringLiteral("load-venue"), writeVenue(t, exampleVenue())};
+        const QString config = t.writeConfig();
+
+        std::unique_ptr<QProcess> loads[] = {startDepositDb(t, config, command), startDepositDb(t, config, command)};
+
+        int adding = 0;
+        for (const std::unique_ptr<QProcess> &load : loads) {
+            QVERIFY(load->waitForFinished(120000));
+            const QString out = QString::fromUtf8(load->readAllStandardOutput());
+            const QString err = QString::fromUtf8(load->readAllStandardError());
+            QVERIFY2(load->exitCode() == 0 && !err.contains(rawDatabaseText()), qPrintable(err));
+            if (out.contains(QRegularExpression(QStringLiteral("[1-9][0-9]* added"))))
+                ++adding;
+        }
+        QCOMPARE(adding, 1);
+        const test::TableRows loaded = everyRow(t.db());
+        const test::ToolRun again = loadVenue(t, exampleVenue());
+        QVERIFY2(again.exitCode == 0 && !again.out.contains(QRegularExpression(QStringLiteral("[1-9][0-9]* added"))),
+                 qPrintable(again.out + again.err));
+        QVERIFY(everyRow(t.db()) == loaded);
+    }
+
+    // A failure of the database is told in plain words, its own text kept
+    // in the error log.
+    void databaseFailureToldInPlainWords()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        QVERIFY(copyTemplates(t));
+        db::exec(t.db(), QStringLiteral("DROP TABLE BL_TBL_MachineCardDevice"));
+
+        const test::ToolRun run = loadVenue(t, exampleVenue());
+
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(QStringLiteral("nothing written: the database failed (details in the error log, %1/error/")
+                                      .arg(t.folder())),
+                 qPrintable(run.err));
+        QVERIFY2(!run.err.contains(rawDatabaseText()), qPrintable(run.err));
+        QString logged;
+        const QDir logs(t.folder() + QStringLiteral("/error"));
+        for (const QString &name : logs.entryList(QDir::Files)) {
+            QFile log(logs.filePath(name));
+            if (log.open(QIODevice::ReadOnly))
+                logged += QString::fromUtf8(log.readAll());
+        }
+        QVERIFY2(logged.contains(QStringLiteral("BL_TBL_MachineCardDevice")), qPrintable(logged));
     }
 
     // A second load of the same file finds every row by its key: nothing
