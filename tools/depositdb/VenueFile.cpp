@@ -6,11 +6,17 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
 #include <toml++/toml.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace dc;
 using namespace dc::db::venue;
@@ -515,8 +521,21 @@ std::optional<Venue> readVenueFile(const QString &path, QList<Refusal> *refusals
         refusals->append({{file, 0}, reason});
         return std::nullopt;
     }
-    QFile f(file);
-    if (!f.open(QIODevice::ReadOnly)) {
+    // Opened without waiting, and asked again what it is once open: a path
+    // changed into a named pipe since it was looked at never holds the load.
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    struct stat opened {};
+    if (fd < 0 || ::fstat(fd, &opened) != 0 || !S_ISREG(opened.st_mode)) {
+        const QString reason = fd < 0 ? QStringLiteral("cannot read the file: ") + QString::fromLocal8Bit(std::strerror(errno))
+                                      : QStringLiteral("not a regular file");
+        refusals->append({{file, 0}, reason});
+        if (fd >= 0)
+            ::close(fd);
+        return std::nullopt;
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         refusals->append({{file, 0}, QStringLiteral("cannot read the file: ") + f.errorString()});
         return std::nullopt;
     }
