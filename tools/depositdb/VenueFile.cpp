@@ -7,6 +7,7 @@
 #include <QHash>
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -31,6 +32,23 @@ QString fromUtf8(std::string_view s)
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
 }
 
+// The amount of at most two decimals the file wrote as `value`, or nothing
+// when its digits had more. The parser keeps not the digits but the double
+// nearest to them, and a number of two decimals reads as the double nearest
+// to it: `value` was written with two decimals exactly when the two-decimal
+// number nearest to it reads back as `value`. (Below 1e12, `value` times 100
+// rounds to that number's hundredths whatever the double's own error.)
+std::optional<Fixed2> twoDecimalsReadAs(double value)
+{
+    const Fixed2 nearest = Fixed2::fromDouble(value);
+    const QByteArray digits = nearest.toString2().toLatin1();
+    double read = 0;
+    const std::from_chars_result r = std::from_chars(digits.constData(), digits.constData() + digits.size(), read);
+    if (r.ec == std::errc() && read == value)
+        return nearest;
+    return std::nullopt;
+}
+
 // Reads the rows of one parsed file, refusing what it cannot take.
 class Reader {
 public:
@@ -51,7 +69,7 @@ public:
                 v.parameters << parameter(fromUtf8(key.str()), value);
         if (const toml::table *s = tableAt(root, "shop")) {
             onlyKnown(*s, {QStringLiteral("number"), QStringLiteral("name")});
-            v.shop = Shop{place(*s), text(*s, "number"), text(*s, "name")};
+            v.shop = Shop{rowPlace(*s), text(*s, "number"), text(*s, "name")};
         }
         rows(root, "warehouses", v.warehouses, &Reader::warehouse);
         rows(root, "categories", v.categories, &Reader::category);
@@ -75,7 +93,15 @@ private:
     QList<Refusal> *m_refusals;
     QList<int> m_rowsRefused;
 
-    Place place(const toml::node &n) const { return {m_file, static_cast<int>(n.source().begin.line)}; }
+    static int lineOf(const toml::node &n) { return static_cast<int>(n.source().begin.line); }
+    Place place(const toml::node &n) const { return {m_file, lineOf(n)}; }
+    RowPlace rowPlace(const toml::table &t) const
+    {
+        RowPlace at{m_file, lineOf(t), {}};
+        for (auto &&[key, value] : t)
+            at.fieldLines.insert(fromUtf8(key.str()), lineOf(value));
+        return at;
+    }
     void refuse(const toml::node &n, const QString &reason) { m_refusals->append({place(n), reason}); }
 
     // A key the reader does not know is refused: a misspelt field would
@@ -183,9 +209,8 @@ private:
         }
         if (i)
             return Fixed2::fromWhole(i->get());
-        const double hundredths = value * 100.0;
-        if (std::fabs(hundredths - std::round(hundredths)) < 1e-6)
-            return Fixed2::fromHundredths(static_cast<std::int64_t>(std::llround(hundredths)));
+        if (const std::optional<Fixed2> decimal = twoDecimalsReadAs(value))
+            return *decimal;
         refuse(*n, QStringLiteral("%1 must be a number with at most two decimals").arg(QLatin1String(key)));
         return otherwise;
     }
@@ -231,13 +256,15 @@ private:
 
     Parameter parameter(const QString &name, const toml::node &value)
     {
-        Parameter p{place(value), name, {}};
-        if (const auto *s = value.as_string())
+        Parameter p{{m_file, lineOf(value), {}}, name, {}};
+        if (const auto *s = value.as_string()) {
             p.value = fromUtf8(s->get());
-        else if (const auto *i = value.as_integer())
+        } else if (const auto *i = value.as_integer()) {
             p.value = QString::number(i->get());
-        else
+        } else {
             refuse(value, QStringLiteral("parameter %1 must be text in double quotes or a whole number").arg(name));
+            return p;
+        }
         if (const QString problem = systemParameterValueProblem(name, p.value); !problem.isEmpty())
             refuse(value, problem);
         return p;
@@ -247,7 +274,7 @@ private:
     {
         onlyKnown(t, {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("kind"), QStringLiteral("in_use")});
         Warehouse w;
-        w.at = place(t);
+        w.at = rowPlace(t);
         w.id = wholeNumber(t, "id", 0, true);
         w.name = text(t, "name");
         w.barStore = choice(t, "kind", {{QStringLiteral("bar"), 1}, {QStringLiteral("warehouse"), 0}}, 1) == 1;
@@ -258,7 +285,7 @@ private:
     Category category(const toml::table &t)
     {
         onlyKnown(t, {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("spell")});
-        return {place(t), text(t, "code"), text(t, "name"), text(t, "spell", false)};
+        return {rowPlace(t), text(t, "code"), text(t, "name"), text(t, "spell", false)};
     }
 
     Goods goods(const toml::table &t)
@@ -269,7 +296,7 @@ private:
                       QStringLiteral("room_price"), QStringLiteral("member_price"), QStringLiteral("price_a"),
                       QStringLiteral("price_b"), QStringLiteral("vip_price")});
         Goods g;
-        g.at = place(t);
+        g.at = rowPlace(t);
         g.code = text(t, "code");
         g.name = text(t, "name");
         g.spell = text(t, "spell", false);
@@ -291,13 +318,13 @@ private:
     DetailType detailType(const toml::table &t)
     {
         onlyKnown(t, {QStringLiteral("name"), QStringLiteral("whole"), QStringLiteral("in_use")});
-        return {place(t), text(t, "name"), yesNo(t, "whole", true), yesNo(t, "in_use", true)};
+        return {rowPlace(t), text(t, "name"), yesNo(t, "whole", true), yesNo(t, "in_use", true)};
     }
 
     RightGroup rightGroup(const toml::table &t)
     {
         onlyKnown(t, {QStringLiteral("id"), QStringLiteral("rights")});
-        RightGroup g{place(t), text(t, "id"), {}};
+        RightGroup g{rowPlace(t), text(t, "id"), {}};
         const toml::node *n = field(t, "rights", true);
         if (!n)
             return g;
@@ -328,13 +355,13 @@ private:
     PresentGoods presentGoods(const toml::table &t)
     {
         onlyKnown(t, {QStringLiteral("goods"), QStringLiteral("number")});
-        return {place(t), text(t, "goods"), amount(t, "number", {}, true)};
+        return {rowPlace(t), text(t, "goods"), amount(t, "number", {}, true)};
     }
 
     PresentTicket presentTicket(const toml::table &t)
     {
         onlyKnown(t, {QStringLiteral("ticket"), QStringLiteral("number")});
-        return {place(t), text(t, "ticket"), wholeNumber(t, "number", 0, true)};
+        return {rowPlace(t), text(t, "ticket"), wholeNumber(t, "number", 0, true)};
     }
 
     RechargeRule rechargeRule(const toml::table &t)
@@ -342,7 +369,7 @@ private:
         onlyKnown(t, {QStringLiteral("from"), QStringLiteral("to"), QStringLiteral("present_money"), QStringLiteral("goods"),
                       QStringLiteral("tickets")});
         RechargeRule r;
-        r.at = place(t);
+        r.at = rowPlace(t);
         r.from = amount(t, "from", {}, true);
         r.to = amount(t, "to", {}, true);
         r.presentMoney = amount(t, "present_money");
@@ -357,7 +384,7 @@ private:
                       QStringLiteral("stored_value"), QStringLiteral("card_tool"), QStringLiteral("goods_rebate"),
                       QStringLiteral("room_rebate"), QStringLiteral("opening_presents"), QStringLiteral("recharge_rules")});
         Grade g;
-        g.at = place(t);
+        g.at = rowPlace(t);
         g.name = text(t, "name");
         g.cardFee = amount(t, "card_fee");
         g.minimumRecharge = amount(t, "minimum_recharge");
@@ -374,7 +401,7 @@ private:
     {
         onlyKnown(t, {QStringLiteral("first"), QStringLiteral("last"), QStringLiteral("grade"), QStringLiteral("card_tool")});
         MemberCards c;
-        c.at = place(t);
+        c.at = rowPlace(t);
         c.first = text(t, "first");
         c.last = text(t, "last", false);
         c.grade = text(t, "grade");
@@ -385,15 +412,15 @@ private:
     RoomArea roomArea(const toml::table &t)
     {
         onlyKnown(t, {QStringLiteral("name")});
-        return {place(t), text(t, "name")};
+        return {rowPlace(t), text(t, "name")};
     }
 
     Room room(const toml::table &t)
     {
         onlyKnown(t, {QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("spell"), QStringLiteral("area"),
                       QStringLiteral("type"), QStringLiteral("address")});
-        return {place(t),           text(t, "id"),           text(t, "name"),           text(t, "spell", false),
-                text(t, "area"),    text(t, "type", false), text(t, "address", false)};
+        return {rowPlace(t),     text(t, "id"),          text(t, "name"),          text(t, "spell", false),
+                text(t, "area"), text(t, "type", false), text(t, "address", false)};
     }
 
     PayType payType(const toml::table &t)
@@ -401,7 +428,7 @@ private:
         onlyKnown(t, {QStringLiteral("value"), QStringLiteral("name"), QStringLiteral("in_use"),
                       QStringLiteral("pays_extensions"), QStringLiteral("online")});
         PayType p;
-        p.at = place(t);
+        p.at = rowPlace(t);
         p.value = wholeNumber(t, "value", 0, true);
         p.name = text(t, "name");
         p.inUse = yesNo(t, "in_use", true);
@@ -414,7 +441,7 @@ private:
     CardTool cardToolRow(const toml::table &t)
     {
         onlyKnown(t, {QStringLiteral("id"), QStringLiteral("name")});
-        return {place(t), cardTool(t, "id", 0, true), text(t, "name")};
+        return {rowPlace(t), cardTool(t, "id", 0, true), text(t, "name")};
     }
 
     WorkstationCardTool workstationCardTool(const toml::table &t)
@@ -431,7 +458,7 @@ private:
             return keys;
         }();
         WorkstationCardTool c;
-        c.at = place(t);
+        c.at = rowPlace(t);
         c.cardSort = choice(t, "sort", sorts, 0, true);
         c.tool = cardTool(t, "tool", 0, true);
         c.remark = text(t, "remark", false);
@@ -443,7 +470,7 @@ private:
     WorkstationPort workstationPort(const toml::table &t)
     {
         onlyKnown(t, {QStringLiteral("tool"), QStringLiteral("port")});
-        return {place(t), cardTool(t, "tool", 0, true), text(t, "port")};
+        return {rowPlace(t), cardTool(t, "tool", 0, true), text(t, "port")};
     }
 
     Workstation workstation(const toml::table &t)
@@ -452,7 +479,7 @@ private:
                       QStringLiteral("call_board_area"), QStringLiteral("print_take_out"), QStringLiteral("print_online"),
                       QStringLiteral("card_device"), QStringLiteral("card_tools"), QStringLiteral("ports")});
         Workstation w;
-        w.at = place(t);
+        w.at = rowPlace(t);
         w.address = text(t, "address");
         w.name = text(t, "name");
         w.warehouse = wholeNumber(t, "warehouse", 0, true);
@@ -470,7 +497,7 @@ private:
     TemplateBinding binding(const toml::table &t)
     {
         onlyKnown(t, {QStringLiteral("bill_sort"), QStringLiteral("name"), QStringLiteral("file")});
-        return {place(t), wholeNumber(t, "bill_sort", 0, true), text(t, "name"), text(t, "file")};
+        return {rowPlace(t), wholeNumber(t, "bill_sort", 0, true), text(t, "name"), text(t, "file")};
     }
 };
 

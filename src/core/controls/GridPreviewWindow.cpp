@@ -158,14 +158,18 @@ bool GridPreviewWindow::printPages()
     const std::shared_ptr<QPrinter> printer = m_printer;
     const std::shared_ptr<const GridPages> pages = m_pages;
     PrintEnd end = PrintEnd::Cancelled;
+    QString fileFailure;
     const WorkEnd work = RunBackgroundWork(this, QStringLiteral("正在打印，请稍候......"), kLongReadProgressAfterMs,
                                            [&](BackgroundJob &job) {
-                                               end = PrintPages(*pages, printer.get(), first, last, job);
+                                               end = PrintPages(*pages, printer.get(), first, last, job, &fileFailure);
                                            });
     if (work == WorkEnd::Cancelled || end == PrintEnd::Cancelled)
         return false;
     if (end == PrintEnd::Failed) {
-        ShowMsg(QStringLiteral("打印失败，请检查打印机是否可用。"), 1);
+        // A printout to a file failed on the file, which is the operator's to see to.
+        ShowMsg(fileFailure.isEmpty() ? QStringLiteral("打印失败，请检查打印机是否可用。")
+                                      : QStringLiteral("打印失败：") + fileFailure,
+                1);
         return false;
     }
     return true;

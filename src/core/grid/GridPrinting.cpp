@@ -243,19 +243,27 @@ void GridPages::paint(QPainter &p, int page) const
     }
 }
 
-PrintEnd PrintPages(const GridPages &pages, QPrinter *printer, int first, int last, BackgroundJob &job)
+PrintEnd PrintPages(const GridPages &pages, QPrinter *printer, int first, int last, BackgroundJob &job,
+                    QString *fileFailure)
 {
     const QString target = printer->outputFileName();
     if (target.isEmpty())
         return printOnto(pages, printer, first, last, job);
     PartialFile partial(target);
-    if (!partial.create())
-        return PrintEnd::Failed;
-    printer->setOutputFileName(partial.path());
-    const PrintEnd end = printOnto(pages, printer, first, last, job);
-    printer->setOutputFileName(target);
-    if (end == PrintEnd::Printed && !partial.replaceTarget())
-        return PrintEnd::Failed;
+    PrintEnd end = PrintEnd::Failed;
+    if (partial.create()) {
+        printer->setOutputFileName(partial.path());
+        end = printOnto(pages, printer, first, last, job);
+        printer->setOutputFileName(target);
+        if (end == PrintEnd::Failed)
+            partial.writeFailed();
+        // The PDF printer tells of no write that failed: a file cut short
+        // lacks the line a PDF ends with.
+        else if (end == PrintEnd::Printed && !partial.replaceTarget("%%EOF\n"))
+            end = PrintEnd::Failed;
+    }
+    if (end == PrintEnd::Failed && fileFailure)
+        *fileFailure = partial.failure();
     return end;
 }
 

@@ -95,7 +95,9 @@ enum class PrintEnd { Printed, Cancelled, Failed };
 // thread, telling `job` how many are done; stops once `job` is cancelled and
 // abandons the printout. A printout to a file is written beside it and takes
 // its name only once whole (PartialFile.h): a cancelled or failed one leaves
-// a file that was there as it was, and no new file.
-PrintEnd PrintPages(const GridPages &pages, QPrinter *printer, int first, int last, BackgroundJob &job);
+// a file that was there as it was, and no new file, and `fileFailure` says
+// why the file could not be written (empty when a printer failed).
+PrintEnd PrintPages(const GridPages &pages, QPrinter *printer, int first, int last, BackgroundJob &job,
+                    QString *fileFailure = nullptr);
 
 } // namespace dc

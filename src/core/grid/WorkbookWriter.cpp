@@ -10,6 +10,8 @@
 
 #include <xlsxwriter.h>
 
+#include <cerrno>
+
 namespace dc {
 
 namespace {
@@ -107,19 +109,59 @@ lxw_error writeTitles(lxw_worksheet *ws, const SheetPlan &plan, const Formats &f
     return LXW_NO_ERROR;
 }
 
+// Whether the library failed on a file: the workbook or its working files.
+bool fileFailure(lxw_error e)
+{
+    switch (e) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// What the library's failure `e` says to the operator; `lastError` is the
+// errno it left. The library does not say which call of the system failed:
+// its errno is taken only where it names a failed write.
+QString failureWords(lxw_error e, int lastError, PartialFile &file)
+{
+    if (!fileFailure(e))
+        return QString::fromUtf8(lxw_strerror(e));
+    switch (lastError) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+    case EIO:
+    case EROFS:
+    case EACCES:
+    case EPERM:
+        file.writeFailed(lastError);
+        break;
+    default:
+        file.writeFailed();
+        break;
+    }
+    return file.failure();
+}
+
 } // namespace
 
-bool WriteWorkbookFile(const SheetPlan &plan, const GridSnapshot &rows, const QString &path, const QString &workFolder,
-                       BackgroundJob &job, QString *error)
+bool WriteWorkbookFile(const SheetPlan &plan, const GridSnapshot &rows, PartialFile &file, BackgroundJob &job,
+                       QString *error)
 {
-    const QByteArray file = QFile::encodeName(path);
-    QByteArray folder = QFile::encodeName(workFolder);
+    const QByteArray path = QFile::encodeName(file.path());
+    QByteArray folder = QFile::encodeName(file.folder());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     options.tmpdir = folder.data();
-    lxw_workbook *wb = workbook_new_opt(file.constData(), &options);
+    lxw_workbook *wb = workbook_new_opt(path.constData(), &options);
     if (!wb) {
-        *error = QStringLiteral("无法创建文件 %1").arg(path);
+        *error = failureWords(LXW_ERROR_CREATING_TMPFILE, errno, file);
         return false;
     }
     Formats formats{workbook_add_format(wb), workbook_add_format(wb), workbook_add_format(wb),
@@ -171,14 +213,16 @@ bool WriteWorkbookFile(const SheetPlan &plan, const GridSnapshot &rows, const QS
             failed = worksheet_set_column(ws, lxw_col_t(c), lxw_col_t(c), std::max(8.43, widths.at(c)), nullptr);
     }
     if (failed || job.cancelled()) {
+        const int lastError = errno;
         // Nothing is written: the working files go with the workbook.
         lxw_workbook_free(wb);
         if (failed)
-            *error = QString::fromUtf8(lxw_strerror(failed));
+            *error = failureWords(failed, lastError, file);
         return false;
     }
+    errno = 0;
     if (const lxw_error closed = workbook_close(wb)) {
-        *error = QString::fromUtf8(lxw_strerror(closed));
+        *error = failureWords(closed, errno, file);
         return false;
     }
     return true;
@@ -189,19 +233,19 @@ ExportEnd WriteGridWorkbook(const SheetPlan &plan, std::shared_ptr<const GridSna
 {
     PartialFile partial(path);
     if (!partial.create()) {
-        *error = QStringLiteral("无法创建文件 %1").arg(path);
+        *error = partial.failure();
         return ExportEnd::Failed;
     }
     bool written = false;
     const WorkEnd end = RunBackgroundWork(owner, kWriting, progressAfterMs, [&](BackgroundJob &job) {
-        written = WriteWorkbookFile(plan, *rows, partial.path(), partial.folder(), job, error);
+        written = WriteWorkbookFile(plan, *rows, partial, job, error);
     });
     if (end == WorkEnd::Cancelled)
         return ExportEnd::Cancelled;
     if (!written)
         return ExportEnd::Failed;
     if (!partial.replaceTarget()) {
-        *error = QStringLiteral("无法写入文件 %1").arg(path);
+        *error = partial.failure();
         return ExportEnd::Failed;
     }
     return ExportEnd::Written;

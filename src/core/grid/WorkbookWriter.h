@@ -10,6 +10,7 @@ namespace dc {
 
 class BackgroundJob;
 class GridSnapshot;
+class PartialFile;
 struct SheetPlan;
 
 enum class ExportEnd { Written, Cancelled, Failed };
@@ -21,14 +22,14 @@ enum class ExportEnd { Written, Cancelled, Failed };
 // in constant memory, row by row, under a temporary name in the same folder,
 // and takes the name `path` only once it is whole: a failed or cancelled
 // export leaves no file behind, and a file that was at `path` stays as it
-// was. `error` says why it failed.
+// was. `error` says why it failed (the file's failure as PartialFile words it).
 ExportEnd WriteGridWorkbook(const SheetPlan &plan, std::shared_ptr<const GridSnapshot> rows, const QString &path,
                             QWidget *owner, int progressAfterMs, QString *error);
 
-// The workbook itself, on the calling thread: false with `error` on failure,
-// false too once `job` is cancelled (nothing is written then). Its working
-// files go to `workFolder`.
-bool WriteWorkbookFile(const SheetPlan &plan, const GridSnapshot &rows, const QString &path, const QString &workFolder,
-                       BackgroundJob &job, QString *error);
+// The workbook itself into `file`'s temporary file, on the calling thread:
+// false with `error` on failure, false too once `job` is cancelled (nothing
+// is written then). Its working files go to the file's folder.
+bool WriteWorkbookFile(const SheetPlan &plan, const GridSnapshot &rows, PartialFile &file, BackgroundJob &job,
+                       QString *error);
 
 } // namespace dc

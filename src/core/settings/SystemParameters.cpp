@@ -183,11 +183,16 @@ QString systemParameterValueProblem(const QString &name, const QString &value)
             return {};
         kind = found->kind;
     }
+    // These two read an empty value as -1: for Always that is the value,
+    // for AtLeastZero the key's initial value, as -1 itself is.
+    const bool emptyIsMinusOne = kind == Kind::Always || kind == Kind::AtLeastZero;
+    if (emptyIsMinusOne && value.trimmed().isEmpty())
+        return {};
     const std::optional<int> v = wholeNumber(value);
     if (!v)
         return QStringLiteral("%1 is read as a whole number, and \"%2\" is none").arg(name, value);
-    if (kind == Kind::AtLeastZero && *v < 0)
-        return QStringLiteral("%1 is read as a whole number not below 0").arg(name);
+    if (kind == Kind::AtLeastZero && *v < -1)
+        return QStringLiteral("%1 is read as a whole number not below 0, or -1 or empty for its default").arg(name);
     return {};
 }
 

@@ -118,9 +118,11 @@ void loadSystemParameters();
 void loadRowIntParameter(const QString &key, int *target);
 
 // Why the program would not take `value` of the key `name` as written: a key
-// it reads as a whole number (not below 0 for the AtLeastZero kind) holding
-// anything else, which it would log, count as 0 or pass over. Empty when it
-// would, and for every key it reads as text or does not read here.
+// it reads as a whole number holding anything else, which it would log,
+// count as 0 or pass over. The Always and AtLeastZero kinds give an empty
+// value a meaning (-1; the initial value), and AtLeastZero -1 too (the
+// initial value), so those are taken. Empty when the value is taken, and for
+// every key the program reads as text or does not read here.
 QString systemParameterValueProblem(const QString &name, const QString &value);
 
 } // namespace dc

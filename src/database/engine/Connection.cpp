@@ -32,7 +32,7 @@ bool prepareSession(QSqlDatabase &db, StatementLimit limit, QString *error)
                       // A transaction stuck behind a lock gives up after 3 s
                       // instead of holding up the workstations queued behind
                       // it; the procedure runner tries it again.
-                      QStringLiteral("SET lock_timeout TO 3000"),
+                      QStringLiteral("SET lock_timeout TO %1").arg(kLockWait.count()),
                       // Statements stay prepared for the next run (see
                       // PreparedStatements.h); each run is still planned
                       // for its own values, as a report's dates or a

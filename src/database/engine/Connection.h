@@ -15,6 +15,10 @@ inline constexpr int kDefaultSqliteCacheMiB = 256;
 // the operator waiting on its read stops it.
 inline constexpr std::chrono::milliseconds kStatementTimeLimit{60000};
 
+// How long a statement on PostgreSQL waits for a row another transaction
+// holds before it gives up; the procedure runner tries the work again.
+inline constexpr std::chrono::milliseconds kLockWait{3000};
+
 // Where the database lives. SQLite needs only the file; PostgreSQL the rest.
 struct ConnectionSettings {
     QString driver = QStringLiteral("QSQLITE"); // QSQLITE or QPSQL

@@ -1,5 +1,6 @@
 #include "database/engine/Dialect.h"
 
+#include "database/engine/Connection.h"
 #include "database/engine/ServerClock.h"
 
 #include <QRegularExpression>
@@ -119,8 +120,11 @@ QStringList SqlDialect::workAlone(int workKey) const
         return {};
     // Longer than the connection's lock_timeout, which is for the rows a
     // workstation holds a moment: such work waits for the whole of another.
+    // Its own statements then wait for a row no longer than the
+    // workstations' do, holding what they wrote locked meanwhile.
     return {QStringLiteral("SET LOCAL lock_timeout TO 50000"),
-            QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(workKey)};
+            QStringLiteral("SELECT pg_advisory_xact_lock(%1)").arg(workKey),
+            QStringLiteral("SET LOCAL lock_timeout TO %1").arg(kLockWait.count())};
 }
 
 QString SqlDialect::forUpdate(const QString &alias) const

@@ -51,7 +51,8 @@ struct SqlDialect {
     // the transaction waits, up to 50 seconds, until no other that ran them
     // with the same `workKey` (a constant of the code) is running, and keeps
     // others waiting to its end. The wait is within the server's 60 s limit
-    // for a statement. Nothing on SQLite, whose BEGIN IMMEDIATE runs one
+    // for a statement. Its later statements wait for a row as any other's
+    // do (kLockWait). Nothing on SQLite, whose BEGIN IMMEDIATE runs one
     // writer at a time anyway.
     QStringList workAlone(int workKey) const;
     // Starts a transaction that only reads and sees the database as it was

@@ -2,6 +2,7 @@
 
 #include "database/engine/Fixed2.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -10,12 +11,25 @@
 
 // A venue's own data as its manager keeps it in the venue file: what the
 // room-billing system's back office would otherwise hold for the counter.
-// Every row knows where it stands in the file, so that a refusal names it.
+// Every row knows where it and each of its fields stand in the file, so that
+// a refusal names the line of the field it is about.
 namespace dc::db::venue {
 
+// A line of a file; 0 for the file as a whole.
 struct Place {
     QString file;
     int line = 0;
+};
+
+// Where a row stands: its first line, and the line of each field it gives.
+struct RowPlace {
+    QString file;
+    int line = 0;
+    QHash<QString, int> fieldLines;
+
+    Place row() const { return {file, line}; }
+    // The line of the field `key`; the row's first where the file leaves it out.
+    Place field(const QString &key) const { return {file, fieldLines.value(key, line)}; }
 };
 
 struct Refusal {
@@ -25,7 +39,7 @@ struct Refusal {
 
 // BL_TBL_StorageUnit, keyed by its number.
 struct Warehouse {
-    Place at;
+    RowPlace at;
     int id = 0;
     QString name;
     bool barStore = true;   // StorageSort 0 (a bar store) or 1 (a warehouse)
@@ -34,7 +48,7 @@ struct Warehouse {
 
 // BL_TBL_Material_Sort, keyed by its code.
 struct Category {
-    Place at;
+    RowPlace at;
     QString code;
     QString name;
     QString spell;          // empty: the name's pinyin initials
@@ -42,7 +56,7 @@ struct Category {
 
 // BL_TBL_MaterialCode, keyed by its code.
 struct Goods {
-    Place at;
+    RowPlace at;
     QString code;
     QString name;
     QString spell;          // empty: the name's pinyin initials
@@ -62,7 +76,7 @@ struct Goods {
 
 // BL_TBL_DetailType, keyed by its name.
 struct DetailType {
-    Place at;
+    RowPlace at;
     QString name;
     bool whole = true;      // IsInt 0 whole bottles, 1 part bottles
     bool inUse = true;
@@ -70,21 +84,21 @@ struct DetailType {
 
 // A right group and every right it holds (RAZ_TBL_GroupPopedomRef).
 struct RightGroup {
-    Place at;
+    RowPlace at;
     QString id;
     QList<int> rights;
 };
 
 // A goods item given for opening a card of a grade, or by a recharge rule.
 struct PresentGoods {
-    Place at;
+    RowPlace at;
     QString goods;          // a goods code
     Fixed2 number;
 };
 
 // bl_tbl_carolticket, keyed by its name.
 struct PresentTicket {
-    Place at;
+    RowPlace at;
     QString ticket;
     int number = 0;
 };
@@ -92,7 +106,7 @@ struct PresentTicket {
 // A recharge rule of a grade (BL_TBL_MemberFullCostSet), keyed by its
 // lower bound; its presents replace the rule's stored ones.
 struct RechargeRule {
-    Place at;
+    RowPlace at;
     Fixed2 from;
     Fixed2 to;
     Fixed2 presentMoney;    // FavourableMoneyNum
@@ -103,7 +117,7 @@ struct RechargeRule {
 // BL_TBL_MemberGrade, keyed by its name. Its opening presents and recharge
 // rules replace the grade's stored ones.
 struct Grade {
-    Place at;
+    RowPlace at;
     QString name;
     Fixed2 cardFee;
     Fixed2 minimumRecharge;
@@ -118,7 +132,7 @@ struct Grade {
 // Unsold member cards: one number, or every number from `first` to `last`
 // (same length, digits counted up). Stored as RAZ_TBL_Customer rows not sold yet.
 struct MemberCards {
-    Place at;
+    RowPlace at;
     QString first;
     QString last;
     QString grade;
@@ -128,20 +142,20 @@ struct MemberCards {
 
 // The shop the venue's member cards are made in (BL_TBL_CatenationShop).
 struct Shop {
-    Place at;
+    RowPlace at;
     QString number;
     QString name;
 };
 
 // RAZ_TBL_AREA, keyed by its name.
 struct RoomArea {
-    Place at;
+    RowPlace at;
     QString name;
 };
 
 // RAZ_TBL_ROOM, keyed by its number.
 struct Room {
-    Place at;
+    RowPlace at;
     QString id;
     QString name;
     QString spell;          // empty: the name's pinyin initials
@@ -152,7 +166,7 @@ struct Room {
 
 // A pay type 0 to 10 (BL_TBL_OtherDictionary type '03' and BL_TBL_PayOtherName).
 struct PayType {
-    Place at;
+    RowPlace at;
     int value = 0;
     QString name;
     bool inUse = true;
@@ -164,14 +178,14 @@ struct PayType {
 
 // BL_TBL_CardToolType, keyed by its number.
 struct CardTool {
-    Place at;
+    RowPlace at;
     int id = 0;
     QString name;
 };
 
 // One card tool of a workstation for one card sort (BL_TBL_MachineCardToolSet).
 struct WorkstationCardTool {
-    Place at;
+    RowPlace at;
     int cardSort = 0;
     int tool = 0;
     QString remark;
@@ -180,7 +194,7 @@ struct WorkstationCardTool {
 
 // The port of a serial card tool (BL_TBL_MachineCardToolPortSet).
 struct WorkstationPort {
-    Place at;
+    RowPlace at;
     int tool = 0;
     QString port;
 };
@@ -188,7 +202,7 @@ struct WorkstationPort {
 // BL_TBL_MachineUse, keyed by its address, with its card tools and ports
 // (which replace the stored ones) and its card device (BL_TBL_MachineCardDevice).
 struct Workstation {
-    Place at;
+    RowPlace at;
     QString address;
     QString name;
     int warehouse = 0;
@@ -203,7 +217,7 @@ struct Workstation {
 
 // A print template bound to a bill sort (BL_TBL_BillList, BL_TBL_BillApply).
 struct TemplateBinding {
-    Place at;
+    RowPlace at;
     int billSort = 0;
     QString name;
     QString file;            // inside the program's print folder
@@ -211,7 +225,7 @@ struct TemplateBinding {
 
 // One row of BL_TBL_SystemParameter, its value as typed.
 struct Parameter {
-    Place at;
+    RowPlace at;
     QString name;
     QString value;
 };

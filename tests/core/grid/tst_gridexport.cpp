@@ -262,11 +262,14 @@ private Q_SLOTS:
         TDBGridEhToExcel exporter;
         exporter.DBGridEh = &grid;
         exporter.TitleName = QStringLiteral("寄存明细");
-        exporter.FileName = m_dir.filePath(QStringLiteral("no/such/folder/out.xlsx"));
+        const QString folder = m_dir.filePath(QStringLiteral("no/such/folder"));
+        exporter.FileName = folder + QStringLiteral("/out.xlsx");
         exporter.ShowProgress = false;
         QVERIFY(!exporter.ExportToExcel());
-        QCOMPARE(m_messages.size(), 1);
-        QVERIFY(m_messages.first().startsWith(QStringLiteral("导出Excel失败")));
+        // In the words a printout to a file uses.
+        QCOMPARE(m_messages,
+                 QStringList{
+                     QStringLiteral("导出Excel失败：无法写入文件 %1（文件夹 %2 不存在）").arg(exporter.FileName, folder)});
         QVERIFY(m_opened.isEmpty());
     }
 };

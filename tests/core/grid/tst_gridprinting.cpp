@@ -23,6 +23,12 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <csignal>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace dc;
 
 namespace {
@@ -123,6 +129,36 @@ int printToPdf(const DataGrid &grid, const QString &pdf, const QString &title, c
     if (PrintPages(pages, &printer, first, last < 0 ? pages.count() - 1 : last, job) != PrintEnd::Printed)
         return -1;
     return pages.count();
+}
+
+// While it lives, no file of this process grows past `bytes`: a write
+// beyond fails (EFBIG) as a write to a full disk does, for root too.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_kept);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN); // else the write ends the process
+        const rlimit limit{bytes, m_kept.rlim_max};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_kept);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit m_kept{};
+    void (*m_signal)(int) = SIG_DFL;
+};
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
 int pdfPageCount(const QString &pdf)
@@ -380,6 +416,67 @@ private Q_SLOTS:
             QCOMPARE(file.readAll(), earlier);
         else
             QVERIFY(pdfText(pdf).contains(QStringLiteral("JC0200")));
+    }
+
+    // A printout to a file that cannot be written says so, naming the file
+    // and why, and leaves what was there as it was: a file where its folder
+    // should be (which stops root too), a folder the operator may not write
+    // in (not for root, whom permissions do not stop), and a file cut short
+    // (a file size limit, which stops root too, as a full disk would).
+    void printToFileThatCannotBeWrittenSaysWhy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason"); // %1: the folder
+        QTest::newRow("a file where the folder should be")
+            << QStringLiteral("file") << QStringLiteral("%1 是文件，不是文件夹");
+        QTest::newRow("a folder without write access")
+            << QStringLiteral("read-only") << QStringLiteral("没有在文件夹 %1 中写文件的权限");
+        QTest::newRow("a file cut short") << QStringLiteral("cut short") << QStringLiteral("文件没有写完整");
+    }
+    void printToFileThatCannotBeWrittenSaysWhy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        if (kind == QLatin1String("read-only") && ::geteuid() == 0)
+            QSKIP("permissions do not stop root");
+        DataGrid grid;
+        fillGrid(&grid, 200);
+        QTemporaryDir dir;
+        const QString folder = dir.filePath(QStringLiteral("out"));
+        const QString pdf = folder + QStringLiteral("/list.pdf");
+        const QByteArray earlier("an earlier printout");
+        // The file that must stay as it was.
+        const QString kept = kind == QLatin1String("file") ? folder : pdf;
+        if (kind != QLatin1String("file"))
+            QVERIFY(QDir().mkdir(folder));
+        QVERIFY(writeFile(kept, earlier));
+        if (kind == QLatin1String("read-only"))
+            QCOMPARE(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+        auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        QStringList messages;
+        setMessageHook([&messages](const QString &t, int) {
+            messages << t;
+            return 1;
+        });
+        GridPreviewWindow preview(grid.snapshot(), printer, QStringLiteral("寄存明细"), {}, {});
+
+        bool printed = true;
+        {
+            const FileSizeLimit limit(kind == QLatin1String("cut short") ? 4096 : RLIM_INFINITY);
+            printed = preview.printPages();
+        }
+
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        QVERIFY(!printed);
+        QCOMPARE(messages, QStringList{QStringLiteral("打印失败：无法写入文件 %1（%2）")
+                                           .arg(pdf, QString(reason).replace(QStringLiteral("%1"), folder))});
+        QFile file(kept);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), earlier);
+        if (kind != QLatin1String("file"))
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("list.pdf")});
     }
 
     // Work the GUI thread waits for counts as a waiting read and stops with

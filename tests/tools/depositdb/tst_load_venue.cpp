@@ -5,6 +5,7 @@
 #include "database/engine/SchemaFixture.h"
 #include "database/engine/ServerClock.h"
 #include "database/members/cardsale/CardSale.h"
+#include "database/venue/VenueLoad.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
@@ -92,22 +93,24 @@ const QRegularExpression &rawDatabaseText()
 class TstLoadVenue : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // Each spoilt file is refused naming its file and the refused row's
-    // line, and writes nothing into a database where the rest of the file
-    // would have written much.
+    // Each spoilt file is refused naming its file and the line of the
+    // refused field (the row's first where no field is to blame), and
+    // writes nothing into a database where the rest of the file would have
+    // written much.
     void badRowRefusedWithItsLineAndNothingWritten_data()
     {
         QTest::addColumn<QString>("from");        // text of the example, replaced by `to`; empty: `to` is appended
         QTest::addColumn<QString>("to");
         QTest::addColumn<QString>("refusedLine"); // text on the refused line of the spoilt file
         QTest::addColumn<QString>("reason");
-        const QString goods = QStringLiteral("\n[[goods]] # again\ncode = \"1001\"\nname = \"又一个干红\"\ncategory = \"01\"\n");
-        QTest::newRow("a goods code twice") << QString() << goods << QStringLiteral("[[goods]] # again")
+        const QString goods =
+            QStringLiteral("\n[[goods]]\ncode = \"1001\" # again\nname = \"又一个干红\"\ncategory = \"01\"\n");
+        QTest::newRow("a goods code twice") << QString() << goods << QStringLiteral("# again")
                                             << QStringLiteral("goods code \"1001\" is given twice (first at line");
         QTest::newRow("an unknown category")
             << QStringLiteral("[[goods]]\ncode = \"3003\"\nname = \"喜力啤酒\"\ncategory = \"03\"")
-            << QStringLiteral("[[goods]] # beer\ncode = \"3003\"\nname = \"喜力啤酒\"\ncategory = \"09\"")
-            << QStringLiteral("[[goods]] # beer") << QStringLiteral("no category with the code \"09\"");
+            << QStringLiteral("[[goods]]\ncode = \"3003\"\nname = \"喜力啤酒\"\ncategory = \"09\" # beer")
+            << QStringLiteral("# beer") << QStringLiteral("no category with the code \"09\"");
         QTest::newRow("text in a number") << QStringLiteral("keeping_days = 30\npurchase_price = 100")
                                           << QStringLiteral("keeping_days = \"30天\" # days\npurchase_price = 100")
                                           << QStringLiteral("# days")
@@ -120,59 +123,65 @@ private Q_SLOTS:
         QTest::newRow("not TOML") << QStringLiteral("name = \"科罗娜\"") << QStringLiteral("name = \"科罗娜 # open")
                                   << QStringLiteral("# open") << QStringLiteral("not TOML as written");
         QTest::newRow("a card number in two rows")
-            << QString() << QStringLiteral("\n[[cards]] # again\nfirst = \"80000110\"\ngrade = \"银卡\"\n")
-            << QStringLiteral("[[cards]] # again") << QStringLiteral("card number \"80000110\" is given twice");
-        QTest::newRow("a range backwards") << QStringLiteral("[[cards]]\nfirst = \"80000101\"\nlast = \"80000120\"")
-                                           << QStringLiteral("[[cards]] # cards\nfirst = \"80000101\"\nlast = \"80000100\"")
-                                           << QStringLiteral("[[cards]] # cards")
-                                           << QStringLiteral("the range's last card comes before its first");
-        QTest::newRow("an unknown grade") << QStringLiteral("[[cards]]\nfirst = \"80000101\"\nlast = \"80000120\"\ngrade = \"银卡\"")
-                                          << QStringLiteral("[[cards]] # cards\nfirst = \"80000101\"\nlast = \"80000120\"\n"
-                                                            "grade = \"金卡\"")
-                                          << QStringLiteral("[[cards]] # cards") << QStringLiteral("no grade named \"金卡\"");
-        QTest::newRow("an unknown right") << QStringLiteral("[[right_groups]]\nid = \"02\"\nrights = [12, 1201,")
-                                          << QStringLiteral("[[right_groups]] # clerks\nid = \"02\"\nrights = [12, 1299,")
-                                          << QStringLiteral("[[right_groups]] # clerks")
-                                          << QStringLiteral("no right 1299 in the rights catalogue");
+            << QString() << QStringLiteral("\n[[cards]]\nfirst = \"80000110\" # again\ngrade = \"银卡\"\n")
+            << QStringLiteral("# again") << QStringLiteral("card number \"80000110\" is given twice");
+        QTest::newRow("a range backwards")
+            << QStringLiteral("[[cards]]\nfirst = \"80000101\"\nlast = \"80000120\"")
+            << QStringLiteral("[[cards]]\nfirst = \"80000101\"\nlast = \"80000100\" # cards")
+            << QStringLiteral("# cards") << QStringLiteral("the range's last card comes before its first");
+        QTest::newRow("an unknown grade")
+            << QStringLiteral("[[cards]]\nfirst = \"80000101\"\nlast = \"80000120\"\ngrade = \"银卡\"")
+            << QStringLiteral("[[cards]]\nfirst = \"80000101\"\nlast = \"80000120\"\n"
+                              "grade = \"金卡\" # cards")
+            << QStringLiteral("# cards") << QStringLiteral("no grade named \"金卡\"");
+        QTest::newRow("an unknown right")
+            << QStringLiteral("[[right_groups]]\nid = \"02\"\nrights = [12, 1201,")
+            << QStringLiteral("[[right_groups]]\nid = \"02\"\nrights = [12, 1299, # clerks\n")
+            << QStringLiteral("# clerks") << QStringLiteral("no right 1299 in the rights catalogue");
         QTest::newRow("an unknown present") << QStringLiteral("opening_presents = [{ goods = \"3001\", number = 1 }]")
                                             << QStringLiteral("opening_presents = [{ goods = \"3999\", number = 1 }] # gift")
                                             << QStringLiteral("# gift") << QStringLiteral("no goods with the code \"3999\"");
         QTest::newRow("a warehouse that does not exist")
             << QStringLiteral("[[workstations]]\naddress = \"192.168.1.101\"\nname = \"寄存台一号\"\nwarehouse = 1")
-            << QStringLiteral("[[workstations]] # counter\naddress = \"192.168.1.101\"\nname = \"寄存台一号\"\nwarehouse = 3")
-            << QStringLiteral("[[workstations]] # counter") << QStringLiteral("no warehouse 3");
+            << QStringLiteral(
+                   "[[workstations]]\naddress = \"192.168.1.101\"\nname = \"寄存台一号\"\nwarehouse = 3 # counter")
+            << QStringLiteral("# counter") << QStringLiteral("no warehouse 3");
         QTest::newRow("a template file missing")
-            << QString() << QStringLiteral("\n[[templates]] # own\nbill_sort = 10\nname = \"发卡单\"\nfile = \"OwnCardBill.html\"\n")
-            << QStringLiteral("[[templates]] # own") << QStringLiteral("no template file \"OwnCardBill.html\"");
+            << QString()
+            << QStringLiteral("\n[[templates]]\nbill_sort = 10\nname = \"发卡单\"\nfile = \"OwnCardBill.html\" # own\n")
+            << QStringLiteral("# own") << QStringLiteral("no template file \"OwnCardBill.html\"");
         QTest::newRow("a template outside the print folder")
-            << QString() << QStringLiteral("\n[[templates]] # own\nbill_sort = 10\nname = \"发卡单\"\nfile = \"../Oravel.ini\"\n")
-            << QStringLiteral("[[templates]] # own")
+            << QString()
+            << QStringLiteral("\n[[templates]]\nbill_sort = 10\nname = \"发卡单\"\nfile = \"../Oravel.ini\" # own\n")
+            << QStringLiteral("# own")
             << QStringLiteral("the template \"../Oravel.ini\" must be a file inside the print folder");
-        QTest::newRow("a shop the program does not take") << QStringLiteral("[shop]\nnumber = \"1\"")
-                                                          << QStringLiteral("[shop] # shop\nnumber = \"2\"")
-                                                          << QStringLiteral("[shop] # shop")
-                                                          << QStringLiteral("the program takes shop number \"1\"");
-        QTest::newRow("a shop number with a space") << QStringLiteral("[shop]\nnumber = \"1\"")
-                                                    << QStringLiteral("[shop] # shop\nnumber = \" 1\"")
-                                                    << QStringLiteral("[shop] # shop")
-                                                    << QStringLiteral("the program takes shop number \"1\" for this venue, "
-                                                                      "not \" 1\"");
+        QTest::newRow("a shop the program does not take")
+            << QStringLiteral("[shop]\nnumber = \"1\"") << QStringLiteral("[shop]\nnumber = \"2\" # shop")
+            << QStringLiteral("# shop") << QStringLiteral("the program takes shop number \"1\"");
+        QTest::newRow("a shop number with a space")
+            << QStringLiteral("[shop]\nnumber = \"1\"") << QStringLiteral("[shop]\nnumber = \" 1\" # shop")
+            << QStringLiteral("# shop")
+            << QStringLiteral("the program takes shop number \"1\" for this venue, "
+                              "not \" 1\"");
         // What SQLite would take and PostgreSQL's columns would not: told in
         // words on both, never as the database's failure.
         QTest::newRow("a price beyond its column")
-            << QString() << QStringLiteral("\n[[goods]] # dear\ncode = \"4001\"\nname = \"罗曼尼康帝\"\ncategory = \"01\"\n"
-                                          "room_price = 12345678901\n")
-            << QStringLiteral("[[goods]] # dear") << QStringLiteral("room_price must be less than 10000000000");
+            << QString()
+            << QStringLiteral("\n[[goods]]\ncode = \"4001\"\nname = \"罗曼尼康帝\"\ncategory = \"01\"\n"
+                              "room_price = 12345678901 # dear\n")
+            << QStringLiteral("# dear") << QStringLiteral("room_price must be less than 10000000000");
         QTest::newRow("a rebate beyond its column")
-            << QString() << QStringLiteral("\n[[grades]] # gold\nname = \"金卡\"\ngoods_rebate = 123456789\n")
-            << QStringLiteral("[[grades]] # gold") << QStringLiteral("goods_rebate must be less than 100000000");
+            << QString() << QStringLiteral("\n[[grades]]\nname = \"金卡\"\ngoods_rebate = 123456789 # gold\n")
+            << QStringLiteral("# gold") << QStringLiteral("goods_rebate must be less than 100000000");
         QTest::newRow("a long name's spell code beyond its column")
             << QString()
-            << QStringLiteral("\n[[goods]] # long\ncode = \"4001\"\n"
-                              "name = \"Heineken Premium Lager, twelve bottles of 330 ml in a crate\"\ncategory = \"03\"\n")
-            << QStringLiteral("[[goods]] # long")
-            << QStringLiteral("the goods spell code the name gives, \"Heineken Premium Lager, twelve bottles of 330 ml in a "
-                              "crate\", is longer than 50 characters");
+            << QStringLiteral("\n[[goods]]\ncode = \"4001\"\n"
+                              "name = \"Heineken Premium Lager, twelve bottles of 330 ml in a crate\" # long\n"
+                              "category = \"03\"\n")
+            << QStringLiteral("# long")
+            << QStringLiteral(
+                   "the goods spell code the name gives, \"Heineken Premium Lager, twelve bottles of 330 ml in a "
+                   "crate\", is longer than 50 characters");
         QTest::newRow("cards of a shop number too long")
             << QStringLiteral("CustomerSendCardPrint = \"0\"               # a card sale prints the card issue voucher\n\n"
                               "# The shop the venue's member cards are made in: shop 1 unless ShopNo is set\n"
@@ -190,18 +199,19 @@ private Q_SLOTS:
             << QStringLiteral("# copies") << QStringLiteral("ConsignInPrintCopies is read as a whole number, and \"一\" is none");
         QTest::newRow("money given below 0")
             << QString()
-            << QStringLiteral("\n[[grades]]\nname = \"金卡\"\n[[grades.recharge_rules]] # rule\nfrom = 100\nto = 200\n"
-                              "present_money = -5\n")
-            << QStringLiteral("[[grades.recharge_rules]] # rule") << QStringLiteral("present_money must not be below 0");
+            << QStringLiteral("\n[[grades]]\nname = \"金卡\"\n[[grades.recharge_rules]]\nfrom = 100\nto = 200\n"
+                              "present_money = -5 # money\n")
+            << QStringLiteral("# money") << QStringLiteral("present_money must not be below 0");
         QTest::newRow("recharge rules that overlap")
             << QString()
             << QStringLiteral("\n[[grades]]\nname = \"金卡\"\n[[grades.recharge_rules]]\nfrom = 100\nto = 500\n"
-                              "[[grades.recharge_rules]] # overlap\nfrom = 500\nto = 800\n")
-            << QStringLiteral("[[grades.recharge_rules]] # overlap")
+                              "[[grades.recharge_rules]]\nfrom = 500 # overlap\nto = 800\n")
+            << QStringLiteral("# overlap")
             << QStringLiteral("the recharge rule from 500 overlaps the rule from 100 to 500 (line");
         QTest::newRow("a bill sort the program never prints")
-            << QString() << QStringLiteral("\n[[templates]] # own\nbill_sort = 99\nname = \"清单\"\nfile = \"QueryList.html\"\n")
-            << QStringLiteral("[[templates]] # own") << QStringLiteral("the program prints no bill sort 99 (it prints 10, 11,");
+            << QString()
+            << QStringLiteral("\n[[templates]]\nbill_sort = 99 # own\nname = \"清单\"\nfile = \"QueryList.html\"\n")
+            << QStringLiteral("# own") << QStringLiteral("the program prints no bill sort 99 (it prints 10, 11,");
         QTest::newRow("a hot key twice in the chooser")
             << QStringLiteral("{ sort = \"member\", tool = 2 },\n    { sort = \"staff\", tool = 2 },")
             << QStringLiteral("{ sort = \"member\", tool = 2, hot_key = \"F1\" },\n"
@@ -233,6 +243,124 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(where + reason), qPrintable(run.err));
         QVERIFY2(run.err.contains(QStringLiteral("nothing written: 1 row refused")), qPrintable(run.err));
         QVERIFY(everyRow(t.db()) == before);
+    }
+
+    // A parameter holds what the program reads it as, an empty value and -1
+    // where the program gives them a meaning; an amount is taken when it is
+    // written with at most two decimals and fits its column, however large.
+    // What is taken is stored as written; what is not is told once, at its
+    // line, and nothing is written.
+    void valueTakenOrRefused_data()
+    {
+        QTest::addColumn<QString>("written"); // a parameter, or a field of a new goods row
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QString>("outcome"); // taken: the value stored; refused: the words
+        const auto taken = [](const char *name, const QString &written, const QString &stored) {
+            QTest::newRow(name) << written << true << stored;
+        };
+        const auto refused = [](const char *name, const QString &written, const QString &words) {
+            QTest::newRow(name) << written << false << words;
+        };
+        // Empty: never opens the room-call board; copies: the one copy it starts with.
+        taken("an empty whole number read as -1", QStringLiteral("CarordCall = \"\""), QString());
+        taken("empty copies", QStringLiteral("ConsignInPrintCopies = \"\""), QString());
+        taken("-1 copies", QStringLiteral("ConsignInPrintCopies = -1"), QStringLiteral("-1"));
+        refused("-2 copies", QStringLiteral("ConsignInPrintCopies = -2"),
+                QStringLiteral("ConsignInPrintCopies is read as a whole number not below 0, or -1 or empty for its "
+                               "default"));
+        refused("a fraction of copies", QStringLiteral("ConsignInPrintCopies = 1.5"),
+                QStringLiteral("parameter ConsignInPrintCopies must be text in double quotes or a whole number"));
+        // The program logs an empty hour and keeps its own.
+        refused("an empty hour", QStringLiteral("BusinessTimeBegin = \"\""),
+                QStringLiteral("BusinessTimeBegin is read as a whole number, and \"\" is none"));
+        taken("an amount with cents past 1e9", QStringLiteral("purchase_price = 1234567890.12"),
+              QStringLiteral("1234567890.12"));
+        taken("the largest amount", QStringLiteral("purchase_price = 9999999999.99"), QStringLiteral("9999999999.99"));
+        taken("an amount with cents past 2^27", QStringLiteral("purchase_price = 134217728.05"),
+              QStringLiteral("134217728.05"));
+        refused("three decimals on the largest amount", QStringLiteral("purchase_price = 9999999999.999"),
+                QStringLiteral("purchase_price must be a number with at most two decimals"));
+        refused("three decimals", QStringLiteral("purchase_price = 0.125"),
+                QStringLiteral("purchase_price must be a number with at most two decimals"));
+        refused("an amount past its column", QStringLiteral("purchase_price = 10000000000.00"),
+                QStringLiteral("purchase_price must be less than 10000000000"));
+    }
+    void valueTakenOrRefused()
+    {
+        QFETCH(QString, written);
+        QFETCH(bool, taken);
+        QFETCH(QString, outcome);
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        QVERIFY(copyTemplates(t));
+        const QString key = written.section(QLatin1Char(' '), 0, 0);
+        const bool parameter = key != QLatin1String("purchase_price");
+        QString venue = exampleVenue();
+        if (parameter) {
+            // In place of the example's own line of the key.
+            venue.remove(QRegularExpression(QStringLiteral("^%1 = .*\n").arg(key), QRegularExpression::MultilineOption));
+            venue.replace(QStringLiteral("[parameters]\n"), QStringLiteral("[parameters]\n%1 # written\n").arg(written));
+        } else {
+            venue +=
+                QStringLiteral("\n[[goods]]\ncode = \"4001\"\nname = \"干白\"\ncategory = \"01\"\n%1 # written\n").arg(written);
+        }
+        const test::TableRows before = everyRow(t.db());
+
+        const test::ToolRun run = loadVenue(t, venue);
+
+        if (!taken) {
+            QCOMPARE(run.exitCode, 1);
+            const QString where =
+                QStringLiteral("%1/venue/venue.toml:%2: ").arg(t.folder()).arg(lineOf(venue, QStringLiteral("# written")));
+            QVERIFY2(run.err.contains(where + outcome + QLatin1Char('\n')), qPrintable(run.err));
+            QVERIFY2(run.err.contains(QStringLiteral("nothing written: 1 row refused")), qPrintable(run.err));
+            QVERIFY(everyRow(t.db()) == before);
+            return;
+        }
+        QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+        const QString stored =
+            parameter
+                ? db::scalar(t.db(), QStringLiteral("SELECT ParameterValue FROM BL_TBL_SystemParameter WHERE ParameterName = ?"),
+                             {key})
+                      .toString()
+                : Fixed2::fromVariant(
+                      db::scalar(t.db(),
+                                 QStringLiteral(
+                                     "SELECT PurchasePrice FROM BL_TBL_MaterialCode WHERE MaterialCode = '4001'")))
+                      .toString2();
+        QCOMPARE(stored, outcome);
+    }
+
+    // A load waits for another load as long as it takes, but once past
+    // that wait, for a row a workstation holds no longer than the
+    // workstation's own statements do, holding what it wrote meanwhile.
+    void loadWaitsForRowsAsWorkstationsDo()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        if (!t.isPostgres())
+            QSKIP("SQLite runs one writer at a time: no load waits on a row");
+        const QString lockTimeout = QStringLiteral("SELECT current_setting('lock_timeout')");
+        const QString connections = db::scalar(t.db(), lockTimeout).toString();
+        // The spell code is asked for inside the load's transaction.
+        QStringList inLoad;
+        db::venue::LoadSettings settings{t.folder(), [&](const QString &) {
+                                             inLoad << db::scalar(t.db(), lockTimeout).toString();
+                                             return QStringLiteral("BJ");
+                                         }};
+        db::venue::Venue venue;
+        venue.categories << db::venue::Category{{QStringLiteral("venue.toml"), 1, {}},
+                                                QStringLiteral("09"),
+                                                QStringLiteral("白酒"),
+                                                {}};
+
+        const db::venue::LoadOutcome outcome = db::venue::loadVenue(t.db(), venue, settings);
+
+        QVERIFY2(outcome.ok(), qPrintable(outcome.failure.ErrorMessage));
+        QVERIFY(!inLoad.isEmpty());
+        QCOMPARE(connections, QStringLiteral("3s"));
+        for (const QString &wait : inLoad)
+            QCOMPARE(wait, connections);
     }
 
     // What is no venue file is refused by its path before it is opened: a
@@ -292,8 +420,9 @@ private Q_SLOTS:
         QVERIFY(outside.open(QIODevice::WriteOnly));
         outside.close();
         QVERIFY(QFile::link(outside.fileName(), t.folder() + QStringLiteral("/print/OwnCardBill.html")));
-        const QString venue = exampleVenue()
-            + QStringLiteral("\n[[templates]] # own\nbill_sort = 10\nname = \"发卡单\"\nfile = \"OwnCardBill.html\"\n");
+        const QString venue =
+            exampleVenue()
+            + QStringLiteral("\n[[templates]]\nbill_sort = 10\nname = \"发卡单\"\nfile = \"OwnCardBill.html\" # own\n");
         const test::TableRows before = everyRow(t.db());
 
         const test::ToolRun run = loadVenue(t, venue);
@@ -330,7 +459,7 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(file + QString::number(lineOf(venue, QStringLiteral("category = 1")))
                                   + QStringLiteral(": category must be text")),
                  qPrintable(run.err));
-        QVERIFY2(run.err.contains(file + QString::number(lineOf(venue, QStringLiteral("# unknown")))
+        QVERIFY2(run.err.contains(file + QString::number(lineOf(venue, QStringLiteral("category = \"09\"")))
                                   + QStringLiteral(": no category with the code \"09\"")),
                  qPrintable(run.err));
         QVERIFY2(run.err.contains(QStringLiteral("nothing written: 3 rows refused")), qPrintable(run.err));
