@@ -12,7 +12,9 @@
 namespace dc {
 
 // A footer's sum as the grid adds it: whole numbers for an integer field,
-// hundredths for any other (never binary floating point).
+// hundredths for any other (never binary floating point). A field taken for
+// whole numbers from the rows first read may hold fractions in later ones:
+// those are added in hundredths, and the sum is shown so.
 class FooterSum {
 public:
     explicit FooterSum(FieldKind kind)
@@ -25,6 +27,7 @@ public:
 
 private:
     bool m_integer;
+    bool m_fractions = false;
     qint64 m_whole = 0;
     Fixed2 m_hundredths;
 };

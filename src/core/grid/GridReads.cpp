@@ -5,6 +5,9 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <array>
+#include <cmath>
+
 namespace dc {
 
 namespace {
@@ -35,7 +38,9 @@ FieldKind kindOfType(int metaType)
 
 FieldKind kindFromValues(FieldKind driverKind, const PackedRows &rows, int field)
 {
-    if (driverKind != FieldKind::Text && driverKind != FieldKind::Other)
+    // SQLite types a field by its first row's value: a whole number there
+    // says nothing of the rows after it (1 bottle, then 0.5).
+    if (driverKind != FieldKind::Text && driverKind != FieldKind::Other && driverKind != FieldKind::Integer)
         return driverKind;
     bool any = false;
     bool fraction = false;
@@ -62,6 +67,33 @@ FieldKind kindFromValues(FieldKind driverKind, const PackedRows &rows, int field
     if (!any)
         return driverKind;
     return fraction ? FieldKind::Number : FieldKind::Integer;
+}
+
+// The figures a grid shows are two-decimal quantities and amounts, their
+// sums and their products with prices: at most four decimals, and no more
+// than the fifteen significant digits a double keeps, so fewer decimals
+// from 1e11 up and none from 1e14.
+constexpr int kMostDecimals = 4;
+constexpr std::array<double, kMostDecimals + 1> kPowersOfTen{1, 10, 100, 1000, 10000};
+constexpr double kFewerDecimalsFrom = 1e11;
+
+// A figure worked out in binary floating point (SQLite's arithmetic on
+// NUMERIC columns) as the decimal it stands for: what lies past its digits
+// is the arithmetic's error (0.7 - 0.2 gives 0.49999999999999994, read as
+// 0.5; a balance taken out to nothing 5.6e-17, read as 0). From 1e15 up it
+// is left as it is.
+double decimalFigure(double value)
+{
+    if (!std::isfinite(value))
+        return value;
+    int decimals = kMostDecimals;
+    for (double from = kFewerDecimalsFrom; std::fabs(value) >= from; from *= 10)
+        if (--decimals < 0)
+            return value;
+    const double scale = kPowersOfTen.at(decimals);
+    // The quotient of two whole numbers a double holds exactly is the double
+    // nearest their decimal; + 0.0 shows a figure rounded to nothing as 0, not -0.
+    return std::round(value * scale) / scale + 0.0;
 }
 
 } // namespace
@@ -91,11 +123,20 @@ QVariant heldValue(const QVariant &value, FieldKind kind)
         return value;
     if (kind == FieldKind::DateTime)
         return db::toDateTime(value);
-    if (kind == FieldKind::Number && value.metaType().id() == QMetaType::QString) {
-        bool ok = false;
-        const double number = value.toString().toDouble(&ok);
-        if (ok)
-            return number;
+    switch (value.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return decimalFigure(value.toDouble());
+    case QMetaType::QString:
+        if (kind == FieldKind::Number) {
+            bool ok = false;
+            const double number = value.toString().toDouble(&ok);
+            if (ok)
+                return number;
+        }
+        break;
+    default:
+        break;
     }
     return value;
 }

@@ -40,11 +40,14 @@ GridFields readFields(const QSqlRecord &record, const QHash<QString, FieldKind> 
 // A value of a field of `kind` as the grid holds it, whichever database
 // gave it: a date-time as such; a decimal the driver gives as its text
 // (PostgreSQL's NUMERIC) as the number SQLite gives, so that both show,
-// print and export it alike ("1.5", not "1.50"). Anything else as it is.
+// print and export it alike ("1.5", not "1.50"); a figure SQLite worked
+// out in binary floating point as the decimal it stands for (0.7 - 0.2 as
+// 0.5, not 0.49999999999999994), as PostgreSQL works it out. Anything else
+// as it is.
 QVariant heldValue(const QVariant &value, FieldKind kind);
 // A field the driver gives only as text or untyped (SQLite: NUMERIC columns,
-// expressions) takes its kind from all its values: whole numbers only,
-// numbers, or text.
+// expressions), or as whole numbers (SQLite: by the first row's value),
+// takes its kind from all its values: whole numbers only, numbers, or text.
 void settleKinds(GridFields &fields, const QHash<QString, FieldKind> &declared, const PackedRows &rows);
 
 // Reads every row of an executed query in `fields` (date-times as such)

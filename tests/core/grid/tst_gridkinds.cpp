@@ -68,6 +68,28 @@ private Q_SLOTS:
         QCOMPARE(column(1), (QStringList{"阿明", "李四", "王五", "张三"})); // by pinyin
     }
 
+    // SQLite types a field by its first row's value: a figure worked out
+    // as a whole number there, and with decimals in the rows after it, still
+    // sorts and sums as a number.
+    void wholeFirstFigureSortsAndSumsAsNumbers()
+    {
+        DataGrid grid;
+        GridColumn figure = GridColumn::make(QStringLiteral("Figure"), QStringLiteral("数量"));
+        figure.footers = {{GridFooter::Sum, {}}};
+        grid.setColumns({GridColumn::make(QStringLiteral("ID"), QStringLiteral("号")), figure});
+        grid.setFooterRowCount(1);
+        QVERIFY(grid.loadQuery(QStringLiteral("SELECT ID, Amount - 98 AS Figure FROM t_grid WHERE ID = 2 "
+                                              "UNION ALL SELECT ID, Amount - 7.9 FROM t_grid WHERE ID = 3 "
+                                              "UNION ALL SELECT ID, Amount - 18.45 FROM t_grid WHERE ID = 4 ORDER BY ID")));
+        QCOMPARE(grid.fieldKind(QStringLiteral("Figure")), FieldKind::Number);
+        QCOMPARE(grid.footerText(0, 1), QStringLiteral("5.40"));
+        grid.sortByColumn(1); // descending first,
+        grid.sortByColumn(1); // then ascending: 1.6, 1.8, 2
+        QCOMPARE(grid.fieldValue(0, QStringLiteral("ID")).toInt(), 3);
+        QCOMPARE(grid.fieldValue(1, QStringLiteral("ID")).toInt(), 4);
+        QCOMPARE(grid.fieldValue(2, QStringLiteral("ID")).toInt(), 2);
+    }
+
     // A sort or a filter moves rows, not the operator: the current row stays
     // on the row it was on. A title click keeps ties in the order they were
     // shown in, so a second title sorts within the first; a new filter

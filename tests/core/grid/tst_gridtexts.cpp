@@ -41,6 +41,24 @@ const QList<QStringList> kShown = {{QStringLiteral("啤酒"), QStringLiteral("1"
                                    {QStringLiteral("果盘"), QStringLiteral("12"), QStringLiteral("38"),
                                     QStringLiteral("12.00")}};
 
+// Figures the database works out from stored two-decimal values: a line's
+// balance (deposited plus taken, both signed) and sums. SQLite adds them in
+// binary floating point (0.7 - 0.2 gives 0.49999999999999994), PostgreSQL
+// in decimal. The first is whole, as a list often begins.
+const QString kFigures = QStringLiteral("SELECT f.ID, f.Name, f.Deposited + f.Taken + f.Stored AS Figure FROM t_figures f "
+                                        "UNION ALL SELECT 7, '十个一成', SUM(t.Qty) FROM t_tenths t");
+
+// What every way of showing the figures must show, on either database: the
+// decimal each stands for.
+const QList<QStringList> kFiguresShown = {{QStringLiteral("整瓶"), QStringLiteral("1")},
+                                          {QStringLiteral("七成取二成"), QStringLiteral("0.5")},
+                                          {QStringLiteral("二点七取零点九"), QStringLiteral("1.8")},
+                                          {QStringLiteral("一成加二成"), QStringLiteral("0.3")},
+                                          {QStringLiteral("取尽转库"), QStringLiteral("0")},
+                                          {QStringLiteral("金额相加"), QStringLiteral("1234567890.19")},
+                                          {QStringLiteral("十个一成"), QStringLiteral("1")}};
+const QString kFiguresSum = QStringLiteral("1234567894.79");
+
 // The number format of each cell of a written sheet, by its reference
 // ("D3"): the format's code, or empty for the spreadsheet's own.
 QHash<QString, QString> cellNumberFormats(const QString &xlsx)
@@ -108,6 +126,39 @@ private Q_SLOTS:
             {3, QStringLiteral("果盘"), QStringLiteral("12"), QStringLiteral("38"), QStringLiteral("12")}};
         for (const QVariantList &r : rows)
             ExecSQLText(QStringLiteral("INSERT INTO t_goods VALUES (?, ?, ?, ?, ?)"), r);
+
+        ExecSQLText(QStringLiteral("CREATE TABLE t_figures (ID INTEGER PRIMARY KEY, Name VARCHAR(20), "
+                                   "Deposited NUMERIC(12,2), Taken NUMERIC(12,2), Stored NUMERIC(12,2))"));
+        const QList<QVariantList> figures = {
+            {1, QStringLiteral("整瓶"), QStringLiteral("1"), QStringLiteral("0"), QStringLiteral("0")},
+            {2, QStringLiteral("七成取二成"), QStringLiteral("0.7"), QStringLiteral("-0.2"), QStringLiteral("0")},
+            {3, QStringLiteral("二点七取零点九"), QStringLiteral("2.7"), QStringLiteral("-0.9"), QStringLiteral("0")},
+            {4, QStringLiteral("一成加二成"), QStringLiteral("0.1"), QStringLiteral("0.2"), QStringLiteral("0")},
+            {5, QStringLiteral("取尽转库"), QStringLiteral("0.7"), QStringLiteral("-0.2"), QStringLiteral("-0.5")},
+            {6, QStringLiteral("金额相加"), QStringLiteral("1234567890.12"), QStringLiteral("0.07"), QStringLiteral("0")}};
+        for (const QVariantList &r : figures)
+            ExecSQLText(QStringLiteral("INSERT INTO t_figures VALUES (?, ?, ?, ?, ?)"), r);
+        ExecSQLText(QStringLiteral("CREATE TABLE t_tenths (ID INTEGER PRIMARY KEY, Qty NUMERIC(10,2))"));
+        for (int i = 1; i <= 10; ++i)
+            ExecSQLText(QStringLiteral("INSERT INTO t_tenths VALUES (?, ?)"), {i, QStringLiteral("0.1")});
+    }
+
+    // Loads the worked-out figures into `grid` the way `how` names.
+    void loadFigures(DataGrid &grid, const QString &how)
+    {
+        if (how == QLatin1String("read"))
+            QVERIFY(grid.loadQuery(kFigures));
+        else if (how == QLatin1String("in batches")) {
+            GridBatchQuery batches;
+            batches.sql = kFigures;
+            batches.keyFields = {QStringLiteral("ID")};
+            batches.batchSize = 1; // the first batch holds the whole bottle alone
+            QVERIFY(grid.loadInBatches(batches));
+            QVERIFY(grid.loadAllRows());
+        } else {
+            QSqlQuery q = db::exec(m_db.db(), kFigures + QStringLiteral(" ORDER BY ID"));
+            grid.setRows(db::readAll(q));
+        }
     }
 
     void sameTextsOnScreenPaperAndWorkbook_data()
@@ -167,6 +218,72 @@ private Q_SLOTS:
             QCOMPARE(formats.value(QStringLiteral("B%1").arg(row)), QString());
             QCOMPARE(formats.value(QStringLiteral("D%1").arg(row)), QStringLiteral("0.00"));
         }
+    }
+
+    void figuresReadAsTheirDecimals_data() { sameTextsOnScreenPaperAndWorkbook_data(); }
+    // A figure worked out by the database reads as the decimal it stands
+    // for, on screen, on paper and in the workbook's cells, and the footer
+    // sums them to the cent, whichever database worked them out.
+    void figuresReadAsTheirDecimals()
+    {
+        QFETCH(QString, how);
+        DataGrid grid;
+        GridColumn name = GridColumn::make(QStringLiteral("Name"), QStringLiteral("物品名称"));
+        name.footers = {{GridFooter::StaticText, QStringLiteral("合计")}};
+        GridColumn figure = GridColumn::make(QStringLiteral("Figure"), QStringLiteral("数量"));
+        figure.footers = {{GridFooter::Sum, {}}};
+        grid.setColumns({name, figure});
+        grid.setFooterRowCount(1);
+        loadFigures(grid, how);
+        const std::shared_ptr<const GridSnapshot> printed = grid.snapshot();
+        QList<QStringList> screen, paper;
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            screen << QStringList{grid.text(r, 0), grid.text(r, 1)};
+            paper << QStringList{printed->text(r, 0), printed->text(r, 1)};
+        }
+        QCOMPARE(screen, kFiguresShown);
+        QCOMPARE(paper, kFiguresShown);
+        QCOMPARE(grid.footerText(0, 1), kFiguresSum);
+        QCOMPARE(printed->footerText(0, 1), kFiguresSum);
+
+        QTemporaryDir dir;
+        const QString pdf = dir.filePath(QStringLiteral("figures.pdf"));
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        const GridPages pages(printed, printer, QStringLiteral("寄存数量"), {}, {});
+        BackgroundJob job;
+        QCOMPARE(PrintPages(pages, &printer, 0, pages.count() - 1, job), PrintEnd::Printed);
+        test::keepPdf(pdf, QStringLiteral("figures.pdf"));
+        // Row after row, so that no figure's text is only the start of a longer one.
+        QString table;
+        for (const QStringList &row : kFiguresShown)
+            table += row.join(QString());
+        table += QStringLiteral("合计") + kFiguresSum;
+        const QString text = test::pdfText(pdf);
+        QVERIFY2(test::pdfHas(text, table), qPrintable(text));
+
+        // The cells hold the numbers themselves, not only a format that hides the rest.
+        const QString xlsx = dir.filePath(QStringLiteral("figures.xlsx"));
+        TDBGridEhToExcel excel;
+        excel.DBGridEh = &grid;
+        excel.ShowProgress = false;
+        excel.ShowOpenExcel = false;
+        excel.TitleName = QStringLiteral("寄存数量");
+        excel.FileName = xlsx;
+        QVERIFY(excel.ExportToExcel());
+        QList<QStringList> cells = kFiguresShown;
+        cells << QStringList{QStringLiteral("合计"), kFiguresSum};
+        QCOMPARE(test::sheetRows(xlsx).mid(2), cells);
+
+        // The filter builder finds a figure by the decimal the operator types.
+        GridCondition half;
+        half.fieldName = QStringLiteral("Figure");
+        half.kind = FieldKind::Number;
+        half.value = QStringLiteral("0.5");
+        grid.setFilter({{half}});
+        QCOMPARE(grid.rowCount(), 1);
+        QCOMPARE(grid.text(0, 0), QStringLiteral("七成取二成"));
     }
 };
 
