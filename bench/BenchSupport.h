@@ -208,7 +208,7 @@ inline double runRaw(const QSqlDatabase &d, const QList<db::BoundSql> &statement
             ok = q.exec(s.sql);
         } else if (q.prepare(s.sql)) {
             for (const QVariant &a : s.args)
-                q.addBindValue(a);
+                q.addBindValue(db::boundValue(a));
             ok = q.exec();
         }
         if (!ok)

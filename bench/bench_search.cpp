@@ -112,7 +112,7 @@ QStringList sortedAtOnce(const QSqlDatabase &d, const GridBatchQuery &query, con
     q.setForwardOnly(true);
     q.prepare(raw.sql);
     for (const QVariant &a : raw.args)
-        q.addBindValue(a);
+        q.addBindValue(db::boundValue(a));
     if (!q.exec())
         qWarning("anchor failed: %s", qPrintable(q.lastError().text()));
     QStringList keys;

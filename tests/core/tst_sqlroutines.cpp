@@ -1,5 +1,8 @@
 #include "core/failures/ErrorLog.h"
 #include "core/SqlRoutines.h"
+#include "core/settings/BusinessDay.h"
+#include "core/settings/SystemParameters.h"
+#include "database/engine/Connection.h"
 #include "support/TestDatabase.h"
 #include "database/engine/ServerClock.h"
 
@@ -80,13 +83,41 @@ private Q_SLOTS:
         QVERIFY(q.next());
     }
 
+    // The server's clock and the business day as the program reads them are
+    // the venue's (the workstation's zone), the server in that zone or in one
+    // hours east or west of it.
+    void serverNowIsTheDatabaseClock_data()
+    {
+        QTest::addColumn<QString>("serverZone");
+        QTest::newRow("the workstation's") << QString();
+        QTest::newRow("east") << QStringLiteral("Pacific/Kiritimati");
+        QTest::newRow("west") << QStringLiteral("Etc/GMT+12");
+    }
     void serverNowIsTheDatabaseClock()
     {
+        QFETCH(QString, serverZone);
         test::TestDatabase t;
         DC_OPEN_DB(t);
+        if (!serverZone.isEmpty()) {
+            if (!t.isPostgres())
+                QSKIP("SQLite reads the workstation's own clock");
+            // The database's zone, which every session starts in (our own names).
+            ExecSQLText(QStringLiteral("DO $$ BEGIN EXECUTE format('ALTER DATABASE %I SET TimeZone TO %L', "
+                                       "current_database(), '%1'); END $$")
+                            .arg(serverZone));
+            QString error;
+            QVERIFY2(db::reopenConnection(QLatin1String(kSharedConnection), &error), qPrintable(error));
+        }
+        const QDateTime before = QDateTime::currentDateTime();
         const QDateTime now = db::serverNow(acnRAZCharge());
+        const QDateTime after = QDateTime::currentDateTime();
         QVERIFY(now.isValid());
-        QVERIFY(qAbs(now.secsTo(QDateTime::currentDateTime())) < 5);
+        QVERIFY(qAbs(now.secsTo(after)) < 5);
+        const QDate day = currentBusinessDay().BusinessDate;
+        const auto dayAt = [](const QDateTime &moment) {
+            return TBusinessDateTime::CreateAt(BusinessTimeBegin, BusinessTimeEnd, moment).BusinessDate;
+        };
+        QVERIFY(day == dayAt(before) || day == dayAt(QDateTime::currentDateTime()));
     }
 };
 

@@ -1,13 +1,18 @@
 #include "database/engine/Connection.h"
 
 #include "database/engine/PreparedStatements.h"
+#include "database/engine/Procedure.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QMutex>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimeZone>
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 
 namespace dc::db {
 
@@ -20,6 +25,93 @@ std::atomic<qint64> g_statementTimeLimitMs{kStatementTimeLimit.count()};
 
 // Whether the statements of a session keep the time limit.
 enum class StatementLimit { Kept, None };
+
+const QString kSetSessionZone = QStringLiteral("SELECT set_config('TimeZone', ?, false)");
+
+// A fixed zone at `offsetSeconds` east of UTC, to the minute (the server
+// takes no seconds), in the POSIX form it reads, whose offset counts west:
+// "<+0800>-08:00".
+QString fixedZone(int offsetSeconds)
+{
+    const int minutes = (qAbs(offsetSeconds) + 30) / 60;
+    const QString hours = QStringLiteral("%1").arg(minutes / 60, 2, 10, QLatin1Char('0'));
+    const QString rest = QStringLiteral("%1").arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    const QLatin1Char east(offsetSeconds < 0 ? '-' : '+');
+    const QLatin1Char west(offsetSeconds < 0 ? '+' : '-');
+    return QStringLiteral("<%1%2%3>%4%2:%3").arg(east).arg(hours, rest).arg(west);
+}
+
+// A fallback is logged once for each zone, not at every clone of a connection.
+QMutex g_zoneLogLock;
+QString g_zoneLogged;
+
+void logZoneFallback(const QString &zoneId, const QString &fixed, const QString &why)
+{
+    {
+        QMutexLocker lock(&g_zoneLogLock);
+        if (g_zoneLogged == zoneId)
+            return;
+        g_zoneLogged = zoneId;
+    }
+    writeFailureLog(QStringLiteral("Connection"),
+                    QStringLiteral("%1: the server does not read the workstation's time zone \"%2\" as the "
+                                   "workstation does; the session reads the clock at the workstation's present "
+                                   "offset from UTC, %3, until it reconnects")
+                        .arg(kSetSessionZone, zoneId, fixed),
+                    why);
+}
+
+bool setSessionZone(QSqlQuery &q, const QString &zone)
+{
+    if (!q.prepare(kSetSessionZone))
+        return false;
+    q.addBindValue(zone);
+    return q.exec();
+}
+
+// The session's offset from UTC now, in seconds east; INT_MIN when unread.
+int sessionOffset(QSqlQuery &q)
+{
+    if (!q.exec(QStringLiteral("SELECT CAST(EXTRACT(TIMEZONE FROM CURRENT_TIMESTAMP) AS INTEGER)")) || !q.next())
+        return std::numeric_limits<int>::min();
+    return q.value(0).toInt();
+}
+
+// The session's zone is the workstation's: the server's clock as the
+// program reads it (LOCALTIMESTAMP, CURRENT_DATE, the views' minutes since
+// a call) is then the venue's local time, whatever zone the server runs
+// in. The columns hold date-times without a zone, and values travel as
+// their text (Sql.h), so the zone moves nothing on its way. A zone the
+// server refuses, or reads at another offset than the workstation's clock
+// (a name its zone data lacks or has otherwise, or none found), gives the
+// workstation's present offset instead, logged.
+bool prepareSessionZone(QSqlDatabase &db, QString *error)
+{
+    QSqlQuery q(db);
+    const int offset = QDateTime::currentDateTime().offsetFromUtc();
+    const QString id = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+    const QString fixed = fixedZone(offset);
+    QString why;
+    if (setSessionZone(q, id)) {
+        const int read = sessionOffset(q);
+        if (read == offset)
+            return true;
+        why = QStringLiteral("the server reads it at %1 s from UTC, the workstation at %2 s").arg(read).arg(offset);
+    } else if (q.lastError().nativeErrorCode() == QLatin1String("22023")) {
+        // A value the setting does not take; any other failure fails the session.
+        why = q.lastError().databaseText();
+    } else {
+        if (error)
+            *error = q.lastError().text();
+        return false;
+    }
+    logZoneFallback(id, fixed, why);
+    if (setSessionZone(q, fixed))
+        return true;
+    if (error)
+        *error = q.lastError().text();
+    return false;
+}
 
 bool prepareSession(QSqlDatabase &db, StatementLimit limit, QString *error)
 {
@@ -50,7 +142,7 @@ bool prepareSession(QSqlDatabase &db, StatementLimit limit, QString *error)
             return false;
         }
     }
-    return true;
+    return db.driverName() != QLatin1String("QPSQL") || prepareSessionZone(db, error);
 }
 
 bool openPrepared(QSqlDatabase &db, QString *error, StatementLimit limit = StatementLimit::Kept)

@@ -38,15 +38,8 @@ ProcResult failure(const SqlFailure &f, const QString &procedure)
     r.databaseError = f.databaseError();
     r.failedCode = f.nativeCode();
     // A read the operator cancelled did not fail: nothing to log.
-    if (ReaderThread::cancelledOnThisThread())
-        return r;
-    FailureLog log;
-    {
-        QMutexLocker lock(&g_logLock);
-        log = g_log;
-    }
-    if (log)
-        log(procedure, f.statement(), f.databaseError());
+    if (!ReaderThread::cancelledOnThisThread())
+        writeFailureLog(procedure, f.statement(), f.databaseError());
     return r;
 }
 
@@ -81,6 +74,17 @@ void setFailureLog(FailureLog log)
 {
     QMutexLocker lock(&g_logLock);
     g_log = std::move(log);
+}
+
+void writeFailureLog(const QString &source, const QString &statement, const QString &databaseError)
+{
+    FailureLog log;
+    {
+        QMutexLocker lock(&g_logLock);
+        log = g_log;
+    }
+    if (log)
+        log(source, statement, databaseError);
 }
 
 ProcResult databaseFailure(const SqlFailure &f, const QString &procedure)

@@ -85,5 +85,8 @@ std::chrono::milliseconds retryBudget();
 // program; nothing until one is set). Called from any thread.
 using FailureLog = std::function<void(const QString &procedure, const QString &statement, const QString &databaseError)>;
 void setFailureLog(FailureLog log);
+// Writes to that log: also what the database layer met and worked around
+// (`statement` then says what was done instead).
+void writeFailureLog(const QString &source, const QString &statement, const QString &databaseError = {});
 
 } // namespace dc::db

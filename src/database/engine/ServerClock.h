@@ -6,9 +6,11 @@
 namespace dc::db {
 
 // The business clock: the database server's time, cut to the whole second
-// it is in (never rounded up into the next one). Every workstation reads the
-// same clock; the workstation's own clock is never business time. In SQL the
-// same clock is dialect(db).now() / today(), which store what this reads.
+// it is in (never rounded up into the next one), read in the workstation's
+// zone (each PostgreSQL session is set to it, Connection.cpp), whatever the
+// server's own. Every workstation reads the same clock; the workstation's
+// own clock is never business time. In SQL the same clock is
+// dialect(db).now() / today(), which store what this reads.
 QDateTime serverNow(const QSqlDatabase &db);
 
 // The same clock where a round trip per read would cost (a status line that

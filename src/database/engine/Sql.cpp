@@ -204,7 +204,7 @@ void execOn(QSqlQuery &q, const QString &sql, const QVariantList &args)
         ok = q.prepare(sql);
         if (ok) {
             for (const QVariant &a : args)
-                q.addBindValue(a);
+                q.addBindValue(boundValue(a));
             ok = q.exec();
         }
     }
@@ -242,7 +242,7 @@ QSqlQuery exec(const QSqlDatabase &db, const QString &sql, const QVariantList &a
         if (ok) {
             s->prepared = true;
             for (qsizetype i = 0; i < args.size(); ++i)
-                s->query.bindValue(int(i), args.at(i));
+                s->query.bindValue(int(i), boundValue(args.at(i)));
             ok = s->query.exec();
         }
         if (ok)
@@ -312,7 +312,9 @@ QVariant dateTimeParam(const QDateTime &dt)
 {
     if (!dt.isValid())
         return QVariant(QMetaType::fromType<QString>());
-    return dateTimeText(dt);
+    // A moment with milliseconds keeps them: a key read from a row that
+    // holds them then finds that row again.
+    return dt.time().msec() == 0 ? dateTimeText(dt) : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
 QVariant dateParam(const QDate &d)
@@ -320,6 +322,18 @@ QVariant dateParam(const QDate &d)
     if (!d.isValid())
         return QVariant(QMetaType::fromType<QString>());
     return d.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QVariant boundValue(const QVariant &value)
+{
+    switch (value.metaType().id()) {
+    case QMetaType::QDateTime:
+        return dateTimeParam(value.toDateTime());
+    case QMetaType::QDate:
+        return dateParam(value.toDate());
+    default:
+        return value;
+    }
 }
 
 namespace {

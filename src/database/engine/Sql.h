@@ -157,10 +157,18 @@ QVariant scalar(const QSqlDatabase &db, const QString &sql, const QVariantList &
 QString likeStartsWith(const QString &text);
 QString likeContains(const QString &text);
 
-// Date-times travel as 'yyyy-MM-dd HH:mm:ss' text in both databases: SQLite
-// keeps them as such text (so they sort and compare), PostgreSQL casts it.
+// Date-times travel as the text the rows hold, 'yyyy-MM-dd HH:mm:ss' (with
+// '.zzz' when the moment has milliseconds), and dates as 'yyyy-MM-dd', in
+// both databases: SQLite keeps them as such text (so they sort and compare),
+// PostgreSQL reads it into its columns, which hold them without a zone. No
+// zone is added or taken on the way, so a value reaches the server as the
+// workstation had it, whatever the session's zone (the PostgreSQL driver
+// would send a QDateTime as a UTC moment, which the server turns back with
+// its own zone). exec and execOn bind every QDateTime and QDate so
+// (boundValue), a key taken from a row too; an invalid one binds NULL.
 QVariant dateTimeParam(const QDateTime &dt);
 QVariant dateParam(const QDate &d);
+QVariant boundValue(const QVariant &value);
 QDateTime toDateTime(const QVariant &v);
 QDate toDate(const QVariant &v);
 QString dateTimeText(const QDateTime &dt);
