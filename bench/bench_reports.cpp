@@ -18,7 +18,10 @@
 // sorted by a click on each of their titles (DC_BENCH_SORTS=A,B: those
 // only), its first rows beside the same sort read raw; the
 // payment list only so, into its window's grid (its first batch, then read
-// whole as print and export read it).
+// whole as print and export read it). The balance report read whole as
+// print and export read it, on PostgreSQL at a work_mem of 4 MB and 2 MB,
+// beside the report's single statement, with the reader's server memory
+// (see measureWholeRead).
 // Then the in/out report of every goods item over two booking days.
 // DC_BENCH_ONLY="summary report,payment list" measures only those;
 // DC_BENCH_DB=pg (or sqlite) runs on that database only. A tenth of the
@@ -46,6 +49,7 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QTableView>
 #include <QElapsedTimer>
 #include <QHash>
@@ -369,6 +373,95 @@ void measureBatched(const QSqlDatabase &d, const QString &name, const GridBatchQ
     out.flush();
 }
 
+// The most memory in kB the server process `pid` has held of its own: its
+// peak, less the server's shared memory it has touched (shared by every
+// server process, and only ever touched more). -1 when it cannot be read
+// (the server runs on another machine).
+qint64 serverPeakOwnKb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 peak = -1;
+    qint64 shared = -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        const qint64 kb = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith("VmHWM:"))
+            peak = kb;
+        else if (line.startsWith("RssShmem:"))
+            shared = kb;
+    }
+    return peak < 0 || shared < 0 ? -1 : peak - shared;
+}
+
+// The balance report of the period read whole as print and export read it
+// (its first batch shown, then every row: DataGrid::loadAllRows, timed),
+// on PostgreSQL at a work_mem of 4 MB and of 2 MB for the reader's session,
+// each on a reader of its own: its time beside the anchor, the report's
+// single statement (as its procedure runs it) read raw on the same
+// connection right after, and the most memory the reader's server process
+// held of its own during the whole read (its peak less the shared memory it
+// touched). Median of 3 runs (DC_BENCH_RUNS), the memory the most of them.
+void measureWholeRead(const QSqlDatabase &d, const QString &name, const QDateTime &begin, const QDateTime &end)
+{
+    if (!chosen(name))
+        return;
+    const bool pg = db::dialectOf(d) == db::Dialect::Postgres;
+    QList<db::BoundSql> report;
+    {
+        db::StatementRecorder recorder;
+        if (!db::BL_HV_ResidualCONSIGNATION(d, begin, end).ok())
+            out << "  " << name << ": the report failed\n";
+        report = recorder.statements;
+    }
+    const int runs = qEnvironmentVariableIntValue("DC_BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("DC_BENCH_RUNS") : 3;
+    for (const QString &workMem : pg ? QStringList{QStringLiteral("4MB"), QStringLiteral("2MB")} : QStringList{QString()}) {
+        QList<double> whole;
+        QList<double> anchor;
+        qint64 ownKb = -1;
+        int rows = 0;
+        try {
+            for (int run = 0; run < runs; ++run) {
+                DataGrid grid;
+                qint64 backend = 0;
+                grid.runRead({}, [&](const QSqlDatabase &c, db::ReadJob &) {
+                    if (!pg)
+                        return;
+                    backend = db::scalar(c, QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+                    db::exec(c, QStringLiteral("SET work_mem = '%1'").arg(workMem));
+                });
+                grid.loadInBatches(deposit::residualBatches(begin, end));
+                QElapsedTimer timer;
+                timer.start();
+                grid.loadAllRows();
+                whole << double(timer.nsecsElapsed()) / 1e6;
+                rows = grid.rowCount();
+                if (pg)
+                    ownKb = std::max(ownKb, serverPeakOwnKb(backend));
+                grid.setRows({}, {});
+                anchor << bench::runRawOnGrid(grid, report);
+            }
+        } catch (const db::SqlFailure &f) {
+            out << QStringLiteral("  %1: failed (%2), %3\n").arg(name, -34).arg(f.databaseError(), bench::loadAverage());
+            out.flush();
+            continue;
+        }
+        const QString memory = !pg ? QString()
+                               : ownKb < 0 ? QStringLiteral(", the server's memory cannot be read here")
+                                           : QStringLiteral(", reader's server process at most %1 MB of its own").arg(ownKb / 1024);
+        out << QStringLiteral("  %1: %2%3 ms (anchor the report's statement read raw %4 ms, x%5), %6 rows%7, %8\n")
+                   .arg(name, -34)
+                   .arg(workMem.isEmpty() ? QString() : QStringLiteral("work_mem %1: ").arg(workMem))
+                   .arg(bench::median(whole), 0, 'f', 1)
+                   .arg(bench::median(anchor), 0, 'f', 1)
+                   .arg(bench::median(whole) / std::max(bench::median(anchor), 0.001), 0, 'f', 2)
+                   .arg(rows)
+                   .arg(memory)
+                   .arg(bench::loadAverage());
+        out.flush();
+    }
+}
+
 // A list read in batches sorted by a title click on each of `sortFields`
 // (DC_BENCH_SORTS=A,B: those only), each clicked twice (down, then up): each
 // click until its first rows are shown, beside its anchor, the list's own
@@ -549,6 +642,7 @@ void run(const QString &label)
         measureShown(d, QStringLiteral("balance report, ") + p.name,
                      [&](const QSqlDatabase &c) { return db::BL_HV_ResidualCONSIGNATION(c, begin, end); });
         measureBatched(d, QStringLiteral("balance report in batches, ") + p.name, deposit::residualBatches(begin, end));
+        measureWholeRead(d, QStringLiteral("balance report read whole, ") + p.name, begin, end);
         measureSortedBatches(d, QStringLiteral("balance report sorted, ") + p.name, deposit::residualBatches(begin, end),
                              kBalanceTitles);
         measureShown(d, QStringLiteral("summary report, ") + p.name,

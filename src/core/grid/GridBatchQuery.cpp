@@ -12,6 +12,11 @@ bool GridBatchQuery::seeksSortField(const QString &sortField) const
     return !sortField.isEmpty() && seekableSortFields.contains(sortField, Qt::CaseInsensitive);
 }
 
+bool GridBatchQuery::readsWholeAtOnce() const
+{
+    return bool(rowsFrom);
+}
+
 QList<db::BoundSql> GridBatchQuery::sources() const
 {
     return parts.isEmpty() ? QList<db::BoundSql>{{sql, args}} : parts;
@@ -46,6 +51,11 @@ db::BoundSql GridBatchQuery::readBatch(const QSqlDatabase &db, const QString &so
                 if (part.nulls == db::PartNulls::Some)
                     part.nullsByKey = byKey;
     return db::SeekingBatch(seekParts, orderOf(sortField, order), rowKeyField).read(db, after, limit);
+}
+
+db::BoundSql GridBatchQuery::everyRow(const QString &sortField, Qt::SortOrder order) const
+{
+    return db::everyRowIn({sql, args}, orderOf(sortField, order));
 }
 
 db::BoundSql GridBatchQuery::totals(const QStringList &sumFields) const

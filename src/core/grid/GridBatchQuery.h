@@ -71,10 +71,17 @@ struct GridBatchQuery {
     // of the last row read (empty: none yet) and a number of rows, the
     // rows from there on in no order, at least that many after that row,
     // with only those worked out. Batches in the list's own order read it;
-    // a sort, the totals and a whole read read `sql`.
+    // a sort, the totals and a whole read read `sql`, a whole read in one
+    // statement (see readsWholeAtOnce).
     std::function<db::BoundSql(const QVariantList &after, qint64 rows)> rowsFrom{};
 
     bool seeksSortField(const QString &sortField) const;
+    // Whether a whole read (print, export) reads every row in one statement
+    // (everyRow) rather than batch by batch: the result's first rows cost as
+    // much as all of them (rowsFrom), so that each batch would work out every
+    // row from its first to the last again, and the whole read would grow
+    // with the square of the rows.
+    bool readsWholeAtOnce() const;
 
     // The statement of at most `limit` rows sorted by `sortField` (empty:
     // by the keys alone) by the database: the first ones when `after` is
@@ -87,6 +94,9 @@ struct GridBatchQuery {
     // transaction), else as batch() gives them. Throws db::SqlFailure.
     db::BoundSql readBatch(const QSqlDatabase &db, const QString &sortField, Qt::SortOrder order, const QVariantList &after,
                            qint64 limit) const;
+    // Every row of `sql`, in the order of `sortField` (empty: the keys
+    // alone) and the keys, in one statement.
+    db::BoundSql everyRow(const QString &sortField, Qt::SortOrder order) const;
     // How many rows the whole result has, then the sum of each of
     // `sumFields` over them (identifiers written in code).
     db::BoundSql totals(const QStringList &sumFields = {}) const;

@@ -190,6 +190,11 @@ db::BatchReadTransaction::Plan GridTableModel::readPlan(const BatchPlan &plan)
                                                      : db::BatchReadTransaction::Plan::AlongKeys;
 }
 
+bool GridTableModel::readsWholeAtOnce(const BatchPlan &plan)
+{
+    return !readsKept(plan) && plan.query.readsWholeAtOnce();
+}
+
 QVector<int> GridTableModel::keyColumns(const BatchPlan &plan, const GridFields &fields)
 {
     QStringList order = plan.query.keyFields;
@@ -352,18 +357,28 @@ GridTableModel::ReadEnd GridTableModel::loadEveryRow(const GridFilter &shownBy, 
         // A sort of the kept rows reads them again: the list as that sort
         // shows it, one state of the database, without working it out again.
         indexKeptOrder(db, plan);
-        db::exec(db, db::dialect(db).beginSnapshotRead());
-        db::TransactionScope snapshot(db);
-        const db::BoundSql count = readsKept(plan) ? plan.kept->totals() : plan.query.totals();
-        job.setTotal(db::scalar(db, count.sql, count.args).toLongLong());
-        const QVector<int> keys = keyColumns(plan, fields);
-        QVariantList after;
-        for (bool more = true; more;) {
-            job.checkCancelled();
+        const bool atOnce = readsWholeAtOnce(plan);
+        db::BatchReadTransaction snapshot(db, atOnce ? db::BatchReadTransaction::Plan::WholeResult : readPlan(plan),
+                                          db::BatchReadTransaction::Span::WholeRead);
+        if (atOnce) {
+            // Not counted first: the count would work every row out as well.
+            const db::BoundSql all = plan.query.everyRow(plan.sortField, plan.order);
             QSqlQuery q(db);
-            execBatch(db, q, plan, after, batchRows);
-            more = readGridRows(q, fields, keys, job, every, job.done()) >= batchRows;
-            after = every.lastKey;
+            q.setForwardOnly(true);
+            db::execOn(q, all.sql, all.args);
+            readGridRows(q, fields, {}, job, every);
+        } else {
+            const db::BoundSql count = readsKept(plan) ? plan.kept->totals() : plan.query.totals();
+            job.setTotal(db::scalar(db, count.sql, count.args).toLongLong());
+            const QVector<int> keys = keyColumns(plan, fields);
+            QVariantList after;
+            for (bool more = true; more;) {
+                job.checkCancelled();
+                QSqlQuery q(db);
+                execBatch(db, q, plan, after, batchRows);
+                more = readGridRows(q, fields, keys, job, every, job.done()) >= batchRows;
+                after = every.lastKey;
+            }
         }
         snapshot.commit();
         if (!shownBy.isEmpty())

@@ -89,8 +89,10 @@ public:
     // database, so that print and export get one consistent list, the same
     // as a new search would show: rows recorded or removed by another
     // workstation among those already read are not missed or shown twice.
-    // Read batch by batch, each statement well within the server's time
-    // limit however long the list. A sort that reads the kept copy reads it
+    // Read batch by batch, each batch planned as the grid's batches are, or,
+    // for a result whose first rows cost as much as all of them, in one
+    // statement of the result in its order (GridBatchQuery::readsWholeAtOnce)
+    // without counting its rows first. A sort that reads the kept copy reads it
     // again instead: the list as that sort shows it, as the database had it
     // when it was copied. Rows held whole from such a read are not read
     // again (Done at once) until new rows replace them. Anything but Done
@@ -182,6 +184,8 @@ private:
                           qint64 limit);
     static QVector<int> keyColumns(const BatchPlan &plan, const GridFields &fields);
     static db::BatchReadTransaction::Plan readPlan(const BatchPlan &plan);
+    // True when a whole read of `plan` reads the result in one statement.
+    static bool readsWholeAtOnce(const BatchPlan &plan);
     // Leaves batch mode; the copy it read is dropped at the next read.
     void endBatches();
     void takeFields(GridFields fields);

@@ -114,6 +114,13 @@ BoundSql batchAfter(const QList<BoundSql> &sources, const BatchOrder &order, con
     return merged;
 }
 
+BoundSql everyRowIn(const BoundSql &source, const BatchOrder &order)
+{
+    BoundSql q = fromSource(source);
+    q.sql += batchOrderBy(order);
+    return q;
+}
+
 BoundSql batchTotals(const BoundSql &source, const QStringList &sumFields)
 {
     QString columns = QStringLiteral("COUNT(*)");
@@ -125,16 +132,20 @@ BoundSql batchTotals(const BoundSql &source, const QStringList &sumFields)
             source.args};
 }
 
-BatchReadTransaction::BatchReadTransaction(const QSqlDatabase &db, Plan plan)
+BatchReadTransaction::BatchReadTransaction(const QSqlDatabase &db, Plan plan, Span span)
 {
-    if (dialectOf(db) != Dialect::Postgres)
+    const bool postgres = dialectOf(db) == Dialect::Postgres;
+    if (!postgres && span == Span::OneStatement)
         return;
     // One message: the settings hold until the transaction ends, whatever ends it.
-    QString begin = QStringLiteral("BEGIN READ ONLY; SET LOCAL max_parallel_workers_per_gather = 0");
-    if (plan != Plan::AlongKeys)
-        begin += QStringLiteral("; SET LOCAL enable_hashjoin = off");
-    if (plan == Plan::SummingPeriod)
-        begin += QStringLiteral("; SET LOCAL jit = off");
+    QString begin = span == Span::WholeRead ? dialect(db).beginSnapshotRead() : QStringLiteral("BEGIN READ ONLY");
+    if (postgres && plan != Plan::WholeResult) {
+        begin += QStringLiteral("; SET LOCAL max_parallel_workers_per_gather = 0");
+        if (plan != Plan::AlongKeys)
+            begin += QStringLiteral("; SET LOCAL enable_hashjoin = off");
+        if (plan == Plan::SummingPeriod)
+            begin += QStringLiteral("; SET LOCAL jit = off");
+    }
     exec(db, begin);
     m_scope.emplace(db);
 }

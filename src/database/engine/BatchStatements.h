@@ -49,6 +49,9 @@ QString keysAfterCondition(const BatchOrder &order, const QVariantList &values, 
 // reads through an index is read by SeekingBatch instead.
 BoundSql batchAfter(const QList<BoundSql> &sources, const BatchOrder &order, const QVariantList &after, qint64 limit);
 
+// Every row of `source` (no ORDER BY) in `order`, in one statement.
+BoundSql everyRowIn(const BoundSql &source, const BatchOrder &order);
+
 // How many rows `source` has, then the sum of each of `sumFields` over them.
 BoundSql batchTotals(const BoundSql &source, const QStringList &sumFields);
 
@@ -56,21 +59,29 @@ BoundSql batchTotals(const BoundSql &source, const QStringList &sumFields);
 // row. On PostgreSQL the batch's statement is planned without parallel
 // workers: a batch reads a few rows along an index, but the planner weighs
 // the workers' start against the whole result and starts them anyway, each
-// scanning its share of whole tables. A whole read keeps its workers. A
-// batch that seeks its rows along the sort field's index (SeekingBatch) is
-// also planned without hash joins: its statements read a few thousand rows
-// at most, but the planner weighs looking up their deposits one by one
-// against hashing every deposit of the venue, and hashes them all. A report
+// scanning its share of whole tables. A batch that seeks its rows along
+// the sort field's index (SeekingBatch) is also planned without hash
+// joins: its statements read a few thousand rows at most, but the planner
+// weighs looking up their deposits one by one against hashing every
+// deposit of the venue, and hashes them all. A report
 // that sums a period (SummingPeriod) reads its rows in one such transaction,
 // planned without hash joins for the same reason (hashing every line of the
 // venue to find a period's) and without compiling its expressions: a big
 // venue raises the plan's cost estimate past the compiler's thresholds, and
 // the compiling then costs more than the statement's own work. On SQLite
-// nothing is opened.
+// nothing is opened for one statement.
+//
+// A whole read (Span::WholeRead: print, export) reads its batches in one
+// such transaction, which sees one state of the database on both
+// databases, each batch planned as the grid's batches are, for the same
+// reasons. A result read whole in one statement (Plan::WholeResult) keeps
+// the session's planning, workers and all, as the result's own statement
+// has it.
 class BatchReadTransaction {
 public:
-    enum class Plan { AlongKeys, SeekingSortField, SummingPeriod };
-    explicit BatchReadTransaction(const QSqlDatabase &db, Plan plan = Plan::AlongKeys);
+    enum class Plan { AlongKeys, SeekingSortField, SummingPeriod, WholeResult };
+    enum class Span { OneStatement, WholeRead };
+    explicit BatchReadTransaction(const QSqlDatabase &db, Plan plan = Plan::AlongKeys, Span span = Span::OneStatement);
     // Once the batch's rows are read; left without it, the transaction is
     // rolled back.
     void commit();

@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QProcess>
 #include <QScrollBar>
+#include <QSet>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -409,6 +410,83 @@ private Q_SLOTS:
             QCOMPARE(ids(grid), expected);
         }
         QCOMPARE(keptTables(grid), 0);
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // A list whose first rows cost as much as all of them (rowsFrom: its
+    // batches in its own order work out only the rows from the last one
+    // read) is read whole for print or export by its own statement, once:
+    // every row, once, in the keys' order, with no batch worked out again
+    // from a key, however many of the whole read's statements the rows would
+    // fill (ten batches' rows each).
+    void wholeReadOfACostlyListReadsItsStatementOnce()
+    {
+        fillTable(70);
+        int rowsFromCalls = 0;
+        GridBatchQuery query = batches(2);
+        query.rowsFrom = [&rowsFromCalls](const QVariantList &after, qint64) {
+            ++rowsFromCalls;
+            return db::BoundSql{QStringLiteral("SELECT ID, Name, Grp FROM t_batch WHERE ID > ?"),
+                                {after.isEmpty() ? QVariant(0) : after.first()}};
+        };
+        DataGrid grid;
+        showGrid(grid);
+        grid.loadInBatches(query);
+        nextBatch(grid);
+        QCOMPARE(ids(grid), (QList<int>{1, 2, 3, 4}));
+        rowsFromCalls = 0;
+        QVERIFY(grid.loadAllRows());
+        QList<int> expected;
+        for (int id = 1; id <= 70; ++id)
+            expected << id;
+        QCOMPARE(ids(grid), expected);
+        QCOMPARE(rowsFromCalls, 0);
+        QVERIFY(m_messages.isEmpty());
+    }
+
+    // On PostgreSQL a whole read plans its batches as the grid's batches
+    // are planned (BatchReadTransaction): without parallel workers, and a
+    // sort along its field's index without hash joins too; a list read whole
+    // in one statement keeps the session's planning. Each row tells the
+    // settings its statement ran under.
+    void wholeReadPlansItsBatchesAsTheGridsBatches()
+    {
+        if (!m_db.isPostgres())
+            QSKIP("plan settings are PostgreSQL's");
+        fillTable(30);
+        const QString session = db::scalar(m_db.db(), QStringLiteral("SHOW max_parallel_workers_per_gather")).toString();
+        QVERIFY(session != QLatin1String("0"));
+        const auto settingsRead = [](GridBatchQuery query, int sortColumn) {
+            query.sql = QStringLiteral("SELECT ID, Name, Grp, current_setting('max_parallel_workers_per_gather') AS Workers, "
+                                       "current_setting('enable_hashjoin') AS HashJoins FROM t_batch WHERE ID > ?");
+            for (db::BoundSql &part : query.parts)
+                part.sql.replace(QStringLiteral("SELECT ID, Name, Grp FROM"),
+                                 QStringLiteral("SELECT ID, Name, Grp, current_setting('max_parallel_workers_per_gather') AS Workers, "
+                                                "current_setting('enable_hashjoin') AS HashJoins FROM"));
+            DataGrid grid;
+            grid.setColumns({GridColumn::make(QStringLiteral("ID"), QStringLiteral("号")),
+                             GridColumn::make(QStringLiteral("Name"), QStringLiteral("名称")),
+                             GridColumn::make(QStringLiteral("Grp"), QStringLiteral("组"))});
+            grid.loadInBatches(query);
+            if (sortColumn >= 0)
+                grid.sortByColumn(sortColumn);
+            QSet<QString> seen;
+            if (!grid.loadAllRows())
+                return seen;
+            for (int r = 0; r < grid.rowCount(); ++r)
+                seen << grid.fieldValue(r, QStringLiteral("Workers")).toString() + QLatin1Char('/')
+                            + grid.fieldValue(r, QStringLiteral("HashJoins")).toString();
+            return seen;
+        };
+        QCOMPARE(settingsRead(batches(2), -1), QSet<QString>{QStringLiteral("0/on")});
+        QCOMPARE(settingsRead(batches(2, true, true), 1), QSet<QString>{QStringLiteral("0/off")});
+        GridBatchQuery costly = batches(2);
+        costly.rowsFrom = [](const QVariantList &after, qint64) {
+            return db::BoundSql{QStringLiteral("SELECT ID, Name, Grp, current_setting('max_parallel_workers_per_gather') AS Workers, "
+                                               "current_setting('enable_hashjoin') AS HashJoins FROM t_batch WHERE ID > ?"),
+                                {after.isEmpty() ? QVariant(0) : after.first()}};
+        };
+        QCOMPARE(settingsRead(costly, -1), QSet<QString>{session + QStringLiteral("/on")});
         QVERIFY(m_messages.isEmpty());
     }
 

@@ -1,12 +1,16 @@
 #include "core/grid/DataGrid.h"
 #include "database/deposit/reports/DepositReports.h"
 #include "database/deposit/stock/Stock.h"
+#include "database/engine/Dialect.h"
 #include "database/engine/Fixed2.h"
+#include "database/engine/Sql.h"
 #include "database/engine/ServerClock.h"
 #include "deposit/reports/ReportQueries.h"
 #include "support/ReportFixture.h"
+#include "support/VenueFixture.h"
 #include "support/TestDatabase.h"
 
+#include <QFile>
 #include <QSet>
 #include <QTableView>
 #include <QtTest>
@@ -69,6 +73,82 @@ db::ConsignCirculateQuery statementOfPeriod()
     return statement;
 }
 
+// `lines` deposits of one line each over the report's period, every other
+// one not booked into a storage unit (no stock document), the others
+// booked at their own moment, and twice as many take-out documents
+// besides: the documents outnumber the lines, so that PostgreSQL hashes
+// the lines to join them to their documents.
+void fillManyLines(const QSqlDatabase &d, int lines)
+{
+    const bool pg = db::dialectOf(d) == db::Dialect::Postgres;
+    const auto numbers = [pg](int n) {
+        if (pg)
+            return QStringLiteral("SELECT g FROM generate_series(1, %1) AS s(g)").arg(n);
+        return QStringLiteral("WITH RECURSIVE s(g) AS (SELECT 1 UNION ALL SELECT g + 1 FROM s WHERE g < %1) SELECT g FROM s")
+            .arg(n);
+    };
+    const QString text = pg ? QStringLiteral("CAST(g AS VARCHAR)") : QStringLiteral("g");
+    const db::SqlDialect dia = db::dialect(d);
+    const QString moment = dia.addDays(dia.expandTokens(QStringLiteral("CAST(? AS {{DATETIME}})")), QStringLiteral("g % 60"));
+    const QVariant first = db::dateTimeParam(kBegin.addSecs(3600));
+    db::exec(d, dia.begin());
+    db::TransactionScope fill(d);
+    // The rows meet their references by construction: checking them row by
+    // row, most of the fill's time on PostgreSQL, is left out where the
+    // server allows it (the deposits' triggers find no movements to key).
+    if (pg && db::scalar(d, QStringLiteral("SELECT rolsuper FROM pg_roles WHERE rolname = current_user")).toBool())
+        db::exec(d, QStringLiteral("SET LOCAL session_replication_role = replica"));
+    test::VenueFixture venue(d);
+    const int goods = venue.singleGoods();
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_StorageUnit (StorageUnitID, StorageName) VALUES (1, '吧台')"));
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_ConsignCabinet (CabinetName, AreaID) VALUES ('B01', ?)"), {venue.area});
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation (ConsignationVoucher, HappenDate, StorageUnitID, ClientName) "
+                               "SELECT 'V' || %1, %2, 1, '张三' FROM (%3) n")
+                    .arg(text, moment, numbers(lines)),
+             {first});
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_Consignation_Detail (ConsignationID, WineMaterialID, CabinetID, OperationNumber, "
+                               "EndDate, GoodsSign, IsInt) "
+                               "SELECT c.ConsignationID, ?, (SELECT MAX(CabinetID) FROM BL_TBL_ConsignCabinet), 2, %1, 0, 0 "
+                               "FROM BL_TBL_Consignation c")
+                    .arg(dia.addDays(QStringLiteral("c.HappenDate"), QStringLiteral("30"))),
+             {goods});
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialInOut (MaterialInOutVoucher, InOutType, StorageUnitID, "
+                               "OperationDatetime, ConsignationID) "
+                               "SELECT 'A' || c.ConsignationVoucher, 'A', 1, c.HappenDate, c.ConsignationID "
+                               "FROM BL_TBL_Consignation c WHERE c.ConsignationID % 2 = 0"));
+    db::exec(d, QStringLiteral("INSERT INTO BL_TBL_MaterialInOut (MaterialInOutVoucher, InOutType, StorageUnitID, "
+                               "OperationDatetime) SELECT 'F' || %1, 'F', 1, %2 FROM (%3) n")
+                    .arg(text, moment, numbers(2 * lines)),
+             {first});
+    db::exec(d, QStringLiteral("UPDATE BL_TBL_Consignation SET MaterialInOutID = (SELECT a.MaterialInOutID "
+                               "FROM BL_TBL_MaterialInOut a WHERE a.ConsignationID = BL_TBL_Consignation.ConsignationID "
+                               "AND a.InOutType = 'A')"));
+    fill.commit();
+    if (pg)
+        db::exec(d, QStringLiteral("ANALYZE"));
+}
+
+// The most memory in kB the server process `pid` has held of its own: its
+// peak, less the server's shared memory it has touched (which every server
+// process shares, and which a process touches more of, never less). -1 when
+// it cannot be read (a server on another machine).
+qint64 serverPeakOwnKb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    qint64 peak = -1;
+    qint64 shared = -1;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        const qint64 kb = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
+        if (line.startsWith("VmHWM:"))
+            peak = kb;
+        else if (line.startsWith("RssShmem:"))
+            shared = kb;
+    }
+    return peak < 0 || shared < 0 ? -1 : peak - shared;
+}
+
 } // namespace
 
 // The statement of goods movements and the balance report read in batches,
@@ -128,6 +208,62 @@ private Q_SLOTS:
                  }),
                  expected);
         QCOMPARE(grid.footerText(0, 1), total.toString2());
+    }
+
+    // The balance report of a venue with many lines not booked into a unit,
+    // read as the grid reads it (its batches as the view scrolls, then whole
+    // for print or export), with little sort and hash memory for the
+    // reader's session on a server that plans without parallel workers:
+    // every row, once, in the report's order, in bounded memory of the
+    // reader's server process. (Joined to their stock documents by a null
+    // key, such lines all fall into one batch of the lines' hash, and the
+    // hash doubles its batches to the tens of thousands, each with a file
+    // buffer work_mem does not count.) Its batches are of 20,000 rows, as
+    // many as a whole read's statements once read of the report.
+    void balanceReadWholeStaysInBoundedServerMemory()
+    {
+        test::TestDatabase t;
+        DC_OPEN_DB(t);
+        const db::ServerClockPin pin(ReportFixture::at("2024-06-20 12:00:00"));
+        constexpr int kLines = 50000;
+        fillManyLines(t.db(), kLines);
+        const db::ProcResult whole = db::BL_HV_ResidualCONSIGNATION(t.db(), kBegin, kEnd);
+        QVERIFY2(whole.ok(), qPrintable(whole.ErrorMessage));
+        QCOMPARE(whole.rows.size(), kLines);
+        const auto keyOf = [](const QVariant &voucher, const QVariant &line) {
+            return voucher.toString() + QLatin1Char('/') + line.toString();
+        };
+        QStringList expected;
+        for (const QSqlRecord &row : whole.rows)
+            expected << keyOf(row.value(QStringLiteral("ConsignationVoucher")), row.value(QStringLiteral("ConsignationDetailID")));
+
+        DataGrid grid;
+        grid.setColumns({GridColumn::make(QStringLiteral("ConsignationVoucher"), QStringLiteral("单号"))});
+        qint64 backend = 0;
+        grid.runRead({}, [&](const QSqlDatabase &db, db::ReadJob &) {
+            if (db::dialectOf(db) != db::Dialect::Postgres)
+                return;
+            backend = db::scalar(db, QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+            // Little sort and hash memory, no parallel workers, and no
+            // compiling of statements (the compiler's own tens of MB are not
+            // what is measured).
+            db::exec(db, QStringLiteral("SET work_mem = '1MB'; SET max_parallel_workers_per_gather = 0; SET jit = off"));
+        });
+        grid.loadInBatches(residualBatches(kBegin, kEnd, 20000));
+        grid.view()->model()->fetchMore({});
+        QCOMPARE(grid.rowCount(), 40000);
+        QVERIFY(grid.loadAllRows());
+        QStringList shown;
+        for (int r = 0; r < grid.rowCount(); ++r)
+            shown << keyOf(grid.fieldValue(r, QStringLiteral("ConsignationVoucher")),
+                           grid.fieldValue(r, QStringLiteral("ConsignationDetailID")));
+        QCOMPARE(shown, expected);
+        if (!backend)
+            return;
+        const qint64 ownKb = serverPeakOwnKb(backend);
+        if (ownKb < 0)
+            QSKIP("the server's process is not on this machine: its memory cannot be read");
+        QVERIFY2(ownKb < 64 * 1024, qPrintable(QStringLiteral("the reader's server process held %1 MB").arg(ownKb / 1024)));
     }
 
     // Title clicks on worked-out fields list the whole report in their

@@ -216,17 +216,21 @@ QList<BoundSql> movementParts(const MovementFilter &f)
     const bool none = !anyDeposit && !anyBooking && !anyTake && !anyTransfer;
     const auto add = [&](const BoundSql &part) { parts << part; };
     if (anyDeposit || none) {
-        const QString unit = unitAt(QStringLiteral("c.HappenDate"));
+        // Booked when it was registered: its document is dated at its own
+        // moment. The document is looked up for the rows a batch keeps, after
+        // they are cut from the period's deposits sorted (see stockDocumentMoment).
+        const QString bookedAsDeposited = stockDocumentMoment(QStringLiteral("c")) + QStringLiteral(" <= c.HappenDate");
+        const QString unit = QStringLiteral("CASE WHEN %1 THEN c.StorageUnitID END").arg(bookedAsDeposited);
         const BoundSql range = keyRangeOf(depositKeys(f.from, f.to));
         BoundSql a{QStringLiteral("SELECT c.HappenDate AS OperationDatetime, 'A' AS InOutType, d.OperationNumber AS InOutNumber, "
                                   "d.WineMaterialID, d.IsInt, %2 AS StorageUnitID, %1 AS ToStorageUnitID, "
                                   "d.ConsignationDetailID, c.ConsignationID, %1 AS DrawDetailID, 0 AS EntryKey, "
-                                  "CASE WHEN a.OperationDatetime <= c.HappenDate THEN c.MaterialInOutID END AS MaterialInOutID, "
+                                  "CASE WHEN %4 THEN c.MaterialInOutID END AS MaterialInOutID, "
                                   "d.CabinetID, c.DealWithPerson AS OperatorID, c.ServeManID, d.DetailRemark AS Remark, %3 "
                                   "FROM BL_TBL_Consignation c "
                                   "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID")
-                           .arg(kNullInt, unit, kDepositColumns)
-                       + range.sql + kStockDocument + QStringLiteral(" WHERE 1 = 1"),
+                           .arg(kNullInt, unit, kDepositColumns, bookedAsDeposited)
+                       + range.sql + QStringLiteral(" WHERE 1 = 1"),
                    range.args};
         restrictTime(a, QStringLiteral("c.HappenDate"), f);
         restrictLines(a, f, unit);
@@ -525,16 +529,19 @@ MovementFilter circulateFilter(const ConsignCirculateQuery &in)
 // The statement's rows over the movements `e`.
 BoundSql circulateOver(const BoundSql &e)
 {
-    // The names of the small tables are looked up for the rows read only:
-    // as subqueries of the row (each at most one row, by its key) they leave
-    // the planner a join of the movement's own tables and its document, and
-    // a batch reads the first rows of a part in the order of its moment's
-    // index.
+    // The names of the small tables and the voucher of the stock document
+    // are looked up for the rows read only: as subqueries of the row (each
+    // at most one row, by its key) they leave the planner a join of the
+    // movement's own tables, and a batch reads the first rows of a part in
+    // the order of its moment's index. (Joined, the document would be
+    // joined by a key that is null for every row without one: see
+    // kStockDocument.)
     return {
         QStringLiteral("SELECT m.MaterName, m.MaterialUnit, e.OperationDatetime, "
                        "CASE e.InOutType WHEN 'A' THEN '寄存入库' WHEN 'B' THEN %1 WHEN 'F' THEN '支取出库' "
                        "ELSE '转入库' END AS TypeName, "
-                       "doc.MaterialInOutVoucher, e.InOutNumber, "
+                       "(SELECT doc.MaterialInOutVoucher FROM BL_TBL_MaterialInOut doc "
+                       "WHERE doc.MaterialInOutID = e.MaterialInOutID) AS MaterialInOutVoucher, e.InOutNumber, "
                        "(SELECT u.StorageName FROM BL_TBL_StorageUnit u WHERE u.StorageUnitId = e.StorageUnitID) AS StorageName, "
                        "(SELECT tu.StorageName FROM BL_TBL_StorageUnit tu "
                        "WHERE tu.StorageUnitId = e.ToStorageUnitID) AS ToStorageName, "
@@ -551,8 +558,7 @@ BoundSql circulateOver(const BoundSql &e)
             // would otherwise start from the goods and read every movement of
             // each through its goods index, sorting the whole period before
             // the first rows, where the moment's index gives them in order.
-            + QStringLiteral(" JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = +e.WineMaterialID "
-                             "LEFT JOIN BL_TBL_MaterialInOut doc ON doc.MaterialInOutID = e.MaterialInOutID"),
+            + QStringLiteral(" JOIN BL_TBL_MaterialCode m ON m.WineMaterialID = +e.WineMaterialID"),
         e.args};
 }
 

@@ -90,25 +90,28 @@ BoundSql residualRows(const SqlDialect &dia, const ResidualMarks &marks, const B
 // period and those holding goods when it begins. What left each line since
 // the period began and since it ended is summed for the lines read only,
 // so the database reads them in order along the deposits' time index and
-// stops after `count`.
+// stops after `count`; the unit that holds each at the period's end is
+// looked up for those lines only, by the key of its deposit's document.
 BoundSql residualLinesFrom(const QVariant &b, const QVariant &e, const QVariantList &from, qint64 count)
 {
     const QString leftSince = QStringLiteral("COALESCE((SELECT SUM(l.OperationNumber) FROM BL_TBL_Draw_Detail l "
                                              "WHERE l.ConsignationDetailID = d.ConsignationDetailID AND l.POPHappenDate >= ?), 0)");
-    BoundSql q{QStringLiteral("SELECT d.ConsignationDetailID, d.ConsignationID, d.WineMaterialID, d.OperationNumber, d.EndDate, "
-                              "d.GoodsSign, c.HappenDate, %1 + %3 AS HeldAtEnd, %1 + %3 AS HeldAtBegin, %2 AS StorageUnitID "
-                              "FROM BL_TBL_Consignation c JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID")
-                       .arg(kHeldNow, kUnitAtEnd, leftSince)
-                   + kStockDocument
-                   + QStringLiteral(" WHERE c.HappenDate < ? AND (c.HappenDate >= ? OR ROUND(%1 + %2, 2) > 0)")
-                         .arg(kHeldNow, leftSince),
-               {e, b, e, e, b, b}};
+    BoundSql q{QStringLiteral("SELECT k.ConsignationDetailID, k.ConsignationID, k.WineMaterialID, k.OperationNumber, k.EndDate, "
+                              "k.GoodsSign, k.HappenDate, k.HeldAtEnd, k.HeldAtBegin, "
+                              "CASE WHEN %3 < ? THEN k.StorageUnitID END AS StorageUnitID FROM ("
+                              "SELECT d.ConsignationDetailID, d.ConsignationID, d.WineMaterialID, d.OperationNumber, d.EndDate, "
+                              "d.GoodsSign, c.HappenDate, %1 + %2 AS HeldAtEnd, %1 + %2 AS HeldAtBegin, c.MaterialInOutID, "
+                              "c.StorageUnitID FROM BL_TBL_Consignation c "
+                              "JOIN BL_TBL_Consignation_Detail d ON d.ConsignationID = c.ConsignationID"
+                              " WHERE c.HappenDate < ? AND (c.HappenDate >= ? OR ROUND(%1 + %2, 2) > 0)")
+                   .arg(kHeldNow, leftSince, stockDocumentMoment(QStringLiteral("k"))),
+               {e, e, b, e, b, b}};
     if (!from.isEmpty()) {
         Q_ASSERT(from.size() == 3);
         q.sql += QStringLiteral(" AND c.HappenDate >= ? AND (c.HappenDate, c.ConsignationVoucher, d.ConsignationDetailID) >= (?, ?, ?)");
         q.args << from.first() << from;
     }
-    q.sql += QStringLiteral(" ORDER BY c.HappenDate, c.ConsignationVoucher, d.ConsignationDetailID LIMIT ?");
+    q.sql += QStringLiteral(" ORDER BY c.HappenDate, c.ConsignationVoucher, d.ConsignationDetailID LIMIT ?) k");
     q.args << count;
     return q;
 }
