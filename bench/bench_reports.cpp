@@ -45,6 +45,7 @@
 #include "platform/LocalTimeZone.h"
 #include "rooms/payments/PaymentListGrid.h"
 #include "rooms/payments/PaymentListQueries.h"
+#include "support/ServerMemory.h"
 
 #include <QAbstractItemModel>
 #include <QApplication>
@@ -373,27 +374,6 @@ void measureBatched(const QSqlDatabase &d, const QString &name, const GridBatchQ
     out.flush();
 }
 
-// The most memory in kB the server process `pid` has held of its own: its
-// peak, less the server's shared memory it has touched (shared by every
-// server process, and only ever touched more). -1 when it cannot be read
-// (the server runs on another machine).
-qint64 serverPeakOwnKb(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    qint64 peak = -1;
-    qint64 shared = -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        const qint64 kb = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
-        if (line.startsWith("VmHWM:"))
-            peak = kb;
-        else if (line.startsWith("RssShmem:"))
-            shared = kb;
-    }
-    return peak < 0 || shared < 0 ? -1 : peak - shared;
-}
-
 // The balance report of the period read whole as print and export read it
 // (its first batch shown, then every row: DataGrid::loadAllRows, timed),
 // on PostgreSQL at a work_mem of 4 MB and of 2 MB for the reader's session,
@@ -437,7 +417,7 @@ void measureWholeRead(const QSqlDatabase &d, const QString &name, const QDateTim
                 whole << double(timer.nsecsElapsed()) / 1e6;
                 rows = grid.rowCount();
                 if (pg)
-                    ownKb = std::max(ownKb, serverPeakOwnKb(backend));
+                    ownKb = std::max(ownKb, test::serverPeakOwnKb(backend));
                 grid.setRows({}, {});
                 anchor << bench::runRawOnGrid(grid, report);
             }

@@ -7,10 +7,10 @@
 #include "database/engine/ServerClock.h"
 #include "deposit/reports/ReportQueries.h"
 #include "support/ReportFixture.h"
+#include "support/ServerMemory.h"
 #include "support/VenueFixture.h"
 #include "support/TestDatabase.h"
 
-#include <QFile>
 #include <QSet>
 #include <QTableView>
 #include <QtTest>
@@ -128,27 +128,6 @@ void fillManyLines(const QSqlDatabase &d, int lines)
         db::exec(d, QStringLiteral("ANALYZE"));
 }
 
-// The most memory in kB the server process `pid` has held of its own: its
-// peak, less the server's shared memory it has touched (which every server
-// process shares, and which a process touches more of, never less). -1 when
-// it cannot be read (a server on another machine).
-qint64 serverPeakOwnKb(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    qint64 peak = -1;
-    qint64 shared = -1;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        const qint64 kb = line.mid(line.indexOf(':') + 1).trimmed().split(' ').value(0).toLongLong();
-        if (line.startsWith("VmHWM:"))
-            peak = kb;
-        else if (line.startsWith("RssShmem:"))
-            shared = kb;
-    }
-    return peak < 0 || shared < 0 ? -1 : peak - shared;
-}
-
 } // namespace
 
 // The statement of goods movements and the balance report read in batches,
@@ -260,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(shown, expected);
         if (!backend)
             return;
-        const qint64 ownKb = serverPeakOwnKb(backend);
+        const qint64 ownKb = test::serverPeakOwnKb(backend);
         if (ownKb < 0)
             QSKIP("the server's process is not on this machine: its memory cannot be read");
         QVERIFY2(ownKb < 64 * 1024, qPrintable(QStringLiteral("the reader's server process held %1 MB").arg(ownKb / 1024)));
