@@ -23,10 +23,19 @@ function(dc_add_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
-# dc_add_test(<name> [DB] [WIDGETS] LIBS ...) builds tests/<dir>/<name>.cpp.
+# dc_add_test(<name> [DB [SERVER_TIMING]] LIBS ...) builds tests/<dir>/<name>.cpp.
 # DB registers the test twice: on SQLite and, with the label pg, on PostgreSQL.
+# SERVER_TIMING says that the test's verdict on PostgreSQL relies on the server
+# acting on time or on a cancel: its lock_timeout or statement time limit
+# ending a statement, a cancel request ending a sleeping or long statement
+# within a bound. Its PostgreSQL run also carries the label server-timing, and
+# the moved-clock run gives it a server on the real clock: a server under a
+# moved clock puts its timers off and is late to act on a cancel.
 function(dc_add_test name)
-  cmake_parse_arguments(ARG "DB" "" "LIBS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "DB;SERVER_TIMING" "" "LIBS;SOURCES" ${ARGN})
+  if(ARG_SERVER_TIMING AND NOT ARG_DB)
+    message(FATAL_ERROR "dc_add_test(${name}): SERVER_TIMING is for a test that runs on PostgreSQL (DB)")
+  endif()
   add_executable(${name} ${name}.cpp ${ARG_SOURCES})
   target_compile_options(${name} PRIVATE ${DC_WARNINGS})
   target_link_libraries(${name} PRIVATE dc_testsupport ${ARG_LIBS} Qt6::Test)
@@ -35,7 +44,11 @@ function(dc_add_test name)
     add_test(NAME ${name}_sqlite COMMAND ${name})
     set_tests_properties(${name}_sqlite PROPERTIES ENVIRONMENT "${_env};DC_TEST_DB=sqlite" LABELS "sqlite")
     add_test(NAME ${name}_pg COMMAND ${name})
-    set_tests_properties(${name}_pg PROPERTIES ENVIRONMENT "${_env};DC_TEST_DB=pg" LABELS "pg")
+    set(_labels pg)
+    if(ARG_SERVER_TIMING)
+      list(APPEND _labels server-timing)
+    endif()
+    set_tests_properties(${name}_pg PROPERTIES ENVIRONMENT "${_env};DC_TEST_DB=pg" LABELS "${_labels}")
   else()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT "${_env}")

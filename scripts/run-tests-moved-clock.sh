@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every test with the clock moved, for the tests and their PostgreSQL
 # server alike: each test starts at the moment, against a server started at
-# the same moment just before it, and the clock runs on from there.
+# the same moment just before it, and the clock runs on from there. A test
+# labelled server-timing gets its server on the real clock (see below).
 #
 #   bash scripts/run-tests-moved-clock.sh ['YYYY-MM-DD HH:MM:SS' ...]
 #
@@ -48,33 +49,33 @@ done
 
 cd "$here/build"
 list_tests() { ctest -N -R "${TESTS:-.}" "$@" | sed -n 's/^ *Test *#[0-9]*: *\([^ ]*\)$/\1/p'; }
-mapfile -t pg_tests < <(list_tests -L pg)
-# Without a pipe: under pipefail, grep -q leaving as soon as it matched may
-# kill the writer with SIGPIPE, and a PostgreSQL test would then run without
-# its server.
-is_pg() {
-  local t
-  for t in "${pg_tests[@]}"; do
-    [ "$t" = "$1" ] && return 0
+# Whether the name $1 is one of the names after it. Without a pipe: under
+# pipefail, grep -q leaving as soon as it matched may kill the writer with
+# SIGPIPE, and a PostgreSQL test would then run without its server.
+listed() {
+  local name=$1 t
+  shift
+  for t in "$@"; do
+    [ "$t" = "$name" ] && return 0
   done
   return 1
 }
+mapfile -t pg_tests < <(list_tests -L '^pg$')
 
-# A server under a moved clock never ends a lock wait by its lock_timeout: its
-# timer's signal handler reads the real clock while libfaketime waits in
-# epoll_wait, and puts the time-out off. Tests of that time-out get a server on
-# the real clock (their own process still runs on the moved one): the
-# take-out's held-up save, the guard's "another workstation holds the
-# rows" and a save refused while a migration holds the schema, all ended by
-# the server's lock_timeout.
-needs_server_timeouts='^(tst_takeout_concurrency_pg|tst_databaseguard_pg|tst_migrate_while_saving_pg)$'
+# A server under a moved clock never ends a lock wait by its lock_timeout, nor
+# a statement by its time limit: its timer's signal handler reads the real
+# clock while libfaketime waits in epoll_wait, and puts the time-out off; and
+# it is late to act on a cancel request. A test whose verdict relies on that
+# carries the label server-timing (dc_add_test's SERVER_TIMING) and gets a
+# server on the real clock; its own process still runs on the moved one.
+mapfile -t real_clock_server_tests < <(list_tests -L '^server-timing$')
 
 # Starts worker w's server for test `name` at the moment, in the foreground of
 # a background job: faketime waits for every process it started, so pg_ctl
 # cannot daemonise it. Returns once the server takes connections.
 start_server() {
   local moment=$1 w=$2 name=$3 dir="$work/pg$2" port=$((port_base + w)) i clock=(faketime "$moment")
-  [[ "$name" =~ $needs_server_timeouts ]] && clock=()
+  listed "$name" "${real_clock_server_tests[@]}" && clock=()
   "${as_pg[@]}" "${clock[@]}" "$pgbin/postgres" -D "$dir/data" -p "$port" -k "$dir" -c listen_addresses='' \
     -c fsync=off -c max_connections=200 >> "$dir/server.log" 2>&1 &
   for ((i = 0; i < 300; i++)); do
@@ -90,7 +91,7 @@ worker() {
   local moment=$1 w=$2 logs=$3 dir="$work/pg$w" port=$((port_base + w)) name pg
   while name=$(flock "$work/queue.lock" sh -c 'head -n 1 "$1"; sed -i 1d "$1"' - "$work/queue") && [ -n "$name" ]; do
     pg=0
-    is_pg "$name" && pg=1
+    listed "$name" "${pg_tests[@]}" && pg=1
     if [ "$pg" -eq 1 ] && ! start_server "$moment" "$w" "$name"; then
       echo "the server did not start: see $dir/server.log" > "$logs/$name.log"
       echo "$name" >> "$logs/FAILED"
